@@ -1,0 +1,13 @@
+# lxr_embed_files(<target> <symbol> <files...>)
+# Turns data files into a generated C++ source holding one byte array per file, so resources
+# are part of the binary and nothing is read from disk at run time.
+function(lxr_embed_files target symbol)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DSYMBOL=${symbol} "-DFILES=${ARGN}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
+    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
+    COMMENT "Embedding ${symbol}")
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

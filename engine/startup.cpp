@@ -1,0 +1,21 @@
+#include "engine/startup.h"
+
+#include "platform/core/startup.h"
+
+namespace lxr {
+
+namespace {
+int gEngineStarts = 0;
+}
+
+void InitializeEngine() {
+  if (gEngineStarts++ > 0) return;
+  InitializePlatform();
+}
+
+void FinalizeEngine() {
+  if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  FinalizePlatform();
+}
+
+}  // namespace lxr

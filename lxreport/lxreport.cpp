@@ -1,0 +1,2 @@
+// The shared library is the static layers linked whole; this file only gives it a body.
+#include "engine/startup.h"

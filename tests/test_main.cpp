@@ -1,0 +1,16 @@
+// Test entry point: a headless application object, the library's start-up and shut-down around
+// the whole run, and a fixed locale so formatting tests do not depend on the machine.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "engine/startup.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "C");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  lxr::TEngineScope engine;
+  return RUN_ALL_TESTS();
+}
