@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace lxr {
+
+class TComponent;
+class TPersistent;
+
+// A value of the text form of component streams.
+struct TFilerValue {
+  enum Kind {
+    vaNull,        // Null (a variant)
+    vaNil,         // nil (no component)
+    vaInt,         // 123, -5, $FF
+    vaFloat,       // 1.5, 2E10; a suffix marks single (s), currency (c) or date (d)
+    vaString,      // 'text'#13#10'more'
+    vaIdent,       // an identifier or a dotted path: True, clWhite, Form1.Query1
+    vaSet,         // [fsBold, fsItalic]
+    vaList,        // ( value value ... )
+    vaCollection,  // < item ... end ... >
+    vaBinary       // { 0A0B... }
+  };
+  enum FloatType { ftExtended, ftSingle, ftCurrency, ftDate };
+
+  Kind kind = vaNil;
+  int64_t integer = 0;
+  double real = 0;
+  FloatType floatType = ftExtended;
+  QString text;  // string contents or identifier
+  QStringList setNames;
+  std::vector<TFilerValue> list;
+  struct Item;
+  std::vector<Item> items;
+  QByteArray binary;
+  int line = 0;
+
+  static TFilerValue String(const QString& s);
+  static TFilerValue StringList(const QStringList& strings);
+  static TFilerValue Binary(const QByteArray& bytes);
+};
+
+struct TFilerProperty {
+  QString name;  // may be dotted: Font.Name
+  TFilerValue value;
+  int line = 0;
+};
+
+struct TFilerValue::Item {
+  std::vector<TFilerProperty> properties;
+  int line = 0;
+};
+
+// One `object Name: Class ... end` block.
+struct TFilerObject {
+  QString name;
+  QString className;
+  std::vector<TFilerProperty> properties;
+  std::vector<TFilerObject> children;
+  int line = 0;
+};
+
+// What TPersistent::DefineProperties talks to: the writer asks for data, the reader hands it
+// over. Custom data is for what published properties cannot express (string lists, pictures).
+class TFiler {
+ public:
+  virtual ~TFiler() = default;
+  virtual void DefineProperty(const QString& name,
+                              const std::function<void(const TFilerValue&)>& read,
+                              const std::function<TFilerValue()>& write, bool hasData) = 0;
+  void DefineBinaryProperty(const QString& name,
+                            const std::function<void(const QByteArray&)>& read,
+                            const std::function<QByteArray()>& write, bool hasData);
+};
+
+// Limits of the reader: larger input is rejected as an oversized value.
+struct TFilerLimits {
+  static constexpr int kMaxDepth = 64;
+  static constexpr qsizetype kMaxString = 16 * 1024 * 1024;   // characters of one string
+  static constexpr qsizetype kMaxBinary = 256 * 1024 * 1024;  // bytes of one binary value
+  static constexpr qsizetype kMaxListItems = 4 * 1024 * 1024;
+};
+
+// Parses the text form; raises EReadError naming the line on a syntax error, a truncated
+// stream or an oversized value.
+TFilerObject ParseComponentText(const QByteArray& text);
+
+// Applies a parsed object to a component; used from ReadState.
+class TReader : public TFiler {
+ public:
+  void DefineProperty(const QString& name, const std::function<void(const TFilerValue&)>& read,
+                      const std::function<TFilerValue()>& write, bool hasData) override;
+
+  // Reads the current object's properties, then its children.
+  void ReadData(TComponent* instance);
+  TComponent* Root() const { return FRoot; }
+  const TFilerObject& Current() const { return *FCurrent; }
+
+ private:
+  TReader() = default;
+  void ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props,
+                      int depth);
+  void ReadProperty(TPersistent* instance, const TFilerProperty& prop, int depth);
+  void ReadValue(TPersistent* instance, const class TPropInfo& info, const TFilerProperty& prop,
+                 int depth);
+  void ReadCollection(class TCollection* coll, const TFilerValue& value, int depth);
+  void ReadChild(TComponent* parent, const TFilerObject& child, int depth);
+  void ResolveFixups();
+
+  struct Fixup {
+    TPersistent* instance;
+    const TPropInfo* info;
+    QString path;
+    int line;
+  };
+  TComponent* FRoot = nullptr;
+  TComponent* FRootOwner = nullptr;
+  const TFilerObject* FCurrent = nullptr;
+  const TFilerProperty* FPendingDefined = nullptr;
+  bool FDefinedHandled = false;
+  std::vector<Fixup> FFixups;
+  std::vector<TComponent*> FLoaded;
+  int FDepth = 0;
+
+  friend void ReadComponentText(const QByteArray&, TComponent*);
+  friend TComponent* CreateComponentFromText(const QByteArray&, TComponent*, const TClass*);
+  friend class TReaderAccess;
+};
+
+// The text form of `root`, its published properties and its children (UTF-8, deterministic).
+QByteArray ComponentToText(TComponent* root);
+
+// Reads a stream into an existing component. The stream's class must be the component's class.
+// On any error the component is left as it was and EReadError names the line.
+void ReadComponentText(const QByteArray& text, TComponent* instance);
+
+// Creates the root component named by the stream (a registered class, a descendant of
+// `baseClass` when given) owned by `owner`, and reads it. Nothing is left behind on error.
+TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
+                                    const TClass* baseClass = nullptr);
+
+// Components that references in streams may name by their own name (top-level forms and
+// data modules of a program): `Form1.Query1` is looked up here.
+void RegisterGlobalComponent(TComponent* component);
+void UnRegisterGlobalComponent(TComponent* component);
+TComponent* FindGlobalComponent(const QString& name);
+
+}  // namespace lxr
