@@ -1,5 +1,7 @@
 #include "engine/texts.h"
 
+#include <atomic>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -103,16 +105,12 @@ bool DecodeEscapes(QStringView Raw, QString* Text, QString* Problem) {
   return true;
 }
 
-QHash<int, QString> LoadTables() {
+QHash<int, QString> LoadTables(const QList<TStringTableFile>& Files) {
   QHash<int, QString> table;
-  for (int f = 0; f < lxr_string_tables_count; ++f) {
-    const EmbeddedFile& file = lxr_string_tables[f];
-    if (file.data == nullptr) continue;
-    const int shift = LangShiftFromFileName(QString::fromUtf8(file.name));
+  for (const TStringTableFile& file : Files) {
+    const int shift = LangShiftFromFileName(file.Name);
     if (shift < 0) continue;
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data),
-                                                    static_cast<qsizetype>(file.size));
-    for (const TStringTableEntry& entry : ParseStringTable(data)) {
+    for (const TStringTableEntry& entry : ParseStringTable(file.Data)) {
       // The first of duplicate lines wins; the validation reports the others.
       const int number = ResourceNumber(shift, entry.Id);
       if (!table.contains(number)) table.insert(number, entry.Text);
@@ -122,9 +120,24 @@ QHash<int, QString> LoadTables() {
   return table;
 }
 
+QList<TStringTableFile> EmbeddedTables() {
+  QList<TStringTableFile> files;
+  for (int f = 0; f < lxr_string_tables_count; ++f) {
+    const EmbeddedFile& file = lxr_string_tables[f];
+    if (file.data == nullptr) continue;
+    files.append({QString::fromUtf8(file.name),
+                  QByteArray::fromRawData(reinterpret_cast<const char*>(file.data),
+                                          static_cast<qsizetype>(file.size))});
+  }
+  return files;
+}
+
+std::atomic<const QHash<int, QString>*> gReplacedTable{nullptr};
+
 // Parsed once, on first use; the initialisation of a function-local static is thread-safe.
 const QHash<int, QString>& Table() {
-  static const QHash<int, QString> table = LoadTables();
+  if (const QHash<int, QString>* replaced = gReplacedTable.load()) return *replaced;
+  static const QHash<int, QString> table = LoadTables(EmbeddedTables());
   return table;
 }
 
@@ -151,6 +164,16 @@ QStringList Placeholders(const QString& Text) {
 }
 
 }  // namespace
+
+TStringTablesForTesting::TStringTablesForTesting(const QList<TStringTableFile>& Files)
+    : FTable(new QHash<int, QString>(LoadTables(Files))) {
+  gReplacedTable.store(FTable);
+}
+
+TStringTablesForTesting::~TStringTablesForTesting() {
+  gReplacedTable.store(nullptr);
+  delete FTable;
+}
 
 QString GetString(int LangShift, int Id) {
   try {

@@ -5,24 +5,18 @@
 // one file per language.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/typeinfo.h"
+
 namespace lxr {
 
 // The interface languages; the ordinal is the language shift.
-enum TLXRLangID {
-  lnEnglish,
-  lnRussian,
-  lnUkrainian,
-  lnGerman,
-  lnFrench,
-  lnSpanish,
-  lnSwedish,
-  lnCzech,
-  lnDutch
-};
+LXR_ENUM(TLXRLangID, lnEnglish, lnRussian, lnUkrainian, lnGerman, lnFrench, lnSpanish,
+         lnSwedish, lnCzech, lnDutch)
 
 inline constexpr int LXRLanguageCount = 9;
 inline constexpr int LXRFirstTextId = 1001;
@@ -33,23 +27,9 @@ inline constexpr int LXRLastTextId = 2197;
 QString GetString(int LangShift, int Id);
 
 // The fifteen kinds of system data.
-enum TLXRSysDataType {
-  sdDate,
-  sdTime,
-  sdDateTime,
-  sdAuthor,
-  sdReportTitle,
-  sdSubject,
-  sdKeywords,
-  sdPageNo,
-  sdPageCount,
-  sdBarNo,
-  sdBarCount,
-  sdColumnNo,
-  sdColumnCount,
-  sdDetailNo,
-  sdBandLineNo
-};
+LXR_ENUM(TLXRSysDataType, sdDate, sdTime, sdDateTime, sdAuthor, sdReportTitle, sdSubject,
+         sdKeywords, sdPageNo, sdPageCount, sdBarNo, sdBarCount, sdColumnNo, sdColumnCount,
+         sdDetailNo, sdBandLineNo)
 
 inline constexpr int LXRSysDataTypeCount = 15;
 
@@ -104,5 +84,17 @@ struct TStringTableFile {
 QStringList ValidateStringTables(const QList<TStringTableFile>& Files);
 // The same for the tables compiled into the program.
 QStringList ValidateStringTables();
+
+// For tests: GetString reads the given tables instead of the compiled-in ones while this lives.
+class TStringTablesForTesting {
+ public:
+  explicit TStringTablesForTesting(const QList<TStringTableFile>& Files);
+  ~TStringTablesForTesting();
+  TStringTablesForTesting(const TStringTablesForTesting&) = delete;
+  TStringTablesForTesting& operator=(const TStringTablesForTesting&) = delete;
+
+ private:
+  const QHash<int, QString>* FTable;
+};
 
 }  // namespace lxr

@@ -66,9 +66,7 @@ TEST_P(GetStringCases, AnswersTheDocumentedText) {
 INSTANTIATE_TEST_SUITE_P(
     Lookup, GetStringCases,
     ::testing::Values(
-        // A band that lacks a text falls back to English.
-        TLookupCase{lnSpanish, 1103, "&OK"}, TLookupCase{lnDutch, 1911, "Add text label"},
-        TLookupCase{lnRussian, 1040, "BarCount"},
+        TLookupCase{lnSpanish, 1103, "&Aceptar"}, TLookupCase{lnGerman, 1040, "StreifenAnzahl"},
         // A band's own text wins over English.
         TLookupCase{lnRussian, 1082, "Генератор отчётов для Linux"},
         // Shifts past the last language address nothing and end up in English.
@@ -82,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         TLookupCase{lnEnglish, INT_MAX, ""},
         // 3082 + 10000 is the resource number of Russian text 1082: no aliasing into another band.
         TLookupCase{lnEnglish, 3082, ""}, TLookupCase{lnRussian, -918, ""}));
+
+TEST(StringTables, ABandThatLacksATextFallsBackToEnglish) {
+  const TStringTablesForTesting tables(
+      {{"en.txt", "1103\t&OK\n1911\tAdd text label\n1040\tBarCount\n"},
+       {"es.txt", "1911\tAñadir etiqueta\n"},
+       {"nl.txt", "1040\tStrookAantal\n"}});
+  EXPECT_EQ(GetString(lnSpanish, 1103), "&OK");
+  EXPECT_EQ(GetString(lnSpanish, 1911), "Añadir etiqueta");
+  EXPECT_EQ(GetString(lnDutch, 1911), "Add text label");
+  EXPECT_EQ(GetSysDataName(lnDutch, sdBarCount), "StrookAantal");
+  EXPECT_EQ(GetSysDataName(lnRussian, sdBarCount), "BarCount");
+  EXPECT_EQ(GetString(lnEnglish, 1912), "");  // missing in English too: empty, no error
+}
 
 TEST(SysData, NamesAndDefaultFormats) {
   const char* const names[] = {"Date",     "Time",     "DateTime",    "Author",    "ReportTitle",
@@ -170,12 +181,14 @@ TEST(ScrambledTexts, MalformedStoredFormsAreRejected) {
 }
 
 TEST(StringTables, ConcurrentFirstUseGivesTheSameTexts) {
+  QStringList expected;
+  for (int shift = 0; shift < LXRLanguageCount; ++shift) expected << GetString(shift, 1103);
   std::vector<std::thread> threads;
   std::vector<int> wrong(8, 0);
   for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([t, &wrong] {
+    threads.emplace_back([t, &wrong, &expected] {
       for (int i = 0; i < 200; ++i) {
-        if (GetString(t % LXRLanguageCount, 1103) != "&OK") ++wrong[t];
+        if (GetString(t % LXRLanguageCount, 1103) != expected[t % LXRLanguageCount]) ++wrong[t];
         if (GetString(t % LXRLanguageCount, 1080) != "LXReport") ++wrong[t];
       }
     });
