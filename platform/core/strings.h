@@ -159,7 +159,8 @@ using TStringListSortCompare = std::function<int(TStringList* list, int index1, 
 
 // The concrete string list. A sorted list keeps its order: Add inserts at the sorted place
 // (after equal entries), and Insert, Put, Exchange and Move raise EStringListError
-// "Operation not allowed on sorted list". Duplicates rules apply to sorted lists only.
+// "Operation not allowed on sorted list". Duplicates rules apply to sorted lists only; a
+// duplicate ignored by dupIgnore is not stored, nor is its object (which stays the caller's).
 // With OwnsObjects the list deletes an object when its entry is deleted or cleared, when
 // PutObject replaces it, and when the list is destroyed.
 class TStringList : public TStrings {

@@ -147,8 +147,10 @@ TEST(TMemoryStream, GrowsWithZerosAndShrinks) {
   stream.WriteUInt8('!');
   EXPECT_NE(stream.Bytes(), before);
 
-  stream.SetPosition(qint64(1) << 62);
-  EXPECT_THROW(stream.WriteUInt8(1), EStreamError);
+  // A write whose end does not fit in a position fails before anything is allocated.
+  stream.SetPosition(std::numeric_limits<qint64>::max() - 1);
+  EXPECT_THROW(stream.WriteUInt32(1), EStreamError);
+  EXPECT_EQ(stream.Size(), 18);
 }
 
 TEST(TStream, CopyFrom) {

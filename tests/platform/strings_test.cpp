@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <functional>
 #include <stdexcept>
@@ -574,11 +575,24 @@ TEST(TStrings, ComparisonsAreCaseInsensitiveAndTotal) {
   EXPECT_EQ(detail::StringsCompareText(QStringLiteral("Ärger"), QStringLiteral("ärger")), 0);
   EXPECT_LT(detail::StringsCompareText(QStringLiteral("apple"), QStringLiteral("Banana")), 0);
   EXPECT_NE(detail::StringsCompareStr(QStringLiteral("a"), QStringLiteral("A")), 0);
-  // Strings the collation may call equal are still told apart.
+
+  // A real language's collation ignores control characters; such strings are still told apart,
+  // so a sorted list without duplicates keeps both.
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   const QString withControl = QStringLiteral("a") + QChar(1);
-  EXPECT_NE(detail::StringsCompareStr(QStringLiteral("a"), withControl), 0);
-  EXPECT_EQ(detail::StringsCompareStr(QStringLiteral("a"), withControl),
-            -detail::StringsCompareStr(withControl, QStringLiteral("a")));
+  const int forward = detail::StringsCompareStr(QStringLiteral("a"), withControl);
+  const int backward = detail::StringsCompareStr(withControl, QStringLiteral("a"));
+  const int insensitive = detail::StringsCompareText(QStringLiteral("A"), withControl);
+  TStringList list;
+  list.SetSorted(true);
+  list.Add(withControl);
+  list.Add(QStringLiteral("a"));
+  QLocale::setDefault(saved);
+  EXPECT_NE(forward, 0);
+  EXPECT_EQ(forward, -backward);
+  EXPECT_NE(insensitive, 0);
+  EXPECT_EQ(list.Count(), 2);
 }
 
 }  // namespace
