@@ -1,0 +1,328 @@
+#include "platform/core/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+
+static void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+static void PrintTo(const QByteArray& b, std::ostream* os) {
+  *os << b.toHex(' ').toStdString();
+}
+
+namespace lxr {
+namespace {
+
+template <class E, class F>
+QString ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.Message();
+  }
+  return QStringLiteral("<no error>");
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+TEST(TStream, NumbersAreLittleEndian) {
+  TMemoryStream stream;
+  stream.WriteInt8(-2);
+  stream.WriteUInt16(0x0102);
+  stream.WriteInt32(0x01020304);
+  stream.WriteInt64(-2);
+  stream.WriteSingle(1.0f);
+  stream.WriteDouble(-2.5);
+  EXPECT_EQ(stream.Bytes(), QByteArray::fromHex("fe"
+                                                "0201"
+                                                "04030201"
+                                                "feffffffffffffff"
+                                                "0000803f"
+                                                "00000000000004c0"));
+  stream.SetPosition(0);
+  EXPECT_EQ(stream.ReadInt8(), -2);
+  EXPECT_EQ(stream.ReadUInt16(), 0x0102);
+  EXPECT_EQ(stream.ReadInt32(), 0x01020304);
+  EXPECT_EQ(stream.ReadInt64(), -2);
+  EXPECT_EQ(stream.ReadSingle(), 1.0f);
+  EXPECT_EQ(stream.ReadDouble(), -2.5);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(TStream, ReadingPastTheEnd) {
+  TBytesStream stream(QByteArray("abc"));
+  char buffer[8] = {};
+  EXPECT_EQ(stream.Read(buffer, 8), 3);  // Read takes what there is
+  EXPECT_EQ(stream.Read(buffer, 8), 0);
+
+  stream.SetPosition(1);
+  EXPECT_EQ(ErrorOf<EReadError>([&] { stream.ReadBuffer(buffer, 3); }),
+            QStringLiteral("Stream read error"));
+  stream.SetPosition(2);
+  EXPECT_THROW(stream.ReadInt16(), EReadError);
+  stream.SetPosition(10);  // beyond the end is a valid position, with nothing to read
+  EXPECT_EQ(stream.Read(buffer, 1), 0);
+  EXPECT_THROW(stream.ReadUInt8(), EReadError);
+
+  // A length from hostile data does not allocate before it is checked.
+  stream.SetPosition(0);
+  EXPECT_THROW(stream.ReadBytes(qint64(1) << 60), EReadError);
+  EXPECT_THROW(stream.ReadBytes(-1), EReadError);
+  EXPECT_EQ(stream.ReadBytes(2), QByteArray("ab"));
+}
+
+TEST(TStream, SeekOrigins) {
+  struct Case {
+    qint64 start;
+    qint64 offset;
+    TSeekOrigin origin;
+    qint64 expected;  // -1: EStreamError
+  };
+  const std::vector<Case> cases = {
+      {5, 3, soFromBeginning, 3},
+      {5, 3, soFromCurrent, 8},
+      {5, -2, soFromEnd, 8},
+      {5, 4, soFromEnd, 14},
+      {5, -5, soFromCurrent, 0},
+      {5, -6, soFromCurrent, -1},
+      {5, -11, soFromEnd, -1},
+      {0, -1, soFromBeginning, -1},
+      {5, std::numeric_limits<qint64>::max(), soFromCurrent, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.start << " " << k.offset << " " << int(k.origin));
+    TBytesStream stream(QByteArray(10, 'x'));
+    stream.SetPosition(k.start);
+    if (k.expected < 0) {
+      EXPECT_THROW(stream.Seek(k.offset, k.origin), EStreamError);
+      EXPECT_EQ(stream.Position(), k.start);
+    } else {
+      EXPECT_EQ(stream.Seek(k.offset, k.origin), k.expected);
+      EXPECT_EQ(stream.Position(), k.expected);
+    }
+  }
+}
+
+TEST(TMemoryStream, GrowsWithZerosAndShrinks) {
+  TMemoryStream stream;
+  stream.SetPosition(4);
+  stream.WriteBytes("ab");
+  EXPECT_EQ(stream.Bytes(), QByteArray("\0\0\0\0ab", 6));
+  stream.SetSize(8);
+  EXPECT_EQ(stream.Bytes(), QByteArray("\0\0\0\0ab\0\0", 8));
+  EXPECT_EQ(stream.Position(), 6);
+  stream.SetSize(3);
+  EXPECT_EQ(stream.Position(), 3);
+  EXPECT_THROW(stream.SetSize(-1), EStreamError);
+
+  // Writing from the stream's own memory while it grows.
+  stream.Clear();
+  stream.WriteBytes("0123456789");
+  stream.WriteBuffer(stream.Memory() + 2, 8);
+  EXPECT_EQ(stream.Bytes(), QByteArray("012345678923456789"));
+  stream.SetPosition(1);
+  stream.WriteBuffer(stream.Memory(), 4);  // overlapping, in place
+  EXPECT_EQ(stream.Bytes().left(6), QByteArray("001235"));
+
+  // The accessor hands out a copy that does not follow later writes.
+  const QByteArray before = stream.Bytes();
+  stream.WriteUInt8('!');
+  EXPECT_NE(stream.Bytes(), before);
+
+  // A write whose end does not fit in a position fails before anything is allocated.
+  stream.SetPosition(std::numeric_limits<qint64>::max() - 1);
+  EXPECT_THROW(stream.WriteUInt32(1), EStreamError);
+  EXPECT_EQ(stream.Size(), 18);
+}
+
+TEST(TStream, CopyFrom) {
+  TBytesStream source(QByteArray("0123456789"));
+  TMemoryStream target;
+
+  source.SetPosition(7);
+  EXPECT_EQ(target.CopyFrom(source, 0), 10);  // 0: everything, from the start
+  EXPECT_EQ(target.Bytes(), QByteArray("0123456789"));
+
+  source.SetPosition(2);
+  EXPECT_EQ(target.CopyFrom(source, 3), 3);  // otherwise from the source's position
+  EXPECT_EQ(target.Bytes(), QByteArray("0123456789234"));
+  EXPECT_EQ(source.Position(), 5);
+
+  EXPECT_EQ(ErrorOf<EReadError>([&] { target.CopyFrom(source, 6); }),
+            QStringLiteral("Stream read error"));
+
+  // Larger than one copy buffer.
+  QByteArray big(200000, Qt::Uninitialized);
+  for (int i = 0; i < big.size(); ++i) big[i] = char(i * 7);
+  TBytesStream bigSource(big);
+  TMemoryStream bigTarget;
+  bigTarget.CopyFrom(bigSource, 0);
+  EXPECT_TRUE(bigTarget.Bytes() == big);
+}
+
+TEST(TStringStream, HoldsUtf8) {
+  TStringStream stream(QStringLiteral("Grüße"));
+  EXPECT_EQ(stream.Size(), 7);
+  stream.Seek(0, soFromEnd);
+  stream.WriteString(QStringLiteral(" €"));
+  EXPECT_EQ(stream.DataString(), QStringLiteral("Grüße €"));
+}
+
+class FileStreamTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  // Names of everything in the folder, to see that no temporary file is left behind.
+  QStringList Entries() const {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(FileStreamTest, ModesCreateTruncateAndKeep) {
+  const QString path = Path("data.bin");
+  {
+    TFileStream stream(path, fmCreate | fmShareExclusive);
+    stream.WriteBytes("hello world");
+    stream.SetPosition(0);
+    EXPECT_EQ(stream.ReadBytes(5), QByteArray("hello"));
+  }
+  {
+    TFileStream stream(path, fmOpenWrite | fmShareDenyNone);  // opens without truncating
+    EXPECT_EQ(stream.Size(), 11);
+    stream.WriteBytes("J");
+    EXPECT_EQ(ErrorOf<EReadError>([&] { stream.ReadUInt8(); }),
+              QStringLiteral("Stream read error"));
+  }
+  EXPECT_EQ(ReadFile(path), QByteArray("Jello world"));
+  {
+    TFileStream stream(path, fmOpenReadWrite);
+    stream.Seek(-5, soFromEnd);
+    EXPECT_EQ(stream.ReadBytes(5), QByteArray("world"));
+    stream.SetSize(4);
+    EXPECT_EQ(stream.Position(), 4);
+    stream.WriteInt32(0x64636261);
+  }
+  EXPECT_EQ(ReadFile(path), QByteArray("Jellabcd"));
+  {
+    TFileStream stream(path, fmOpenRead);
+    EXPECT_EQ(ErrorOf<EWriteError>([&] { stream.WriteUInt8(0); }),
+              QStringLiteral("Stream write error"));
+    char buffer[20];
+    EXPECT_EQ(stream.Read(buffer, 20), 8);
+  }
+  { TFileStream stream(path, fmCreate); }
+  EXPECT_EQ(ReadFile(path), QByteArray());
+}
+
+TEST_F(FileStreamTest, OpeningErrorsNameTheFileAndTheReason) {
+  const QString missing = Path("missing.bin");
+  const QString noFolder = Path("no-such-folder/new.bin");
+  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(missing, fmOpenRead); }),
+            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(missing, fmOpenReadWrite); }),
+            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
+  EXPECT_EQ(ErrorOf<EFCreateError>([&] { TFileStream(noFolder, fmCreate); }),
+            QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(noFolder));
+  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(dir.path(), fmOpenRead); }),
+            QStringLiteral("Cannot open file \"%1\". Is a directory").arg(dir.path()));
+  EXPECT_EQ(ErrorOf<EFCreateError>([&] { TFileStream(dir.path(), fmCreate); }),
+            QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.path()));
+
+  // A name with a NUL inside must not open the shorter name before it.
+  WriteFile(Path("short"), "x");
+  const QString withNul = Path("short") + QChar(0) + QStringLiteral("tail");
+  EXPECT_THROW(TFileStream(withNul, fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(withNul, fmCreate), EFCreateError);
+  EXPECT_EQ(ReadFile(Path("short")), QByteArray("x"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("short")});
+
+  TMemoryStream memory;
+  memory.WriteBytes("keep");
+  EXPECT_THROW(memory.LoadFromFile(missing), EFOpenError);
+  EXPECT_EQ(memory.Bytes(), QByteArray("keep"));
+  EXPECT_EQ(ErrorOf<EFCreateError>([&] { memory.SaveToFile(noFolder); }),
+            QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(noFolder));
+}
+
+TEST_F(FileStreamTest, MemoryStreamFileRoundTrip) {
+  const QString path = Path("round.bin");
+  TMemoryStream out;
+  out.WriteBytes(QByteArray("\0\1\2binary\xFF", 10));
+  out.SetPosition(3);  // saving writes everything whatever the position
+  out.SaveToFile(path);
+  TMemoryStream in;
+  in.WriteBytes("old contents");
+  in.LoadFromFile(path);
+  EXPECT_EQ(in.Bytes(), out.Bytes());
+  EXPECT_EQ(in.Position(), 0);
+}
+
+TEST_F(FileStreamTest, SavingGoesThroughATemporaryFileAndAFailureKeepsTheOldFile) {
+  const QString path = Path("report.dat");
+  WriteFile(path, "old contents");
+
+  QStringList duringWrite;
+  QByteArray targetDuringWrite;
+  EXPECT_THROW(SaveToFileAtomically(path,
+                                    [&](TStream& stream) {
+                                      stream.WriteBytes("new contents, half written");
+                                      duringWrite = Entries();
+                                      targetDuringWrite = ReadFile(path);
+                                      throw std::runtime_error("disk on fire");
+                                    }),
+               std::runtime_error);
+  // While writing, the new data went to another file (an unnamed one where the file system
+  // offers them, else a temporary name beside the target).
+  EXPECT_EQ(targetDuringWrite, QByteArray("old contents"));
+  EXPECT_LE(duringWrite.size(), 2);
+  EXPECT_TRUE(duringWrite.contains(QStringLiteral("report.dat")));
+  // Afterwards the old file is intact and nothing is left behind.
+  EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.dat")});
+
+  // A stream error inside the writer is no different.
+  EXPECT_THROW(SaveToFileAtomically(path,
+                                    [&](TStream& stream) {
+                                      TBytesStream source(QByteArray("abc"));
+                                      stream.CopyFrom(source, 0);
+                                      stream.CopyFrom(source, 10);
+                                    }),
+               EReadError);
+  EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.dat")});
+
+  SaveToFileAtomically(path, [](TStream& stream) {
+    stream.WriteBytes("new contents");
+    stream.SetPosition(0);
+    stream.WriteBytes("N");
+    EXPECT_EQ(stream.Size(), 12);
+  });
+  EXPECT_EQ(ReadFile(path), QByteArray("New contents"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("report.dat")});
+
+  // A folder in place of the file is refused without touching it.
+  EXPECT_THROW(SaveToFileAtomically(dir.path(), [](TStream&) {}), EFCreateError);
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+}  // namespace
+}  // namespace lxr
