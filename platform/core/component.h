@@ -73,10 +73,6 @@ class TComponent : public TPersistent {
 
   QString GetNamePath() const override;
 
-  // Component-level events use std::function members; this one is raised by nothing and
-  // exists so event properties have a common type name.
-  using TNotifyEvent = std::function<void(TObject* sender)>;
-
  protected:
   virtual void Notification(TComponent* component, TOperation operation);
   virtual void ValidateRename(TComponent* component, const QString& curName,

@@ -44,6 +44,7 @@ LXR_DECLARE_EXCEPTION(EFilerError, EStreamError);
 LXR_DECLARE_EXCEPTION(EReadError, EFilerError);
 LXR_DECLARE_EXCEPTION(EWriteError, EFilerError);
 LXR_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
+LXR_DECLARE_EXCEPTION(EPropertyError, Exception);
 
 LXR_DECLARE_EXCEPTION(EIntError, Exception);
 LXR_DECLARE_EXCEPTION(EDivByZero, EIntError);

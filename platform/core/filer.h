@@ -11,8 +11,11 @@
 
 namespace lxr {
 
+class TCollection;
 class TComponent;
 class TPersistent;
+class TPropInfo;
+class Variant;
 
 // A value of the text form of component streams.
 struct TFilerValue {
@@ -92,7 +95,7 @@ struct TFilerLimits {
 // stream or an oversized value.
 TFilerObject ParseComponentText(const QByteArray& text);
 
-// Applies a parsed object to a component; used from ReadState.
+// Applies a parsed stream to a component tree. Components call ReadData from ReadState.
 class TReader : public TFiler {
  public:
   void DefineProperty(const QString& name, const std::function<void(const TFilerValue&)>& read,
@@ -105,13 +108,18 @@ class TReader : public TFiler {
 
  private:
   TReader() = default;
-  void ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props,
-                      int depth);
-  void ReadProperty(TPersistent* instance, const TFilerProperty& prop, int depth);
-  void ReadValue(TPersistent* instance, const class TPropInfo& info, const TFilerProperty& prop,
+  void ReadRoot(TComponent* root, const TFilerObject& node);
+  void ReadComponentState(TComponent* c, const TFilerObject& node);
+  void ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
+                 const TFilerObject& node);
+  void ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props, int depth);
+  void ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
+                    int depth);
+  void ReadValue(TPersistent* instance, const TPropInfo& info, const TFilerProperty& prop,
                  int depth);
-  void ReadCollection(class TCollection* coll, const TFilerValue& value, int depth);
-  void ReadChild(TComponent* parent, const TFilerObject& child, int depth);
+  static Variant VariantFromValue(const TFilerProperty& prop);
+  void ReadCollection(TCollection* coll, const TFilerValue& value, int depth);
+  TComponent* FindReference(const QString& path) const;
   void ResolveFixups();
 
   struct Fixup {
@@ -121,9 +129,9 @@ class TReader : public TFiler {
     int line;
   };
   TComponent* FRoot = nullptr;
-  TComponent* FRootOwner = nullptr;
   const TFilerObject* FCurrent = nullptr;
   const TFilerProperty* FPendingDefined = nullptr;
+  QString FPendingName;
   bool FDefinedHandled = false;
   std::vector<Fixup> FFixups;
   std::vector<TComponent*> FLoaded;
@@ -131,7 +139,6 @@ class TReader : public TFiler {
 
   friend void ReadComponentText(const QByteArray&, TComponent*);
   friend TComponent* CreateComponentFromText(const QByteArray&, TComponent*, const TClass*);
-  friend class TReaderAccess;
 };
 
 // The text form of `root`, its published properties and its children (UTF-8, deterministic).

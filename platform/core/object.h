@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -98,6 +99,9 @@ class TClass {
   mutable std::vector<std::unique_ptr<TPropInfo>> FOwnProps;
   mutable std::vector<const TPropInfo*> FAllProps;
 };
+
+// The common event: something happened to the sender.
+using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // The process-wide class registry, filled at start-up in a fixed order.
 void RegisterClass(const TClass& cls);

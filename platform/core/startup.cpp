@@ -1,5 +1,7 @@
 #include "platform/core/startup.h"
 
+#include "platform/core/sysutils.h"
+
 namespace lxr {
 
 namespace {
@@ -8,6 +10,8 @@ int gPlatformStarts = 0;
 
 void InitializePlatform() {
   if (gPlatformStarts++ > 0) return;
+  // Number and date formats follow the user's locale from here on.
+  LoadFormatSettingsFromLocale();
 }
 
 void FinalizePlatform() {

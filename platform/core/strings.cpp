@@ -441,7 +441,7 @@ void TStrings::DefineProperties(TFiler& filer) {
   inherited::DefineProperties(filer);
   filer.DefineProperty(
       QStringLiteral("Strings"), [this](const TFilerValue& value) { ReadStrings(value); },
-      [this] { return WriteStrings(); }, Count() > 0);
+      [this] { return TFilerValue::StringList(ToStringList()); }, Count() > 0);
 }
 
 void TStrings::ReadStrings(const TFilerValue& value) {
@@ -453,20 +453,6 @@ void TStrings::ReadStrings(const TFilerValue& value) {
     strings << item.text;
   }
   SetContents(strings, {});
-}
-
-TFilerValue TStrings::WriteStrings() const {
-  TFilerValue value;
-  value.kind = TFilerValue::vaList;
-  const int n = Count();
-  value.list.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    TFilerValue item;
-    item.kind = TFilerValue::vaString;
-    item.text = Strings(i);
-    value.list.push_back(std::move(item));
-  }
-  return value;
 }
 
 // ---------------------------------------------------------------------------------------------

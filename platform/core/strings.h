@@ -14,8 +14,6 @@ namespace lxr {
 class TStream;
 struct TFilerValue;
 
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // An ordered list of strings, each with an optional object pointer.
@@ -141,7 +139,6 @@ class TStrings : public TPersistent {
 
  private:
   void ReadStrings(const TFilerValue& value);
-  TFilerValue WriteStrings() const;
 
   QChar FNameValueSeparator = QLatin1Char('=');
   QChar FDelimiter = QLatin1Char(',');

@@ -1,0 +1,118 @@
+#include "platform/graphics/font.h"
+
+#include <cmath>
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TFont, TPersistent)
+
+const TIntIdents& CharsetIdents() {
+  static const TIntIdents idents(QStringLiteral("TFontCharset"),
+                                 {{ANSI_CHARSET, QStringLiteral("ANSI_CHARSET")},
+                                  {DEFAULT_CHARSET, QStringLiteral("DEFAULT_CHARSET")},
+                                  {SYMBOL_CHARSET, QStringLiteral("SYMBOL_CHARSET")},
+                                  {77, QStringLiteral("MAC_CHARSET")},
+                                  {128, QStringLiteral("SHIFTJIS_CHARSET")},
+                                  {129, QStringLiteral("HANGEUL_CHARSET")},
+                                  {130, QStringLiteral("JOHAB_CHARSET")},
+                                  {134, QStringLiteral("GB2312_CHARSET")},
+                                  {136, QStringLiteral("CHINESEBIG5_CHARSET")},
+                                  {161, QStringLiteral("GREEK_CHARSET")},
+                                  {162, QStringLiteral("TURKISH_CHARSET")},
+                                  {163, QStringLiteral("VIETNAMESE_CHARSET")},
+                                  {177, QStringLiteral("HEBREW_CHARSET")},
+                                  {178, QStringLiteral("ARABIC_CHARSET")},
+                                  {186, QStringLiteral("BALTIC_CHARSET")},
+                                  {RUSSIAN_CHARSET, QStringLiteral("RUSSIAN_CHARSET")},
+                                  {222, QStringLiteral("THAI_CHARSET")},
+                                  {EASTEUROPE_CHARSET, QStringLiteral("EASTEUROPE_CHARSET")},
+                                  {OEM_CHARSET, QStringLiteral("OEM_CHARSET")}});
+  return idents;
+}
+
+void TFont::DeclareProperties(TPropertyTable& table) {
+  table.For<TFont>()
+      .Integer("Charset", &TFont::Charset, &TFont::SetCharset)
+      .Type("TFontCharset", &CharsetIdents())
+      .Range(0, 255)
+      .Integer("Color", &TFont::Color, &TFont::SetColor)
+      .Type("TColor", &ColorIdents())
+      .Integer("Height", &TFont::Height, &TFont::SetHeight)
+      .String("Name", &TFont::Name, &TFont::SetName)
+      .Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, fpDefault)
+      .Integer("Size", &TFont::Size, &TFont::SetSize)
+      .Stored(false)
+      .Set("Style", &TFont::Style, &TFont::SetStyle, "TFontStyles");
+}
+
+TFont::TFont() = default;
+
+void TFont::Assign(const TPersistent* source) {
+  if (auto* f = dynamic_cast<const TFont*>(source)) {
+    FName = f->FName;
+    FHeight = f->FHeight;
+    FStyle = f->FStyle;
+    FColor = f->FColor;
+    FCharset = f->FCharset;
+    FPitch = f->FPitch;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TFont::SetName(const QString& name) {
+  if (name.isEmpty() || name == FName) return;
+  FName = name;
+  Changed();
+}
+
+int TFont::Size() const {
+  // Height -> points, rounded like a MulDiv.
+  return -int(std::lround(double(FHeight) * 72.0 / kScreenPixelsPerInch));
+}
+
+void TFont::SetSize(int points) {
+  SetHeight(-int(std::lround(double(points) * kScreenPixelsPerInch / 72.0)));
+}
+
+void TFont::SetHeight(int height) {
+  if (height == FHeight) return;
+  FHeight = height;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+  if (style == FStyle) return;
+  FStyle = style;
+  Changed();
+}
+
+void TFont::SetColor(TColor color) {
+  if (color == FColor) return;
+  FColor = color;
+  Changed();
+}
+
+void TFont::SetCharset(TFontCharset charset) {
+  if (charset == FCharset) return;
+  FCharset = charset;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+  if (pitch == FPitch) return;
+  FPitch = pitch;
+  Changed();
+}
+
+bool TFont::operator==(const TFont& o) const {
+  return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
+         FCharset == o.FCharset && FPitch == o.FPitch;
+}
+
+void TFont::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+}  // namespace lxr

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/core/object.h"
+#include "platform/core/typeinfo.h"
+#include "platform/graphics/color.h"
+
+namespace lxr {
+
+LXR_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+using TFontStyles = TSet<TFontStyle>;
+LXR_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
+using TFontCharset = int;
+
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SYMBOL_CHARSET = 2;
+constexpr TFontCharset RUSSIAN_CHARSET = 204;
+constexpr TFontCharset EASTEUROPE_CHARSET = 238;
+constexpr TFontCharset OEM_CHARSET = 255;
+
+const TIntIdents& CharsetIdents();
+
+// Logical pixels per inch of the drawing model ("screen pixels").
+constexpr int kScreenPixelsPerInch = 96;
+
+// A font description. Size (points) and Height (pixels, negative for the character height)
+// are two views of one value at 96 pixels per inch.
+class TFont : public TPersistent {
+  LXR_OBJECT(TFont, TPersistent)
+ public:
+  TFont();
+  static void DeclareProperties(TPropertyTable& table);
+
+  void Assign(const TPersistent* source) override;
+
+  const QString& Name() const { return FName; }
+  void SetName(const QString& name);
+  int Size() const;
+  void SetSize(int points);
+  int Height() const { return FHeight; }
+  void SetHeight(int height);
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles style);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset charset);
+  TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch pitch);
+  int PixelsPerInch() const { return kScreenPixelsPerInch; }
+
+  bool operator==(const TFont& other) const;
+
+  std::function<void(TObject*)> OnChange;
+
+ protected:
+  void Changed();
+
+ private:
+  QString FName = QStringLiteral("MS Sans Serif");
+  int FHeight = -11;  // 8 points
+  TFontStyles FStyle;
+  TColor FColor = clWindowText;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+  TFontPitch FPitch = fpDefault;
+};
+
+}  // namespace lxr

@@ -1,0 +1,562 @@
+// The text form of component streams: round trips, defaults, references and the reader's errors.
+#include "platform/core/filer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/collection.h"
+#include "platform/core/component.h"
+#include "platform/core/currency.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/propaccess.h"
+#include "platform/core/strings.h"
+#include "platform/core/variant.h"
+#include "platform/graphics/font.h"
+
+namespace lxr {
+namespace {
+
+LXR_ENUM(TShade, shRed, shGreen, shBlue, shGrey)
+using TShades = TSet<TShade>;
+
+class TPart : public TCollectionItem {
+  LXR_OBJECT(TPart, TCollectionItem)
+ public:
+  explicit TPart(TCollection* c) : TCollectionItem(c), FFont(std::make_unique<TFont>()) {}
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<TPart>()
+        .String("Caption", &TPart::Caption, &TPart::SetCaption)
+        .Integer("Weight", &TPart::Weight, &TPart::SetWeight, 1)
+        .Object<TFont>("Font", &TPart::Font, &TPart::SetFont);
+  }
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& v) { FCaption = v; }
+  int Weight() const { return FWeight; }
+  void SetWeight(int v) { FWeight = v; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* f) { FFont->Assign(f); }
+
+ private:
+  QString FCaption;
+  int FWeight = 1;
+  std::unique_ptr<TFont> FFont;
+};
+LXR_IMPLEMENT_CLASS(TPart, TCollectionItem)
+
+// A nested sub-object whose constructor value differs from its declared default.
+class TMargins : public TPersistent {
+  LXR_OBJECT(TMargins, TPersistent)
+ public:
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<TMargins>()
+        .Integer("Left", &TMargins::Left, &TMargins::SetLeft, 0)
+        .Boolean("ByDefault", &TMargins::ByDefault, &TMargins::SetByDefault, false);
+  }
+  void Assign(const TPersistent* s) override {
+    if (auto* m = dynamic_cast<const TMargins*>(s)) {
+      FLeft = m->FLeft;
+      FByDefault = m->FByDefault;
+      return;
+    }
+    TPersistent::Assign(s);
+  }
+  int Left() const { return FLeft; }
+  void SetLeft(int v) { FLeft = v; }
+  bool ByDefault() const { return FByDefault; }
+  void SetByDefault(bool v) { FByDefault = v; }
+
+ private:
+  int FLeft = 0;
+  bool FByDefault = true;  // constructor value differs from the declared default
+};
+LXR_IMPLEMENT_CLASS(TMargins, TPersistent)
+
+class TGadget : public TComponent {
+  LXR_OBJECT(TGadget, TComponent)
+ public:
+  explicit TGadget(TComponent* owner)
+      : TComponent(owner),
+        FMargins(std::make_unique<TMargins>()),
+        FFont(std::make_unique<TFont>()),
+        FParts(std::make_unique<TTypedCollection<TPart>>(this, TPart::StaticClass())),
+        FLines(std::make_unique<TStringList>()) {}
+  ~TGadget() override { SetLink(nullptr); }
+
+  static void DeclareProperties(TPropertyTable& t) {
+    using C = TGadget;
+    t.For<C>()
+        .Integer("Count", &C::Count, &C::SetCount, 0)
+        .Integer("Plain", &C::Plain, &C::SetPlain)  // no default: always written
+        .Int64("Big", &C::Big, &C::SetBig)
+        .Float("Ratio", &C::Ratio, &C::SetRatio)
+        .String("Title", &C::Title, &C::SetTitle)
+        .Boolean("Visible", &C::Visible, &C::SetVisible, true)
+        .Boolean("Enabled", &C::Enabled, &C::SetEnabled, true)  // constructor sets False
+        .Enum("Shade", &C::Shade, &C::SetShade, shRed)
+        .Set("Shades", &C::Shades, &C::SetShades, "TShades")
+        .Integer("Color", &C::Color, &C::SetColor, clBlack)
+        .Type("TColor", &ColorIdents())
+        .VariantProp("Value", &C::Value, &C::SetValue)
+        .VariantProp("Other", &C::Other, &C::SetOther)
+        .Object<TMargins>("Margins", &C::Margins, &C::SetMargins)
+        .Object<TFont>("Font", &C::Font, &C::SetFont)
+        .Object<TCollection>("Parts", &C::Parts, nullptr)
+        .Object<TStrings>("Lines", &C::Lines, &C::SetLines)
+        .Component<TGadget>("Link", &C::Link, &C::SetLink)
+        .String("Hidden", &C::Title, &C::SetTitle)
+        .Stored(false)
+        .Event("OnClick", &C::OnClick);
+  }
+
+  void DefineProperties(TFiler& filer) override {
+    TComponent::DefineProperties(filer);
+    filer.DefineBinaryProperty(
+        QStringLiteral("Blob"), [this](const QByteArray& b) { FBlob = b; },
+        [this] { return FBlob; }, !FBlob.isEmpty());
+  }
+
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent*) override {
+    for (TComponent* c : ComponentList()) proc(c);
+  }
+  TComponent* GetChildOwner() override { return this; }
+
+  int Count() const { return FCount; }
+  void SetCount(int v) { FCount = v; }
+  int Plain() const { return FPlain; }
+  void SetPlain(int v) { FPlain = v; }
+  qint64 Big() const { return FBig; }
+  void SetBig(qint64 v) { FBig = v; }
+  double Ratio() const { return FRatio; }
+  void SetRatio(double v) { FRatio = v; }
+  const QString& Title() const { return FTitle; }
+  void SetTitle(const QString& v) { FTitle = v; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool v) { FVisible = v; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool v) { FEnabled = v; }
+  TShade Shade() const { return FShade; }
+  void SetShade(TShade v) { FShade = v; }
+  TShades Shades() const { return FShades; }
+  void SetShades(TShades v) { FShades = v; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v) { FColor = v; }
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& v) { FValue = v; }
+  const Variant& Other() const { return FOther; }
+  void SetOther(const Variant& v) { FOther = v; }
+  TMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(const TMargins* m) { FMargins->Assign(m); }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* f) { FFont->Assign(f); }
+  TTypedCollection<TPart>* Parts() const { return FParts.get(); }
+  TStringList* Lines() const { return FLines.get(); }
+  void SetLines(const TStrings* s) { FLines->Assign(s); }
+  TGadget* Link() const { return FLink; }
+  void SetLink(TGadget* g) {
+    if (FLink) FLink->RemoveFreeNotification(this);
+    FLink = g;
+    if (g) g->FreeNotification(this);
+  }
+  const QByteArray& Blob() const { return FBlob; }
+  void SetBlob(const QByteArray& b) { FBlob = b; }
+  TNotifyEvent OnClick;
+  int loadedCalls = 0;
+
+ protected:
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c == FLink) FLink = nullptr;
+  }
+  void Loaded() override {
+    TComponent::Loaded();
+    ++loadedCalls;
+  }
+
+ private:
+  int FCount = 0;
+  int FPlain = 0;
+  qint64 FBig = 0;
+  double FRatio = 0;
+  QString FTitle;
+  bool FVisible = true;
+  bool FEnabled = false;
+  TShade FShade = shRed;
+  TShades FShades;
+  TColor FColor = clBlack;
+  Variant FValue;
+  Variant FOther = Variant(7);
+  std::unique_ptr<TMargins> FMargins;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TTypedCollection<TPart>> FParts;
+  std::unique_ptr<TStringList> FLines;
+  TGadget* FLink = nullptr;
+  QByteArray FBlob;
+};
+LXR_IMPLEMENT_CLASS(TGadget, TComponent)
+
+// Accepts only gadgets as children.
+class TBox : public TGadget {
+  LXR_OBJECT(TBox, TGadget)
+ public:
+  explicit TBox(TComponent* owner) : TGadget(owner) {}
+  bool CanReadChild(const TClass& cls) const override {
+    return cls.InheritsFrom(TGadget::StaticClass()) && !cls.InheritsFrom(TBox::StaticClass());
+  }
+};
+LXR_IMPLEMENT_CLASS(TBox, TGadget)
+
+class Streaming : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterClasses({&TGadget::StaticClass(), &TBox::StaticClass()}); }
+  void TearDown() override {
+    UnRegisterClass(TGadget::StaticClass());
+    UnRegisterClass(TBox::StaticClass());
+  }
+
+  // A tree that uses every kind of property.
+  static std::unique_ptr<TGadget> MakeTree() {
+    auto root = std::make_unique<TGadget>(nullptr);
+    root->SetName(QStringLiteral("Root"));
+    root->SetCount(-3);
+    root->SetBig(INT64_C(-9007199254740993));
+    root->SetRatio(0.1);
+    root->SetTitle(QStringLiteral("Tab\there 'quoted' Ünïcödé 😀\r\nnext"));
+    root->SetVisible(false);
+    root->SetEnabled(true);
+    root->SetShade(shBlue);
+    root->SetShades({shGreen, shGrey});
+    root->SetColor(clWindowText);
+    root->SetValue(Variant::Null());
+    root->SetOther(Variant(Currency::FromScaled(-123456789)));
+    root->Margins()->SetLeft(25);
+    root->Margins()->SetByDefault(false);
+    root->Font()->SetName(QStringLiteral("Arial"));
+    root->Font()->SetStyle({fsBold, fsItalic});
+    root->Font()->SetColor(RGBColor(1, 2, 3));
+    TPart* a = root->Parts()->Add();
+    a->SetCaption(QStringLiteral("first"));
+    a->Font()->SetSize(12);
+    TPart* b = root->Parts()->Add();
+    b->SetWeight(1);
+    root->Lines()->Add(QStringLiteral("line one"));
+    root->Lines()->Add(QString());
+    root->Lines()->Add(QStringLiteral("it's"));
+    root->SetBlob(QByteArray("\x00\x01\xfe\xff binary", 11));
+    root->OnClick = [](TObject*) {};
+
+    auto* child = new TGadget(root.get());
+    child->SetName(QStringLiteral("Child"));
+    child->SetValue(Variant(2.5));
+    child->SetOther(Variant(QStringLiteral("text")));
+    auto* grandChild = new TGadget(child);
+    grandChild->SetName(QStringLiteral("Leaf"));
+    grandChild->SetOther(Variant::FromDate(45000.25));
+    grandChild->SetLink(root.get());
+    root->SetLink(child);
+    auto* unnamed = new TGadget(root.get());
+    unnamed->SetOther(Variant(true));
+    unnamed->SetValue(Variant(qint64(1) << 40));
+    return root;
+  }
+};
+
+TEST_F(Streaming, RoundTripRestoresEveryPropertyAndIsByteIdentical) {
+  auto root = MakeTree();
+  const QByteArray first = ComponentToText(root.get());
+  std::unique_ptr<TComponent> copy(CreateComponentFromText(first, nullptr));
+  auto* g = dynamic_cast<TGadget*>(copy.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(ComponentToText(g), first) << first.constData();
+
+  EXPECT_EQ(g->Name(), QStringLiteral("Root"));
+  EXPECT_EQ(g->Count(), -3);
+  EXPECT_EQ(g->Big(), INT64_C(-9007199254740993));
+  EXPECT_EQ(g->Ratio(), 0.1);
+  EXPECT_EQ(g->Title(), root->Title());
+  EXPECT_FALSE(g->Visible());
+  EXPECT_TRUE(g->Enabled());
+  EXPECT_EQ(g->Shade(), shBlue);
+  EXPECT_EQ(g->Shades(), TShades({shGreen, shGrey}));
+  EXPECT_EQ(g->Color(), clWindowText);
+  EXPECT_TRUE(VarIsNull(g->Value()));
+  EXPECT_EQ(VarType(g->Other()), varCurrency);
+  EXPECT_EQ(g->Other().AsCurrency().Scaled(), -123456789);
+  EXPECT_EQ(g->Margins()->Left(), 25);
+  EXPECT_FALSE(g->Margins()->ByDefault());
+  EXPECT_EQ(*g->Font(), *root->Font());
+  ASSERT_EQ(g->Parts()->Count(), 2);
+  EXPECT_EQ((*g->Parts())[0]->Caption(), QStringLiteral("first"));
+  EXPECT_EQ((*g->Parts())[0]->Font()->Size(), 12);
+  EXPECT_EQ(g->Lines()->Text(), root->Lines()->Text());
+  EXPECT_EQ(g->Blob(), root->Blob());
+  EXPECT_FALSE(g->OnClick);  // events are not streamed
+
+  ASSERT_EQ(g->ComponentCount(), 2);
+  auto* child = dynamic_cast<TGadget*>(g->Components(0));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(g->Link(), child);
+  EXPECT_EQ(VarType(child->Value()), varDouble);
+  EXPECT_EQ(child->Other().AsString(), QStringLiteral("text"));
+  auto* leaf = dynamic_cast<TGadget*>(child->FindComponent(QStringLiteral("Leaf")));
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->Link(), g);
+  EXPECT_EQ(VarType(leaf->Other()), varDate);
+  EXPECT_EQ(leaf->Other().AsDateTime(), 45000.25);
+  auto* unnamed = dynamic_cast<TGadget*>(g->Components(1));
+  EXPECT_EQ(VarType(unnamed->Other()), varBoolean);
+  EXPECT_EQ(VarType(unnamed->Value()), varInt64);
+  EXPECT_EQ(g->loadedCalls, 1);
+  EXPECT_FALSE(g->IsLoading());
+}
+
+TEST_F(Streaming, WritesOnlyWhatAFreshObjectWouldNotRestore) {
+  TGadget g(nullptr);
+  const QString text = QString::fromUtf8(ComponentToText(&g));
+  // Enabled (False, default True) and Margins.ByDefault (True, default False) differ from their
+  // declared defaults; the variant's constructor value is not Null.
+  // Properties without a declared default (Plain, the set, the font's) are always written.
+  EXPECT_EQ(text, QStringLiteral("object TGadget\n  Plain = 0\n  Enabled = False\n  Shades = []\n"
+                                 "  Other = 7\n  Margins.ByDefault = True\n"
+                                 "  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n"
+                                 "  Font.Height = -11\n  Font.Name = 'MS Sans Serif'\n"
+                                 "  Font.Style = []\nend\n"));
+
+  // Values equal to the declared default but not to the constructor value are written too.
+  g.Margins()->SetByDefault(false);
+  g.SetEnabled(true);
+  g.SetOther(Variant());
+  const QByteArray changed = ComponentToText(&g);
+  EXPECT_TRUE(changed.contains("Enabled = True")) << changed.constData();
+  EXPECT_TRUE(changed.contains("Margins.ByDefault = False")) << changed.constData();
+  EXPECT_TRUE(changed.contains("Other = Unassigned")) << changed.constData();
+  TGadget back(nullptr);
+  ReadComponentText(changed, &back);
+  EXPECT_TRUE(back.Enabled());
+  EXPECT_FALSE(back.Margins()->ByDefault());
+  EXPECT_TRUE(VarIsEmpty(back.Other()));
+  EXPECT_EQ(ComponentToText(&back), changed);
+}
+
+TEST_F(Streaming, NumbersUseAPointWhateverTheLocale) {
+  TGadget g(nullptr);
+  g.SetRatio(-1234.5e-20);
+  g.SetValue(Variant::FromSingle(0.1f));
+  const QByteArray text = ComponentToText(&g);
+  EXPECT_TRUE(text.contains("Ratio = -1.2345E-17")) << text.constData();
+  EXPECT_TRUE(text.contains("Value = 0.1s")) << text.constData();
+  TGadget back(nullptr);
+  ReadComponentText(text, &back);
+  EXPECT_EQ(back.Ratio(), -1234.5e-20);
+  EXPECT_EQ(VarType(back.Value()), varSingle);
+  EXPECT_EQ(float(back.Value().AsDouble()), 0.1f);
+}
+
+TEST_F(Streaming, ReferencesToComponentsOfTheRootsOwnerAndGlobalOnes) {
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* target = new TGadget(&form);
+  target->SetName(QStringLiteral("Target"));
+  auto* source = new TGadget(&form);
+  source->SetLink(target);
+  const QByteArray text = ComponentToText(source);
+  EXPECT_TRUE(text.contains("Link = Form1.Target")) << text.constData();
+
+  // Read inside the same owner: the reference resolves through the owner.
+  auto* again = dynamic_cast<TGadget*>(CreateComponentFromText(text, &form));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Link(), target);
+
+  // Read elsewhere: found through the registered global component, or left empty.
+  TComponent elsewhere(nullptr);
+  std::unique_ptr<TComponent> orphan(CreateComponentFromText(text, &elsewhere));
+  EXPECT_EQ(dynamic_cast<TGadget*>(orphan.get())->Link(), nullptr);
+  RegisterGlobalComponent(&form);
+  std::unique_ptr<TComponent> found(CreateComponentFromText(text, &elsewhere));
+  UnRegisterGlobalComponent(&form);
+  EXPECT_EQ(dynamic_cast<TGadget*>(found.get())->Link(), target);
+
+  // The reference is cleared when the target goes.
+  delete target;
+  EXPECT_EQ(again->Link(), nullptr);
+}
+
+TEST_F(Streaming, ReadingIntoAnExistingInstanceUpdatesNamedChildren) {
+  auto root = MakeTree();
+  const QByteArray text = ComponentToText(root.get());
+  TGadget target(nullptr);
+  auto* existing = new TGadget(&target);
+  existing->SetName(QStringLiteral("Child"));
+  existing->SetCount(99);
+  ReadComponentText(text, &target);
+  EXPECT_EQ(target.FindComponent(QStringLiteral("Child")), existing);
+  EXPECT_EQ(existing->Count(), 99);  // not in the stream: kept
+  EXPECT_EQ(existing->Other().AsString(), QStringLiteral("text"));
+  EXPECT_EQ(target.Name(), QStringLiteral("Root"));
+}
+
+struct BadInput {
+  const char* what;
+  const char* text;
+  const char* message;  // expected part of the error text
+};
+
+TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged) {
+  const BadInput cases[] = {
+      {"unknown property", "object TGadget\n  Count = 1\n  Nope = 2\nend\n",
+       "Line 3: Property Nope does not exist in TGadget"},
+      {"unknown sub-property", "object TGadget\n  Font.Nope = 2\nend\n",
+       "Line 2: Property Nope does not exist in TFont"},
+      {"unknown class", "object TGadget\n  Count = 1\n  object X: TNoSuchClass\n  end\nend\n",
+       "Line 3: Class TNoSuchClass not found"},
+      {"unregistered class", "object TGadget\n  object X: TComponent\n  end\nend\n",
+       "Line 2: Class TComponent not found"},
+      {"wrong root class", "object TBox\nend\n", "Line 1: Stream holds a TBox where a TGadget"},
+      {"string for integer", "object TGadget\n  Count = 'x'\nend\n", "Line 2: Invalid property value"},
+      {"integer for string", "object TGadget\n  Title = 5\nend\n", "Line 2: Invalid property value"},
+      {"unknown enum value", "object TGadget\n  Shade = shPink\nend\n", "Line 2: Invalid property value"},
+      {"unknown set element", "object TGadget\n  Shades = [shRed, shPink]\nend\n",
+       "Line 2: Invalid property value"},
+      {"integer too large", "object TGadget\n  Count = 2147483648\nend\n", "Line 2: Value 2147483648 out of range"},
+      {"integer overflows", "object TGadget\n  Big = 99999999999999999999\nend\n",
+       "Line 2: Integer value out of range"},
+      {"charset out of range", "object TGadget\n  Font.Charset = 256\nend\n", "out of range"},
+      {"collection for owned object", "object TGadget\n  Margins = <>\nend\n",
+       "Line 2: Invalid property value"},
+      {"event in stream", "object TGadget\n  OnClick = Foo\nend\n", "Line 2: Property OnClick does not exist"},
+      {"read-only by stream", "object TGadget\n  Parts.Count = 1\nend\n", "does not exist"},
+      {"truncated in object", "object TGadget\n  Count = 1\n", "Line 3: Unexpected end of stream"},
+      {"truncated in string", "object TGadget\n  Title = 'abc", "Unexpected end of stream"},
+      {"string across lines", "object TGadget\n  Title = 'abc\n'\nend\n", "Line 2: Unterminated string"},
+      {"truncated in collection", "object TGadget\n  Parts = <\n    item\n      Weight = 2\n",
+       "Unexpected end of stream"},
+      {"truncated in binary", "object TGadget\n  Blob = {\n  0A0B", "Unexpected end of stream"},
+      {"odd binary", "object TGadget\n  Blob = {ABC}\nend\n", "Invalid binary data"},
+      {"binary for string list", "object TGadget\n  Lines.Strings = {00}\nend\n", "Invalid property value"},
+      {"text after end", "object TGadget\nend\nobject TGadget\nend\n", "Line 3: Text after the end"},
+      {"missing equals", "object TGadget\n  Count 1\nend\n", "Line 2: '=' expected"},
+      {"bad character code", "object TGadget\n  Title = #99999999\nend\n", "Invalid character code"},
+      {"reference to a component of another class", "object TGadget\n  Link = Plain1\nend\n",
+       "Line 2: Plain1 is not a TGadget"},
+      {"duplicate child names",
+       "object TGadget\n  object A: TGadget\n  end\n  object A: TBox\n  end\nend\n",
+       "A component named A already exists"},
+      {"garbage", "\x01\x02\x03", "Line 1: 'object' expected"},
+      {"empty", "", "Line 1: Unexpected end of stream"},
+  };
+  TComponent plain(nullptr);
+  plain.SetName(QStringLiteral("Plain1"));
+  RegisterGlobalComponent(&plain);
+  for (const BadInput& c : cases) {
+    auto target = MakeTree();
+    const QByteArray before = ComponentToText(target.get());
+    try {
+      ReadComponentText(QByteArray(c.text), target.get());
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message)))
+          << c.what << ": " << e.Message().toStdString();
+    }
+    EXPECT_EQ(ComponentToText(target.get()), before) << c.what << ": target changed";
+  }
+  UnRegisterGlobalComponent(&plain);
+}
+
+TEST_F(Streaming, AContainerChoosesWhichChildClassesItTakes) {
+  TBox box(nullptr);
+  try {
+    ReadComponentText("object TBox\n  object Inner: TBox\n  end\nend\n", &box);
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Line 2: A TBox cannot be placed in a TBox"));
+  }
+  EXPECT_EQ(box.ComponentCount(), 0);
+  ReadComponentText("object TBox\n  object Inner: TGadget\n  end\nend\n", &box);
+  EXPECT_EQ(box.ComponentCount(), 1);
+}
+
+TEST_F(Streaming, DeepNestingIsRejectedNotOverflowed) {
+  QByteArray text;
+  for (int i = 0; i < 10000; ++i) text += "object TGadget\n";
+  TGadget target(nullptr);
+  EXPECT_THROW(ReadComponentText(text, &target), EReadError);
+  QByteArray lists = "object TGadget\n  Lines.Strings = ";
+  lists += QByteArray(100000, '(');
+  EXPECT_THROW(ReadComponentText(lists, &target), EReadError);
+}
+
+TEST_F(Streaming, CreateFromTextChecksTheBaseClassAndLeavesNothingBehind) {
+  TComponent owner(nullptr);
+  const QByteArray box = "object B1: TBox\n  Count = 4\nend\n";
+  EXPECT_THROW(CreateComponentFromText(box, &owner, &TFont::StaticClass()), EReadError);
+  const QByteArray bad = "object B1: TBox\n  Count = 4\n  object C: TBox\n  end\nend\n";
+  EXPECT_THROW(CreateComponentFromText(bad, &owner), EReadError);
+  EXPECT_EQ(owner.ComponentCount(), 0);
+  TComponent* made = CreateComponentFromText(box, &owner, &TGadget::StaticClass());
+  EXPECT_EQ(made->Owner(), &owner);
+  EXPECT_EQ(made->ClassName(), QStringLiteral("TBox"));
+  EXPECT_EQ(made->Name(), QStringLiteral("B1"));
+  // A second one with the same name clashes inside the owner.
+  EXPECT_THROW(CreateComponentFromText(box, &owner), EReadError);
+  EXPECT_EQ(owner.ComponentCount(), 1);
+}
+
+TEST_F(Streaming, ParserAcceptsHandWrittenForms) {
+  const QByteArray text =
+      "OBJECT G: TGadget\n"
+      "  Count = $10\n"
+      "  Title = 'a'#13#10 +\n    'b'''\n"
+      "  Ratio = 3\n"
+      "  Shades = []\n"
+      "  Color = 255\n"
+      "  Value = -5000000000\n"
+      "  Other = 'x'\n"
+      "  Lines.Strings = (\n    'p'\n    'q')\n"
+      "  Parts = <\n    item\n      Weight = 5\n    end>\n"
+      "  Margins.Left = 3\n"
+      "END\n";
+  TGadget g(nullptr);
+  ReadComponentText(text, &g);
+  EXPECT_EQ(g.Count(), 16);
+  EXPECT_EQ(g.Title(), QStringLiteral("a\r\nb'"));
+  EXPECT_EQ(g.Ratio(), 3.0);
+  EXPECT_EQ(g.Color(), clRed);
+  EXPECT_EQ(VarType(g.Value()), varInt64);
+  EXPECT_EQ(g.Lines()->Count(), 2);
+  EXPECT_EQ((*g.Parts())[0]->Weight(), 5);
+  EXPECT_EQ(g.Margins()->Left(), 3);
+}
+
+TEST(PropertyAccess, ByNameForEveryKind) {
+  TGadget g(nullptr);
+  SetOrdProp(g, QStringLiteral("count"), 5);
+  EXPECT_EQ(g.Count(), 5);
+  EXPECT_THROW(SetOrdProp(g, QStringLiteral("Count"), INT64_C(1) << 40), ERangeError);
+  SetEnumProp(g, QStringLiteral("Shade"), QStringLiteral("shGreen"));
+  EXPECT_EQ(GetEnumProp(g, QStringLiteral("Shade")), QStringLiteral("shGreen"));
+  EXPECT_THROW(SetEnumProp(g, QStringLiteral("Shade"), QStringLiteral("x")), EConvertError);
+  SetSetProp(g, QStringLiteral("Shades"), QStringLiteral("[shBlue,shRed]"));
+  EXPECT_EQ(GetSetProp(g, QStringLiteral("Shades"), true), QStringLiteral("[shRed,shBlue]"));
+  g.Font()->SetStyle({fsBold, fsItalic});
+  EXPECT_EQ(GetSetProp(*g.Font(), QStringLiteral("Style"), true), QStringLiteral("[fsBold,fsItalic]"));
+  SetStrProp(g, QStringLiteral("Title"), QStringLiteral("t"));
+  EXPECT_EQ(GetStrProp(g, QStringLiteral("TITLE")), QStringLiteral("t"));
+  SetFloatProp(g, QStringLiteral("Ratio"), 2.5);
+  EXPECT_EQ(GetFloatProp(g, QStringLiteral("Ratio")), 2.5);
+  EXPECT_EQ(GetObjectProp(g, QStringLiteral("Font")), g.Font());
+  TGadget other(nullptr);
+  SetObjectProp(g, QStringLiteral("Link"), &other);
+  EXPECT_EQ(g.Link(), &other);
+  TFont notAGadget;
+  EXPECT_THROW(SetObjectProp(g, QStringLiteral("Link"), &notAGadget), EConvertError);
+  SetObjectProp(g, QStringLiteral("Link"), nullptr);
+
+  SetPropValue(g, QStringLiteral("Visible"), Variant(QStringLiteral("False")));
+  EXPECT_FALSE(g.Visible());
+  EXPECT_EQ(GetPropValue(g, QStringLiteral("Visible")).AsString(), QStringLiteral("False"));
+  EXPECT_EQ(VarType(GetPropValue(g, QStringLiteral("Visible"), false)), varBoolean);
+  SetPropValue(g, QStringLiteral("Value"), Variant(3));
+  EXPECT_EQ(g.Value().AsInteger(), 3);
+  EXPECT_THROW(GetPropValue(g, QStringLiteral("Missing")), EPropertyError);
+}
+
+}  // namespace
+}  // namespace lxr
