@@ -859,6 +859,8 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
     if (existing && &existing->ClassType() == cls) child = existing;
   }
   const bool created = !child;
+  // What this child and its own children add to the loaded list goes with it on failure.
+  const size_t loadedBefore = FLoaded.size();
   if (created) {
     child = cls->CreateComponent(owner);
     try {
@@ -872,7 +874,10 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
     if (parent) child->SetParentComponent(parent);
     ReadComponentState(child, node);
   } catch (...) {
-    if (created) delete child;
+    if (created) {
+      FLoaded.resize(loadedBefore);
+      delete child;
+    }
     throw;
   }
 }

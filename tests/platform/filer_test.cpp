@@ -439,6 +439,10 @@ TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged)
       {"duplicate child names",
        "object TGadget\n  object A: TGadget\n  end\n  object A: TBox\n  end\nend\n",
        "A component named A already exists"},
+      {"error inside a new child's child",
+       "object TGadget\n  object A: TGadget\n    object B: TGadget\n      Nope = 1\n    end\n"
+       "  end\nend\n",
+       "Line 4: Property Nope does not exist"},
       {"garbage", "\x01\x02\x03", "Line 1: 'object' expected"},
       {"empty", "", "Line 1: Unexpected end of stream"},
   };
