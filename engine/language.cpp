@@ -28,6 +28,8 @@ TLXRLangID TLXRLanguage::GetLangID() {
   return FLangIDByAutoDetect;
 }
 
-void TLXRLanguage::AutoDetectLangID() { FLangIDByAutoDetect = LangIDFromLocale(); }
+void TLXRLanguage::AutoDetectLangID() {
+  FLangIDByAutoDetect = LangIDFromLocale();
+}
 
 }  // namespace lxr

@@ -1,12 +1,11 @@
 #include "engine/texts.h"
 
-#include <atomic>
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtGlobal>
+#include <atomic>
 
 #include "platform/core/embedded.h"
 

@@ -15,8 +15,8 @@
 namespace lxr {
 
 // The interface languages; the ordinal is the language shift.
-LXR_ENUM(TLXRLangID, lnEnglish, lnRussian, lnUkrainian, lnGerman, lnFrench, lnSpanish,
-         lnSwedish, lnCzech, lnDutch)
+LXR_ENUM(TLXRLangID, lnEnglish, lnRussian, lnUkrainian, lnGerman, lnFrench, lnSpanish, lnSwedish,
+         lnCzech, lnDutch)
 
 inline constexpr int LXRLanguageCount = 9;
 inline constexpr int LXRFirstTextId = 1001;

@@ -13,9 +13,13 @@ LXR_IMPLEMENT_CLASS(TOwnedCollection, TCollection)
 // ---------------------------------------------------------------------------------------------
 // TCollectionItem
 
-TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
+TCollectionItem::TCollectionItem(TCollection* collection) {
+  SetCollection(collection);
+}
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+TCollectionItem::~TCollectionItem() {
+  SetCollection(nullptr);
+}
 
 void TCollectionItem::SetCollection(TCollection* collection) {
   if (collection == FCollection) return;
@@ -39,7 +43,9 @@ void TCollectionItem::SetIndex(int index) {
   Changed(true);
 }
 
-QString TCollectionItem::DisplayName() const { return ClassName(); }
+QString TCollectionItem::DisplayName() const {
+  return ClassName();
+}
 
 QString TCollectionItem::GetNamePath() const {
   if (!FCollection) return ClassName();
@@ -50,7 +56,9 @@ void TCollectionItem::Changed(bool allItems) {
   if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(allItems ? nullptr : this);
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+  return FCollection;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TCollection
@@ -82,7 +90,9 @@ TCollectionItem* TCollection::Insert(int index) {
   return item;
 }
 
-void TCollection::Delete(int index) { delete Items(index); }
+void TCollection::Delete(int index) {
+  delete Items(index);
+}
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
@@ -97,7 +107,9 @@ TCollectionItem* TCollection::FindItemID(int id) const {
   return nullptr;
 }
 
-void TCollection::BeginUpdate() { ++FUpdateCount; }
+void TCollection::BeginUpdate() {
+  ++FUpdateCount;
+}
 
 void TCollection::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();

@@ -140,7 +140,8 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 void TComponent::SetName(const QString& name) {
   if (name == FName) return;
   if (!name.isEmpty() && !IsValidIdent(name))
-    throw EComponentError(QStringLiteral("Component name \"%1\" is not a valid identifier").arg(name));
+    throw EComponentError(
+        QStringLiteral("Component name \"%1\" is not a valid identifier").arg(name));
   if (FOwner)
     FOwner->ValidateRename(this, FName, name);
   else
@@ -150,9 +151,7 @@ void TComponent::SetName(const QString& name) {
 
 void TComponent::ValidateRename(TComponent* component, const QString& curName,
                                 const QString& newName) {
-  if (!component || newName.isEmpty() ||
-      curName.compare(newName, Qt::CaseInsensitive) == 0)
-    return;
+  if (!component || newName.isEmpty() || curName.compare(newName, Qt::CaseInsensitive) == 0) return;
   TComponent* other = FindComponent(newName);
   if (other && other != component)
     throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
@@ -164,11 +163,17 @@ bool TComponent::CanReadChild(const TClass& cls) const {
   return cls.InheritsFrom(TComponent::StaticClass());
 }
 
-void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
+void TComponent::ReadState(TReader& reader) {
+  reader.ReadData(this);
+}
 
-void TComponent::Loaded() { FState.Exclude(csLoading); }
+void TComponent::Loaded() {
+  FState.Exclude(csLoading);
+}
 
-QString TComponent::GetNamePath() const { return FName; }
+QString TComponent::GetNamePath() const {
+  return FName;
+}
 
 bool IsValidIdent(const QString& name) {
   if (name.isEmpty() || name.size() > 255) return false;

@@ -18,9 +18,9 @@ class Exception : public std::exception {
   QByteArray FUtf8;
 };
 
-#define LXR_DECLARE_EXCEPTION(Name, Base)               \
-  class Name : public Base {                            \
-   public:                                              \
+#define LXR_DECLARE_EXCEPTION(Name, Base)                        \
+  class Name : public Base {                                     \
+   public:                                                       \
     explicit Name(QString message) : Base(std::move(message)) {} \
   }
 

@@ -41,7 +41,8 @@ namespace {
 // a whole number gets ".0" so it reads back as a float.
 template <class F>
 QString ShortestText(F v) {
-  if (std::isnan(v) || std::isinf(v)) throw EWriteError(QStringLiteral("Invalid floating point value"));
+  if (std::isnan(v) || std::isinf(v))
+    throw EWriteError(QStringLiteral("Invalid floating point value"));
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
   QString s = QString::fromLatin1(buf, int(res.ptr - buf));
@@ -51,8 +52,12 @@ QString ShortestText(F v) {
   return s;
 }
 
-QString FormatDouble(double v) { return ShortestText(v); }
-QString FormatSingle(float v) { return ShortestText(v); }
+QString FormatDouble(double v) {
+  return ShortestText(v);
+}
+QString FormatSingle(float v) {
+  return ShortestText(v);
+}
 
 QString QuoteString(const QString& s) {
   QString out;
@@ -330,8 +335,8 @@ class TWriter : public TFiler {
         Line(indent, name + QLatin1String(" = ("));
         for (size_t i = 0; i < value.list.size(); ++i) {
           const TFilerValue& e = value.list[i];
-          QString text = e.kind == TFilerValue::vaString ? QuoteString(e.text)
-                         : e.kind == TFilerValue::vaInt  ? QString::number(e.integer)
+          QString text = e.kind == TFilerValue::vaString  ? QuoteString(e.text)
+                         : e.kind == TFilerValue::vaInt   ? QString::number(e.integer)
                          : e.kind == TFilerValue::vaFloat ? FormatDouble(e.real)
                                                           : e.text;
           if (i + 1 == value.list.size()) text += QLatin1Char(')');
@@ -502,8 +507,7 @@ class TParser {
         obj.children.push_back(ParseObject(0));
         continue;
       }
-      if (!obj.children.empty())
-        ReadFail(FLine, QStringLiteral("Property after a child object"));
+      if (!obj.children.empty()) ReadFail(FLine, QStringLiteral("Property after a child object"));
       obj.properties.push_back(ParseProperty());
     }
     --FDepth;
@@ -634,7 +638,8 @@ class TParser {
             break;
           }
           out += d;
-          if (out.size() > TFilerLimits::kMaxString) ReadFail(FLine, QStringLiteral("String too long"));
+          if (out.size() > TFilerLimits::kMaxString)
+            ReadFail(FLine, QStringLiteral("String too long"));
         }
       } else if (c == QLatin1Char('#')) {
         ++FPos;
@@ -643,11 +648,13 @@ class TParser {
         while (!AtEnd() && FText[FPos].isDigit() && FText[FPos].unicode() < 128) {
           code = code * 10 + uint(FText[FPos].unicode() - '0');
           ++FPos;
-          if (++digits > 5 || code > 0xFFFF) ReadFail(FLine, QStringLiteral("Invalid character code"));
+          if (++digits > 5 || code > 0xFFFF)
+            ReadFail(FLine, QStringLiteral("Invalid character code"));
         }
         if (digits == 0) ReadFail(FLine, QStringLiteral("Invalid character code"));
         out += QChar(char16_t(code));
-        if (out.size() > TFilerLimits::kMaxString) ReadFail(FLine, QStringLiteral("String too long"));
+        if (out.size() > TFilerLimits::kMaxString)
+          ReadFail(FLine, QStringLiteral("String too long"));
       } else {
         ReadFail(FLine, QStringLiteral("Invalid property value"));
       }
@@ -793,13 +800,16 @@ void TFiler::DefineBinaryProperty(const QString& name,
   DefineProperty(
       name,
       [&](const TFilerValue& v) {
-        if (v.kind != TFilerValue::vaBinary) ReadFail(v.line, QStringLiteral("Invalid property value"));
+        if (v.kind != TFilerValue::vaBinary)
+          ReadFail(v.line, QStringLiteral("Invalid property value"));
         read(v.binary);
       },
       [&]() { return TFilerValue::Binary(write()); }, hasData);
 }
 
-TFilerObject ParseComponentText(const QByteArray& text) { return TParser(text).ParseRoot(); }
+TFilerObject ParseComponentText(const QByteArray& text) {
+  return TParser(text).ParseRoot();
+}
 
 QByteArray ComponentToText(TComponent* root) {
   TWriter writer(root);
@@ -885,7 +895,8 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
 void TReader::ReadComponentState(TComponent* c, const TFilerObject& node) {
   const TFilerObject* saved = FCurrent;
   FCurrent = &node;
-  if (++FDepth > TFilerLimits::kMaxDepth) ReadFail(node.line, QStringLiteral("Objects are nested too deeply"));
+  if (++FDepth > TFilerLimits::kMaxDepth)
+    ReadFail(node.line, QStringLiteral("Objects are nested too deeply"));
   c->SetComponentState(csLoading, true);
   c->SetComponentState(csReading, true);
   FLoaded.push_back(c);
@@ -908,7 +919,8 @@ void TReader::ReadProperties(TPersistent* instance, const std::vector<TFilerProp
 
 void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
                            int depth) {
-  if (depth > TFilerLimits::kMaxDepth) ReadFail(prop.line, QStringLiteral("Properties are nested too deeply"));
+  if (depth > TFilerLimits::kMaxDepth)
+    ReadFail(prop.line, QStringLiteral("Properties are nested too deeply"));
   const qsizetype dot = path.indexOf(QLatin1Char('.'));
   const QString head = dot < 0 ? path : path.left(dot);
   const TPropInfo* info = instance->ClassType().FindProperty(head);
@@ -917,8 +929,7 @@ void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFi
     auto* sub = info->Kind == tkClass && !info->IsComponentRef() && info->GetObj
                     ? dynamic_cast<TPersistent*>(info->GetObj(*instance))
                     : nullptr;
-    if (!sub)
-      ReadFail(prop.line, QStringLiteral("Property %1 has no sub-properties").arg(head));
+    if (!sub) ReadFail(prop.line, QStringLiteral("Property %1 has no sub-properties").arg(head));
     ReadProperty(sub, path.mid(dot + 1), prop, depth + 1);
     return;
   }
@@ -945,7 +956,8 @@ void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFi
   FPendingName = savedName;
   FDefinedHandled = savedHandled;
   if (!handled)
-    ReadFail(prop.line, QStringLiteral("Property %1 does not exist in %2").arg(path, instance->ClassName()));
+    ReadFail(prop.line,
+             QStringLiteral("Property %1 does not exist in %2").arg(path, instance->ClassName()));
 }
 
 namespace {
@@ -975,7 +987,8 @@ void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFil
           BadValue(prop);
         }
         if (value < info.MinValue || value > info.MaxValue)
-          ReadFail(prop.line, QStringLiteral("Value %1 out of range for %2").arg(value).arg(prop.name));
+          ReadFail(prop.line,
+                   QStringLiteral("Value %1 out of range for %2").arg(value).arg(prop.name));
         info.SetOrd(*instance, value);
         return;
       }
@@ -1111,7 +1124,8 @@ void TReader::ResolveFixups() {
     TComponent* target = FindReference(f.path);
     // A reference to a component this program does not have is left empty.
     if (target && !target->InheritsFrom(*f.info->PropClass))
-      ReadFail(f.line, QStringLiteral("%1 is not a %2").arg(f.path, f.info->PropClass->ClassName()));
+      ReadFail(f.line,
+               QStringLiteral("%1 is not a %2").arg(f.path, f.info->PropClass->ClassName()));
     try {
       f.info->SetObj(*f.instance, target);
     } catch (const EReadError&) {

@@ -78,8 +78,7 @@ class TFiler {
   virtual void DefineProperty(const QString& name,
                               const std::function<void(const TFilerValue&)>& read,
                               const std::function<TFilerValue()>& write, bool hasData) = 0;
-  void DefineBinaryProperty(const QString& name,
-                            const std::function<void(const QByteArray&)>& read,
+  void DefineBinaryProperty(const QString& name, const std::function<void(const QByteArray&)>& read,
                             const std::function<QByteArray()>& write, bool hasData);
 };
 

@@ -13,9 +13,13 @@ const TClass& TObject::StaticClass() {
   return cls;
 }
 
-QString TObject::ClassName() const { return ClassType().ClassName(); }
+QString TObject::ClassName() const {
+  return ClassType().ClassName();
+}
 
-bool TObject::InheritsFrom(const TClass& cls) const { return ClassType().InheritsFrom(cls); }
+bool TObject::InheritsFrom(const TClass& cls) const {
+  return ClassType().InheritsFrom(cls);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TClass
@@ -92,7 +96,9 @@ ClassRegistry& Registry() {
 }
 }  // namespace
 
-void RegisterClass(const TClass& cls) { Registry().byName.insert(cls.ClassName().toUpper(), &cls); }
+void RegisterClass(const TClass& cls) {
+  Registry().byName.insert(cls.ClassName().toUpper(), &cls);
+}
 
 void RegisterClasses(std::initializer_list<const TClass*> classes) {
   for (const TClass* c : classes) RegisterClass(*c);
@@ -114,14 +120,16 @@ const TClass& FindClass(const QString& name) {
   return *cls;
 }
 
-bool IsClassRegistered(const TClass& cls) { return GetClass(cls.ClassName()) == &cls; }
+bool IsClassRegistered(const TClass& cls) {
+  return GetClass(cls.ClassName()) == &cls;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TPersistent
 
 const TClass& TPersistent::StaticClass() {
-  static const TClass cls("TPersistent", &TObject::StaticClass(),
-                          &detail::Construct<TPersistent>, nullptr);
+  static const TClass cls("TPersistent", &TObject::StaticClass(), &detail::Construct<TPersistent>,
+                          nullptr);
   return cls;
 }
 
@@ -133,7 +141,9 @@ void TPersistent::Assign(const TPersistent* source) {
   AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) const { dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* dest) const {
+  dest->AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent* source) const {
   const QString from = source ? source->ClassName() : QStringLiteral("nil");
@@ -150,7 +160,8 @@ void TPersistent::DefineProperties(TFiler&) {}
 // ---------------------------------------------------------------------------------------------
 // TEnumType, TIntIdents, TPropInfo, TPropertyTable
 
-TEnumType::TEnumType(const char* typeName, const char* names) : FName(QString::fromLatin1(typeName)) {
+TEnumType::TEnumType(const char* typeName, const char* names)
+    : FName(QString::fromLatin1(typeName)) {
   for (const QString& part : QString::fromLatin1(names).split(QLatin1Char(',')))
     FValues << part.trimmed();
 }
@@ -168,7 +179,9 @@ int TEnumType::ValueOf(const QString& name) const {
   return -1;
 }
 
-bool TEnumType::IsBoolean() const { return this == &BooleanType(); }
+bool TEnumType::IsBoolean() const {
+  return this == &BooleanType();
+}
 
 const TEnumType& BooleanType() {
   static const TEnumType type("Boolean", "False, True");

@@ -144,22 +144,24 @@ class TPersistent : public TObject {
 }  // namespace lxr
 
 // Inside a class body: the metaclass of the class. `Parent` is the direct base.
-#define LXR_OBJECT(Class, Parent)                                               \
- public:                                                                        \
-  using inherited = Parent;                                                     \
-  static const ::lxr::TClass& StaticClass();                                    \
-  const ::lxr::TClass& ClassType() const override { return StaticClass(); }     \
-                                                                                \
+#define LXR_OBJECT(Class, Parent)                   \
+ public:                                            \
+  using inherited = Parent;                         \
+  static const ::lxr::TClass& StaticClass();        \
+  const ::lxr::TClass& ClassType() const override { \
+    return StaticClass();                           \
+  }                                                 \
+                                                    \
  private:
 
 // In the class's source file: defines the metaclass. A class that declares no
 // `static void DeclareProperties(TPropertyTable&)` of its own publishes only its parent's.
-#define LXR_IMPLEMENT_CLASS(Class, Parent)                                                    \
-  const ::lxr::TClass& Class::StaticClass() {                                                 \
-    static const ::lxr::TClass cls(                                                           \
+#define LXR_IMPLEMENT_CLASS(Class, Parent)                                                      \
+  const ::lxr::TClass& Class::StaticClass() {                                                   \
+    static const ::lxr::TClass cls(                                                             \
         #Class, &Parent::StaticClass(),                                                         \
-        ::lxr::detail::kConstructible<Class> ? &::lxr::detail::Construct<Class> : nullptr,    \
-        (&Class::DeclareProperties == &Parent::DeclareProperties) ? nullptr                   \
+        ::lxr::detail::kConstructible<Class> ? &::lxr::detail::Construct<Class> : nullptr,      \
+        (&Class::DeclareProperties == &Parent::DeclareProperties) ? nullptr                     \
                                                                   : &Class::DeclareProperties); \
-    return cls;                                                                               \
+    return cls;                                                                                 \
   }

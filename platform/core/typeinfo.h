@@ -106,7 +106,7 @@ class TPropInfo {
  public:
   QString Name;
   TTypeKind Kind = tkUnknown;
-  QString TypeName;                    // "Integer", "TColor", "Boolean", "TFont", ...
+  QString TypeName;                     // "Integer", "TColor", "Boolean", "TFont", ...
   const TEnumType* EnumType = nullptr;  // enumeration, or element type of a set
   const TIntIdents* Idents = nullptr;   // named integer constants
   const TClass* PropClass = nullptr;    // class kind: the declared class
@@ -163,7 +163,9 @@ struct Dependent {
 };
 
 template <class E>
-concept EnumWithInfo = std::is_enum_v<E> && requires { EnumTypeOf(static_cast<E*>(nullptr)); };
+concept EnumWithInfo = std::is_enum_v<E> && requires {
+  EnumTypeOf(static_cast<E*>(nullptr));
+};
 
 template <class C, class G>
 decltype(auto) CallGet(const TObject& o, G get) {
@@ -236,9 +238,7 @@ class TPropertyTable::Builder {
     p.EnumType = &type;
     p.MinValue = 0;
     p.MaxValue = type.Count() >= 32 ? INT64_C(0xFFFFFFFF) : (INT64_C(1) << type.Count()) - 1;
-    p.GetOrd = [get](const TObject& o) {
-      return int64_t(detail::CallGet<C>(o, get).Bits());
-    };
+    p.GetOrd = [get](const TObject& o) { return int64_t(detail::CallGet<C>(o, get).Bits()); };
     if constexpr (!std::is_null_pointer_v<S>) {
       p.SetOrd = [set](TObject& o, int64_t v) {
         detail::CallSet<C>(o, set, SetT::FromBits(uint32_t(v)));
@@ -300,9 +300,7 @@ class TPropertyTable::Builder {
       return const_cast<T*>(static_cast<const T*>(detail::CallGet<C>(o, get)));
     };
     if constexpr (!std::is_null_pointer_v<S>) {
-      p.SetObj = [set](TObject& o, TObject* v) {
-        detail::CallSet<C>(o, set, dynamic_cast<T*>(v));
-      };
+      p.SetObj = [set](TObject& o, TObject* v) { detail::CallSet<C>(o, set, dynamic_cast<T*>(v)); };
     }
     FLast = &FTable.Add(std::move(p));
     return *this;
@@ -385,17 +383,17 @@ TPropertyTable::Builder<C> TPropertyTable::For() {
 }  // namespace lxr
 
 // Declares an enumeration together with the names of its values, for published properties.
-#define LXR_ENUM(Name, ...)                                                   \
-  enum Name { __VA_ARGS__ };                                                  \
-  inline const ::lxr::TEnumType& EnumTypeOf(Name*) {                          \
-    static const ::lxr::TEnumType type(#Name, #__VA_ARGS__);                  \
-    return type;                                                              \
+#define LXR_ENUM(Name, ...)                                  \
+  enum Name { __VA_ARGS__ };                                 \
+  inline const ::lxr::TEnumType& EnumTypeOf(Name*) {         \
+    static const ::lxr::TEnumType type(#Name, #__VA_ARGS__); \
+    return type;                                             \
   }
 
 // The same for a scoped enumeration (value names shared with another enumeration).
-#define LXR_ENUM_CLASS(Name, ...)                                             \
-  enum class Name { __VA_ARGS__ };                                            \
-  inline const ::lxr::TEnumType& EnumTypeOf(Name*) {                          \
-    static const ::lxr::TEnumType type(#Name, #__VA_ARGS__);                  \
-    return type;                                                              \
+#define LXR_ENUM_CLASS(Name, ...)                            \
+  enum class Name { __VA_ARGS__ };                           \
+  inline const ::lxr::TEnumType& EnumTypeOf(Name*) {         \
+    static const ::lxr::TEnumType type(#Name, #__VA_ARGS__); \
+    return type;                                             \
   }

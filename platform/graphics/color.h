@@ -10,13 +10,23 @@ namespace lxr {
 // byte naming the palette entry), or one of the two special values.
 using TColor = int32_t;
 
-constexpr TColor RGBColor(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr TColor RGBColor(int r, int g, int b) {
+  return TColor(r | (g << 8) | (b << 16));
+}
+constexpr int GetRValue(TColor c) {
+  return c & 0xFF;
+}
+constexpr int GetGValue(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c) {
+  return (c >> 16) & 0xFF;
+}
 
 constexpr TColor clSystemColor = TColor(0x80000000u);
-constexpr TColor SystemColor(int index) { return TColor(0x80000000u | uint32_t(index)); }
+constexpr TColor SystemColor(int index) {
+  return TColor(0x80000000u | uint32_t(index));
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;

@@ -27,14 +27,14 @@ TEST(ReportTypes, PublishedOrderAndDefaults) {
   EXPECT_EQ(PropertyNames(TLXPrintWhen::StaticClass()),
             QStringList({"RepeatedValues", "RePrintOnNewPage", "OnGroupChange", "GroupName",
                          "OnOverflow", "RemoveBlankLine", "ShowIf", "HideWhen"}));
-  EXPECT_EQ(PropertyNames(TLXRLanguage::StaticClass()),
-            QStringList({"AutoDetect", "LanguageID"}));
+  EXPECT_EQ(PropertyNames(TLXRLanguage::StaticClass()), QStringList({"AutoDetect", "LanguageID"}));
 
   TLXRCalculation calc;
   EXPECT_EQ(calc.CalcType(), ctNothing);
   EXPECT_EQ(calc.ResetType(), rtEndReport);
   EXPECT_EQ(calc.Calculate(), rcOnEveryRow);
-  const TPropInfo* repeated = TLXPrintWhen::StaticClass().FindProperty(QStringLiteral("RepeatedValues"));
+  const TPropInfo* repeated =
+      TLXPrintWhen::StaticClass().FindProperty(QStringLiteral("RepeatedValues"));
   ASSERT_NE(repeated, nullptr);
   EXPECT_TRUE(repeated->HasDefault);
   EXPECT_EQ(repeated->Default, 1);
