@@ -109,8 +109,7 @@ QString FindFaceFile(const QString& face, bool bold, bool italic) {
     throw EFOpenError(QStringLiteral("Cannot find the font \"%1\"").arg(face));
   }
   QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
-  if (out.size() < 2 || out[0].isEmpty() ||
-      !out[1].split(u',').contains(face, Qt::CaseInsensitive))
+  if (out.size() < 2 || out[0].isEmpty() || !out[1].split(u',').contains(face, Qt::CaseInsensitive))
     throw EFOpenError(QStringLiteral("The font \"%1\" is not installed").arg(face));
   return out[0];
 }
@@ -170,7 +169,9 @@ QByteArray TFontFile::Table(const char* tag) const {
   return e ? FData.mid(e->Offset, e->Length) : QByteArray();
 }
 
-bool TFontFile::HasTable(const char* tag) const { return Find(tag) != nullptr; }
+bool TFontFile::HasTable(const char* tag) const {
+  return Find(tag) != nullptr;
+}
 
 void TFontFile::Parse() {
   TReader r(FData, FPath);
@@ -248,11 +249,16 @@ void TFontFile::Parse() {
       uint32_t at = cmap->Offset + sub;
       int format = r.U16(at);
       int rank = 0;
-      if (format == 12 && (platform == 3 && encoding == 10)) rank = 5;
-      else if (format == 12 && platform == 0) rank = 4;
-      else if (format == 4 && platform == 3 && encoding == 1) rank = 3;
-      else if (format == 4 && platform == 0) rank = 2;
-      else if (format == 4 && platform == 3 && encoding == 0) rank = 1;
+      if (format == 12 && (platform == 3 && encoding == 10))
+        rank = 5;
+      else if (format == 12 && platform == 0)
+        rank = 4;
+      else if (format == 4 && platform == 3 && encoding == 1)
+        rank = 3;
+      else if (format == 4 && platform == 0)
+        rank = 2;
+      else if (format == 4 && platform == 3 && encoding == 0)
+        rank = 1;
       if (rank > bestRank) {
         bestRank = rank;
         FCmapOffset = at;
@@ -444,7 +450,9 @@ int TFontMetrics::TextWidth(QStringView text) const {
   return width;
 }
 
-int TFontMetrics::TextWidth(const QString& text) const { return TextWidth(QStringView(text)); }
+int TFontMetrics::TextWidth(const QString& text) const {
+  return TextWidth(QStringView(text));
+}
 
 QFont TFontMetrics::ToQFont(TFontStyles style) const {
   QFont font(FFace);
