@@ -471,4 +471,30 @@ QRawFont TFontMetrics::RawFont() const {
   return QRawFont(FFile->Data(), EmPixels(), QFont::PreferNoHinting);
 }
 
+QGlyphRun TFontMetrics::GlyphRun(const QRawFont& raw, QStringView text, int x, int baseline,
+                                 TFontStyles style) const {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    int advance = CharWidth(c);
+    if (c >= 0x20 && !(c >= 0x7F && c < 0xA0)) {
+      glyphs << quint32(FFile->GlyphIndex(c));
+      positions << QPointF(x, baseline);
+    }
+    x += advance;
+  }
+  QGlyphRun run;
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(style.Contains(fsUnderline));
+  run.setStrikeOut(style.Contains(fsStrikeOut));
+  return run;
+}
+
 }  // namespace lxr

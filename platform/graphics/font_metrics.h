@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QGlyphRun>
 #include <QRawFont>
 #include <QString>
 #include <array>
@@ -127,8 +128,14 @@ class TFontMetrics {
   // A QFont that draws with these metrics: the face at the em pixel size, no hinting, no kerning.
   // Underline and strike-out are taken from `style`.
   QFont ToQFont(TFontStyles style = {}) const;
-  // The face file loaded at the exact em size without hinting, for glyph-run drawing.
+  // The face file loaded at the exact em size without hinting, for glyph-run drawing. Each call
+  // loads the font anew (a QRawFont belongs to one thread), so a drawer keeps the one it got.
   QRawFont RawFont() const;
+  // The text as glyphs of `raw` (from RawFont) placed at the integer advances, the first one's
+  // origin at (x, baseline), so drawing matches measuring to the pixel. Control characters have
+  // no glyph.
+  QGlyphRun GlyphRun(const QRawFont& raw, QStringView text, int x, int baseline,
+                     TFontStyles style = {}) const;
 
  private:
   TFontMetrics() = default;

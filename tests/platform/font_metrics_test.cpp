@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 
 #include "platform/core/exceptions.h"
@@ -169,6 +171,71 @@ TEST(FontMetrics, QtFontsDrawWithTheSameFaceAndSize) {
   quint32 glyph = quint32(m->File().GlyphIndex(U'A'));
   QPointF advance = raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0);
   EXPECT_NEAR(advance.x(), 1366 * 16 / 2048.0, 0.02);
+}
+
+TEST(FontMetrics, GlyphRunsSitAtTheIntegerAdvances) {
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
+  QRawFont raw = m->RawFont();
+  QString text = QStringLiteral("Wi\tll");
+  QGlyphRun run = m->GlyphRun(raw, text, 10, 30, {fsUnderline});
+  // The tab has no glyph and no advance; the others follow each other by CharWidth.
+  ASSERT_EQ(run.glyphIndexes().size(), 4);
+  EXPECT_EQ(run.glyphIndexes()[0], quint32(m->File().GlyphIndex(U'W')));
+  const QList<QPointF> pos = run.positions();
+  EXPECT_EQ(pos[0], QPointF(10, 30));
+  EXPECT_EQ(pos[1], QPointF(10 + m->CharWidth(U'W'), 30));
+  EXPECT_EQ(pos[2], QPointF(10 + m->TextWidth(QStringLiteral("Wi")), 30));
+  EXPECT_EQ(pos[3], QPointF(10 + m->TextWidth(QStringLiteral("Wil")), 30));
+  EXPECT_TRUE(run.underline());
+
+  // Drawn, the ink stays within the measured box.
+  QImage image(200, 50, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.drawGlyphRun(QPointF(0, 0), m->GlyphRun(raw, QStringLiteral("Wall"), 10, 30));
+  }
+  int inkLeft = 200, inkRight = -1, inkTop = 50, inkBottom = -1;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+      }
+  ASSERT_GE(inkRight, 0);
+  EXPECT_GE(inkLeft, 10);
+  EXPECT_LT(inkRight, 10 + m->TextWidth(QStringLiteral("Wall")));
+  EXPECT_GE(inkTop, 30 - m->Ascent());
+  EXPECT_LT(inkBottom, 30 + m->Descent());
+}
+
+TEST(FontFile, DamagedBytesNeverReadOutsideTheProgram) {
+  const QByteArray good = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File().Data();
+  const TFontFile& reference = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File();
+  // Damage the table directory and the tables the parser reads, at fixed places.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  int accepted = 0;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bad = good;
+    for (int k = 0; k < 8; ++k) {
+      int at = round % 2 ? int(next() % 400) : int(next() % bad.size());
+      bad[at] = char(next() >> 16);
+    }
+    try {
+      auto f = TFontFile::FromData(bad);
+      ++accepted;
+      for (char32_t c : {U'A', U'z', U' ', U'\u0416', U'\u20AC', U'\U0001F600'})
+        EXPECT_LT(f->GlyphIndex(c), f->GlyphCount());
+      for (int g : {0, 1, 36, f->GlyphCount() - 1, f->GlyphCount() + 5})
+        EXPECT_GE(f->GlyphAdvance(g), 0);
+    } catch (const EFOpenError&) {
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_EQ(reference.GlyphIndex(U'A'), 36);
 }
 
 }  // namespace
