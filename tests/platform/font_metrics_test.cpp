@@ -1,0 +1,242 @@
+#include "platform/graphics/font_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+
+#include "platform/core/exceptions.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+TEST(FontSubstitution, MapsFamiliesToInstalledFaces) {
+  const struct {
+    const char* Name;
+    const char* Face;
+  } cases[] = {
+      {"Arial", "Liberation Sans"},
+      {"arial", "Liberation Sans"},
+      {" Arial ", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"Small Fonts", "Liberation Sans"},
+      {"Tahoma", "DejaVu Sans Condensed"},
+      {"Verdana", "DejaVu Sans"},
+      {"DejaVu Serif", "DejaVu Serif"},
+      {"Liberation Mono", "Liberation Mono"},
+      {"Wingdings", "Liberation Sans"},
+      {"", "Liberation Sans"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SubstituteFontFamily(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Face)) << c.Name;
+}
+
+TEST(FontSubstitution, EveryStandInFaceIsInstalledInEveryStyle) {
+  for (const char* name : {"Arial", "Times New Roman", "Courier New", "Tahoma", "Verdana"}) {
+    for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic},
+                              TFontStyles{fsBold, fsItalic}}) {
+      auto m = TFontMetrics::Get(QString::fromLatin1(name), -13, style);
+      // The file fontconfig found is really the face, not a fallback.
+      EXPECT_TRUE(m->File().FamilyName().startsWith(m->Face())) << name;
+      EXPECT_EQ(m->File().WeightClass() >= 600, style.Contains(fsBold)) << name;
+    }
+  }
+}
+
+// Liberation Sans: 2048 units per em, Windows ascent 1854 and descent 434, line gap 67,
+// average width 1187, widest advance 2740.
+TEST(FontMetrics, LiberationSansValuesAreFixed) {
+  const struct {
+    int Height, Ascent, Descent, CellHeight, Internal, External, Average, Max;
+  } cases[] = {
+      {-11, 10, 2, 12, 1, 0, 6, 15},   // 8 points
+      {-13, 12, 3, 15, 2, 0, 8, 17},   // 10 points
+      {-16, 14, 3, 17, 1, 1, 9, 21},   // 12 points
+      {-21, 19, 4, 23, 2, 1, 12, 28},  // 16 points
+      {-27, 24, 6, 30, 3, 1, 16, 36},  // 20 points
+      {20, 16, 4, 20, 2, 1, 10, 24},   // a cell height is met exactly
+  };
+  for (const auto& c : cases) {
+    auto m = TFontMetrics::Get(QStringLiteral("Arial"), c.Height, {});
+    SCOPED_TRACE(c.Height);
+    EXPECT_EQ(m->Face(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(m->Ascent(), c.Ascent);
+    EXPECT_EQ(m->Descent(), c.Descent);
+    EXPECT_EQ(m->Height(), c.CellHeight);
+    EXPECT_EQ(m->InternalLeading(), c.Internal);
+    EXPECT_EQ(m->ExternalLeading(), c.External);
+    EXPECT_EQ(m->AveCharWidth(), c.Average);
+    EXPECT_EQ(m->MaxCharWidth(), c.Max);
+  }
+}
+
+TEST(FontMetrics, AdvancesAreRoundedDesignWidths) {
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
+  const TFontFile& f = m->File();
+  EXPECT_EQ(f.GlyphAdvance(f.GlyphIndex(U'A')), 1366);
+  EXPECT_EQ(m->CharWidth(U'A'), 11);  // 10.67
+  EXPECT_EQ(m->CharWidth(U'i'), 4);   // 455 units: 3.55
+  EXPECT_EQ(m->CharWidth(U' '), 4);   // 569 units: 4.45
+  EXPECT_EQ(m->CharWidth(U'Ж'), m->Scale(f.GlyphAdvance(f.GlyphIndex(U'Ж'))));
+  EXPECT_NE(f.GlyphIndex(U'Ж'), 0);
+  EXPECT_EQ(m->TextWidth(QStringLiteral("Hello, World")), 88);
+  EXPECT_EQ(m->CharWidth(U'\t'), 0);
+  EXPECT_EQ(m->CharWidth(U'\r'), 0);
+}
+
+TEST(FontMetrics, TextWidthIsTheSumOfAdvances) {
+  auto m = TFontMetrics::Get(QStringLiteral("Times New Roman"), -15, {fsItalic});
+  const QString texts[] = {QStringLiteral("The quick brown fox"),
+                           QStringLiteral("Größe: 1 234,50 €"),
+                           QStringLiteral("Съешь ещё этих булок"), QString()};
+  for (const QString& t : texts) {
+    int sum = 0;
+    for (char32_t c : t.toUcs4()) sum += m->CharWidth(c);
+    EXPECT_EQ(m->TextWidth(t), sum) << t.toStdString();
+  }
+  // A character outside the basic plane is one advance, not two halves.
+  QString emoji = QString::fromUcs4(U"\U0001F600");
+  EXPECT_EQ(m->TextWidth(emoji), m->CharWidth(U'\U0001F600'));
+  EXPECT_EQ(m->CharWidth(U'\U0001F600'), m->Scale(m->File().GlyphAdvance(0)));
+}
+
+TEST(FontMetrics, FollowsTheFontAndIsCached) {
+  TFont font;
+  font.SetName(QStringLiteral("Arial"));
+  font.SetSize(12);
+  auto a = TFontMetrics::Of(font);
+  EXPECT_EQ(a, TFontMetrics::Get(QStringLiteral("arial"), -16, {}));
+  // Underline and strike-out do not change the measure.
+  EXPECT_EQ(a, TFontMetrics::Get(QStringLiteral("Arial"), -16, {fsUnderline, fsStrikeOut}));
+  auto bold = TFontMetrics::Get(QStringLiteral("Arial"), -16, {fsBold});
+  EXPECT_NE(a, bold);
+  EXPECT_GT(bold->TextWidth(QStringLiteral("Width")), a->TextWidth(QStringLiteral("Width")));
+  EXPECT_TRUE(bold->File().Path().contains(QStringLiteral("Bold")));
+  // Height 0 takes the default size.
+  EXPECT_EQ(TFontMetrics::Get(QStringLiteral("Arial"), 0, {}),
+            TFontMetrics::Get(QStringLiteral("Arial"), -11, {}));
+}
+
+TEST(FontFile, GivesTheProgramTablesAndGlyphWidths) {
+  const TFontFile& f = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File();
+  ASSERT_GE(f.Data().size(), 12);
+  EXPECT_EQ(f.Data().left(4), QByteArray("\x00\x01\x00\x00", 4));
+  QByteArray head = f.Table("head");
+  ASSERT_EQ(head.size(), 54);
+  EXPECT_EQ(head.mid(12, 4), QByteArray("\x5F\x0F\x3C\xF5", 4));  // the table's magic number
+  EXPECT_TRUE(f.HasTable("OS/2"));
+  EXPECT_TRUE(f.HasTable("cvt"));
+  EXPECT_FALSE(f.HasTable("CFF "));
+  EXPECT_TRUE(f.Table("zzzz").isEmpty());
+  EXPECT_EQ(f.UnitsPerEm(), 2048);
+  EXPECT_EQ(f.PostScriptName(), QStringLiteral("LiberationSans"));
+  std::vector<int> widths = f.GlyphAdvances();
+  ASSERT_EQ(int(widths.size()), f.GlyphCount());
+  EXPECT_EQ(widths[f.GlyphIndex(U'A')], 1366);
+  EXPECT_TRUE(TFontMetrics::Get(QStringLiteral("Courier New"), -11, {})->File().IsFixedPitch());
+  EXPECT_LT(TFontMetrics::Get(QStringLiteral("Arial"), -11, {fsItalic})->File().ItalicAngle(), 0);
+}
+
+TEST(FontFile, RejectsDamagedPrograms) {
+  QByteArray good = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File().Data();
+  EXPECT_THROW(TFontFile::FromData(QByteArray()), EFOpenError);
+  EXPECT_THROW(TFontFile::FromData(QByteArray("OTTO\0\0\0\0", 8)), EFOpenError);
+  for (int size : {4, 11, 12, 100, 400, 5000, int(good.size()) / 2})
+    EXPECT_THROW(TFontFile::FromData(good.left(size)), EFOpenError) << size;
+  // A table offset pointing past the end.
+  QByteArray bad = good;
+  bad[12 + 8] = char(0x7F);
+  EXPECT_THROW(TFontFile::FromData(bad), EFOpenError);
+  EXPECT_THROW(TFontFile::Load(QStringLiteral("/nonexistent/font.ttf")), EFOpenError);
+  EXPECT_NO_THROW(TFontFile::FromData(good));
+}
+
+TEST(FontMetrics, QtFontsDrawWithTheSameFaceAndSize) {
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
+  QFont font = m->ToQFont({fsUnderline});
+  EXPECT_EQ(font.pixelSize(), 16);
+  EXPECT_FALSE(font.kerning());
+  EXPECT_TRUE(font.underline());
+  EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+
+  QRawFont raw = m->RawFont();
+  ASSERT_TRUE(raw.isValid());
+  EXPECT_DOUBLE_EQ(raw.pixelSize(), 16.0);
+  quint32 glyph = quint32(m->File().GlyphIndex(U'A'));
+  QPointF advance = raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0);
+  EXPECT_NEAR(advance.x(), 1366 * 16 / 2048.0, 0.02);
+}
+
+TEST(FontMetrics, GlyphRunsSitAtTheIntegerAdvances) {
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
+  QRawFont raw = m->RawFont();
+  QString text = QStringLiteral("Wi\tll");
+  QGlyphRun run = m->GlyphRun(raw, text, 10, 30, {fsUnderline});
+  // The tab has no glyph and no advance; the others follow each other by CharWidth.
+  ASSERT_EQ(run.glyphIndexes().size(), 4);
+  EXPECT_EQ(run.glyphIndexes()[0], quint32(m->File().GlyphIndex(U'W')));
+  const QList<QPointF> pos = run.positions();
+  EXPECT_EQ(pos[0], QPointF(10, 30));
+  EXPECT_EQ(pos[1], QPointF(10 + m->CharWidth(U'W'), 30));
+  EXPECT_EQ(pos[2], QPointF(10 + m->TextWidth(QStringLiteral("Wi")), 30));
+  EXPECT_EQ(pos[3], QPointF(10 + m->TextWidth(QStringLiteral("Wil")), 30));
+  EXPECT_TRUE(run.underline());
+
+  // Drawn, the ink stays within the measured box.
+  QImage image(200, 50, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.drawGlyphRun(QPointF(0, 0), m->GlyphRun(raw, QStringLiteral("Wall"), 10, 30));
+  }
+  int inkLeft = 200, inkRight = -1, inkTop = 50, inkBottom = -1;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+      }
+  ASSERT_GE(inkRight, 0);
+  EXPECT_GE(inkLeft, 10);
+  EXPECT_LT(inkRight, 10 + m->TextWidth(QStringLiteral("Wall")));
+  EXPECT_GE(inkTop, 30 - m->Ascent());
+  EXPECT_LT(inkBottom, 30 + m->Descent());
+}
+
+TEST(FontFile, DamagedBytesNeverReadOutsideTheProgram) {
+  const QByteArray good = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File().Data();
+  const TFontFile& reference = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File();
+  // Damage the table directory and the tables the parser reads, at fixed places.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  int accepted = 0;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bad = good;
+    for (int k = 0; k < 8; ++k) {
+      int at = round % 2 ? int(next() % 400) : int(next() % bad.size());
+      bad[at] = char(next() >> 16);
+    }
+    try {
+      auto f = TFontFile::FromData(bad);
+      ++accepted;
+      for (char32_t c : {U'A', U'z', U' ', U'\u0416', U'\u20AC', U'\U0001F600'})
+        EXPECT_LT(f->GlyphIndex(c), f->GlyphCount());
+      for (int g : {0, 1, 36, f->GlyphCount() - 1, f->GlyphCount() + 5})
+        EXPECT_GE(f->GlyphAdvance(g), 0);
+    } catch (const EFOpenError&) {
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_EQ(reference.GlyphIndex(U'A'), 36);
+}
+
+}  // namespace
+}  // namespace lxr
