@@ -55,6 +55,7 @@ void TFont::Assign(const TPersistent* source) {
     FColor = f->FColor;
     FCharset = f->FCharset;
     FPitch = f->FPitch;
+    FEscapement = f->FEscapement;
     Changed();
     return;
   }
@@ -106,9 +107,15 @@ void TFont::SetPitch(TFontPitch pitch) {
   Changed();
 }
 
+void TFont::SetEscapement(int tenths) {
+  if (tenths == FEscapement) return;
+  FEscapement = tenths;
+  Changed();
+}
+
 bool TFont::operator==(const TFont& o) const {
   return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
-         FCharset == o.FCharset && FPitch == o.FPitch;
+         FCharset == o.FCharset && FPitch == o.FPitch && FEscapement == o.FEscapement;
 }
 
 void TFont::Changed() {

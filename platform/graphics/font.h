@@ -51,6 +51,10 @@ class TFont : public TPersistent {
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch pitch);
   int PixelsPerInch() const { return kScreenPixelsPerInch; }
+  // Angle of the text line in tenths of a degree, counter-clockwise; part of the logical font
+  // handed to the canvas, not of the stored settings.
+  int Escapement() const { return FEscapement; }
+  void SetEscapement(int tenths);
 
   bool operator==(const TFont& other) const;
 
@@ -66,6 +70,7 @@ class TFont : public TPersistent {
   TColor FColor = clWindowText;
   TFontCharset FCharset = DEFAULT_CHARSET;
   TFontPitch FPitch = fpDefault;
+  int FEscapement = 0;
 };
 
 }  // namespace lxr

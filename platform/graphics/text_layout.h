@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/graphics/font_metrics.h"
+#include "platform/graphics/geometry.h"
 
 namespace lxr {
 
@@ -24,14 +25,6 @@ constexpr unsigned DT_NOCLIP = 0x100;
 constexpr unsigned DT_EXTERNALLEADING = 0x200;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
-
-// A rectangle in screen pixels; Right and Bottom are exclusive.
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
 
 // A piece of a line between tabs, drawn at its own x.
 struct TTextRun {
