@@ -424,7 +424,8 @@ void TPrinter::SetPrinterIndex(int index) {
   CheckPrinting(false);
   if (index < -1 || index >= int(List().size()))
     throw EPrinter(QStringLiteral("Printer index out of range"));
-  SelectIndex(index);
+  // Choosing the printer already chosen keeps its device mode.
+  if (index != FPrinterIndex) SelectIndex(index);
 }
 
 const TPrinter::Entry& TPrinter::Current() {

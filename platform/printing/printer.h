@@ -174,7 +174,8 @@ class TPrinter {
   // The selected printer's position; the default printer's when none was chosen; -1 when there
   // are no printers.
   int PrinterIndex();
-  // -1 selects the default printer. Raises EPrinter "Printer index out of range" for other
+  // -1 selects the default printer; a new choice starts from that printer's own device mode.
+  // Raises EPrinter "Printer index out of range" for other
   // values outside the list, and "Printing in progress" during a job.
   void SetPrinterIndex(int index);
   // Empty when there is no printer.
