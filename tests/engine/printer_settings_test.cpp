@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/component.h"
+#include "platform/core/filer.h"
 #include "platform/core/typeinfo.h"
 
 namespace lxr {
@@ -21,6 +23,23 @@ class TShapedBackend : public TVirtualPrinterBackend {
  private:
   TDeviceMode FMode;
 };
+
+// A component that keeps printer settings the way a report does.
+class THolder : public TComponent {
+  LXR_OBJECT(THolder, TComponent)
+ public:
+  explicit THolder(TComponent* owner) : TComponent(owner), FSetting(new TLXRPrinter) {}
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<THolder>().Object<TLXRPrinter>("PrinterSetting", &THolder::PrinterSetting,
+                                         &THolder::SetPrinterSetting);
+  }
+  TLXRPrinter* PrinterSetting() const { return FSetting.get(); }
+  void SetPrinterSetting(const TLXRPrinter* p) { FSetting->Assign(p); }
+
+ private:
+  std::unique_ptr<TLXRPrinter> FSetting;
+};
+LXR_IMPLEMENT_CLASS(THolder, TComponent)
 
 TDeviceMode FullMode() {
   return TVirtualPrinterBackend().DefaultDeviceMode(QString());
@@ -160,6 +179,7 @@ TEST_F(PrinterSettingsTest, NoPrinterRaisesButCreateSucceeds) {
       [&] { s.GetPageOffsetLeft(); },  [&] { s.GetPageOffsetRight(); },
       [&] { s.GetPageOffsetTop(); },   [&] { s.GetPageOffsetBottom(); },
       [&] { s.GetPrinterSettings(); }, [&] { s.SavePrinterState(); },
+      [&] { s.GetPixelsPerInchX(); },  [&] { s.GetPixelsPerInchY(); },
   };
   for (const auto& call : calls) {
     try {
@@ -385,6 +405,38 @@ TEST_F(PrinterSettingsTest, AssignCopiesStoredValuesWithoutSideEffects) {
   EXPECT_EQ(dest.Duplex(), sdNone);
   EXPECT_EQ(dest.Copies(), 3);
   EXPECT_TRUE(dest.Collate());
+}
+
+TEST_F(PrinterSettingsTest, StreamsAndReadsBack) {
+  THolder written(nullptr);
+  written.SetName(QStringLiteral("Holder"));
+  TLXRPrinter* s = written.PrinterSetting();
+  s->SetPaperSize(psCustom);
+  s->SetPaperSizeWidth(700);
+  s->SetPaperSizeHeight(500);
+  s->SetOrientation(spoLandscape);
+  s->SetOutputBin(sbManual);
+  s->SetDuplex(sdHorizontal);
+  s->SetCopies(2);
+  s->Margins()->SetByDefault(false);
+  s->Margins()->SetLeft(200);
+  const QByteArray text = ComponentToText(&written);
+  EXPECT_TRUE(text.contains("PrinterSetting.PaperSize = psCustom")) << text.constData();
+  EXPECT_TRUE(text.contains("PrinterSetting.Collate = False")) << text.constData();
+  EXPECT_FALSE(text.contains("PrinterIndex")) << text.constData();
+
+  THolder read(nullptr);
+  ReadComponentText(text, &read);
+  const TLXRPrinter* r = read.PrinterSetting();
+  EXPECT_EQ(r->PaperSize(), psCustom);
+  EXPECT_EQ(r->PaperSizeWidth(), 700);
+  EXPECT_EQ(r->PaperSizeHeight(), 500);
+  EXPECT_EQ(r->Orientation(), spoLandscape);
+  EXPECT_EQ(r->OutputBin(), sbManual);
+  EXPECT_EQ(r->Duplex(), sdHorizontal);
+  EXPECT_EQ(r->Copies(), 2);
+  EXPECT_FALSE(r->Margins()->ByDefault());
+  EXPECT_EQ(r->Margins()->Left(), 200);
 }
 
 TEST_F(PrinterSettingsTest, PublishedPropertiesInOrder) {

@@ -194,6 +194,17 @@ TEST_F(PrinterTest, SaveAndRestoreStateKeepsSelectionAndDeviceMode) {
   EXPECT_EQ(p->Copies(), 1);
 }
 
+TEST_F(PrinterTest, VirtualPrinterIsListedWithTheSystemOnes) {
+  SetPrinterBackendsForTesting(QStringLiteral("system,virtual"));
+  TPrinter* p = Printer();
+  ASSERT_FALSE(p->Printers().isEmpty());
+  EXPECT_EQ(p->Printers().last(), TVirtualPrinterBackend::PrinterName());
+  EXPECT_GE(p->PrinterIndex(), 0);
+  if (p->Printers().size() == 1) {
+    EXPECT_EQ(p->PrinterName(), TVirtualPrinterBackend::PrinterName());
+  }
+}
+
 TEST_F(PrinterTest, NoBackendMeansNoPrinter) {
   SetPrinterBackendsForTesting(QStringLiteral("none"));
   TPrinter* p = Printer();
