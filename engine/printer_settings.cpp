@@ -263,10 +263,12 @@ void TLXRPrinter::SetOrientation(TLXRPrinterOrientation value) {
 }
 
 int TLXRPrinter::GetPixelsPerInchX() const {
+  CheckPrinterInstalled();
   return Printer()->GetDeviceCaps(LOGPIXELSX);
 }
 
 int TLXRPrinter::GetPixelsPerInchY() const {
+  CheckPrinterInstalled();
   return Printer()->GetDeviceCaps(LOGPIXELSY);
 }
 
