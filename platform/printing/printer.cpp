@@ -249,9 +249,9 @@ std::unique_ptr<TPrinter>& GlobalPrinter() {
   return printer;
 }
 
-std::vector<std::unique_ptr<TPrinterBackend>> BackendsFromSpec(const QString& spec) {
+std::vector<std::unique_ptr<TPrinterBackend>> BackendsFromList(const QString& names) {
   std::vector<std::unique_ptr<TPrinterBackend>> result;
-  const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const QStringList parts = names.split(QLatin1Char(','), Qt::SkipEmptyParts);
   for (const QString& raw : parts) {
     const QString part = raw.trimmed().toLower();
     if (part == QLatin1String("system"))
@@ -264,9 +264,9 @@ std::vector<std::unique_ptr<TPrinterBackend>> BackendsFromSpec(const QString& sp
   return result;
 }
 
-QString ConfiguredSpec() {
-  const QString spec = qEnvironmentVariable("LXR_PRINTER_BACKEND").trimmed();
-  return spec.isEmpty() ? QStringLiteral("system,virtual") : spec;
+QString ConfiguredList() {
+  const QString list = qEnvironmentVariable("LXR_PRINTER_BACKEND").trimmed();
+  return list.isEmpty() ? QStringLiteral("system,virtual") : list;
 }
 
 void ReplaceGlobalPrinter() {
@@ -620,7 +620,7 @@ void TPrinter::RestoreState(const TPrinterState& state) {
 TPrinter* Printer() {
   auto& printer = GlobalPrinter();
   if (!printer) {
-    printer = std::make_unique<TPrinter>(BackendsFromSpec(ConfiguredSpec()));
+    printer = std::make_unique<TPrinter>(BackendsFromList(ConfiguredList()));
   }
   return printer.get();
 }
@@ -634,8 +634,8 @@ void SetPrinterBackendsForTesting(std::vector<std::unique_ptr<TPrinterBackend>> 
   GlobalPrinter() = std::make_unique<TPrinter>(std::move(backends));
 }
 
-void SetPrinterBackendsForTesting(const QString& spec) {
-  SetPrinterBackendsForTesting(BackendsFromSpec(spec));
+void SetPrinterBackendsForTesting(const QString& names) {
+  SetPrinterBackendsForTesting(BackendsFromList(names));
 }
 
 void ResetPrinterBackends() {

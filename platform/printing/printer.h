@@ -254,7 +254,7 @@ void FreePrinter();
 // Replaces the global printer by one over these back ends; none at all means no printer.
 void SetPrinterBackendsForTesting(std::vector<std::unique_ptr<TPrinterBackend>> backends);
 // The same with a back-end list in the LXR_PRINTER_BACKEND form ("virtual", "none", ...).
-void SetPrinterBackendsForTesting(const QString& spec);
+void SetPrinterBackendsForTesting(const QString& names);
 // Back to the configured back ends.
 void ResetPrinterBackends();
 
