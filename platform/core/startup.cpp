@@ -1,6 +1,7 @@
 #include "platform/core/startup.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/printing/printer.h"
 
 namespace lxr {
 
@@ -16,6 +17,7 @@ void InitializePlatform() {
 
 void FinalizePlatform() {
   if (gPlatformStarts == 0 || --gPlatformStarts > 0) return;
+  FreePrinter();
 }
 
 }  // namespace lxr
