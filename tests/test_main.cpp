@@ -9,6 +9,8 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LC_ALL", "C");
+  // Only the built-in virtual printer, so results do not depend on the machine's printers.
+  qputenv("LXR_PRINTER_BACKEND", "virtual");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   lxr::TEngineScope engine;
