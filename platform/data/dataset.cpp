@@ -212,11 +212,7 @@ TField* TDataSet::FindField(const QString& name) const {
 
 TField* TDataSet::FieldByName(const QString& name) const {
   TField* f = FindField(name);
-  if (!f) {
-    if (Name().isEmpty())
-      throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(Name(), name));
-  }
+  if (!f) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
   return f;
 }
 

@@ -108,14 +108,15 @@ LXR_IMPLEMENT_CLASS(TField, TComponent)
 
 void TField::DeclareProperties(TPropertyTable& table) {
   using C = TField;
+  // Name and type first: a type sets the alignment and size defaults read after it.
   table.For<C>()
-      .Enum("Alignment", &C::Alignment, &C::SetAlignment)
-      .String("DisplayLabel", &C::DisplayLabel, &C::SetDisplayLabel)
-      .Integer("DisplayWidth", &C::DisplayWidth, &C::SetDisplayWidth)
-      .Enum("FieldKind", &C::FieldKind, &C::SetFieldKind, fkData)
       .String("FieldName", &C::FieldName, &C::SetFieldName)
       .Enum("DataType", &C::DataType, &C::SetDataType, ftUnknown)
       .Integer("Size", &C::Size, &C::SetSize, 0)
+      .Enum("FieldKind", &C::FieldKind, &C::SetFieldKind, fkData)
+      .Enum("Alignment", &C::Alignment, &C::SetAlignment)
+      .String("DisplayLabel", &C::DisplayLabel, &C::SetDisplayLabel)
+      .Integer("DisplayWidth", &C::DisplayWidth, &C::SetDisplayWidth)
       .Integer("Index", &C::Index, &C::SetIndex)
       .Stored(false)
       .Boolean("ReadOnly", &C::ReadOnly, &C::SetReadOnly, false)

@@ -427,7 +427,7 @@ TFieldType FieldTypeFromMeta(const QSqlField& f, int& size) {
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-      return ftLargeint;
+      return ftInteger;  // widened to ftLargeint when a value needs it
     case QMetaType::Double:
     case QMetaType::Float:
       return ftFloat;
@@ -575,7 +575,7 @@ void TSQLQuery::CheckConnection() const {
 void TSQLQuery::Notification(TComponent* component, TOperation operation) {
   TDataSet::Notification(component, operation);
   if (operation == opRemove && component == FConnection) {
-    // Its rows are cached, so an open query stays readable.
+    // The connection closes its queries as it goes; only the reference is left to clear.
     FConnection = nullptr;
   }
 }

@@ -114,7 +114,7 @@ TEST_F(DataSetTest, FieldsInOrderAndLookup) {
     ds.FieldByName(QStringLiteral("Nope"));
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("People: Field 'Nope' not found"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Field 'Nope' not found"));
   }
   EXPECT_THROW(ds.AddField(QStringLiteral("NAME"), ftString), EDatabaseError);
   ds.Fields(3)->SetIndex(0);
@@ -345,6 +345,7 @@ TEST(FieldTest, StreamsWithItsDataSet) {
   f->SetName(QStringLiteral("OrdersTotal"));
   f->SetDisplayLabel(QStringLiteral("Order total"));
   f->SetVisible(false);
+  f->SetAlignment(taCenter);
   TField* s = ds.AddField(QStringLiteral("Code"), ftFixedChar, 4);
   s->SetName(QStringLiteral("OrdersCode"));
   const QByteArray text = ComponentToText(&ds);
@@ -357,6 +358,8 @@ TEST(FieldTest, StreamsWithItsDataSet) {
   EXPECT_EQ(copy->Fields(0)->DataType(), ftCurrency);
   EXPECT_EQ(copy->Fields(0)->DisplayLabel(), QStringLiteral("Order total"));
   EXPECT_FALSE(copy->Fields(0)->Visible());
+  EXPECT_EQ(copy->Fields(0)->Alignment(), taCenter);
+  EXPECT_EQ(copy->Fields(1)->Alignment(), taLeftJustify);
   EXPECT_EQ(copy->Fields(1)->DataType(), ftFixedChar);
   EXPECT_EQ(copy->Fields(1)->Size(), 4);
   EXPECT_EQ(ComponentToText(copy), text);
