@@ -94,7 +94,9 @@ TLXRDataManager::~TLXRDataManager() {
   FDatasets.reset();
 }
 
-void TLXRDataManager::SetDatasets(const TLXRDatasets* value) { FDatasets->Assign(value); }
+void TLXRDataManager::SetDatasets(const TLXRDatasets* value) {
+  FDatasets->Assign(value);
+}
 
 void TLXRDataManager::FillDatasetList(TComponent* owner, TDataSet* ds) {
   FDatasets->BeginUpdate();
@@ -137,7 +139,9 @@ TDataSet* TLXRDataManager::FindDataset(const QString& name) const {
   return nullptr;
 }
 
-void TLXRDataManager::Watch(TDataSet* ds) { ds->FreeNotification(this); }
+void TLXRDataManager::Watch(TDataSet* ds) {
+  ds->FreeNotification(this);
+}
 
 void TLXRDataManager::Unwatch(TDataSet* ds, const TLXRDataset* leaving) {
   if (IsDestroying() && !FDatasets) return;

@@ -109,7 +109,9 @@ void TDataSet::DoClose() {
   if (AfterClose) AfterClose(this);
 }
 
-void TDataSet::InternalClose() { FRows.clear(); }
+void TDataSet::InternalClose() {
+  FRows.clear();
+}
 
 void TDataSet::SetState(TDataSetState state) {
   if (state == FState) return;
@@ -148,9 +150,13 @@ void TDataSet::Last() {
   MoveTo(int(FRows.size()) - 1);
 }
 
-void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Next() {
+  MoveBy(1);
+}
 
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Prior() {
+  MoveBy(-1);
+}
 
 int TDataSet::MoveBy(int distance) {
   CheckActive();
@@ -286,8 +292,7 @@ Variant TDataSet::GetFieldValue(const TField* field) const {
 
 void TDataSet::SetFieldValue(TField* field, const Variant& value) {
   CheckActive();
-  if (!CanModify())
-    throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   if (FCurrent < 0) throw EDatabaseError(QStringLiteral("No current record"));
   auto& row = FRows[size_t(FCurrent)];
   const int col = field->FieldNo() - 1;
@@ -394,7 +399,9 @@ void TDataSource::DeclareProperties(TPropertyTable& table) {
 
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 
-TDataSource::~TDataSource() { SetDataSet(nullptr); }
+TDataSource::~TDataSource() {
+  SetDataSet(nullptr);
+}
 
 void TDataSource::SetDataSet(TDataSet* value) {
   if (value == FDataSet) return;
@@ -424,9 +431,8 @@ void TDataSource::StateChange() {
 }
 
 void RegisterDataClasses() {
-  RegisterClasses({&TField::StaticClass(), &TDataSource::StaticClass(),
-                   &TMemDataSet::StaticClass(), &TSQLConnection::StaticClass(),
-                   &TSQLQuery::StaticClass()});
+  RegisterClasses({&TField::StaticClass(), &TDataSource::StaticClass(), &TMemDataSet::StaticClass(),
+                   &TSQLConnection::StaticClass(), &TSQLQuery::StaticClass()});
 }
 
 }  // namespace lxr

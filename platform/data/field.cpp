@@ -129,13 +129,14 @@ TField::TField(TComponent* owner) : TComponent(owner) {
   if (auto* ds = dynamic_cast<TDataSet*>(owner)) SetDataSet(ds);
 }
 
-TField::~TField() { SetDataSet(nullptr); }
+TField::~TField() {
+  SetDataSet(nullptr);
+}
 
 void TField::SetDataSet(TDataSet* dataSet) {
   if (dataSet == FDataSet) return;
   if (dataSet && dataSet->Active() && !dataSet->IsDestroying())
-    throw EDatabaseError(
-        QStringLiteral("Cannot perform this operation on an open dataset"));
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
   if (FDataSet) FDataSet->DetachField(this);
   FDataSet = nullptr;
   if (dataSet) dataSet->AttachField(this);
@@ -220,7 +221,9 @@ void TField::SetIndex(int value) {
   if (FDataSet) FDataSet->MoveField(this, value);
 }
 
-bool TField::IsNull() const { return Value().IsNull() || Value().IsEmpty(); }
+bool TField::IsNull() const {
+  return Value().IsNull() || Value().IsEmpty();
+}
 
 Variant TField::Value() const {
   if (!FDataSet) return Variant::Null();
@@ -307,7 +310,9 @@ QByteArray TField::AsBytes() const {
   return v.AsString().toUtf8();
 }
 
-Variant TField::BytesValue(const QByteArray& bytes) { return Variant(QString::fromLatin1(bytes)); }
+Variant TField::BytesValue(const QByteArray& bytes) {
+  return Variant(QString::fromLatin1(bytes));
+}
 
 Variant TField::Coerce(const Variant& value) const {
   if (value.IsNull() || value.IsEmpty()) return Variant::Null();
@@ -357,7 +362,9 @@ Variant TField::Coerce(const Variant& value) const {
   }
 }
 
-TComponent* TField::GetParentComponent() const { return FDataSet; }
+TComponent* TField::GetParentComponent() const {
+  return FDataSet;
+}
 
 void TField::SetParentComponent(TComponent* parent) {
   if (auto* ds = dynamic_cast<TDataSet*>(parent)) SetDataSet(ds);

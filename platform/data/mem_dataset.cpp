@@ -10,7 +10,10 @@ TMemDataSet::TMemDataSet(TComponent* owner) : TDataSet(owner) {}
 
 TMemDataSet::~TMemDataSet() = default;
 
-void TMemDataSet::InternalOpen() { FRows = std::move(FData); FData.clear(); }
+void TMemDataSet::InternalOpen() {
+  FRows = std::move(FData);
+  FData.clear();
+}
 
 void TMemDataSet::InternalClose() {
   FData = std::move(FRows);
@@ -20,9 +23,8 @@ void TMemDataSet::InternalClose() {
 void TMemDataSet::AppendRow(const std::vector<Variant>& values) {
   const auto& fields = FieldList();
   if (values.size() > fields.size())
-    throw EDatabaseError(QStringLiteral("%1 values given for %2 fields")
-                             .arg(values.size())
-                             .arg(fields.size()));
+    throw EDatabaseError(
+        QStringLiteral("%1 values given for %2 fields").arg(values.size()).arg(fields.size()));
   std::vector<Variant> row(size_t(FColumns), Variant::Null());
   for (size_t i = 0; i < values.size(); ++i) {
     const int col = fields[i]->FieldNo() - 1;

@@ -21,9 +21,7 @@ class TMemDataSet : public TDataSet {
   // than fields or a value that does not convert (nothing is appended then). On an open dataset
   // the cursor moves to the new record.
   void AppendRow(const std::vector<Variant>& values);
-  void AppendRow(std::initializer_list<Variant> values) {
-    AppendRow(std::vector<Variant>(values));
-  }
+  void AppendRow(std::initializer_list<Variant> values) { AppendRow(std::vector<Variant>(values)); }
   void ClearRows();
   int RowCount() const { return int(FData.size()); }
 

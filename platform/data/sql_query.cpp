@@ -92,7 +92,8 @@ TSQLConnection::Target TSQLConnection::ParseTarget() const {
                              .arg(m.captured(1), DisplayDatabaseName()));
   const QUrl url(FDatabaseName, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty())
-    throw EDatabaseError(QStringLiteral("Invalid database address '%1'").arg(DisplayDatabaseName()));
+    throw EDatabaseError(
+        QStringLiteral("Invalid database address '%1'").arg(DisplayDatabaseName()));
   t.host = url.host();
   t.port = url.port(-1);
   QString path = url.path(QUrl::FullyDecoded);
@@ -114,7 +115,8 @@ QString TSQLConnection::DriverName() const {
 
 QString TSQLConnection::DisplayDatabaseName() const {
   // user:secret@host -> user@host
-  static const QRegularExpression secret(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*):[^/@]*@"));
+  static const QRegularExpression secret(
+      QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*):[^/@]*@"));
   QString s = FDatabaseName;
   s.replace(secret, QStringLiteral("\\1@"));
   return s;
@@ -157,12 +159,10 @@ void TSQLConnection::SetConnected(bool value) {
     throw EDatabaseError(
         QStringLiteral("A database connection can only be opened in the application's thread"));
   const Target t = ParseTarget();
-  if (t.database.isEmpty())
-    throw EDatabaseError(QStringLiteral("No database name given"));
+  if (t.database.isEmpty()) throw EDatabaseError(QStringLiteral("No database name given"));
   if (!QSqlDatabase::isDriverAvailable(t.driver))
-    throw EDatabaseError(
-        QStringLiteral("Database driver %1 is not available for '%2'")
-            .arg(t.driver, DisplayDatabaseName()));
+    throw EDatabaseError(QStringLiteral("Database driver %1 is not available for '%2'")
+                             .arg(t.driver, DisplayDatabaseName()));
   static std::atomic<quint64> counter{0};
   const QString name = QStringLiteral("lxr-sql-%1").arg(++counter);
   QString error;
@@ -177,8 +177,8 @@ void TSQLConnection::SetConnected(bool value) {
   }
   if (!error.isNull()) {
     QSqlDatabase::removeDatabase(name);
-    throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2")
-                             .arg(DisplayDatabaseName(), Scrub(error)));
+    throw EDatabaseError(
+        QStringLiteral("Cannot open database '%1': %2").arg(DisplayDatabaseName(), Scrub(error)));
   }
   FConnectionName = name;
 }
@@ -260,8 +260,12 @@ TParam* TParams::ParamByName(const QString& name) const {
 }
 
 namespace {
-bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsNameStart(QChar c) {
+  return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsNameChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Walks the statement, handing each parameter to `onParam` and every other run of text to
 // `onText`. Quoted texts, quoted names and comments are passed over as text.
@@ -329,8 +333,7 @@ QVariant ToQVariant(const Variant& v, TFieldType type) {
         return QVariant(QMetaType(QMetaType::QString));
     }
   }
-  if (IsBlobFieldType(type) && !IsTextBlobFieldType(type))
-    return QVariant(v.AsString().toLatin1());
+  if (IsBlobFieldType(type) && !IsTextBlobFieldType(type)) return QVariant(v.AsString().toLatin1());
   switch (v.VarType()) {
     case varSmallint:
     case varInteger:
@@ -353,7 +356,8 @@ QVariant ToQVariant(const Variant& v, TFieldType type) {
       const TDateTime d = v.AsDateTime();
       if (type == ftDate || (type != ftDateTime && TimeOf(d) == 0))
         return QVariant(QDateFromDateTime(d).toString(Qt::ISODate));
-      if (type == ftTime) return QVariant(QTimeFromDateTime(d).toString(QStringLiteral("HH:mm:ss")));
+      if (type == ftTime)
+        return QVariant(QTimeFromDateTime(d).toString(QStringLiteral("HH:mm:ss")));
       return QVariant(QDateTimeFromDateTime(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     default:
@@ -482,8 +486,8 @@ QString PositionalSql(const QString& sql, QStringList& order) {
 
 TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size) {
   size = 0;
-  static const QRegularExpression re(
-      QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+  static const QRegularExpression re(QStringLiteral(
+      "^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
   const QRegularExpressionMatch m = re.match(declared);
   if (!m.hasMatch()) return ftUnknown;
   const QString t = m.captured(1).toUpper().simplified();
@@ -525,7 +529,8 @@ void TSQLQuery::DeclareProperties(TPropertyTable& table) {
 }
 
 TSQLQuery::TSQLQuery(TComponent* owner)
-    : TDataSet(owner), FSQL(std::make_unique<TStringList>()),
+    : TDataSet(owner),
+      FSQL(std::make_unique<TStringList>()),
       FParams(std::make_unique<TParams>(this)) {
   FSQL->OnChange = [this](TObject*) { SQLChanged(); };
 }
@@ -550,9 +555,13 @@ void TSQLQuery::SetConnection(TSQLConnection* value) {
   }
 }
 
-void TSQLQuery::SetSQL(const TStrings* value) { FSQL->Assign(value); }
+void TSQLQuery::SetSQL(const TStrings* value) {
+  FSQL->Assign(value);
+}
 
-void TSQLQuery::SetParams(const TParams* value) { FParams->Assign(value); }
+void TSQLQuery::SetParams(const TParams* value) {
+  FParams->Assign(value);
+}
 
 void TSQLQuery::SQLChanged() {
   if (Active()) Close();
@@ -561,15 +570,16 @@ void TSQLQuery::SQLChanged() {
   TParams fresh(this);
   for (const QString& n : names) {
     TParam* p = fresh.Add();
-    if (TParam* old = FParams->FindParam(n))
-      p->Assign(old);
+    if (TParam* old = FParams->FindParam(n)) p->Assign(old);
     p->SetName(n);
   }
   FParams->Assign(&fresh);
 }
 
 void TSQLQuery::CheckConnection() const {
-  if (!FConnection) throw EDatabaseError(QStringLiteral("%1: Missing connection").arg(Name().isEmpty() ? ClassName() : Name()));
+  if (!FConnection)
+    throw EDatabaseError(
+        QStringLiteral("%1: Missing connection").arg(Name().isEmpty() ? ClassName() : Name()));
 }
 
 void TSQLQuery::Notification(TComponent* component, TOperation operation) {
@@ -658,7 +668,8 @@ void TSQLQuery::InternalOpen() {
           QHash<QString, QString> cols;
           QSqlQuery info(db);
           if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(table))))
-            while (info.next()) cols.insert(info.value(1).toString().toLower(), info.value(2).toString());
+            while (info.next())
+              cols.insert(info.value(1).toString().toLower(), info.value(2).toString());
           tables.insert(table, cols);
         }
         declared[size_t(c)] = tables[table].value(record.fieldName(c).toLower());
@@ -743,7 +754,8 @@ void TSQLQuery::InternalOpen() {
     if (t == ftString && size == 0) {
       // TEXT without a size: as wide as the longest value.
       for (const auto& row : FRows)
-        if (!row[size_t(c)].IsNull()) size = std::max<int>(size, int(row[size_t(c)].AsString().size()));
+        if (!row[size_t(c)].IsNull())
+          size = std::max<int>(size, int(row[size_t(c)].AsString().size()));
       size = std::max(size, 1);
     }
     // Store each value in its field's own kind (integers as Integer, money as Currency, ...).

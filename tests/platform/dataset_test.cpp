@@ -37,10 +37,10 @@ TEST_F(DataSetTest, CursorSemantics) {
     bool bof, eof;
   };
   const Step steps[] = {
-      {"open", 1, true, false},  {"next", 2, false, false},  {"next", 3, false, false},
-      {"next", 3, false, true},  {"next", 3, false, true},   {"prior", 2, false, false},
-      {"prior", 1, false, false}, {"prior", 1, true, false}, {"last", 3, false, true},
-      {"first", 1, true, false}, {"moveby5", 3, false, true}, {"moveby-9", 1, true, false},
+      {"open", 1, true, false},   {"next", 2, false, false},   {"next", 3, false, false},
+      {"next", 3, false, true},   {"next", 3, false, true},    {"prior", 2, false, false},
+      {"prior", 1, false, false}, {"prior", 1, true, false},   {"last", 3, false, true},
+      {"first", 1, true, false},  {"moveby5", 3, false, true}, {"moveby-9", 1, true, false},
   };
   for (const Step& s : steps) {
     const QString op = QString::fromLatin1(s.op);

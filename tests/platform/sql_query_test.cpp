@@ -38,13 +38,13 @@ TEST(SqlDeclaredTypes, MapToFieldTypes) {
     int size;
   };
   const Case cases[] = {
-      {"INTEGER", ftInteger, 0},     {"int", ftInteger, 0},         {"SMALLINT", ftInteger, 0},
-      {"BIGINT", ftInteger, 0},      {"REAL", ftFloat, 0},          {"DOUBLE", ftFloat, 0},
-      {"FLOAT", ftFloat, 0},         {"NUMERIC", ftFloat, 0},       {"DECIMAL(10,2)", ftCurrency, 0},
-      {"MONEY", ftCurrency, 0},      {"TEXT", ftString, 0},         {"VARCHAR(40)", ftString, 40},
-      {"char( 3 )", ftString, 3},    {"DATE", ftDate, 0},           {"TIME", ftTime, 0},
-      {"DATETIME", ftDateTime, 0},   {"TIMESTAMP", ftDateTime, 0},  {"BOOLEAN", ftBoolean, 0},
-      {"BLOB", ftBlob, 0},           {"", ftUnknown, 0},            {"GEOMETRY", ftUnknown, 0},
+      {"INTEGER", ftInteger, 0},   {"int", ftInteger, 0},        {"SMALLINT", ftInteger, 0},
+      {"BIGINT", ftInteger, 0},    {"REAL", ftFloat, 0},         {"DOUBLE", ftFloat, 0},
+      {"FLOAT", ftFloat, 0},       {"NUMERIC", ftFloat, 0},      {"DECIMAL(10,2)", ftCurrency, 0},
+      {"MONEY", ftCurrency, 0},    {"TEXT", ftString, 0},        {"VARCHAR(40)", ftString, 40},
+      {"char( 3 )", ftString, 3},  {"DATE", ftDate, 0},          {"TIME", ftTime, 0},
+      {"DATETIME", ftDateTime, 0}, {"TIMESTAMP", ftDateTime, 0}, {"BOOLEAN", ftBoolean, 0},
+      {"BLOB", ftBlob, 0},         {"", ftUnknown, 0},           {"GEOMETRY", ftUnknown, 0},
   };
   for (const Case& c : cases) {
     int size = -1;
@@ -56,7 +56,8 @@ TEST(SqlDeclaredTypes, MapToFieldTypes) {
 
 TEST(SqlParams, NamesOutsideQuotesAndComments) {
   const QString sql = QStringLiteral(
-      "SELECT ':no', \"a:b\", x::int FROM t -- :nor\n WHERE a = :A AND b = :b /* :nope */ OR c = :a");
+      "SELECT ':no', \"a:b\", x::int FROM t -- :nor\n WHERE a = :A AND b = :b /* :nope */ OR c = "
+      ":a");
   EXPECT_EQ(ParamNamesOf(sql), QStringList({"A", "b"}));
   QStringList order;
   EXPECT_EQ(PositionalSql(sql, order),
@@ -72,8 +73,9 @@ TEST_F(SqlQueryTest, ColumnTypesValuesAndNulls) {
   Exec(QStringLiteral(
       "INSERT INTO t VALUES (1, 5000000000, 1.5, 2.25, 12.34, 'hello there', 'abc', 'xyz', "
       "'2024-01-31', '12:30:00', '2024-01-31 12:30:00', '2024-01-31T08:15:00', 1, x'00ff10')"));
-  Exec(QStringLiteral("INSERT INTO t VALUES (NULL, 7, NULL, NULL, NULL, NULL, NULL, NULL, "
-                      "NULL, NULL, NULL, NULL, 0, NULL)"));
+  Exec(
+      QStringLiteral("INSERT INTO t VALUES (NULL, 7, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, NULL, 0, NULL)"));
   OpenSql(QStringLiteral("SELECT * FROM t"));
   struct Expect {
     const char* name;
@@ -81,10 +83,10 @@ TEST_F(SqlQueryTest, ColumnTypesValuesAndNulls) {
     int size;
   };
   const Expect expected[] = {
-      {"i", ftInteger, 0},   {"big", ftLargeint, 0}, {"r", ftFloat, 0},     {"n", ftFloat, 0},
-      {"m", ftCurrency, 0},  {"s", ftString, 11},    {"v", ftString, 12},   {"c", ftString, 3},
-      {"d", ftDate, 0},      {"tm", ftTime, 0},      {"dt", ftDateTime, 0}, {"ts", ftDateTime, 0},
-      {"b", ftBoolean, 0},   {"bl", ftBlob, 0},
+      {"i", ftInteger, 0},  {"big", ftLargeint, 0}, {"r", ftFloat, 0},     {"n", ftFloat, 0},
+      {"m", ftCurrency, 0}, {"s", ftString, 11},    {"v", ftString, 12},   {"c", ftString, 3},
+      {"d", ftDate, 0},     {"tm", ftTime, 0},      {"dt", ftDateTime, 0}, {"ts", ftDateTime, 0},
+      {"b", ftBoolean, 0},  {"bl", ftBlob, 0},
   };
   ASSERT_EQ(query.FieldCount(), int(std::size(expected)));
   for (int i = 0; i < query.FieldCount(); ++i) {
