@@ -203,7 +203,13 @@ void TSQLConnection::ExecuteDirect(const QString& sql) {
 
 void TSQLConnection::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove) DetachQuery(static_cast<TSQLQuery*>(static_cast<void*>(component)));
+  if (operation != opRemove) return;
+  // The query may be half destroyed: compare addresses only.
+  for (TSQLQuery* q : FQueries)
+    if (static_cast<TComponent*>(q) == component) {
+      DetachQuery(q);
+      break;
+    }
 }
 
 void TSQLConnection::AttachQuery(TSQLQuery* query) {

@@ -365,5 +365,21 @@ TEST(FieldTest, StreamsWithItsDataSet) {
   EXPECT_EQ(ComponentToText(copy), text);
 }
 
+TEST(FieldTest, StreamedActiveOpensOnceLoaded) {
+  TMemDataSet ds(nullptr);
+  ds.SetName(QStringLiteral("M"));
+  ds.AddField(QStringLiteral("A"), ftInteger)->SetName(QStringLiteral("MA"));
+  ds.AppendRow({1});
+  ds.Open();
+  const QByteArray text = ComponentToText(&ds);
+  EXPECT_TRUE(text.contains("Active = True"));
+  // The field is read after Active: opening waits for the whole stream.
+  std::unique_ptr<TComponent> back(CreateComponentFromText(text, nullptr));
+  auto* copy = static_cast<TMemDataSet*>(back.get());
+  EXPECT_TRUE(copy->Active());
+  EXPECT_EQ(copy->FieldCount(), 1);
+  EXPECT_TRUE(copy->IsEmpty());  // rows are not streamed
+}
+
 }  // namespace
 }  // namespace lxr
