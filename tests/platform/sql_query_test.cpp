@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
@@ -296,6 +297,48 @@ TEST_F(SqlQueryTest, StreamsConnectionSqlAndParams) {
   EXPECT_EQ(back->Connection(), c);
   EXPECT_EQ(back->SQL()->Text(), q->SQL()->Text());
   EXPECT_EQ(back->ParamByName(QStringLiteral("a"))->Value(), Variant(3));
+}
+
+QStringList gMessages;
+void Collect(QtMsgType, const QMessageLogContext&, const QString& text) {
+  gMessages << text;
+}
+
+TEST_F(SqlQueryTest, QtSqlStaysQuiet) {
+  gMessages.clear();
+  QtMessageHandler previous = qInstallMessageHandler(Collect);
+  try {
+    Exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    OpenSql(QStringLiteral("SELECT a FROM t"));
+    EXPECT_THROW(OpenSql(QStringLiteral("SELECT nope FROM t")), EDatabaseError);
+    query.SQL()->SetText(QStringLiteral("INSERT INTO t VALUES (:a)"));
+    query.ExecSQL();
+    conn.Close();
+    TSQLConnection bad(nullptr);
+    bad.SetDatabaseName(dir.filePath(QStringLiteral("missing/x.db")));
+    EXPECT_THROW(bad.Open(), EDatabaseError);
+  } catch (...) {
+    qInstallMessageHandler(previous);
+    throw;
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(gMessages.isEmpty()) << gMessages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SqlQueryTest, OpensOnlyInTheApplicationThread) {
+  bool refused = false;
+  std::thread worker([&] {
+    try {
+      conn.Open();
+    } catch (const EDatabaseError&) {
+      refused = true;
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(conn.Connected());
+  conn.Open();
+  EXPECT_TRUE(conn.Connected());
 }
 
 }  // namespace
