@@ -1,5 +1,6 @@
 #include "engine/startup.h"
 
+#include "engine/data_manager.h"
 #include "platform/core/startup.h"
 
 namespace lxr {
@@ -11,6 +12,7 @@ int gEngineStarts = 0;
 void InitializeEngine() {
   if (gEngineStarts++ > 0) return;
   InitializePlatform();
+  RegisterDataManagerClasses();
 }
 
 void FinalizeEngine() {

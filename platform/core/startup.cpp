@@ -1,6 +1,7 @@
 #include "platform/core/startup.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/data/dataset.h"
 #include "platform/printing/printer.h"
 
 namespace lxr {
@@ -13,6 +14,7 @@ void InitializePlatform() {
   if (gPlatformStarts++ > 0) return;
   // Number and date formats follow the user's locale from here on.
   LoadFormatSettingsFromLocale();
+  RegisterDataClasses();
 }
 
 void FinalizePlatform() {

@@ -1,0 +1,797 @@
+#include "platform/data/sql_query.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "platform/core/exceptions.h"
+
+namespace lxr {
+
+// --- connection ------------------------------------------------------------------------------
+
+LXR_IMPLEMENT_CLASS(TSQLConnection, TComponent)
+
+void TSQLConnection::DeclareProperties(TPropertyTable& table) {
+  using C = TSQLConnection;
+  table.For<C>()
+      .String("DatabaseName", &C::DatabaseName, &C::SetDatabaseName)
+      .String("UserName", &C::UserName, &C::SetUserName)
+      .Boolean("Connected", &C::Connected, &C::SetConnected, false);
+}
+
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
+
+TSQLConnection::~TSQLConnection() {
+  Destroying();
+  for (TSQLQuery* q : std::vector<TSQLQuery*>(FQueries)) q->SetConnection(nullptr);
+  SetConnected(false);
+}
+
+void TSQLConnection::SetDatabaseName(const QString& value) {
+  if (value == FDatabaseName) return;
+  SetConnected(false);
+  FDatabaseName = value;
+}
+
+void TSQLConnection::SetUserName(const QString& value) {
+  if (value == FUserName) return;
+  SetConnected(false);
+  FUserName = value;
+}
+
+void TSQLConnection::SetPassword(const QString& value) {
+  if (value == FPassword) return;
+  SetConnected(false);
+  FPassword = value;
+}
+
+TSQLConnection::Target TSQLConnection::ParseTarget() const {
+  Target t;
+  t.user = FUserName;
+  t.password = FPassword;
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+  const QRegularExpressionMatch m = scheme.match(FDatabaseName);
+  if (!m.hasMatch()) {
+    t.driver = QStringLiteral("QSQLITE");
+    t.database = FDatabaseName;
+    return t;
+  }
+  const QString s = m.captured(1).toLower();
+  const QString rest = FDatabaseName.mid(m.capturedLength());
+  if (s == QLatin1String("sqlite") || s == QLatin1String("file")) {
+    t.driver = QStringLiteral("QSQLITE");
+    t.database = rest;
+    return t;
+  }
+  if (s == QLatin1String("odbc")) {
+    t.driver = QStringLiteral("QODBC");
+    t.database = QUrl::fromPercentEncoding(rest.toUtf8());
+    return t;
+  }
+  if (s == QLatin1String("postgresql") || s == QLatin1String("postgres") ||
+      s == QLatin1String("psql"))
+    t.driver = QStringLiteral("QPSQL");
+  else if (s == QLatin1String("mysql") || s == QLatin1String("mariadb"))
+    t.driver = QStringLiteral("QMYSQL");
+  else
+    throw EDatabaseError(QStringLiteral("Unknown database kind '%1' in '%2'")
+                             .arg(m.captured(1), DisplayDatabaseName()));
+  const QUrl url(FDatabaseName, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty())
+    throw EDatabaseError(
+        QStringLiteral("Invalid database address '%1'").arg(DisplayDatabaseName()));
+  t.host = url.host();
+  t.port = url.port(-1);
+  QString path = url.path(QUrl::FullyDecoded);
+  if (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+  t.database = path;
+  if (!url.userName().isEmpty()) t.user = url.userName(QUrl::FullyDecoded);
+  if (!url.password().isEmpty() && t.password.isEmpty())
+    t.password = url.password(QUrl::FullyDecoded);
+  return t;
+}
+
+QString TSQLConnection::DriverName() const {
+  try {
+    return ParseTarget().driver;
+  } catch (const EDatabaseError&) {
+    return QString();
+  }
+}
+
+QString TSQLConnection::DisplayDatabaseName() const {
+  // user:secret@host -> user@host
+  static const QRegularExpression secret(
+      QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*):[^/@]*@"));
+  QString s = FDatabaseName;
+  s.replace(secret, QStringLiteral("\\1@"));
+  return s;
+}
+
+QString TSQLConnection::Scrub(QString text) const {
+  // Drivers may echo their connection options back in a message.
+  if (!FPassword.isEmpty()) text.replace(FPassword, QStringLiteral("***"));
+  if (FDatabaseName.contains(QLatin1String("://"))) {
+    const QUrl url(FDatabaseName);
+    const QString p = url.password(QUrl::FullyDecoded);
+    if (!p.isEmpty()) {
+      text.replace(p, QStringLiteral("***"));
+      text.replace(url.password(QUrl::FullyEncoded), QStringLiteral("***"));
+    }
+  }
+  return text;
+}
+
+void TSQLConnection::SetConnected(bool value) {
+  if (IsLoading()) {
+    FStreamedConnected = value;
+    return;
+  }
+  if (value == Connected()) return;
+  if (!value) {
+    for (TSQLQuery* q : std::vector<TSQLQuery*>(FQueries))
+      if (!q->IsDestroying()) q->Close();
+    const QString name = FConnectionName;
+    FConnectionName.clear();
+    {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return;
+  }
+  if (QCoreApplication* app = QCoreApplication::instance();
+      app && QThread::currentThread() != app->thread())
+    throw EDatabaseError(
+        QStringLiteral("A database connection can only be opened in the application's thread"));
+  const Target t = ParseTarget();
+  if (t.database.isEmpty()) throw EDatabaseError(QStringLiteral("No database name given"));
+  if (!QSqlDatabase::isDriverAvailable(t.driver))
+    throw EDatabaseError(QStringLiteral("Database driver %1 is not available for '%2'")
+                             .arg(t.driver, DisplayDatabaseName()));
+  static std::atomic<quint64> counter{0};
+  const QString name = QStringLiteral("lxr-sql-%1").arg(++counter);
+  QString error;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(t.driver, name);
+    db.setDatabaseName(t.database);
+    if (!t.host.isEmpty()) db.setHostName(t.host);
+    if (t.port >= 0) db.setPort(t.port);
+    if (!t.user.isEmpty()) db.setUserName(t.user);
+    if (!t.password.isEmpty()) db.setPassword(t.password);
+    if (!db.open()) error = db.lastError().text();
+  }
+  if (!error.isNull()) {
+    QSqlDatabase::removeDatabase(name);
+    throw EDatabaseError(
+        QStringLiteral("Cannot open database '%1': %2").arg(DisplayDatabaseName(), Scrub(error)));
+  }
+  FConnectionName = name;
+}
+
+void TSQLConnection::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected) {
+    FStreamedConnected = false;
+    SetConnected(true);
+  }
+}
+
+void TSQLConnection::ExecuteDirect(const QString& sql) {
+  Open();
+  QString error;
+  {
+    QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+    if (!q.exec(sql)) error = q.lastError().text();
+  }
+  if (!error.isNull()) throw EDatabaseError(Scrub(error));
+}
+
+void TSQLConnection::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  // The query may be half destroyed: compare addresses only.
+  for (TSQLQuery* q : FQueries)
+    if (static_cast<TComponent*>(q) == component) {
+      DetachQuery(q);
+      break;
+    }
+}
+
+void TSQLConnection::AttachQuery(TSQLQuery* query) {
+  if (std::find(FQueries.begin(), FQueries.end(), query) == FQueries.end())
+    FQueries.push_back(query);
+}
+
+void TSQLConnection::DetachQuery(TSQLQuery* query) {
+  FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), query), FQueries.end());
+}
+
+// --- parameters ------------------------------------------------------------------------------
+
+LXR_IMPLEMENT_CLASS(TParam, TCollectionItem)
+
+void TParam::DeclareProperties(TPropertyTable& table) {
+  using C = TParam;
+  table.For<C>()
+      .String("Name", &C::Name, &C::SetName)
+      .Enum("DataType", &C::DataType, &C::SetDataType, ftUnknown)
+      .VariantProp("Value", &C::Value, &C::SetValue);
+}
+
+TParam::TParam(TCollection* collection) : TCollectionItem(collection) {}
+
+QString TParam::DisplayName() const {
+  return FName.isEmpty() ? TCollectionItem::DisplayName() : FName;
+}
+
+void TParam::Assign(const TPersistent* source) {
+  if (auto* p = dynamic_cast<const TParam*>(source)) {
+    FName = p->FName;
+    FDataType = p->FDataType;
+    FValue = p->FValue;
+    return;
+  }
+  TCollectionItem::Assign(source);
+}
+
+LXR_IMPLEMENT_CLASS(TParams, TOwnedCollection)
+
+TParam* TParams::FindParam(const QString& name) const {
+  for (int i = 0; i < Count(); ++i) {
+    TParam* p = (*this)[i];
+    if (p->Name().compare(name, Qt::CaseInsensitive) == 0) return p;
+  }
+  return nullptr;
+}
+
+TParam* TParams::ParamByName(const QString& name) const {
+  TParam* p = FindParam(name);
+  if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+  return p;
+}
+
+namespace {
+bool IsNameStart(QChar c) {
+  return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsNameChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Walks the statement, handing each parameter to `onParam` and every other run of text to
+// `onText`. Quoted texts, quoted names and comments are passed over as text.
+template <class OnText, class OnParam>
+void ScanSql(const QString& sql, OnText onText, OnParam onParam) {
+  const qsizetype n = sql.size();
+  qsizetype i = 0, textStart = 0;
+  auto flush = [&](qsizetype end) {
+    if (end > textStart) onText(QStringView(sql).mid(textStart, end - textStart));
+  };
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+      ++i;
+      while (i < n) {
+        if (sql[i] == c) {
+          if (i + 1 < n && sql[i + 1] == c) {
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        ++i;
+      }
+      ++i;
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+      i += 2;  // a type cast, not a parameter
+    } else if (c == QLatin1Char(':') && i + 1 < n && IsNameStart(sql[i + 1])) {
+      flush(i);
+      qsizetype j = i + 1;
+      while (j < n && IsNameChar(sql[j])) ++j;
+      onParam(sql.mid(i + 1, j - i - 1));
+      i = j;
+      textStart = j;
+    } else {
+      ++i;
+    }
+  }
+  flush(n);
+}
+
+QVariant ToQVariant(const Variant& v, TFieldType type) {
+  if (v.IsNull() || v.IsEmpty()) {
+    switch (type) {
+      case ftInteger:
+      case ftSmallint:
+      case ftWord:
+      case ftAutoInc:
+        return QVariant(QMetaType(QMetaType::Int));
+      case ftLargeint:
+        return QVariant(QMetaType(QMetaType::LongLong));
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+        return QVariant(QMetaType(QMetaType::Double));
+      case ftBlob:
+      case ftGraphic:
+        return QVariant(QMetaType(QMetaType::QByteArray));
+      default:
+        return QVariant(QMetaType(QMetaType::QString));
+    }
+  }
+  if (IsBlobFieldType(type) && !IsTextBlobFieldType(type)) return QVariant(v.AsString().toLatin1());
+  switch (v.VarType()) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+      return QVariant(v.AsInteger());
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+      return QVariant(v.AsInt64());
+    case varSingle:
+    case varDouble:
+      return QVariant(v.AsDouble());
+    case varCurrency:
+      return QVariant(v.AsDouble());
+    case varBoolean:
+      return QVariant(v.AsBoolean());
+    case varDate: {
+      const TDateTime d = v.AsDateTime();
+      if (type == ftDate || (type != ftDateTime && TimeOf(d) == 0))
+        return QVariant(QDateFromDateTime(d).toString(Qt::ISODate));
+      if (type == ftTime)
+        return QVariant(QTimeFromDateTime(d).toString(QStringLiteral("HH:mm:ss")));
+      return QVariant(QDateTimeFromDateTime(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    default:
+      return QVariant(v.AsString());
+  }
+}
+
+std::optional<TDateTime> ParseDateText(const QString& text, TFieldType type) {
+  const QString s = text.trimmed();
+  if (type == ftTime) {
+    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+      const QTime t = QTime::fromString(s, QLatin1String(f));
+      if (t.isValid()) return TimeFromQTime(t);
+    }
+  }
+  for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                        "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
+    const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+    if (dt.isValid()) return DateTimeFromQDateTime(dt);
+  }
+  const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+  if (d.isValid()) return DateFromQDate(d);
+  if (type != ftTime) {
+    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+      const QTime t = QTime::fromString(s, QLatin1String(f));
+      if (t.isValid()) return TimeFromQTime(t);
+    }
+  }
+  return std::nullopt;
+}
+
+Variant FromQVariant(const QVariant& q) {
+  if (q.isNull()) return Variant::Null();
+  switch (q.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return Variant(q.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+      return Variant::FromInt64(q.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return Variant(q.toDouble());
+    case QMetaType::Bool:
+      return Variant(q.toBool());
+    case QMetaType::QDate:
+      return Variant::FromDate(DateFromQDate(q.toDate()));
+    case QMetaType::QTime:
+      return Variant::FromDate(TimeFromQTime(q.toTime()));
+    case QMetaType::QDateTime:
+      return Variant::FromDate(DateTimeFromQDateTime(q.toDateTime()));
+    case QMetaType::QByteArray:
+      return TField::BytesValue(q.toByteArray());
+    default:
+      return Variant(q.toString());
+  }
+}
+
+TFieldType FieldTypeFromMeta(const QSqlField& f, int& size) {
+  size = 0;
+  switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+      return ftInteger;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return ftInteger;  // widened to ftLargeint when a value needs it
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return ftFloat;
+    case QMetaType::Bool:
+      return ftBoolean;
+    case QMetaType::QDate:
+      return ftDate;
+    case QMetaType::QTime:
+      return ftTime;
+    case QMetaType::QDateTime:
+      return ftDateTime;
+    case QMetaType::QByteArray:
+      return ftBlob;
+    case QMetaType::QString:
+      size = f.length() > 0 ? f.length() : 0;
+      return ftString;
+    default:
+      return ftUnknown;
+  }
+}
+
+QString QuoteIdent(const QString& name) {
+  QString s = name;
+  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + s + QLatin1Char('"');
+}
+}  // namespace
+
+QStringList ParamNamesOf(const QString& sql) {
+  QStringList names;
+  ScanSql(
+      sql, [](QStringView) {},
+      [&](const QString& name) {
+        for (const QString& n : names)
+          if (n.compare(name, Qt::CaseInsensitive) == 0) return;
+        names << name;
+      });
+  return names;
+}
+
+QString PositionalSql(const QString& sql, QStringList& order) {
+  QString out;
+  order.clear();
+  ScanSql(
+      sql, [&](QStringView text) { out += text; },
+      [&](const QString& name) {
+        out += QLatin1Char('?');
+        order << name;
+      });
+  return out;
+}
+
+TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size) {
+  size = 0;
+  static const QRegularExpression re(QStringLiteral(
+      "^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+  const QRegularExpressionMatch m = re.match(declared);
+  if (!m.hasMatch()) return ftUnknown;
+  const QString t = m.captured(1).toUpper().simplified();
+  const int n = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* s : names)
+      if (t == QLatin1String(s)) return true;
+    return false;
+  };
+  if (is({"INTEGER", "INT", "SMALLINT", "TINYINT", "MEDIUMINT", "BIGINT", "INT2", "INT4", "INT8",
+          "UNSIGNED BIG INT"}))
+    return ftInteger;
+  if (is({"REAL", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "NUMERIC"})) return ftFloat;
+  if (is({"DECIMAL", "MONEY"})) return ftCurrency;
+  if (is({"TEXT", "CLOB"})) return ftString;
+  if (is({"VARCHAR", "CHAR", "CHARACTER", "NVARCHAR", "NCHAR", "VARYING CHARACTER",
+          "CHARACTER VARYING", "NATIVE CHARACTER", "STRING"})) {
+    size = n;
+    return ftString;
+  }
+  if (is({"DATE"})) return ftDate;
+  if (is({"TIME"})) return ftTime;
+  if (is({"DATETIME", "TIMESTAMP"})) return ftDateTime;
+  if (is({"BOOLEAN", "BOOL"})) return ftBoolean;
+  if (is({"BLOB", "BYTEA", "BINARY", "VARBINARY"})) return ftBlob;
+  return ftUnknown;
+}
+
+// --- query -----------------------------------------------------------------------------------
+
+LXR_IMPLEMENT_CLASS(TSQLQuery, TDataSet)
+
+void TSQLQuery::DeclareProperties(TPropertyTable& table) {
+  using C = TSQLQuery;
+  table.For<C>()
+      .Component<TSQLConnection>("Connection", &C::Connection, &C::SetConnection)
+      .Object<TStrings>("SQL", &C::SQL, &C::SetSQL)
+      .Object<TParams>("Params", &C::Params, &C::SetParams);
+}
+
+TSQLQuery::TSQLQuery(TComponent* owner)
+    : TDataSet(owner),
+      FSQL(std::make_unique<TStringList>()),
+      FParams(std::make_unique<TParams>(this)) {
+  FSQL->OnChange = [this](TObject*) { SQLChanged(); };
+}
+
+TSQLQuery::~TSQLQuery() {
+  Destroying();
+  FSQL->OnChange = nullptr;
+  SetConnection(nullptr);
+}
+
+void TSQLQuery::SetConnection(TSQLConnection* value) {
+  if (value == FConnection) return;
+  if (Active() && !IsDestroying()) Close();
+  if (FConnection) {
+    FConnection->DetachQuery(this);
+    FConnection->RemoveFreeNotification(this);
+  }
+  FConnection = value;
+  if (FConnection) {
+    FConnection->AttachQuery(this);
+    FConnection->FreeNotification(this);
+  }
+}
+
+void TSQLQuery::SetSQL(const TStrings* value) {
+  FSQL->Assign(value);
+}
+
+void TSQLQuery::SetParams(const TParams* value) {
+  FParams->Assign(value);
+}
+
+void TSQLQuery::SQLChanged() {
+  if (Active()) Close();
+  // Rebuild the list from the text, keeping the values of parameters that stay.
+  const QStringList names = ParamNamesOf(FSQL->Text());
+  TParams fresh(this);
+  for (const QString& n : names) {
+    TParam* p = fresh.Add();
+    if (TParam* old = FParams->FindParam(n)) p->Assign(old);
+    p->SetName(n);
+  }
+  FParams->Assign(&fresh);
+}
+
+void TSQLQuery::CheckConnection() const {
+  if (!FConnection)
+    throw EDatabaseError(
+        QStringLiteral("%1: Missing connection").arg(Name().isEmpty() ? ClassName() : Name()));
+}
+
+void TSQLQuery::Notification(TComponent* component, TOperation operation) {
+  TDataSet::Notification(component, operation);
+  if (operation == opRemove && component == FConnection) {
+    // The connection closes its queries as it goes; only the reference is left to clear.
+    FConnection = nullptr;
+  }
+}
+
+int TSQLQuery::ExecSQL() {
+  CheckConnection();
+  FConnection->Open();
+  QStringList order;
+  const QString sql = PositionalSql(FSQL->Text(), order);
+  if (sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("SQL statement is empty"));
+  QString error;
+  int affected = -1;
+  {
+    QSqlQuery q(QSqlDatabase::database(FConnection->ConnectionName(), false));
+    if (!q.prepare(sql)) {
+      error = q.lastError().text();
+    } else {
+      for (int i = 0; i < order.size(); ++i) {
+        TParam* p = FParams->ParamByName(order[i]);
+        q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
+      }
+      if (!q.exec())
+        error = q.lastError().text();
+      else
+        affected = q.numRowsAffected();
+    }
+  }
+  if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error));
+  FRowsAffected = affected;
+  return affected;
+}
+
+void TSQLQuery::InternalOpen() {
+  CheckConnection();
+  FConnection->Open();
+  QStringList order;
+  const QString sql = PositionalSql(FSQL->Text(), order);
+  if (sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("SQL statement is empty"));
+  for (const QString& n : order) FParams->ParamByName(n);
+
+  QString error;
+  QSqlRecord record;
+  std::vector<std::vector<QVariant>> raw;
+  std::vector<QString> declared;
+  {
+    QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
+    {
+      QSqlQuery q(db);
+      q.setForwardOnly(true);
+      if (!q.prepare(sql)) {
+        error = q.lastError().text();
+      } else {
+        for (int i = 0; i < order.size(); ++i) {
+          TParam* p = FParams->ParamByName(order[i]);
+          q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
+        }
+        if (!q.exec()) {
+          error = q.lastError().text();
+        } else if (!q.isSelect()) {
+          error = QStringLiteral("The statement returns no result set");
+        } else {
+          record = q.record();
+          while (q.next()) {
+            std::vector<QVariant> row(size_t(record.count()));
+            for (int c = 0; c < record.count(); ++c) row[size_t(c)] = q.value(c);
+            raw.push_back(std::move(row));
+          }
+          if (q.lastError().isValid()) error = q.lastError().text();
+        }
+      }
+    }
+    // The declared column types, where the driver tells the table a column comes from.
+    declared.resize(size_t(record.count()));
+    if (error.isNull() && db.driverName() == QLatin1String("QSQLITE")) {
+      QHash<QString, QHash<QString, QString>> tables;
+      for (int c = 0; c < record.count(); ++c) {
+        const QString table = record.field(c).tableName();
+        if (table.isEmpty()) continue;
+        if (!tables.contains(table)) {
+          QHash<QString, QString> cols;
+          QSqlQuery info(db);
+          if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(table))))
+            while (info.next())
+              cols.insert(info.value(1).toString().toLower(), info.value(2).toString());
+          tables.insert(table, cols);
+        }
+        declared[size_t(c)] = tables[table].value(record.fieldName(c).toLower());
+      }
+    }
+  }
+  if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error));
+
+  // Field types: the declared type when known, else the driver's type, else the values.
+  const int columns = record.count();
+  std::vector<TFieldType> types(static_cast<size_t>(columns));
+  std::vector<int> sizes(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    int size = 0;
+    TFieldType t = FieldTypeFromDeclaredType(declared[size_t(c)], size);
+    if (t == ftUnknown && declared[size_t(c)].isEmpty()) {
+      // No declared type (an expression): judge by the values.
+      bool anyInt = false, anyFloat = false, anyText = false, anyBytes = false;
+      for (const auto& row : raw) {
+        const QVariant& v = row[size_t(c)];
+        if (v.isNull()) continue;
+        switch (v.metaType().id()) {
+          case QMetaType::Int:
+          case QMetaType::LongLong:
+          case QMetaType::UInt:
+          case QMetaType::ULongLong:
+            anyInt = true;
+            break;
+          case QMetaType::Double:
+            anyFloat = true;
+            break;
+          case QMetaType::QByteArray:
+            anyBytes = true;
+            break;
+          default:
+            anyText = true;
+        }
+      }
+      if (anyBytes)
+        t = ftBlob;
+      else if (anyText || (!anyInt && !anyFloat))
+        t = ftString;
+      else if (anyFloat)
+        t = ftFloat;
+      else
+        t = ftInteger;
+    }
+    if (t == ftUnknown) t = FieldTypeFromMeta(record.field(c), size);
+    if (t == ftUnknown) t = ftString;
+    types[size_t(c)] = t;
+    sizes[size_t(c)] = size;
+  }
+
+  // Values, converted to the field types; dates stored as text become day counts.
+  FRows.reserve(raw.size());
+  for (const auto& r : raw) {
+    std::vector<Variant> row(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      const QVariant& q = r[size_t(c)];
+      const TFieldType t = types[size_t(c)];
+      Variant v = FromQVariant(q);
+      if (!v.IsNull()) {
+        if (IsDateFieldType(t) && v.VarType() == varUString) {
+          const std::optional<TDateTime> d = ParseDateText(v.AsString(), t);
+          if (!d)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
+                                     .arg(v.AsString(), record.fieldName(c)));
+          v = Variant::FromDate(*d);
+        } else if (t == ftInteger && v.VarType() == varInt64) {
+          const qint64 i = v.AsInt64();
+          if (i < INT32_MIN || i > INT32_MAX) types[size_t(c)] = ftLargeint;
+        }
+      }
+      row[size_t(c)] = v;
+    }
+    FRows.push_back(std::move(row));
+  }
+
+  for (int c = 0; c < columns; ++c) {
+    TFieldType t = types[size_t(c)];
+    int size = sizes[size_t(c)];
+    if (t == ftString && size == 0) {
+      // TEXT without a size: as wide as the longest value.
+      for (const auto& row : FRows)
+        if (!row[size_t(c)].IsNull())
+          size = std::max<int>(size, int(row[size_t(c)].AsString().size()));
+      size = std::max(size, 1);
+    }
+    // Store each value in its field's own kind (integers as Integer, money as Currency, ...).
+    TField dummy(nullptr);
+    dummy.SetFieldName(record.fieldName(c));
+    dummy.SetDataType(t);
+    for (auto& row : FRows) row[size_t(c)] = dummy.Coerce(row[size_t(c)]);
+    types[size_t(c)] = t;
+    sizes[size_t(c)] = size;
+  }
+
+  // Fields defined beforehand bind by name; otherwise every column gets a field.
+  bool hasPersistent = false;
+  for (TField* f : FieldList())
+    if (!f->IsDefaultField()) hasPersistent = true;
+  if (hasPersistent) {
+    for (TField* f : FieldList()) {
+      const int c = record.indexOf(f->FieldName());
+      if (c < 0 && f->FieldKind() == fkData)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found")
+                                 .arg(Name().isEmpty() ? ClassName() : Name(), f->FieldName()));
+      SetFieldNo(f, c + 1);
+      // A field defined beforehand keeps its own type: the column's values are converted.
+      if (c >= 0 && f->DataType() != types[size_t(c)])
+        for (auto& row : FRows) row[size_t(c)] = f->Coerce(row[size_t(c)]);
+    }
+  } else {
+    for (int c = 0; c < columns; ++c)
+      CreateDefaultField(record.fieldName(c), types[size_t(c)], sizes[size_t(c)], c + 1);
+  }
+}
+
+}  // namespace lxr
