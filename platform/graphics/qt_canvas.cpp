@@ -122,6 +122,17 @@ TLineMetrics StrikeOutOf(const TFontMetrics& m) {
   return {-centre - thickness / 2, thickness};
 }
 
+// True when a raw font is the face file the metrics were measured with.
+bool SameFace(const QRawFont& raw, const TFontFile& file) {
+  if (raw.unitsPerEm() != file.UnitsPerEm()) return false;
+  const QString probe = QStringLiteral("Ag09&%");
+  const QList<quint32> glyphs = raw.glyphIndexesForString(probe);
+  if (glyphs.size() != probe.size()) return false;
+  for (qsizetype i = 0; i < probe.size(); ++i)
+    if (glyphs[i] != quint32(file.GlyphIndex(probe[i].unicode()))) return false;
+  return true;
+}
+
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter* painter) : FPainter(painter) {}
@@ -315,8 +326,13 @@ const QRawFont& TQtCanvas::RawFontFor(const std::shared_ptr<const TFontMetrics>&
   auto it = FRawFonts.find(metrics.get());
   if (it != FRawFonts.end()) return it->second.second;
   if (FRawFonts.size() >= 64) FRawFonts.clear();
-  return FRawFonts.emplace(metrics.get(), std::make_pair(metrics, metrics->RawFont()))
-      .first->second.second;
+  // Taken from the system's font of the same face when it is that very file: the PDF writer
+  // embeds only fonts it knows by file, and turns text of fonts loaded from memory into
+  // outlines.
+  QRawFont raw = QRawFont::fromFont(metrics->ToQFont());
+  if (raw.isValid()) raw.setPixelSize(metrics->EmPixels());
+  if (!raw.isValid() || !SameFace(raw, metrics->File())) raw = metrics->RawFont();
+  return FRawFonts.emplace(metrics.get(), std::make_pair(metrics, raw)).first->second.second;
 }
 
 void TQtCanvas::PaintText(const TTextOut& t) {
