@@ -344,6 +344,7 @@ void TPicture::LoadFromFile(const QString& fileName) {
   TMemoryStream file;
   file.LoadFromFile(fileName);
   const QByteArray& data = file.Bytes();
+  if (data.isEmpty()) throw EInvalidGraphic(QStringLiteral("The picture file is empty"));
   std::unique_ptr<TGraphic> g;
   try {
     g = LoadGraphic(ext, data);
@@ -364,6 +365,7 @@ void TPicture::SaveToFile(const QString& fileName) const {
 
 void TPicture::LoadFromStream(TStream& stream) {
   const QByteArray data = stream.ReadBytes(stream.Size() - stream.Position());
+  if (data.isEmpty()) throw EInvalidGraphic(QStringLiteral("The picture data is empty"));
   const QString ext = DetectGraphicFormat(data);
   if (ext.isEmpty()) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   SetGraphic(LoadGraphic(ext, data));
