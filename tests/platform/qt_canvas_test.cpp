@@ -399,6 +399,69 @@ TEST_F(QtCanvasText, UnderlineRunsUnderTheWholeText) {
   EXPECT_TRUE(found);
 }
 
+// Lets a test hand a text line straight to the back end, as the metafile player does.
+class TTextCanvas : public TQtCanvas {
+ public:
+  using TQtCanvas::TQtCanvas;
+  void Text(const TTextOut& t) { PaintText(t); }
+  TTextOut Line(int x, int y, const QString& text) const { return MakeTextOut(x, y, text); }
+};
+
+TEST_F(QtCanvasText, ReferencePointAlignment) {
+  const struct {
+    unsigned Align;
+    const char* Name;
+  } cases[] = {{TA_LEFT | TA_TOP, "left top"},
+               {TA_RIGHT | TA_BASELINE, "right baseline"},
+               {TA_CENTER | TA_BOTTOM, "centre bottom"}};
+  for (const auto& c : cases) {
+    int width = 0, ascent = 0, descent = 0;
+    QImage image(200, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      TTextCanvas canvas(&painter);
+      SetFont(canvas);
+      canvas.Brush()->SetStyle(bsClear);
+      TTextOut t = canvas.Line(100, 40, QStringLiteral("HHH"));
+      t.Align = c.Align;
+      width = canvas.TextWidth(t.Text);
+      ascent = canvas.FontMetrics()->Ascent();
+      descent = canvas.FontMetrics()->Descent();
+      canvas.Text(t);
+    }
+    const TRect ink = InkBox(image);
+    const int left = (c.Align & TA_CENTER) == TA_CENTER  ? 100 - width / 2
+                     : (c.Align & TA_CENTER) == TA_RIGHT ? 100 - width
+                                                         : 100;
+    const int baseline = (c.Align & TA_BASELINE) == TA_BASELINE ? 40
+                         : (c.Align & TA_BOTTOM)                ? 40 - descent
+                                                                : 40 + ascent;
+    EXPECT_GE(ink.Left, left) << c.Name;
+    EXPECT_LT(ink.Right, left + width) << c.Name;
+    EXPECT_EQ(ink.Bottom, baseline - 1) << c.Name;  // capitals stand on the baseline
+    EXPECT_LT(ink.Top, baseline - ascent / 2) << c.Name;
+  }
+}
+
+TEST_F(QtCanvasText, OpaqueRectangleIsFilledAndClipRectangleHonoured) {
+  QImage image(120, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TTextCanvas canvas(&painter);
+    SetFont(canvas);
+    TTextOut t = canvas.Line(2, 2, QStringLiteral("WWWWWWWW"));
+    t.Transparent = true;
+    t.BkColor = clAqua;
+    t.Opaque = Rect(0, 0, 50, 30);
+    t.Clip = Rect(0, 0, 50, 30);
+    canvas.Text(t);
+  }
+  EXPECT_EQ(image.pixel(49, 29), qRgb(0, 255, 255));
+  EXPECT_EQ(InkBox(image), (TRect{0, 0, 49, 29}));
+}
+
 TEST(QtCanvasImages, CopyRectBetweenBitmapsWithCopyModes) {
   TBitmap source(10, 10);
   source.Canvas()->Brush()->SetColor(clRed);
@@ -464,6 +527,10 @@ TEST(QtCanvasPdf, TextStaysTextInAPdf) {
     canvas.Font()->SetName(QStringLiteral("Times New Roman"));
     canvas.Font()->SetEscapement(900);
     canvas.TextOut(50, 400, QStringLiteral("Rotated line"));
+    canvas.Font()->SetEscapement(0);
+    canvas.Font()->SetName(QStringLiteral("Courier New"));
+    canvas.Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+    canvas.TextOut(200, 500, QStringLiteral("Bold italic words"));
   }
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
@@ -472,6 +539,7 @@ TEST(QtCanvasPdf, TextStaysTextInAPdf) {
   const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
   EXPECT_TRUE(text.contains(QStringLiteral("Searchable report text"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Rotated line"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Bold italic words"))) << text.toStdString();
 }
 
 }  // namespace
