@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QtEndian>
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
@@ -208,6 +210,38 @@ TEST(BitmapBmp, BrokenHeadersAreRejectedAndLeaveTheBitmapAlone) {
     EXPECT_EQ(bitmap.Width(), 5) << c.Name;
     EXPECT_EQ(bitmap.Image().pixel(1, 1), qRgb(255, 0, 0)) << c.Name;
   }
+}
+
+// Damaged files in many shapes: every one either loads or is refused with EInvalidGraphic
+// (run under the address sanitizer, this also shows that nothing is read outside the data).
+TEST(BitmapBmp, MutatedFilesLoadOrRaiseCleanly) {
+  const QByteArray seeds[] = {
+      MakeBmp(5, 3, 8, {qRgb(1, 2, 3), qRgb(4, 5, 6)}, QByteArray(24, '\1')),
+      MakeBmp(3, 2, 4, {qRgb(1, 2, 3)}, QByteArray(8, '\0')),
+      MakeBmp(2, 2, 32, {}, QByteArray(16, '\x40')),
+      MakeBmp(3, 2, 16, {}, QByteArray(16, '\x11')),
+  };
+  std::mt19937 random(12345);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    QByteArray bytes = seeds[round % std::size(seeds)];
+    const int changes = 1 + int(random() % 4);
+    for (int i = 0; i < changes; ++i) {
+      const int at = int(random() % std::min<qsizetype>(bytes.size(), 64));
+      bytes[at] = char(random() % 4 == 0 ? 0xFF : random() % 256);
+    }
+    if (random() % 5 == 0) bytes.truncate(int(random() % bytes.size()));
+    TBitmap bitmap;
+    TBytesStream stream(bytes);
+    try {
+      bitmap.LoadFromStream(stream);
+      ++loaded;
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(BitmapBmp, AnEmptyStreamGivesAnEmptyBitmap) {
