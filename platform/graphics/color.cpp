@@ -1,5 +1,7 @@
 #include "platform/graphics/color.h"
 
+#include <iterator>
+
 #include "platform/core/exceptions.h"
 
 namespace lxr {
@@ -54,6 +56,42 @@ const TIntIdents& ColorIdents() {
                                   {clNone, QStringLiteral("clNone")},
                                   {clDefault, QStringLiteral("clDefault")}});
   return idents;
+}
+
+TColor ColorToRGB(TColor color) {
+  // Indexed by the low byte of a system colour.
+  static constexpr TColor kSystem[] = {
+      RGBColor(192, 192, 192),  // clScrollBar
+      RGBColor(0, 128, 128),    // clBackground
+      RGBColor(0, 0, 128),      // clActiveCaption
+      RGBColor(128, 128, 128),  // clInactiveCaption
+      RGBColor(192, 192, 192),  // clMenu
+      RGBColor(255, 255, 255),  // clWindow
+      RGBColor(0, 0, 0),        // clWindowFrame
+      RGBColor(0, 0, 0),        // clMenuText
+      RGBColor(0, 0, 0),        // clWindowText
+      RGBColor(255, 255, 255),  // clCaptionText
+      RGBColor(192, 192, 192),  // clActiveBorder
+      RGBColor(192, 192, 192),  // clInactiveBorder
+      RGBColor(128, 128, 128),  // clAppWorkSpace
+      RGBColor(0, 0, 128),      // clHighlight
+      RGBColor(255, 255, 255),  // clHighlightText
+      RGBColor(192, 192, 192),  // clBtnFace
+      RGBColor(128, 128, 128),  // clBtnShadow
+      RGBColor(128, 128, 128),  // clGrayText
+      RGBColor(0, 0, 0),        // clBtnText
+      RGBColor(192, 192, 192),  // clInactiveCaptionText
+      RGBColor(255, 255, 255),  // clBtnHighlight
+      RGBColor(0, 0, 0),        // cl3DDkShadow
+      RGBColor(223, 223, 223),  // cl3DLight
+      RGBColor(0, 0, 0),        // clInfoText
+      RGBColor(255, 255, 225),  // clInfoBk
+  };
+  if (color & clSystemColor) {
+    const unsigned index = unsigned(color) & 0xFF;
+    return index < std::size(kSystem) ? kSystem[index] : clBlack;
+  }
+  return color & 0xFFFFFF;
 }
 
 QString ColorToString(TColor color) {

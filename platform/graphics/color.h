@@ -77,6 +77,12 @@ constexpr TColor cl3DLight = SystemColor(22);
 constexpr TColor clInfoText = SystemColor(23);
 constexpr TColor clInfoBk = SystemColor(24);
 
+// The RGB value (0x00BBGGRR) a colour draws with. System colours take the classic default
+// scheme (light grey 3D surfaces: clBtnFace is 192,192,192; white windows; navy highlight), the
+// same on every machine, so recorded and drawn pages never depend on the desktop's theme.
+// Other values keep their low 24 bits (clNone gives white, clDefault black).
+TColor ColorToRGB(TColor color);
+
 // Colour names for streaming and the designer ("clWhite" rather than 16777215).
 const TIntIdents& ColorIdents();
 // The name of a colour, or its hexadecimal form "$00BBGGRR" when it has none.

@@ -1,0 +1,336 @@
+#include "platform/graphics/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/stream.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+void Put16(QByteArray& b, int at, quint16 v) {
+  qToLittleEndian(v, b.data() + at);
+}
+void Put32(QByteArray& b, int at, quint32 v) {
+  qToLittleEndian(v, b.data() + at);
+}
+
+// An uncompressed BMP with a 40-byte header: `palette` in BGRA entries and `rows` already padded,
+// bottom row first (or top first with a negative height).
+QByteArray MakeBmp(int width, int height, int bits, const QList<QRgb>& palette,
+                   const QByteArray& rows) {
+  QByteArray b(54, '\0');
+  b[0] = 'B';
+  b[1] = 'M';
+  const int off = 54 + 4 * int(palette.size());
+  Put32(b, 2, quint32(off + rows.size()));
+  Put32(b, 10, quint32(off));
+  Put32(b, 14, 40);
+  Put32(b, 18, quint32(width));
+  Put32(b, 22, quint32(height));
+  Put16(b, 26, 1);
+  Put16(b, 28, quint16(bits));
+  Put32(b, 34, quint32(rows.size()));
+  Put32(b, 46, quint32(palette.size()));
+  for (QRgb c : palette) {
+    b.append(char(qBlue(c)));
+    b.append(char(qGreen(c)));
+    b.append(char(qRed(c)));
+    b.append('\0');
+  }
+  return b + rows;
+}
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out.append(char(v));
+  return out;
+}
+
+std::unique_ptr<TBitmap> Load(const QByteArray& bytes) {
+  auto bitmap = std::make_unique<TBitmap>();
+  TBytesStream stream(bytes);
+  bitmap->LoadFromStream(stream);
+  return bitmap;
+}
+
+QByteArray Save(const TBitmap& bitmap) {
+  TMemoryStream stream;
+  bitmap.SaveToStream(stream);
+  return stream.Bytes();
+}
+
+// An image with a different colour at every pixel.
+QImage Pattern(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 30, y * 40, (x + y) * 10));
+  return image;
+}
+
+TEST(BitmapBmp, WritesA24BitBottomUpFileWithPaddedRows) {
+  TBitmap bitmap;
+  bitmap.SetImage(Pattern(7, 5));
+  const QByteArray file = Save(bitmap);
+  const int stride = 24;  // 7 * 3 = 21 bytes, padded to 24
+  ASSERT_EQ(file.size(), 54 + stride * 5);
+  EXPECT_EQ(file.left(2), QByteArray("BM"));
+  EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 2), quint32(file.size()));
+  EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 10), 54u);
+  EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 14), 40u);
+  EXPECT_EQ(qFromLittleEndian<qint32>(file.constData() + 22), 5);
+  EXPECT_EQ(qFromLittleEndian<quint16>(file.constData() + 28), 24);
+  EXPECT_EQ(qFromLittleEndian<quint32>(file.constData() + 30), 0u);
+  // First stored row is the bottom one; pixel (1, 4) is blue, green, red.
+  const auto* row = reinterpret_cast<const uchar*>(file.constData() + 54);
+  const QRgb px = Pattern(7, 5).pixel(1, 4);
+  EXPECT_EQ(row[3], qBlue(px));
+  EXPECT_EQ(row[4], qGreen(px));
+  EXPECT_EQ(row[5], qRed(px));
+  EXPECT_EQ(row[21], 0);  // padding
+
+  // Qt's own reader agrees.
+  EXPECT_EQ(QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32), Pattern(7, 5));
+}
+
+TEST(BitmapBmp, RoundTripKeepsEveryPixelAndEveryByte) {
+  for (QSize size : {QSize(1, 1), QSize(3, 2), QSize(8, 3), QSize(13, 7)}) {
+    TBitmap bitmap;
+    bitmap.SetImage(Pattern(size.width(), size.height()));
+    const QByteArray first = Save(bitmap);
+    const auto loaded = Load(first);
+    EXPECT_EQ(loaded->Image().convertToFormat(QImage::Format_RGB32),
+              Pattern(size.width(), size.height()));
+    EXPECT_EQ(Save(*loaded), first);
+  }
+}
+
+TEST(BitmapBmp, Keeps32BitAlpha) {
+  QImage image(3, 2, QImage::Format_ARGB32);
+  image.fill(qRgba(10, 20, 30, 128));
+  image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
+  const auto loaded = Load(Save(bitmap));
+  EXPECT_EQ(loaded->PixelFormat(), pf32bit);
+  EXPECT_EQ(qAlpha(loaded->Image().pixel(1, 1)), 128);
+  EXPECT_EQ(qAlpha(loaded->Image().pixel(0, 0)), 0);
+}
+
+TEST(BitmapBmp, ReadsPalettedAndTopDownFiles) {
+  const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), red = qRgb(255, 0, 0),
+             blue = qRgb(0, 0, 255);
+  // 1 bit, 3 x 2, bottom-up: bottom row 1 0 1, top row 0 1 0.
+  const auto mono = Load(MakeBmp(3, 2, 1, {black, white}, Bytes({0xA0, 0, 0, 0, 0x40, 0, 0, 0})));
+  EXPECT_EQ(mono->PixelFormat(), pf1bit);
+  EXPECT_EQ(mono->Image().pixel(0, 1), white);
+  EXPECT_EQ(mono->Image().pixel(1, 1), black);
+  EXPECT_EQ(mono->Image().pixel(1, 0), white);
+
+  // 4 bits with a short palette, 3 x 1.
+  const auto four = Load(MakeBmp(3, 1, 4, {black, red, blue}, Bytes({0x12, 0x00, 0, 0})));
+  EXPECT_EQ(four->PixelFormat(), pf4bit);
+  EXPECT_EQ(four->Image().pixel(0, 0), red);
+  EXPECT_EQ(four->Image().pixel(1, 0), blue);
+  EXPECT_EQ(four->Image().pixel(2, 0), black);
+
+  // 8 bits, top-down (negative height), 2 x 2.
+  const auto eight = Load(MakeBmp(2, -2, 8, {red, blue}, Bytes({0, 1, 0, 0, 1, 1, 0, 0})));
+  EXPECT_EQ(eight->PixelFormat(), pf8bit);
+  EXPECT_EQ(eight->Image().pixel(0, 0), red);
+  EXPECT_EQ(eight->Image().pixel(1, 0), blue);
+  EXPECT_EQ(eight->Image().pixel(0, 1), blue);
+
+  // Qt's writer: an indexed image and a monochrome one.
+  for (QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+    QImage source = Pattern(9, 4).convertToFormat(format);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(source));
+    EXPECT_EQ(Load(buffer.data())->Image(), source.convertToFormat(QImage::Format_RGB32));
+  }
+}
+
+TEST(BitmapBmp, BrokenHeadersAreRejectedAndLeaveTheBitmapAlone) {
+  const QByteArray valid = MakeBmp(2, 2, 24, {}, QByteArray(16, '\x7f'));
+  ASSERT_EQ(Load(valid)->Width(), 2);
+  const struct {
+    const char* Name;
+    std::function<void(QByteArray&)> Break;
+  } cases[] = {
+      {"too short", [](QByteArray& b) { b.truncate(20); }},
+      {"wrong magic", [](QByteArray& b) { b[0] = 'X'; }},
+      {"header size 0", [](QByteArray& b) { Put32(b, 14, 0); }},
+      {"header size huge", [](QByteArray& b) { Put32(b, 14, 0x7FFFFFF0); }},
+      {"width 0", [](QByteArray& b) { Put32(b, 18, 0); }},
+      {"negative width", [](QByteArray& b) { Put32(b, 18, quint32(-2)); }},
+      {"height 0", [](QByteArray& b) { Put32(b, 22, 0); }},
+      {"height minimum", [](QByteArray& b) { Put32(b, 22, 0x80000000u); }},
+      {"huge size",
+       [](QByteArray& b) {
+         Put32(b, 18, 100000);
+         Put32(b, 22, 100000);
+       }},
+      {"planes 2", [](QByteArray& b) { Put16(b, 26, 2); }},
+      {"7 bits", [](QByteArray& b) { Put16(b, 28, 7); }},
+      {"unknown compression", [](QByteArray& b) { Put32(b, 30, 9); }},
+      {"rle8 with 24 bits", [](QByteArray& b) { Put32(b, 30, 1); }},
+      {"palette larger than the bit count allows",
+       [](QByteArray& b) {
+         Put16(b, 28, 8);
+         Put32(b, 46, 300);
+       }},
+      {"palette past the end",
+       [](QByteArray& b) {
+         Put16(b, 28, 8);
+         Put32(b, 46, 0);
+       }},
+      {"pixel offset past the end", [](QByteArray& b) { Put32(b, 10, 0xFFFFFFF0u); }},
+      {"pixel offset inside the header", [](QByteArray& b) { Put32(b, 10, 20); }},
+      {"truncated pixels", [](QByteArray& b) { b.chop(1); }},
+      {"taller than the data", [](QByteArray& b) { Put32(b, 22, 3); }},
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes = valid;
+    c.Break(bytes);
+    TBitmap bitmap(5, 4);
+    bitmap.Canvas()->Brush()->SetColor(clRed);
+    bitmap.Canvas()->FillRect(Rect(0, 0, 5, 4));
+    TBytesStream stream(bytes);
+    EXPECT_THROW(bitmap.LoadFromStream(stream), EInvalidGraphic) << c.Name;
+    EXPECT_EQ(bitmap.Width(), 5) << c.Name;
+    EXPECT_EQ(bitmap.Image().pixel(1, 1), qRgb(255, 0, 0)) << c.Name;
+  }
+}
+
+// Damaged files in many shapes: every one either loads or is refused with EInvalidGraphic
+// (run under the address sanitizer, this also shows that nothing is read outside the data).
+TEST(BitmapBmp, MutatedFilesLoadOrRaiseCleanly) {
+  const QByteArray seeds[] = {
+      MakeBmp(5, 3, 8, {qRgb(1, 2, 3), qRgb(4, 5, 6)}, QByteArray(24, '\1')),
+      MakeBmp(3, 2, 4, {qRgb(1, 2, 3)}, QByteArray(8, '\0')),
+      MakeBmp(2, 2, 32, {}, QByteArray(16, '\x40')),
+      MakeBmp(3, 2, 16, {}, QByteArray(16, '\x11')),
+  };
+  std::mt19937 random(12345);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    QByteArray bytes = seeds[round % std::size(seeds)];
+    const int changes = 1 + int(random() % 4);
+    for (int i = 0; i < changes; ++i) {
+      const int at = int(random() % std::min<qsizetype>(bytes.size(), 64));
+      bytes[at] = char(random() % 4 == 0 ? 0xFF : random() % 256);
+    }
+    if (random() % 5 == 0) bytes.truncate(int(random() % bytes.size()));
+    TBitmap bitmap;
+    TBytesStream stream(bytes);
+    try {
+      bitmap.LoadFromStream(stream);
+      ++loaded;
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}
+
+TEST(BitmapBmp, AnEmptyStreamGivesAnEmptyBitmap) {
+  TBitmap bitmap(3, 3);
+  TMemoryStream empty;
+  bitmap.LoadFromStream(empty);
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_TRUE(Save(bitmap).isEmpty());
+}
+
+TEST(BitmapDib, ExportsAHeaderAndBottomUpPaddedBits) {
+  TBitmap bitmap;
+  bitmap.SetImage(Pattern(3, 2));
+  const TDIB24 dib = bitmap.ToDIB24();
+  ASSERT_EQ(dib.Header.size(), 40);
+  EXPECT_EQ(qFromLittleEndian<quint32>(dib.Header.constData()), 40u);
+  EXPECT_EQ(qFromLittleEndian<qint32>(dib.Header.constData() + 4), 3);
+  EXPECT_EQ(qFromLittleEndian<qint32>(dib.Header.constData() + 8), 2);
+  EXPECT_EQ(qFromLittleEndian<quint16>(dib.Header.constData() + 14), 24);
+  EXPECT_EQ(qFromLittleEndian<quint32>(dib.Header.constData() + 20), 24u);
+  ASSERT_EQ(dib.Bits.size(), 24);  // two rows of 9 bytes padded to 12
+  const QRgb bottomLeft = Pattern(3, 2).pixel(0, 1), topRight = Pattern(3, 2).pixel(2, 0);
+  EXPECT_EQ(uchar(dib.Bits[0]), qBlue(bottomLeft));
+  EXPECT_EQ(uchar(dib.Bits[2]), qRed(bottomLeft));
+  EXPECT_EQ(uchar(dib.Bits[12 + 6]), qBlue(topRight));
+  EXPECT_EQ(uchar(dib.Bits[12 + 8]), qRed(topRight));
+}
+
+TEST(BitmapCanvas, DrawingIsVisibleToReadersAndResizeKeepsPixels) {
+  TBitmap bitmap(4, 4);
+  EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(255, 255, 255));
+  bitmap.Canvas()->Brush()->SetColor(clBlue);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  EXPECT_EQ(bitmap.Image().pixel(1, 1), qRgb(0, 0, 255));
+  bitmap.SetSize(6, 3);
+  EXPECT_EQ(bitmap.Width(), 6);
+  EXPECT_EQ(bitmap.Height(), 3);
+  EXPECT_EQ(bitmap.Image().pixel(1, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(bitmap.Image().pixel(5, 2), qRgb(255, 255, 255));
+  // The canvas goes on drawing after the image was read and resized.
+  bitmap.Canvas()->FillRect(Rect(4, 0, 6, 1));
+  EXPECT_EQ(bitmap.Image().pixel(5, 0), qRgb(0, 0, 255));
+}
+
+TEST(BitmapCanvas, MonochromeReducesToBlackAndWhite) {
+  TBitmap bitmap;
+  bitmap.SetImage(Pattern(5, 5));
+  bitmap.SetMonochrome(true);
+  EXPECT_TRUE(bitmap.Monochrome());
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const QRgb p = bitmap.Image().pixel(x, y);
+      EXPECT_TRUE(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255));
+    }
+}
+
+TEST(BitmapDraw, TransparentColourLetsTheBackgroundThrough) {
+  TBitmap sprite(4, 4);  // white with a red centre
+  sprite.Canvas()->Brush()->SetColor(clRed);
+  sprite.Canvas()->FillRect(Rect(1, 1, 3, 3));
+  sprite.SetTransparent(true);
+  EXPECT_EQ(sprite.TransparentColor(), clWhite);  // the bottom-left pixel
+
+  TBitmap target(4, 4);
+  target.Canvas()->Brush()->SetColor(clBlue);
+  target.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  target.Canvas()->Draw(0, 0, &sprite);
+  EXPECT_EQ(target.Image().pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(target.Image().pixel(1, 1), qRgb(255, 0, 0));
+
+  sprite.SetTransparentColor(clRed);
+  EXPECT_EQ(sprite.TransparentMode(), tmFixed);
+  target.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  target.Canvas()->Draw(0, 0, &sprite);
+  EXPECT_EQ(target.Image().pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(target.Image().pixel(1, 1), qRgb(0, 0, 255));
+}
+
+TEST(BitmapAssign, CopiesPixelsAndSettings) {
+  TBitmap source;
+  source.SetImage(Pattern(4, 3));
+  source.SetTransparent(true);
+  TBitmap copy;
+  copy.Assign(&source);
+  EXPECT_EQ(copy.Image(), source.Image());
+  EXPECT_TRUE(copy.Transparent());
+  copy.Canvas()->FillRect(Rect(0, 0, 4, 3));  // the copy is its own
+  EXPECT_EQ(source.Image(), Pattern(4, 3));
+}
+
+}  // namespace
+}  // namespace lxr
