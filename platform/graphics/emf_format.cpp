@@ -135,10 +135,10 @@ const char* const kRecordNames[kEmrMaxType + 1] = {
 };
 
 // 0x80..0x9F of Windows-1252; the rest of the code page equals Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString DecodeCp1252(QByteArrayView bytes) {
   QString text(bytes.size(), Qt::Uninitialized);
@@ -276,7 +276,9 @@ qint32 TEmfRecordView::I32(qint64 offset) const {
   Require(offset, 4);
   return EmfI32(FBytes.data() + offset);
 }
-float TEmfRecordView::F32(qint64 offset) const { return std::bit_cast<float>(U32(offset)); }
+float TEmfRecordView::F32(qint64 offset) const {
+  return std::bit_cast<float>(U32(offset));
+}
 
 TEmfXForm TEmfRecordView::XForm(qint64 offset) const {
   return {F32(offset),      F32(offset + 4),  F32(offset + 8),
@@ -308,7 +310,9 @@ void TEmfWriter::U32(quint32 v) {
   qToLittleEndian<quint32>(v, b);
   FOut.append(b, 4);
 }
-void TEmfWriter::F32(float v) { U32(std::bit_cast<quint32>(v)); }
+void TEmfWriter::F32(float v) {
+  U32(std::bit_cast<quint32>(v));
+}
 void TEmfWriter::XForm(const TEmfXForm& x) {
   F32(x.m11);
   F32(x.m12);
@@ -559,8 +563,12 @@ QByteArray TEmfHeader::Build() const {
   return out;
 }
 
-QString TEmfHeader::CreatedBy() const { return Description.section(QChar(0), 0, 0); }
-QString TEmfHeader::Title() const { return Description.section(QChar(0), 1, 1); }
+QString TEmfHeader::CreatedBy() const {
+  return Description.section(QChar(0), 0, 0);
+}
+QString TEmfHeader::Title() const {
+  return Description.section(QChar(0), 1, 1);
+}
 
 QString TEmfHeader::MakeDescription(const QString& createdBy, const QString& title) {
   if (createdBy.isEmpty() && title.isEmpty()) return {};
@@ -738,7 +746,9 @@ TEmrBitBlt TEmrBitBlt::Read(const TEmfRecordView& r) {
 
 // ---- Builders --------------------------------------------------------------------------------
 
-void EmfAppendHeader(QByteArray& out, const TEmfHeader& header) { out.append(header.Build()); }
+void EmfAppendHeader(QByteArray& out, const TEmfHeader& header) {
+  out.append(header.Build());
+}
 
 void EmfAppendEof(QByteArray& out) {
   TEmfRecordWriter w(out, EMR_EOF);
@@ -768,7 +778,9 @@ void EmfAppendSetBkMode(QByteArray& out, quint32 mode) {
 void EmfAppendSetPolyFillMode(QByteArray& out, quint32 mode) {
   AppendU32Record(out, EMR_SETPOLYFILLMODE, mode);
 }
-void EmfAppendSetRop2(QByteArray& out, quint32 mode) { AppendU32Record(out, EMR_SETROP2, mode); }
+void EmfAppendSetRop2(QByteArray& out, quint32 mode) {
+  AppendU32Record(out, EMR_SETROP2, mode);
+}
 void EmfAppendSetStretchBltMode(QByteArray& out, quint32 mode) {
   AppendU32Record(out, EMR_SETSTRETCHBLTMODE, mode);
 }
@@ -781,15 +793,21 @@ void EmfAppendSetTextColor(QByteArray& out, TColor color) {
 void EmfAppendSetBkColor(QByteArray& out, TColor color) {
   AppendU32Record(out, EMR_SETBKCOLOR, quint32(color) & 0xFFFFFF);
 }
-void EmfAppendMoveToEx(QByteArray& out, TEmfPointL p) { AppendPointRecord(out, EMR_MOVETOEX, p); }
-void EmfAppendLineTo(QByteArray& out, TEmfPointL p) { AppendPointRecord(out, EMR_LINETO, p); }
+void EmfAppendMoveToEx(QByteArray& out, TEmfPointL p) {
+  AppendPointRecord(out, EMR_MOVETOEX, p);
+}
+void EmfAppendLineTo(QByteArray& out, TEmfPointL p) {
+  AppendPointRecord(out, EMR_LINETO, p);
+}
 void EmfAppendIntersectClipRect(QByteArray& out, const TEmfRectL& r) {
   AppendRectRecord(out, EMR_INTERSECTCLIPRECT, r);
 }
 void EmfAppendExcludeClipRect(QByteArray& out, const TEmfRectL& r) {
   AppendRectRecord(out, EMR_EXCLUDECLIPRECT, r);
 }
-void EmfAppendSaveDC(QByteArray& out) { TEmfRecordWriter w(out, EMR_SAVEDC); }
+void EmfAppendSaveDC(QByteArray& out) {
+  TEmfRecordWriter w(out, EMR_SAVEDC);
+}
 void EmfAppendRestoreDC(QByteArray& out, qint32 relative) {
   AppendU32Record(out, EMR_RESTOREDC, quint32(relative));
 }
@@ -857,7 +875,9 @@ void EmfAppendGdiComment(QByteArray& out, QByteArrayView data) {
   w.U32(quint32(data.size()));
   w.Bytes(data);
 }
-TEmfRectL EmfPointBounds(const QVector<TEmfPointL>& points) { return BoundsOf(points); }
+TEmfRectL EmfPointBounds(const QVector<TEmfPointL>& points) {
+  return BoundsOf(points);
+}
 
 // ---- Validation ------------------------------------------------------------------------------
 
@@ -866,60 +886,138 @@ namespace {
 // Fixed part of each record type: the smallest size a well-formed record can have.
 quint32 MinimumSize(quint32 type) {
   switch (type) {
-    case EMR_HEADER: return kEmfHeaderMinSize;
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16: case EMR_POLYDRAW: case EMR_POLYDRAW16:
+    case EMR_HEADER:
+      return kEmfHeaderMinSize;
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16:
       return 28;
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYGON16:
       return 32;
-    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETVIEWPORTORGEX: case EMR_SETBRUSHORGEX: case EMR_OFFSETCLIPRGN:
-    case EMR_MOVETOEX: case EMR_LINETO: case EMR_RESIZEPALETTE: case EMR_FORCEUFIMAPPING:
-    case EMR_SETTEXTJUSTIFICATION: case EMR_EXTESCAPE: case EMR_DRAWESCAPE:
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETBRUSHORGEX:
+    case EMR_OFFSETCLIPRGN:
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_RESIZEPALETTE:
+    case EMR_FORCEUFIMAPPING:
+    case EMR_SETTEXTJUSTIFICATION:
+    case EMR_EXTESCAPE:
+    case EMR_DRAWESCAPE:
     case EMR_EXTSELECTCLIPRGN:
       return 16;
-    case EMR_EOF: case EMR_SETPIXELV: case EMR_EXTFLOODFILL: case EMR_SETPALETTEENTRIES:
-    case EMR_NAMEDESCAPE: case EMR_SETICMPROFILEA: case EMR_SETICMPROFILEW:
+    case EMR_EOF:
+    case EMR_SETPIXELV:
+    case EMR_EXTFLOODFILL:
+    case EMR_SETPALETTEENTRIES:
+    case EMR_NAMEDESCAPE:
+    case EMR_SETICMPROFILEA:
+    case EMR_SETICMPROFILEW:
       return 20;
-    case EMR_SETMAPPERFLAGS: case EMR_SETMAPMODE: case EMR_SETBKMODE: case EMR_SETPOLYFILLMODE:
-    case EMR_SETROP2: case EMR_SETSTRETCHBLTMODE: case EMR_SETTEXTALIGN: case EMR_SETTEXTCOLOR:
-    case EMR_SETBKCOLOR: case EMR_RESTOREDC: case EMR_SELECTOBJECT: case EMR_DELETEOBJECT:
-    case EMR_SELECTPALETTE: case EMR_SETARCDIRECTION: case EMR_SETMITERLIMIT:
-    case EMR_GDICOMMENT: case EMR_SETICMMODE: case EMR_CREATECOLORSPACE:
-    case EMR_SETCOLORSPACE: case EMR_DELETECOLORSPACE: case EMR_GLSRECORD: case EMR_SETLAYOUT:
-    case EMR_SETLINKEDUFIS: case EMR_CREATECOLORSPACEW:
+    case EMR_SETMAPPERFLAGS:
+    case EMR_SETMAPMODE:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_RESTOREDC:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_SELECTPALETTE:
+    case EMR_SETARCDIRECTION:
+    case EMR_SETMITERLIMIT:
+    case EMR_GDICOMMENT:
+    case EMR_SETICMMODE:
+    case EMR_CREATECOLORSPACE:
+    case EMR_SETCOLORSPACE:
+    case EMR_DELETECOLORSPACE:
+    case EMR_GLSRECORD:
+    case EMR_SETLAYOUT:
+    case EMR_SETLINKEDUFIS:
+    case EMR_CREATECOLORSPACEW:
       return 12;
-    case EMR_SETCOLORADJUSTMENT: return 32;
-    case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT: case EMR_SCALEVIEWPORTEXTEX:
-    case EMR_SCALEWINDOWEXTEX: case EMR_ELLIPSE: case EMR_RECTANGLE: case EMR_CREATEBRUSHINDIRECT:
-    case EMR_COLORCORRECTPALETTE: case EMR_COLORMATCHTOTARGETW:
-      return 24;
-    case EMR_SETWORLDTRANSFORM: case EMR_ROUNDRECT: case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_FILLRGN:
+    case EMR_SETCOLORADJUSTMENT:
       return 32;
-    case EMR_MODIFYWORLDTRANSFORM: case EMR_GRADIENTFILL: return 36;
-    case EMR_CREATEPEN: case EMR_ANGLEARC: case EMR_INVERTRGN: case EMR_PAINTRGN:
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_COLORCORRECTPALETTE:
+    case EMR_COLORMATCHTOTARGETW:
+      return 24;
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_ROUNDRECT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_FILLRGN:
+      return 32;
+    case EMR_MODIFYWORLDTRANSFORM:
+    case EMR_GRADIENTFILL:
+      return 36;
+    case EMR_CREATEPEN:
+    case EMR_ANGLEARC:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN:
     case EMR_GLSBOUNDEDRECORD:
       return 28;
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: case EMR_FRAMERGN:
-    case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW:
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO:
+    case EMR_FRAMERGN:
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW:
       return 40;
-    case EMR_CREATEPALETTE: return 16;
-    case EMR_PIXELFORMAT: return 48;
-    case EMR_BITBLT: return TEmrBitBlt::kBitBltFixedSize;
-    case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
+    case EMR_CREATEPALETTE:
+      return 16;
+    case EMR_PIXELFORMAT:
+      return 48;
+    case EMR_BITBLT:
+      return TEmrBitBlt::kBitBltFixedSize;
+    case EMR_STRETCHBLT:
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT:
       return TEmrBitBlt::kStretchBltFixedSize;
-    case EMR_MASKBLT: return 128;
-    case EMR_PLGBLT: return 140;
-    case EMR_SETDIBITSTODEVICE: return 76;
-    case EMR_STRETCHDIBITS: return TEmrStretchDIBits::kFixedSize;
-    case EMR_EXTCREATEFONTINDIRECTW: return 12 + TLogFontW::kSize;
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: return TEmrExtTextOut::kFixedSize;
-    case EMR_EXTCREATEPEN: return 28 + TExtLogPen::kFixedSize;
-    case EMR_SMALLTEXTOUT: return 36;
-    default: return 8;
+    case EMR_MASKBLT:
+      return 128;
+    case EMR_PLGBLT:
+      return 140;
+    case EMR_SETDIBITSTODEVICE:
+      return 76;
+    case EMR_STRETCHDIBITS:
+      return TEmrStretchDIBits::kFixedSize;
+    case EMR_EXTCREATEFONTINDIRECTW:
+      return 12 + TLogFontW::kSize;
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+      return TEmrExtTextOut::kFixedSize;
+    case EMR_EXTCREATEPEN:
+      return 28 + TExtLogPen::kFixedSize;
+    case EMR_SMALLTEXTOUT:
+      return 36;
+    default:
+      return 8;
   }
 }
 
@@ -934,41 +1032,68 @@ class TValidator {
                  .arg(R.Size())
                  .arg(MinimumSize(type)));
     switch (type) {
-      case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
+      case EMR_POLYBEZIER:
+      case EMR_POLYGON:
+      case EMR_POLYLINE:
+      case EMR_POLYBEZIERTO:
       case EMR_POLYLINETO:
         Array(28, R.U32(24), 8, "point count");
         break;
-      case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+      case EMR_POLYBEZIER16:
+      case EMR_POLYGON16:
+      case EMR_POLYLINE16:
+      case EMR_POLYBEZIERTO16:
       case EMR_POLYLINETO16:
         Array(28, R.U32(24), 4, "point count");
         break;
-      case EMR_POLYDRAW: Array(28, R.U32(24), 9, "point count"); break;
-      case EMR_POLYDRAW16: Array(28, R.U32(24), 5, "point count"); break;
-      case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: PolyPoly(8); break;
-      case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: PolyPoly(4); break;
+      case EMR_POLYDRAW:
+        Array(28, R.U32(24), 9, "point count");
+        break;
+      case EMR_POLYDRAW16:
+        Array(28, R.U32(24), 5, "point count");
+        break;
+      case EMR_POLYPOLYLINE:
+      case EMR_POLYPOLYGON:
+        PolyPoly(8);
+        break;
+      case EMR_POLYPOLYLINE16:
+      case EMR_POLYPOLYGON16:
+        PolyPoly(4);
+        break;
       case EMR_EOF: {
         const quint32 n = R.U32(8), off = R.U32(12);
         if (n) {
-          if (off < 16) R.Fail(QStringLiteral("palette offset %1 overlaps the fixed part").arg(off));
+          if (off < 16)
+            R.Fail(QStringLiteral("palette offset %1 overlaps the fixed part").arg(off));
           Within(off, qint64(n) * 4, R.Size() - 4, "palette entries");
         }
         break;
       }
-      case EMR_CREATEPALETTE: Array(16, R.U16(14), 4, "palette entry count"); break;
+      case EMR_CREATEPALETTE:
+        Array(16, R.U16(14), 4, "palette entry count");
+        break;
       case EMR_SETPALETTEENTRIES:
         Handle(8, false);
         Array(20, R.U32(16), 4, "palette entry count");
         break;
-      case EMR_SELECTOBJECT: case EMR_DELETEOBJECT: case EMR_SELECTPALETTE:
-      case EMR_SETCOLORSPACE: case EMR_DELETECOLORSPACE: case EMR_RESIZEPALETTE:
+      case EMR_SELECTOBJECT:
+      case EMR_DELETEOBJECT:
+      case EMR_SELECTPALETTE:
+      case EMR_SETCOLORSPACE:
+      case EMR_DELETECOLORSPACE:
+      case EMR_RESIZEPALETTE:
       case EMR_COLORCORRECTPALETTE:
         Handle(8, false);
         break;
-      case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT: case EMR_EXTCREATEFONTINDIRECTW:
-      case EMR_CREATECOLORSPACE: case EMR_CREATECOLORSPACEW:
+      case EMR_CREATEPEN:
+      case EMR_CREATEBRUSHINDIRECT:
+      case EMR_EXTCREATEFONTINDIRECTW:
+      case EMR_CREATECOLORSPACE:
+      case EMR_CREATECOLORSPACEW:
         Handle(8, true);
         break;
-      case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT:
+      case EMR_CREATEMONOBRUSH:
+      case EMR_CREATEDIBPATTERNBRUSHPT:
         Handle(8, true);
         Bitmap(16, "brush bitmap");
         break;
@@ -977,18 +1102,32 @@ class TValidator {
         Bitmap(12, "pen bitmap");
         Array(52, R.U32(48), 4, "style entry count");
         break;
-      case EMR_GDICOMMENT: Array(12, R.U32(8), 1, "comment size"); break;
-      case EMR_GLSRECORD: Array(12, R.U32(8), 1, "data size"); break;
-      case EMR_GLSBOUNDEDRECORD: Array(28, R.U32(24), 1, "data size"); break;
-      case EMR_DRAWESCAPE: case EMR_EXTESCAPE: Array(16, R.U32(12), 1, "data size"); break;
-      case EMR_NAMEDESCAPE: Array(20, qint64(R.U32(12)) + R.U32(16), 1, "data size"); break;
-      case EMR_SETICMPROFILEA: case EMR_SETICMPROFILEW:
+      case EMR_GDICOMMENT:
+        Array(12, R.U32(8), 1, "comment size");
+        break;
+      case EMR_GLSRECORD:
+        Array(12, R.U32(8), 1, "data size");
+        break;
+      case EMR_GLSBOUNDEDRECORD:
+        Array(28, R.U32(24), 1, "data size");
+        break;
+      case EMR_DRAWESCAPE:
+      case EMR_EXTESCAPE:
+        Array(16, R.U32(12), 1, "data size");
+        break;
+      case EMR_NAMEDESCAPE:
+        Array(20, qint64(R.U32(12)) + R.U32(16), 1, "data size");
+        break;
+      case EMR_SETICMPROFILEA:
+      case EMR_SETICMPROFILEW:
         Array(20, qint64(R.U32(12)) + R.U32(16), 1, "profile size");
         break;
       case EMR_COLORMATCHTOTARGETW:
         Array(24, qint64(R.U32(16)) + R.U32(20), 1, "profile size");
         break;
-      case EMR_SETLINKEDUFIS: Array(12, R.U32(8), 8, "font identifier count"); break;
+      case EMR_SETLINKEDUFIS:
+        Array(12, R.U32(8), 8, "font identifier count");
+        break;
       case EMR_FILLRGN:
         Array(32, R.U32(24), 1, "region size");
         Handle(28, false);
@@ -997,8 +1136,13 @@ class TValidator {
         Array(40, R.U32(24), 1, "region size");
         Handle(28, false);
         break;
-      case EMR_INVERTRGN: case EMR_PAINTRGN: Array(28, R.U32(24), 1, "region size"); break;
-      case EMR_EXTSELECTCLIPRGN: Array(16, R.U32(8), 1, "region size"); break;
+      case EMR_INVERTRGN:
+      case EMR_PAINTRGN:
+        Array(28, R.U32(24), 1, "region size");
+        break;
+      case EMR_EXTSELECTCLIPRGN:
+        Array(16, R.U32(8), 1, "region size");
+        break;
       case EMR_GRADIENTFILL: {
         const qint64 vertices = R.U32(24), shapes = R.U32(28);
         const qint64 each = R.U32(32) == 2 ? 12 : 8;  // triangles take three indexes
@@ -1006,7 +1150,10 @@ class TValidator {
         Array(36 + vertices * 16, shapes, each, "shape count");
         break;
       }
-      case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
+      case EMR_BITBLT:
+      case EMR_STRETCHBLT:
+      case EMR_ALPHABLEND:
+      case EMR_TRANSPARENTBLT:
         Bitmap(84, "source bitmap");
         break;
       case EMR_MASKBLT:
@@ -1017,9 +1164,16 @@ class TValidator {
         Bitmap(96, "source bitmap");
         Bitmap(124, "mask bitmap");
         break;
-      case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: Bitmap(48, "bitmap"); break;
-      case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(36, R.Type() == EMR_EXTTEXTOUTA); break;
-      case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW: {
+      case EMR_SETDIBITSTODEVICE:
+      case EMR_STRETCHDIBITS:
+        Bitmap(48, "bitmap");
+        break;
+      case EMR_EXTTEXTOUTA:
+      case EMR_EXTTEXTOUTW:
+        Text(36, R.Type() == EMR_EXTTEXTOUTA);
+        break;
+      case EMR_POLYTEXTOUTA:
+      case EMR_POLYTEXTOUTW: {
         const quint32 n = R.U32(36);
         Array(40, n, 40, "string count");
         for (quint32 i = 0; i < n; ++i) Text(40 + 40 * qint64(i), R.Type() == EMR_POLYTEXTOUTA);
@@ -1031,7 +1185,8 @@ class TValidator {
         Array(at, R.U32(16), (options & ETO_SMALL_CHARS) ? 1 : 2, "character count");
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -1054,9 +1209,10 @@ class TValidator {
     const quint32 offBmi = R.U32(at), cbBmi = R.U32(at + 4);
     const quint32 offBits = R.U32(at + 8), cbBits = R.U32(at + 12);
     if (cbBmi) {
-      if (cbBmi < 12) R.Fail(QStringLiteral("%1 header of %2 bytes is too small")
-                                 .arg(QLatin1String(what))
-                                 .arg(cbBmi));
+      if (cbBmi < 12)
+        R.Fail(QStringLiteral("%1 header of %2 bytes is too small")
+                   .arg(QLatin1String(what))
+                   .arg(cbBmi));
       Within(offBmi, cbBmi, R.Size(), what);
     }
     if (cbBits) Within(offBits, cbBits, R.Size(), what);
@@ -1151,7 +1307,7 @@ TEmfHeader ValidateEmf(QByteArrayView data) {
                    .arg(QString::fromLatin1(EmfRecordName(type)))
                    .arg(pos)
                    .arg(size)
-                   .arg(size < 8 ? QStringLiteral("below 8")
+                   .arg(size < 8   ? QStringLiteral("below 8")
                         : size % 4 ? QStringLiteral("not a multiple of 4")
                                    : QStringLiteral("past the end of the data")));
     const TEmfRecordView r(data.sliced(pos, size), int(index));

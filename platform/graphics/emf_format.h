@@ -255,13 +255,13 @@ enum : quint32 {
 };
 enum : quint32 { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
 enum : quint32 { BI_RGB = 0 };
-enum : quint32 { SRCCOPY = 0x00CC0020, PATCOPY = 0x00F00021, BLACKNESS = 0x42, WHITENESS = 0xFF0062 };
 enum : quint32 {
-  MWT_IDENTITY = 1,
-  MWT_LEFTMULTIPLY = 2,
-  MWT_RIGHTMULTIPLY = 3,
-  MWT_SET = 4
+  SRCCOPY = 0x00CC0020,
+  PATCOPY = 0x00F00021,
+  BLACKNESS = 0x42,
+  WHITENESS = 0xFF0062
 };
+enum : quint32 { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
 constexpr quint32 FW_NORMAL = 400;
 constexpr quint32 FW_BOLD = 700;
 
@@ -291,10 +291,18 @@ struct TEmfXForm {
 // ---- Little-endian access ----------------------------------------------------------------
 
 // Unchecked reads at a byte pointer; callers have checked the range.
-inline quint16 EmfU16(const char* p) { return qFromLittleEndian<quint16>(p); }
-inline qint16 EmfI16(const char* p) { return qFromLittleEndian<qint16>(p); }
-inline quint32 EmfU32(const char* p) { return qFromLittleEndian<quint32>(p); }
-inline qint32 EmfI32(const char* p) { return qFromLittleEndian<qint32>(p); }
+inline quint16 EmfU16(const char* p) {
+  return qFromLittleEndian<quint16>(p);
+}
+inline qint16 EmfI16(const char* p) {
+  return qFromLittleEndian<qint16>(p);
+}
+inline quint32 EmfU32(const char* p) {
+  return qFromLittleEndian<quint32>(p);
+}
+inline qint32 EmfI32(const char* p) {
+  return qFromLittleEndian<qint32>(p);
+}
 
 // A view of one record's bytes. Every accessor checks its range against the record and raises
 // EMetafileError past it, so a reader that trusts a count it did not validate still stays inside.
