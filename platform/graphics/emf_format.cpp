@@ -480,6 +480,11 @@ qint64 TBitmapInfoHeader::StrideBytes() const {
   return ((qint64(Width) * BitCount + 31) / 32) * 4;
 }
 
+qint64 TBitmapInfoHeader::ImageBytes() const {
+  const qint64 rows = Height < 0 ? -qint64(Height) : qint64(Height);
+  return StrideBytes() * rows;
+}
+
 TEmfDib TEmfDib::FromBgrRows(int width, int height, const QByteArray& topDownBgr) {
   TEmfDib dib;
   TBitmapInfoHeader h;

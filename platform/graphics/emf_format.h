@@ -476,6 +476,9 @@ struct TBitmapInfoHeader {
   static TBitmapInfoHeader Read(const TEmfRecordView& r, qint64 offset);
   // Bytes of one row of pixels, padded to four bytes; 0 when the numbers make no sense.
   qint64 StrideBytes() const;
+  // Bytes of all rows of an uncompressed bitmap (what a decoder must find in the bits before
+  // reading them); 0 when the numbers make no sense.
+  qint64 ImageBytes() const;
 };
 
 // A device-independent bitmap as block-transfer records carry it: the info block (header and

@@ -286,6 +286,13 @@ TEST(EmfFormat, DibRowsAreStoredBottomUp) {
   EXPECT_EQ(h.Height, 2);
   EXPECT_EQ(h.BitCount, 24);
   EXPECT_EQ(h.StrideBytes(), 8);
+  EXPECT_EQ(h.ImageBytes(), 16);
+  TBitmapInfoHeader odd = h;
+  odd.Width = 3;
+  odd.Height = -5;  // top-down
+  EXPECT_EQ(odd.ImageBytes(), 12 * 5);
+  odd.Width = -1;
+  EXPECT_EQ(odd.ImageBytes(), 0);
   ASSERT_EQ(r.Dib.Bits.size(), 16);
   // First stored row is the bottom one: blue, white.
   EXPECT_EQ(r.Dib.Bits.left(6), QByteArray("\xFF\x00\x00\xFF\xFF\xFF", 6));
@@ -707,19 +714,31 @@ TEST_F(EmfOutsideReaders, LibreOfficeConvertsTextAndDrawing) {
     GTEST_SKIP() << "LibreOffice is not installed";
   const QString profile =
       QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
-  auto convert = [&](const QString& format) {
-    QProcess p;
-    p.start(QStringLiteral("soffice"),
-            {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-             QStringLiteral("--outdir"), dir.path(), file});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return dir.filePath(QStringLiteral("sample.") + format);
-  };
+  // One conversion (LibreOffice starts slowly): to PDF, whose text is read back and whose page
+  // is rendered for the drawing.
+  QProcess p;
+  p.start(QStringLiteral("soffice"),
+          {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), file});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString pdf = dir.filePath(QStringLiteral("sample.pdf"));
+  ASSERT_TRUE(QFile::exists(pdf)) << p.readAllStandardError().toStdString();
+
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(u' '));
+  EXPECT_TRUE(text.contains(QStringLiteral("HelloEMF"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Secondline")));
 
   // The drawing: shapes, their colours and the picture where they belong. The converter puts
   // the picture on a page, so the drawing is found by its ink: from the line's left end
   // (x 10) to the picture's right edge (x 339), down to the picture's bottom edge (y 239).
-  const QImage image = QImage(convert(QStringLiteral("png"))).convertToFormat(QImage::Format_RGB32);
+  const QString png = dir.filePath(QStringLiteral("page"));
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+           QStringLiteral("-singlefile"), pdf, png});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage image = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(image.isNull());
   int left = image.width(), right = -1, bottom = -1;
   for (int y = 0; y < image.height(); ++y)
@@ -734,7 +753,7 @@ TEST_F(EmfOutsideReaders, LibreOfficeConvertsTextAndDrawing) {
   auto at = [&](int x, int y) {
     return image.pixelColor(left + int((x - 10) * scale), bottom - int((239 - y) * scale));
   };
-  EXPECT_NEAR(scale, 1.0, 0.35);
+  EXPECT_NEAR(scale, 1.0, 0.1);  // the frame gives the picture its size
   EXPECT_TRUE(Near(at(70, 150), QColor(255, 255, 0))) << at(70, 150).name().toStdString();
   EXPECT_TRUE(Near(at(200, 150), QColor(255, 255, 0)));    // inside the ellipse
   EXPECT_TRUE(Near(at(153, 123), QColor(255, 255, 255)));  // outside it, inside its box
@@ -748,15 +767,6 @@ TEST_F(EmfOutsideReaders, LibreOfficeConvertsTextAndDrawing) {
     line = line || at(200, 100 + dy).blue() > at(200, 100 + dy).red() + 60;
   EXPECT_TRUE(line) << scale;
   EXPECT_TRUE(Near(at(200, 95), QColor(255, 255, 255)));
-
-  // The text stays text.
-  const QString pdf = convert(QStringLiteral("pdf"));
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(u' '));
-  EXPECT_TRUE(text.contains(QStringLiteral("HelloEMF"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Secondline")));
 }
 
 }  // namespace
