@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           lxr::TEmrSmallTextOut::Read(r.View);
           break;
         case lxr::EMR_STRETCHDIBITS:
-          lxr::TEmrStretchDIBits::Read(r.View);
+          lxr::TEmrStretchDIBits::Read(r.View).Dib.ToImage();
           break;
         case lxr::EMR_BITBLT:
         case lxr::EMR_STRETCHBLT:
-          lxr::TEmrBitBlt::Read(r.View);
+          lxr::TEmrBitBlt::Read(r.View).Dib.ToImage();
           break;
         default:
           break;

@@ -505,6 +505,88 @@ TEmfDib TEmfDib::FromBgrRows(int width, int height, const QByteArray& topDownBgr
   return dib;
 }
 
+namespace {
+
+// Value of a colour channel under a bit mask, scaled to 0..255.
+int MaskedChannel(quint32 pixel, quint32 mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const quint32 max = mask >> shift;
+  return int(quint64((pixel & mask) >> shift) * 255 / max);
+}
+
+}  // namespace
+
+QImage TEmfDib::ToImage(quint32 usage) const {
+  if (usage != DIB_RGB_COLORS || Info.size() < TBitmapInfoHeader::kSize) return {};
+  const TEmfRecordView info(Info, 0);
+  const TBitmapInfoHeader h = TBitmapInfoHeader::Read(info, 0);
+  const int bpp = h.BitCount;
+  if (h.HeaderSize < quint32(TBitmapInfoHeader::kSize) || h.HeaderSize > quint32(Info.size()))
+    return {};
+  if (h.Width <= 0 || h.Height == 0 || h.Height == INT32_MIN) return {};
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
+  const bool bitfields = h.Compression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
+  if (h.Compression != BI_RGB && !bitfields) return {};
+  const qint64 width = h.Width, height = h.Height < 0 ? -qint64(h.Height) : qint64(h.Height);
+  if (width * height > kMaxPixels) return {};
+  const qint64 stride = h.StrideBytes();
+  if (stride * height > Bits.size()) return {};
+
+  // Masks: inside a longer header, or right after a 40-byte one.
+  quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
+  if (bpp == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  qint64 tableAt = h.HeaderSize;
+  if (bitfields) {
+    const qint64 at = h.HeaderSize >= 52 ? 40 : h.HeaderSize;
+    if (!info.Has(at, 12)) return {};
+    for (int i = 0; i < 3; ++i) masks[i] = info.U32(at + 4 * i);
+    if (h.HeaderSize < 52) tableAt += 12;
+  }
+  QVector<QRgb> table;
+  if (bpp <= 8) {
+    const qint64 entries = (h.ClrUsed && h.ClrUsed < (1u << bpp)) ? h.ClrUsed : (1 << bpp);
+    if (!info.Has(tableAt, entries * 4)) return {};
+    for (qint64 i = 0; i < entries; ++i) {
+      const qint64 at = tableAt + 4 * i;
+      table.append(qRgb(info.U8(at + 2), info.U8(at + 1), info.U8(at)));
+    }
+  }
+
+  QImage image(int(width), int(height), QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  const uchar* bits = reinterpret_cast<const uchar*>(Bits.constData());
+  for (qint64 y = 0; y < height; ++y) {
+    // Positive heights store the bottom row first.
+    const uchar* row = bits + stride * (h.Height > 0 ? height - 1 - y : y);
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (qint64 x = 0; x < width; ++x) {
+      switch (bpp) {
+        case 1:
+        case 4:
+        case 8: {
+          const qint64 bit = x * bpp;
+          const int index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
+          out[x] = index < table.size() ? table[index] : qRgb(0, 0, 0);
+          break;
+        }
+        case 16:
+        case 32: {
+          const quint32 p = bpp == 16 ? quint32(EmfU16(reinterpret_cast<const char*>(row) + 2 * x))
+                                      : EmfU32(reinterpret_cast<const char*>(row) + 4 * x);
+          out[x] = qRgb(MaskedChannel(p, masks[0]), MaskedChannel(p, masks[1]),
+                        MaskedChannel(p, masks[2]));
+          break;
+        }
+        default:  // 24
+          out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+          break;
+      }
+    }
+  }
+  return image;
+}
+
 // ---- Header ----------------------------------------------------------------------------------
 
 TEmfHeader TEmfHeader::Read(const TEmfRecordView& r) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QString>
 #include <QVector>
 #include <QtEndian>
@@ -254,7 +255,7 @@ enum : quint32 {
   HS_DIAGCROSS = 5
 };
 enum : quint32 { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
-enum : quint32 { BI_RGB = 0 };
+enum : quint32 { BI_RGB = 0, BI_BITFIELDS = 3 };
 enum : quint32 {
   SRCCOPY = 0x00CC0020,
   PATCOPY = 0x00F00021,
@@ -487,6 +488,12 @@ struct TEmfDib {
   QByteArray Info;
   QByteArray Bits;
   bool IsEmpty() const { return Info.isEmpty(); }
+  // The pixels, for uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps (16 and 32 also with
+  // BI_BITFIELDS masks) whose colour table and rows are all there; a null image for anything
+  // else, including pictures of more than kMaxPixels. Palette-index colour tables
+  // (DIB_PAL_COLORS) have no palette to index here and give a null image.
+  QImage ToImage(quint32 usage = DIB_RGB_COLORS) const;
+  static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
   // A 24-bit bottom-up bitmap from rows of BGR pixels given top-down (width * 3 bytes each).
   static TEmfDib FromBgrRows(int width, int height, const QByteArray& topDownBgr);
 };

@@ -65,8 +65,8 @@ class TMetafile : public TPersistent {
   void LoadFromFile(const QString& fileName);
   void LoadFromBytes(const QByteArray& bytes);
   // Writes the exact bytes (nothing for an empty metafile). A metafile loaded and saved again
-  // is byte-identical. The Windows-metafile form (Enhanced false) raises
-  // EInvalidGraphicOperation until a converter is given.
+  // is byte-identical. The Windows-metafile form (Enhanced false) needs the EMF-to-WMF
+  // converter, which is not attached yet: it raises EInvalidGraphicOperation.
   void SaveToStream(TStream& stream) const;
   void SaveToFile(const QString& fileName) const;
 

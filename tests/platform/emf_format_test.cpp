@@ -301,6 +301,87 @@ TEST(EmfFormat, DibRowsAreStoredBottomUp) {
   EXPECT_EQ(GetU32(out, 56), 120u);
 }
 
+// A bitmap info block: the header, then `extra` (colour table or masks).
+QByteArray DibInfo(qint32 width, qint32 height, quint16 bpp, quint32 compression,
+                   const QByteArray& extra, quint32 clrUsed = 0) {
+  TBitmapInfoHeader h;
+  h.Width = width;
+  h.Height = height;
+  h.BitCount = bpp;
+  h.Compression = compression;
+  h.ClrUsed = clrUsed;
+  QByteArray out;
+  TEmfWriter w(out);
+  h.Write(w);
+  return out + extra;
+}
+
+TEST(EmfFormat, DibDecodesEveryUncompressedDepth) {
+  // 24 bits, bottom-up.
+  const QByteArray px("\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\xFF\xFF\xFF", 12);
+  QImage image = TEmfDib::FromBgrRows(2, 2, px).ToImage();
+  ASSERT_EQ(image.size(), QSize(2, 2));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(0, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+
+  // 1 bit, two colours, 9 pixels wide (two bytes a row, padded to four), top-down.
+  TEmfDib mono{DibInfo(9, -2, 1, BI_RGB, QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8)),
+               QByteArray("\x80\x80\x00\x00\x7F\x00\x00\x00", 8)};
+  image = mono.ToImage();
+  ASSERT_EQ(image.size(), QSize(9, 2));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(8, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(0, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(7, 1), qRgb(255, 255, 255));
+
+  // 4 and 8 bits with a short colour table (ClrUsed).
+  const QByteArray table("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8);  // red, green
+  image = TEmfDib{DibInfo(2, 1, 4, BI_RGB, table, 2), QByteArray("\x10\x00\x00\x00", 4)}.ToImage();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(255, 0, 0));
+  image = TEmfDib{DibInfo(2, 1, 8, BI_RGB, table, 2), QByteArray("\x01\x07\x00\x00", 4)}.ToImage();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 0));  // an index past the table
+
+  // 16 bits: 555 by default, 565 with masks; 32 bits.
+  image = TEmfDib{DibInfo(1, 1, 16, BI_RGB, {}), QByteArray("\x1F\x7C\x00\x00", 4)}.ToImage();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 255));
+  QByteArray masks;
+  TEmfWriter mw(masks);
+  mw.U32(0xF800);
+  mw.U32(0x07E0);
+  mw.U32(0x001F);
+  image =
+      TEmfDib{DibInfo(1, 1, 16, BI_BITFIELDS, masks), QByteArray("\xE0\x07\x00\x00", 4)}.ToImage();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+  image = TEmfDib{DibInfo(1, 1, 32, BI_RGB, {}), QByteArray("\x10\x20\x30\x00", 4)}.ToImage();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+}
+
+TEST(EmfFormat, DibRefusesWhatIsNotThere) {
+  const QByteArray table(8, '\0');
+  struct Case {
+    const char* name;
+    TEmfDib dib;
+  };
+  const std::vector<Case> cases = {
+      {"rows missing", {DibInfo(4, 4, 24, BI_RGB, {}), QByteArray(47, '\0')}},
+      {"colour table missing", {DibInfo(2, 1, 8, BI_RGB, table), QByteArray(4, '\0')}},
+      {"huge picture", {DibInfo(100000, 100000, 1, BI_RGB, {}), QByteArray(64, '\0')}},
+      {"negative width", {DibInfo(-2, 1, 24, BI_RGB, {}), QByteArray(8, '\0')}},
+      {"zero height", {DibInfo(2, 0, 24, BI_RGB, {}), QByteArray(8, '\0')}},
+      {"odd depth", {DibInfo(2, 1, 7, BI_RGB, {}), QByteArray(8, '\0')}},
+      {"compressed", {DibInfo(2, 1, 8, 1 /* RLE8 */, QByteArray(1024, '\0')), QByteArray(8, '\0')}},
+      {"masks missing", {DibInfo(1, 1, 16, BI_BITFIELDS, {}), QByteArray(4, '\0')}},
+      {"header too short", {QByteArray(20, '\0'), QByteArray(4, '\0')}},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.dib.ToImage().isNull()) << c.name;
+  EXPECT_TRUE(TEmfDib::FromBgrRows(1, 1, QByteArray(3, '\0')).ToImage(DIB_PAL_COLORS).isNull());
+}
+
 TEST(EmfFormat, HeaderReadsBackWithItsDescription) {
   TEmfHeader h;
   h.Bounds = {0, 0, 99, 49};
