@@ -1,0 +1,240 @@
+#include "platform/graphics/metafile.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include "platform/graphics/font.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TMetafile, TPersistent)
+
+namespace {
+
+// a * b / c rounded to the nearest, halves away from zero.
+int MulDivRound(int a, int b, int c) {
+  const qint64 n = qint64(a) * b;
+  const qint64 q = (n >= 0 ? n + c / 2 : n - c / 2) / c;
+  return int(
+      std::clamp<qint64>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+constexpr int kMM100PerInch = 2540;
+
+// Byte offsets inside the header record.
+constexpr int kOffFrameRight = 32;
+constexpr int kOffFrameBottom = 36;
+
+bool IsCreation(quint32 type) {
+  switch (type) {
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEPALETTE:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATECOLORSPACE:
+    case EMR_CREATECOLORSPACEW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int TMetafile::PixelsToMM100(int pixels) {
+  return MulDivRound(pixels, kMM100PerInch, kScreenPixelsPerInch);
+}
+
+int TMetafile::MM100ToPixels(int mm100) {
+  return MulDivRound(mm100, kScreenPixelsPerInch, kMM100PerInch);
+}
+
+void TMetafile::Assign(const TPersistent* source) {
+  if (!source) {
+    Clear();
+    return;
+  }
+  if (auto* m = dynamic_cast<const TMetafile*>(source)) {
+    if (m == this) return;
+    FData = m->FData;
+    FHeader = m->FHeader;
+    FEnhanced = m->FEnhanced;
+    FMMWidth = m->FMMWidth;
+    FMMHeight = m->FMMHeight;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TMetafile::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TMetafile::SetEnhanced(bool value) {
+  if (FEnhanced == value) return;
+  FEnhanced = value;
+  Changed();
+}
+
+int TMetafile::MMWidth() const {
+  if (FData.isEmpty()) return FMMWidth;
+  const TEmfRectL& f = FHeader.Frame;
+  if (f.right > f.left) return int(std::min<qint64>(qint64(f.right) - f.left, INT_MAX));
+  // A frame left empty by its writer: the bounds on the reference device instead.
+  const TEmfRectL& b = FHeader.Bounds;
+  if (FHeader.Device.cx <= 0 || b.right < b.left) return 0;
+  return int(std::clamp<qint64>(
+      (qint64(b.right) - b.left + 1) * FHeader.Millimeters.cx * 100 / FHeader.Device.cx, 0,
+      INT_MAX));
+}
+
+int TMetafile::MMHeight() const {
+  if (FData.isEmpty()) return FMMHeight;
+  const TEmfRectL& f = FHeader.Frame;
+  if (f.bottom > f.top) return int(std::min<qint64>(qint64(f.bottom) - f.top, INT_MAX));
+  const TEmfRectL& b = FHeader.Bounds;
+  if (FHeader.Device.cy <= 0 || b.bottom < b.top) return 0;
+  return int(std::clamp<qint64>(
+      (qint64(b.bottom) - b.top + 1) * FHeader.Millimeters.cy * 100 / FHeader.Device.cy, 0,
+      INT_MAX));
+}
+
+void TMetafile::PatchHeaderU32(int offset, quint32 value) {
+  qToLittleEndian<quint32>(value, FData.data() + offset);
+}
+
+void TMetafile::SetMMWidth(int mm100) {
+  mm100 = std::max(mm100, 0);
+  FMMWidth = mm100;
+  if (!FData.isEmpty()) {
+    FHeader.Frame.right = qint32(qint64(FHeader.Frame.left) + mm100);
+    PatchHeaderU32(kOffFrameRight, quint32(FHeader.Frame.right));
+  }
+  Changed();
+}
+
+void TMetafile::SetMMHeight(int mm100) {
+  mm100 = std::max(mm100, 0);
+  FMMHeight = mm100;
+  if (!FData.isEmpty()) {
+    FHeader.Frame.bottom = qint32(qint64(FHeader.Frame.top) + mm100);
+    PatchHeaderU32(kOffFrameBottom, quint32(FHeader.Frame.bottom));
+  }
+  Changed();
+}
+
+void TMetafile::SetDescription(const QString& createdBy, const QString& description) {
+  if (FData.isEmpty()) {
+    // Kept for the next SetRecords.
+    FHeader.Description = TEmfHeader::MakeDescription(createdBy, description);
+    Changed();
+    return;
+  }
+  TEmfHeader header = FHeader;
+  header.Description = TEmfHeader::MakeDescription(createdBy, description);
+  const quint32 oldHeaderSize = EmfU32(FData.constData() + 4);
+  QByteArray headerBytes = header.Build();
+  header.Bytes = quint32(headerBytes.size() + FData.size() - oldHeaderSize);
+  headerBytes = header.Build();
+  QByteArray bytes = headerBytes + FData.mid(oldHeaderSize);
+  const TEmfHeader checked = ValidateEmf(bytes);
+  Adopt(std::move(bytes), checked);
+}
+
+void TMetafile::Clear() {
+  if (!FData.isEmpty()) {
+    FMMWidth = MMWidth();
+    FMMHeight = MMHeight();
+  }
+  FData.clear();
+  FHeader = TEmfHeader();
+  Changed();
+}
+
+void TMetafile::Adopt(QByteArray bytes, const TEmfHeader& header) {
+  FData = std::move(bytes);
+  FHeader = header;
+  FMMWidth = MMWidth();
+  FMMHeight = MMHeight();
+  Changed();
+}
+
+void TMetafile::LoadFromBytes(const QByteArray& bytes) {
+  const TEmfHeader header = ValidateEmf(bytes);
+  Adopt(bytes, header);
+  FEnhanced = true;
+}
+
+void TMetafile::LoadFromStream(TStream& stream) {
+  const qint64 left = stream.Size() - stream.Position();
+  if (left > kEmfMaxBytes)
+    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
+                             .arg(left)
+                             .arg(kEmfMaxBytes));
+  LoadFromBytes(stream.ReadBytes(std::max<qint64>(left, 0)));
+}
+
+void TMetafile::LoadFromFile(const QString& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TMetafile::SaveToStream(TStream& stream) const {
+  if (!FEnhanced)
+    throw EInvalidGraphicOperation(
+        QStringLiteral("Saving in the Windows-metafile form is not available"));
+  stream.WriteBytes(FData);
+}
+
+void TMetafile::SaveToFile(const QString& fileName) const {
+  SaveToFileAtomically(fileName, [this](TStream& stream) { SaveToStream(stream); });
+}
+
+void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& records) {
+  QByteArray body = records;
+  quint32 count = 0;
+  quint32 lastType = 0;
+  quint32 maxHandle = 0;
+  // A tolerant walk for the counts; the validation below judges the bytes.
+  ForEachEmfRecord(body, [&](const TEmfRecordView& r) {
+    ++count;
+    lastType = r.Type();
+    if (IsCreation(lastType) && r.Size() >= 12) {
+      const quint32 index = r.U32(8);
+      if (!(index & ENHMETA_STOCK_OBJECT)) maxHandle = std::max(maxHandle, index);
+    }
+    return true;
+  });
+  if (lastType != EMR_EOF) {
+    EmfAppendEof(body);
+    ++count;
+  }
+
+  TEmfHeader header;
+  header.Bounds = info.Bounds;
+  header.Frame = {0, 0, MMWidth(), MMHeight()};
+  header.Records = count + 1;
+  header.Handles = quint16(std::min<quint32>(maxHandle + 1, kEmfMaxHandles));
+  header.Device = kReferencePixels;
+  header.Millimeters = kReferenceMillimeters;
+  header.Micrometers = {kReferenceMillimeters.cx * 1000, kReferenceMillimeters.cy * 1000};
+  header.Description = (info.CreatedBy.isEmpty() && info.Description.isEmpty())
+                           ? FHeader.Description
+                           : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
+  const qint64 headerSize = header.Build().size();
+  if (headerSize + body.size() > kEmfMaxBytes)
+    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
+                             .arg(headerSize + body.size())
+                             .arg(kEmfMaxBytes));
+  header.Bytes = quint32(headerSize + body.size());
+  QByteArray bytes = header.Build() + body;
+  const TEmfHeader checked = ValidateEmf(bytes);
+  Adopt(std::move(bytes), checked);
+}
+
+}  // namespace lxr

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "platform/core/object.h"
+#include "platform/core/stream.h"
+#include "platform/graphics/emf_format.h"
+
+namespace lxr {
+
+// What a recorder knows about its picture besides the records.
+struct TEmfRecordingInfo {
+  // Inclusive bounds of everything drawn, in reference-device pixels; (0, 0, -1, -1) when
+  // nothing was drawn.
+  TEmfRectL Bounds{0, 0, -1, -1};
+  QString CreatedBy;
+  QString Description;
+};
+
+// An enhanced metafile held as its exact bytes. The picture's size is the header's frame in
+// 0.01 mm; Width and Height give it in screen pixels (96 per inch). Every load validates every
+// record, so the enumerator, the player and the export interpreter read only checked bytes.
+class TMetafile : public TPersistent {
+  LXR_OBJECT(TMetafile, TPersistent)
+ public:
+  TMetafile() = default;
+
+  void Assign(const TPersistent* source) override;
+
+  // 0.01 mm <-> screen pixels, rounding to the nearest (halves away from zero). Converting a
+  // pixel size to 0.01 mm and back gives the same pixel size for every size.
+  static int PixelsToMM100(int pixels);
+  static int MM100ToPixels(int mm100);
+
+  // The reference device the recorder describes in the header: exactly 96 pixels per inch.
+  static constexpr TEmfSizeL kReferencePixels{1920, 1440};
+  static constexpr TEmfSizeL kReferenceMillimeters{508, 381};
+
+  bool Enhanced() const { return FEnhanced; }
+  void SetEnhanced(bool value);
+  int Width() const { return MM100ToPixels(MMWidth()); }
+  void SetWidth(int pixels) { SetMMWidth(PixelsToMM100(pixels)); }
+  int Height() const { return MM100ToPixels(MMHeight()); }
+  void SetHeight(int pixels) { SetMMHeight(PixelsToMM100(pixels)); }
+  int MMWidth() const;
+  void SetMMWidth(int mm100);
+  int MMHeight() const;
+  void SetMMHeight(int mm100);
+
+  // The two texts of the header's description; empty when it has none.
+  QString CreatedBy() const { return FHeader.CreatedBy(); }
+  QString Description() const { return FHeader.Title(); }
+  // Rewrites the header's description; the records stay as they are.
+  void SetDescription(const QString& createdBy, const QString& description);
+
+  bool Empty() const { return FData.isEmpty(); }
+  // Drops the records; the size stays.
+  void Clear();
+
+  // Reads the rest of the stream as one enhanced metafile, checking every record. On bad bytes
+  // raises EMetafileError and keeps the previous contents.
+  void LoadFromStream(TStream& stream);
+  void LoadFromFile(const QString& fileName);
+  void LoadFromBytes(const QByteArray& bytes);
+  // Writes the exact bytes (nothing for an empty metafile). A metafile loaded and saved again
+  // is byte-identical. The Windows-metafile form (Enhanced false) needs the EMF-to-WMF
+  // converter, which is not attached yet: it raises EInvalidGraphicOperation.
+  void SaveToStream(TStream& stream) const;
+  void SaveToFile(const QString& fileName) const;
+
+  // The complete bytes, header first; empty when Empty.
+  const QByteArray& Data() const { return FData; }
+  const TEmfHeader& Header() const { return FHeader; }
+  int RecordCount() const { return int(FHeader.Records); }
+  int HandleCount() const { return FHeader.Handles; }
+
+  // Takes finished records from a recorder: everything after the header (an EOF record is added
+  // when the last record is not one). The header is written here: the frame from the current
+  // MMWidth/MMHeight, the 96-pixel-per-inch reference device, the texts, and nBytes, nRecords
+  // and nHandles counted from the records (nHandles = the highest object index created + 1).
+  // Bad records raise EMetafileError and change nothing.
+  void SetRecords(const TEmfRecordingInfo& info, const QByteArray& records);
+
+  std::function<void(TObject*)> OnChange;
+
+ private:
+  void Changed();
+  // Replaces everything with validated bytes.
+  void Adopt(QByteArray bytes, const TEmfHeader& header);
+  void PatchHeaderU32(int offset, quint32 value);
+
+  QByteArray FData;
+  TEmfHeader FHeader;
+  bool FEnhanced = true;
+  // The size while the metafile is empty.
+  int FMMWidth = 0;
+  int FMMHeight = 0;
+};
+
+}  // namespace lxr
