@@ -19,8 +19,8 @@ std::mt19937& Generator() {
 bool gRandomized = false;
 
 [[noreturn]] void DomainError(TExprFunc func, double x) {
-  throw EInvalidOp(QStringLiteral("Invalid argument to %1: %2").arg(ExprFuncName(func),
-                                                                     FloatToStr(x)));
+  throw EInvalidOp(
+      QStringLiteral("Invalid argument to %1: %2").arg(ExprFuncName(func), FloatToStr(x)));
 }
 
 // A float result of finite operands must be finite: overflow and undefined operations are

@@ -18,16 +18,16 @@ struct FuncInfo {
 
 // Order of TExprFunc.
 constexpr std::array<FuncInfo, efFuncCount> kFuncs = {{
-    {"UPPER", 1},      {"LOWER", 1},      {"SUBSTRING", 3},  {"IIF", 3},        {"TRIM", 1},
-    {"TRIMLEFT", 1},   {"TRIMRIGHT", 1},  {"YEAR", 1},       {"MONTH", 1},      {"DAY", 1},
-    {"HOUR", 1},       {"MINUTE", 1},     {"SECOND", 1},     {"GETDATE", 0},    {"DATE", 1},
-    {"STRTODATE", 1},  {"TIME", 1},       {"SUM", 1},        {"MIN", 1},        {"MAX", 1},
-    {"AVG", 1},        {"COUNT", 1},      {"SIN", 1},        {"ARCSIN", 1},     {"COS", 1},
-    {"ARCCOS", 1},     {"TAN", 1},        {"ARCTAN", 1},     {"EXP", 1},        {"FRAC", 1},
-    {"INT", 1},        {"ROUND", 1},      {"DIV", 2},        {"LN", 1},         {"LOG", 1},
-    {"SQR", 1},        {"SQRT", 1},       {"ABS", 1},        {"POWER", 2},      {"RANDOM", 1},
-    {"ORD", 1},        {"CHR", 1},        {"STRTOINT", 1},   {"STRTOFLOAT", 1}, {"INTTOSTR", 1},
-    {"DATETOSTR", 1},  {"FLOATTOSTR", 1}, {"COUNT(*)", 0},
+    {"UPPER", 1},     {"LOWER", 1},      {"SUBSTRING", 3}, {"IIF", 3},        {"TRIM", 1},
+    {"TRIMLEFT", 1},  {"TRIMRIGHT", 1},  {"YEAR", 1},      {"MONTH", 1},      {"DAY", 1},
+    {"HOUR", 1},      {"MINUTE", 1},     {"SECOND", 1},    {"GETDATE", 0},    {"DATE", 1},
+    {"STRTODATE", 1}, {"TIME", 1},       {"SUM", 1},       {"MIN", 1},        {"MAX", 1},
+    {"AVG", 1},       {"COUNT", 1},      {"SIN", 1},       {"ARCSIN", 1},     {"COS", 1},
+    {"ARCCOS", 1},    {"TAN", 1},        {"ARCTAN", 1},    {"EXP", 1},        {"FRAC", 1},
+    {"INT", 1},       {"ROUND", 1},      {"DIV", 2},       {"LN", 1},         {"LOG", 1},
+    {"SQR", 1},       {"SQRT", 1},       {"ABS", 1},       {"POWER", 2},      {"RANDOM", 1},
+    {"ORD", 1},       {"CHR", 1},        {"STRTOINT", 1},  {"STRTOFLOAT", 1}, {"INTTOSTR", 1},
+    {"DATETOSTR", 1}, {"FLOATTOSTR", 1}, {"COUNT(*)", 0},
 }};
 
 [[noreturn]] void DatabaseError(const QString& message) {
@@ -222,8 +222,7 @@ void TFilterExpr::UpdateHeight(TExprNode* Node) {
   if (Node->FRight) h = std::max(h, Node->FRight->FHeight);
   for (const TExprNode* a : Node->FArgs) h = std::max(h, a->FHeight);
   Node->FHeight = h + 1;
-  if (Node->FHeight > MaxExprNesting)
-    DatabaseError(QStringLiteral("Expression nested too deeply"));
+  if (Node->FHeight > MaxExprNesting) DatabaseError(QStringLiteral("Expression nested too deeply"));
 }
 
 TExprNode* TFilterExpr::NewNode(TExprNodeKind Kind, LXCANOp Operator, const Variant& Data,
@@ -394,8 +393,8 @@ void TExprParser::NextToken() {
       break;
     }
     default:
-      if (c == u'-' && (FPrevToken == etLiteral || FPrevToken == etName ||
-                        FPrevToken == etSymbol || FPrevToken == etRParen)) {
+      if (c == u'-' && (FPrevToken == etLiteral || FPrevToken == etName || FPrevToken == etSymbol ||
+                        FPrevToken == etRParen)) {
         FToken = etSUB;
         ++i;
       } else if (c == u'-' || (c >= u'0' && c <= u'9')) {
@@ -430,8 +429,7 @@ void TExprParser::NextToken() {
 }
 
 bool TExprParser::TokenSymbolIs(const char* word) const {
-  return FToken == etSymbol &&
-         FTokenString.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+  return FToken == etSymbol && FTokenString.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool TExprParser::TokenSymbolIsFunc(const QString& name) const {
@@ -824,9 +822,9 @@ void TExprParser::CheckNode(TExprNode* Node) {
     case enOperator: {
       TExprNode* left = Node->FLeft;
       TExprNode* right = Node->FRight;
-      const bool fieldAndNull = (left && right) &&
-                                ((left->FKind == enField && IsNullConst(right)) ||
-                                 (right->FKind == enField && IsNullConst(left)));
+      const bool fieldAndNull =
+          (left && right) && ((left->FKind == enField && IsNullConst(right)) ||
+                              (right->FKind == enField && IsNullConst(left)));
       if (fieldAndNull) {
         // [F] = NULL and [F] <> NULL stand for IS NULL and IS NOT NULL.
         if (Node->FOperator == canEQ || Node->FOperator == canNE) {
