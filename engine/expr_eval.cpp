@@ -31,9 +31,14 @@ double Checked(double value) {
   return value;
 }
 
+// Dates also stay within the years 1 to 9999.
 Variant CheckedVariant(const Variant& v) {
-  if (v.VarType() == varDouble || v.VarType() == varDate || v.VarType() == varSingle)
-    Checked(v.AsDouble());
+  if (v.VarType() == varDouble || v.VarType() == varDate || v.VarType() == varSingle) {
+    const double d = Checked(v.AsDouble());
+    if (v.VarType() == varDate && !(d >= MinDateTime && d < MaxDateTime + 1e-8))
+      throw EConvertError(
+          QStringLiteral("'%1' is not a valid date and time").arg(QString::number(d, 'g', 15)));
+  }
   return v;
 }
 

@@ -24,8 +24,8 @@ struct Fixture {
     Orders.AddField(QStringLiteral("Small"), ftSmallint);
     Orders.AddField(QStringLiteral("Flag"), ftBoolean);
     Orders.AddField(QStringLiteral("Empty"), ftInteger);
-    Orders.AppendRow({2147483647, 1e300, "Anna", "text", Variant::FromDate(2958465.5), -32768,
-                      true, Variant::Null()});
+    Orders.AppendRow({2147483647, 1e300, "Anna", "text", Variant::FromDate(2958465.5), -32768, true,
+                      Variant::Null()});
     Orders.Open();
     Manager.Datasets()->Add()->SetDataset(&Orders);
   }

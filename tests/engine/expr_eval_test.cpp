@@ -76,6 +76,12 @@ TEST_F(ExprEvalTest, ArithmeticFailuresAreClearErrors) {
   EXPECT_EQ(ErrorOf(QStringLiteral("1E300 * 1E300")), QStringLiteral("Floating point overflow"));
   EXPECT_EQ(ErrorOf(QStringLiteral("-1E300 * 1E300")), QStringLiteral("Floating point overflow"));
   EXPECT_THROW(Eval(QStringLiteral("NOT (1 + [Empty])")), EVariantError);
+  EXPECT_EQ(ErrorOf(QStringLiteral("[Day] + 1E9")),
+            QStringLiteral("'1000043904' is not a valid date and time"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("[Day] - 1E9")),
+            QStringLiteral("'-999956096' is not a valid date and time"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("DIV(-9223372036854775808, -1)")),
+            QStringLiteral("Variant overflow"));
 }
 
 TEST_F(ExprEvalTest, ReportVariablesTakePartInArithmetic) {
