@@ -107,6 +107,10 @@ class TLXRVariable : public TCollectionItem {
   void SetPrevValue(const Variant& v) { FPrevValue = v; }
   const Variant& CurValue() const { return FCurValue; }
   void SetCurValue(const Variant& v) { FCurValue = v; }
+  // How many values the running calculation has taken since its last reset (for the average).
+  int ValueCount() const { return FValueCount; }
+  int* ValueCountRef() { return &FValueCount; }
+  void SetValueCount(int v) { FValueCount = v; }
 
  private:
   bool PrevValueStored() const { return !VarIsNull(FPrevValue) && !VarIsEmpty(FPrevValue); }
@@ -117,6 +121,7 @@ class TLXRVariable : public TCollectionItem {
   QString FName;
   Variant FPrevValue = Variant::Null();
   Variant FCurValue = Variant::Null();
+  int FValueCount = 0;
 };
 
 class TLXRVariables : public TTypedCollection<TLXRVariable> {

@@ -1,6 +1,7 @@
 #include "engine/startup.h"
 
 #include "engine/data_manager.h"
+#include "engine/expr_eval.h"
 #include "platform/core/startup.h"
 
 namespace lxr {
@@ -13,6 +14,7 @@ void InitializeEngine() {
   if (gEngineStarts++ > 0) return;
   InitializePlatform();
   RegisterDataManagerClasses();
+  RandomizeOnce();
 }
 
 void FinalizeEngine() {

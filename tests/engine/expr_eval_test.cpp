@@ -1,0 +1,229 @@
+// Evaluation of expression trees and the three entry points, including running calculations.
+#include "engine/expr_eval.h"
+
+#include "tests/engine/expr_fixture.h"
+
+namespace lxr {
+namespace {
+
+using ExprEvalTest = ExprFixture;
+
+TEST_F(ExprEvalTest, EmptyExpression) {
+  EXPECT_TRUE(VarIsNull(Eval(QString())));
+  EXPECT_FALSE(ValueIsField(FManager.get(), QString(), Resolver()));
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QString(), QString(), ctNothing, Variant::Null(),
+                               Variant::Null(), Resolver())
+                .AsString(),
+            QString());
+}
+
+TEST_F(ExprEvalTest, ValueIsFieldOnlyForABareField) {
+  EXPECT_TRUE(ValueIsField(FManager.get(), QStringLiteral("[Name]"), Resolver()));
+  EXPECT_TRUE(ValueIsField(FManager.get(), QStringLiteral("Clients.City"), Resolver()));
+  EXPECT_FALSE(ValueIsField(FManager.get(), QStringLiteral("UPPER([Name])"), Resolver()));
+  EXPECT_FALSE(ValueIsField(FManager.get(), QStringLiteral("PageNo"), Resolver()));
+  EXPECT_THROW(ValueIsField(FManager.get(), QStringLiteral("[Nope]"), Resolver()), EDatabaseError);
+}
+
+TEST_F(ExprEvalTest, Operators) {
+  EXPECT_EQ(Eval(QStringLiteral("UPPER([Name])")).AsString(), QStringLiteral("ANNA"));
+  EXPECT_TRUE(Eval(QStringLiteral("[Qty] IN (1, 2)")).AsBoolean());
+  FOrders->Next();
+  EXPECT_FALSE(Eval(QStringLiteral("[Qty] IN (1, 2)")).AsBoolean());
+  FOrders->First();
+  EXPECT_TRUE(VarIsNull(Eval(QStringLiteral("1 + [Empty]"))));
+  EXPECT_TRUE(Eval(QStringLiteral("[Empty] = [Empty]")).AsBoolean());
+  EXPECT_TRUE(Eval(QStringLiteral("[Empty] < [Qty]")).AsBoolean());  // Null sorts first
+  EXPECT_EQ(Eval(QStringLiteral("7 / 2")).AsDouble(), 3.5);
+  EXPECT_EQ(Eval(QStringLiteral("[Qty] / [Qty]")).VarType(), varDouble);
+  EXPECT_EQ(Eval(QStringLiteral("'a' + 'b'")).AsString(), QStringLiteral("ab"));
+  EXPECT_EQ(Eval(QStringLiteral("[Name] + ' ' + Clients.City")).AsString(),
+            QStringLiteral("Anna Oslo"));
+  EXPECT_FALSE(Eval(QStringLiteral("NOT ([Qty] = 2)")).AsBoolean());
+  EXPECT_TRUE(Eval(QStringLiteral("([Qty] >= 2) AND ([Qty] <= 2) AND ([Qty] <> 3)")).AsBoolean());
+  // Dates move by days; two dates give days.
+  const Variant next = Eval(QStringLiteral("[Day] + 1"));
+  EXPECT_EQ(next.VarType(), varDate);
+  EXPECT_DOUBLE_EQ(next.AsDouble(), EncodeDate(2020, 3, 15));
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("Day - Day")).AsDouble(), 0);
+}
+
+TEST_F(ExprEvalTest, LikeMatchesPercentAndUnderscoreInAnyCase) {
+  EXPECT_TRUE(Eval(QStringLiteral("[Name] LIKE 'an%'")).AsBoolean());
+  EXPECT_TRUE(Eval(QStringLiteral("[Name] LIKE '_NN_'")).AsBoolean());
+  EXPECT_FALSE(Eval(QStringLiteral("[Name] LIKE 'an'")).AsBoolean());
+  EXPECT_TRUE(Eval(QStringLiteral("'abc' LIKE '%%c'")).AsBoolean());
+  EXPECT_TRUE(Eval(QStringLiteral("'' LIKE '%'")).AsBoolean());
+  EXPECT_FALSE(Eval(QStringLiteral("[Empty] LIKE(5)")).AsBoolean());
+  EXPECT_TRUE(
+      Eval(QStringLiteral("'a%b' LIKE 'a%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%b'")).AsBoolean());
+}
+
+TEST_F(ExprEvalTest, IifEvaluatesOneBranchOnly) {
+  EXPECT_EQ(Eval(QStringLiteral("IIF([Qty] > 1, 'many', 1 / 0)")).AsString(),
+            QStringLiteral("many"));
+  EXPECT_EQ(Eval(QStringLiteral("IIF([Qty] > 10, 1 / 0, 'few')")).AsString(),
+            QStringLiteral("few"));
+}
+
+TEST_F(ExprEvalTest, LogicalOperatorsEvaluateBothSides) {
+  EXPECT_THROW(Eval(QStringLiteral("(1 = 1) OR (1 / 0 = 1)")), EZeroDivide);
+  EXPECT_THROW(Eval(QStringLiteral("(1 = 2) AND (1 / 0 = 1)")), EZeroDivide);
+}
+
+TEST_F(ExprEvalTest, ArithmeticFailuresAreClearErrors) {
+  EXPECT_EQ(ErrorOf(QStringLiteral("1 / 0")), QStringLiteral("Floating point division by zero"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("1E300 * 1E300")), QStringLiteral("Floating point overflow"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("-1E300 * 1E300")), QStringLiteral("Floating point overflow"));
+  EXPECT_THROW(Eval(QStringLiteral("NOT (1 + [Empty])")), EVariantError);
+  EXPECT_EQ(ErrorOf(QStringLiteral("[Day] + 1E9")),
+            QStringLiteral("'1000043904' is not a valid date and time"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("[Day] - 1E9")),
+            QStringLiteral("'-999956096' is not a valid date and time"));
+  EXPECT_EQ(ErrorOf(QStringLiteral("DIV(-9223372036854775808, -1)")),
+            QStringLiteral("Variant overflow"));
+}
+
+TEST_F(ExprEvalTest, ReportVariablesTakePartInArithmetic) {
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("V1 + V2")).AsDouble(), 115);
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("V1 * 2")).AsDouble(), 200);
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("2 * V1")).AsDouble(), 200);
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("V1 - V2")).AsDouble(), 85);
+  EXPECT_DOUBLE_EQ(Eval(QStringLiteral("[Qty] + V2")).AsDouble(), 17);
+  // Text stays text beside text.
+  EXPECT_EQ(Eval(QStringLiteral("V1 + 'x'")).AsString(), QStringLiteral("100x"));
+  EXPECT_EQ(Eval(QStringLiteral("VT + V1")).AsString(), QStringLiteral("abc100"));
+  EXPECT_EQ(Eval(QStringLiteral("'1' + '2'")).AsString(), QStringLiteral("12"));
+  EXPECT_TRUE(Eval(QStringLiteral("V1 > 50")).AsBoolean());
+}
+
+// Owners of a running value pass the previous and current value on every step and reset both
+// to Null; the counter belongs to them too.
+struct RunningValue {
+  Variant Prev = Variant::Null();
+  Variant Cur = Variant::Null();
+  int Count = 0;
+  void Reset() {
+    Prev = Cur = Variant::Null();
+    Count = 0;
+  }
+};
+
+struct CalcCase {
+  TCalcType Type;
+  std::vector<double> Values;  // NaN: reset before this value
+  std::vector<QString> Expected;
+};
+
+TEST_F(ExprEvalTest, CalculationTable) {
+  const double reset = std::nan("");
+  const CalcCase cases[] = {
+      {ctCount, {5, 6, 7}, {"1", "2", "3"}},
+      {ctSum, {1, 2, 3}, {"1", "3", "6"}},
+      {ctSum, {1.5, 2.25}, {"1.5", "3.75"}},
+      {ctAverage, {1, 2, 3}, {"1", "1.5", "2"}},
+      {ctAverage, {10, 20, 30, 40}, {"10", "15", "20", "25"}},
+      {ctLowest, {4, 2, 3}, {"4", "2", "2"}},
+      {ctHighest, {-5, -2}, {"-5", "-2"}},
+      {ctHighest, {-5, -7}, {"-5", "-5"}},
+      {ctSum, {1, 2, reset, 3, 4}, {"1", "3", "3", "7"}},
+      {ctCount, {1, 1, reset, 1}, {"1", "2", "1"}},
+      {ctAverage, {2, 4, reset, 9, 11}, {"2", "3", "9", "10"}},
+      {ctLowest, {4, 2, reset, 3}, {"4", "2", "3"}},
+      {ctHighest, {4, 2, reset, 3}, {"4", "4", "3"}},
+  };
+  for (const CalcCase& c : cases) {
+    TMemDataSet values(nullptr);
+    values.SetName(QStringLiteral("Vals"));
+    values.AddField(QStringLiteral("X"), ftFloat);
+    for (double v : c.Values)
+      if (!std::isnan(v)) values.AppendRow({v});
+    values.Open();
+    TLXRDataManager manager(nullptr);
+    manager.Datasets()->Add()->SetDataset(&values);
+    RunningValue running;
+    QStringList got;
+    for (double v : c.Values) {
+      if (std::isnan(v)) {
+        running.Reset();
+        continue;
+      }
+      running.Prev = running.Cur;
+      running.Cur = GetCalculatedValue(&manager, QStringLiteral("X"), QString(), c.Type,
+                                       running.Prev, running.Cur, {}, &running.Count);
+      got << running.Cur.AsString();
+      values.Next();
+    }
+    EXPECT_EQ(got, QStringList(c.Expected.begin(), c.Expected.end()))
+        << "calculation " << int(c.Type);
+  }
+}
+
+TEST_F(ExprEvalTest, AverageWithoutCounterIsThePairwiseMean) {
+  Variant prev = Variant::Null(), cur = Variant::Null();
+  QStringList got;
+  for (const char* v : {"1", "2", "3"}) {
+    prev = cur;
+    cur = GetCalculatedValue(FManager.get(), QString::fromLatin1(v), QString(), ctAverage, prev,
+                             cur, {});
+    got << cur.AsString();
+  }
+  EXPECT_EQ(got, QStringList({"1", "1.5", "2.25"}));
+}
+
+TEST_F(ExprEvalTest, RunningSumStartsFromAnEmptyCurrentValue) {
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Qty]"), QString(), ctSum,
+                               Variant::Null(), Variant(QString()), {})
+                .AsString(),
+            QStringLiteral("2"));
+  // Null values count, and add nothing.
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Empty]"), QString(), ctCount,
+                               Variant("1"), Variant("1"), {})
+                .AsString(),
+            QStringLiteral("2"));
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Empty]"), QString(), ctSum,
+                               Variant("1"), Variant("4"), {})
+                .AsString(),
+            QStringLiteral("4"));
+}
+
+TEST_F(ExprEvalTest, FailedEvaluationDoesNotShowThePreviousRecord) {
+  // ctNothing: the previous record's text must not reappear.
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("1 / ([Qty] - 2)"), QString(),
+                               ctNothing, Variant("0.5"), Variant("0.5"), Resolver())
+                .AsString(),
+            QString());
+  // A running calculation skips the failing record and keeps its value.
+  int count = 2;
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("1 / ([Qty] - 2)"), QString(),
+                               ctAverage, Variant("7"), Variant("7"), Resolver(), &count)
+                .AsString(),
+            QStringLiteral("7"));
+  EXPECT_EQ(count, 2);
+  // Parse errors still reach the caller.
+  EXPECT_THROW(GetCalculatedValue(FManager.get(), QStringLiteral("[Nope]"), QString(), ctSum,
+                                  Variant::Null(), Variant::Null(), Resolver()),
+               EDatabaseError);
+}
+
+TEST_F(ExprEvalTest, DisplayFormatWritesNumbersAsFloatText) {
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Amount]"), QStringLiteral("@N "),
+                               ctNothing, Variant::Null(), Variant::Null(), Resolver())
+                .AsString(),
+            QStringLiteral("10.5"));
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Day]"), QStringLiteral("@D "),
+                               ctNothing, Variant::Null(), Variant::Null(), Resolver())
+                .AsString(),
+            QStringLiteral("43904"));
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Day]"), QString(), ctNothing,
+                               Variant::Null(), Variant::Null(), Resolver())
+                .AsString(),
+            QStringLiteral("3/14/2020"));
+  EXPECT_EQ(GetCalculatedValue(FManager.get(), QStringLiteral("[Flag]"), QStringLiteral("@N "),
+                               ctNothing, Variant::Null(), Variant::Null(), Resolver())
+                .AsString(),
+            QStringLiteral("True"));
+}
+
+}  // namespace
+}  // namespace lxr
