@@ -1,6 +1,7 @@
 #include "engine/startup.h"
 
 #include "engine/data_manager.h"
+#include "engine/progress_dialog.h"
 #include "platform/core/startup.h"
 
 namespace lxr {
@@ -17,6 +18,7 @@ void InitializeEngine() {
 
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  FinalizeProgressDlg();
   FinalizePlatform();
 }
 
