@@ -136,14 +136,12 @@ void TfrmLXRProcess::FormActivate() {
   // Taken out first, so a second activation (the user switching programs) does not run it again.
   TLXRCallBack callBack = std::move(FCallBack);
   FCallBack = nullptr;
-  FCallBackRunning = true;
   try {
     callBack();
   } catch (...) {
     // Must not unwind through the event loop; ShowModalCallBack raises it again.
     FCallBackError = std::current_exception();
   }
-  FCallBackRunning = false;
   QMetaObject::invokeMethod(
       this, [this] { FinishModal(); }, Qt::QueuedConnection);
 }
@@ -350,9 +348,11 @@ void ShowModalCallBack(TLXRCallBack CallBack) {
   // too; whichever comes first runs it.
   QMetaObject::invokeMethod(
       dlg, [dlg] { dlg->FormActivate(); }, Qt::QueuedConnection);
+  QPointer<TfrmLXRProcess> guard(dlg);
   dlg->exec();
-  dlg->FModalRunning = false;
   gOuterTexts.clear();
+  if (!guard) return;  // deleted behind our back by the work
+  dlg->FModalRunning = false;
   if (std::exception_ptr error = dlg->TakeCallBackError()) {
     DestroyProgressDlg();
     std::rethrow_exception(error);

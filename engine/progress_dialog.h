@@ -94,7 +94,6 @@ class TfrmLXRProcess : public TLXForm {
   void FinishModal();
 
   bool FModalRunning = false;
-  bool FCallBackRunning = false;
   std::exception_ptr FCallBackError;
 };
 

@@ -223,6 +223,21 @@ TEST_F(ProgressDialogTest, CallBackRunsOnceInsideTheModalLoopEvenWhenActivatedAg
   EXPECT_TRUE(other->isEnabled());
 }
 
+// Eats the window activation, as when another program keeps the focus.
+class ActivationEater : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+TEST_F(ProgressDialogTest, WorkStartsEvenWhenTheDialogIsNeverActivated) {
+  ASSERT_TRUE(Create());
+  ActivationEater eater;
+  ProgressDlg()->installEventFilter(&eater);
+  int runs = 0;
+  ShowModalCallBack([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(ProgressDialogTest, CancelDuringTheWorkIsSeenByTheWorkAndTheLoopStillEnds) {
   ASSERT_TRUE(Create());
   bool seen = false;
