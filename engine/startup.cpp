@@ -2,6 +2,7 @@
 
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
+#include "engine/progress_dialog.h"
 #include "platform/core/startup.h"
 
 namespace lxr {
@@ -19,6 +20,7 @@ void InitializeEngine() {
 
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  FinalizeProgressDlg();
   FinalizePlatform();
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+// Seams for the modal interactions a test would otherwise block on, and the screen cursor.
+// Production code calls these functions instead of QMessageBox or QGuiApplication directly;
+// tests install a handler that records the call and answers at once.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace lxr {
+
+// --- Message box --------------------------------------------------------------------------
+
+enum TMsgBoxIcon { mbiNone, mbiInformation, mbiWarning, mbiError, mbiQuestion };
+enum TMsgBoxButtons {
+  mbbOK,
+  mbbOKCancel,
+  mbbYesNo,
+  mbbYesNoCancel,
+  mbbRetryCancel,
+  mbbAbortRetryIgnore
+};
+
+// The answers of a message box (and the modal results of the forms).
+enum TModalResult { mrNone = 0, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+
+struct TMessageBoxCall {
+  QWidget* Parent = nullptr;
+  QString Text;
+  QString Caption;
+  TMsgBoxIcon Icon = mbiNone;
+  TMsgBoxButtons Buttons = mbbOK;
+};
+
+using TMessageBoxHandler = std::function<TModalResult(const TMessageBoxCall&)>;
+
+// Shows a modal message box and answers the button pressed. An empty caption takes the
+// application's name. Closing the box without a button answers the box's escape button
+// (Cancel, No or the only button).
+TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+                            TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);
+
+// Replaces the box with Handler (an empty handler restores the real box); answers the handler
+// that was installed before.
+TMessageBoxHandler SetMessageBoxHandlerForTesting(TMessageBoxHandler Handler);
+
+// For tests: while it lives, every message box is recorded and answered with Answer.
+class TMessageBoxRecorder {
+ public:
+  explicit TMessageBoxRecorder(TModalResult Answer = mrOk);
+  ~TMessageBoxRecorder();
+  TMessageBoxRecorder(const TMessageBoxRecorder&) = delete;
+  TMessageBoxRecorder& operator=(const TMessageBoxRecorder&) = delete;
+
+  TModalResult Answer;
+  QList<TMessageBoxCall> Calls;
+
+ private:
+  TMessageBoxHandler FPrevious;
+};
+
+// --- Screen cursor ------------------------------------------------------------------------
+
+enum TCursor { crDefault, crArrow, crHourGlass, crAppStart, crCross, crIBeam, crHandPoint };
+
+// Sets the cursor shown over every window of the program. A shape other than crDefault begins a
+// wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
+// nested wait does not clear the cursor of the one around it. An unmatched crDefault does
+// nothing. Without an application object only the count is kept.
+void SetScreenCursor(TCursor Cursor);
+// The shape set by the innermost wait, or crDefault.
+TCursor ScreenCursor();
+// How many waits are open.
+int ScreenCursorDepth();
+
+}  // namespace lxr

@@ -1,0 +1,38 @@
+#pragma once
+
+// The base of every form of the package: a dialog that knows its interface language and fills
+// its captions from the string table.
+
+#include <QDialog>
+
+namespace lxr {
+
+class TLXForm : public QDialog {
+ public:
+  explicit TLXForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
+
+  // The language shift of the captions (0 English, see engine/texts.h).
+  int LangShift = 0;
+  // Stores the shift and refills the captions.
+  void SetLangShift(int Shift);
+
+  // Sets the captions from the string table in LangShift's language. Forms override it; the
+  // base has no captions of its own.
+  virtual void FillStringsFromRes() {}
+
+  // The form's client size in screen pixels, fixed: forms are laid out by coordinates.
+  void SetClientSize(int Width, int Height);
+  // Moves the form to the centre of its screen's available area.
+  void CenterOnScreen();
+};
+
+// Creates a child control of the given class, names it for tests and places it at (x, y, w, h).
+template <class T>
+T* CreateControl(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* control = new T(parent);
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(x, y, w, h);
+  return control;
+}
+
+}  // namespace lxr
