@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "platform/graphics/font.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/picture.h"
+#include "platform/graphics/wmf_converter.h"
 
 namespace lxr {
 
-LXR_IMPLEMENT_CLASS(TMetafile, TPersistent)
+LXR_IMPLEMENT_CLASS(TMetafile, TGraphic)
 
 namespace {
 
@@ -165,9 +168,21 @@ void TMetafile::Adopt(QByteArray bytes, const TEmfHeader& header) {
 }
 
 void TMetafile::LoadFromBytes(const QByteArray& bytes) {
+  if (IsWindowsMetafile(bytes)) {
+    TMetafile converted;
+    ConvertWmfToEmf(bytes, converted);
+    Adopt(converted.FData, converted.FHeader);
+    FEnhanced = false;
+    return;
+  }
   const TEmfHeader header = ValidateEmf(bytes);
   Adopt(bytes, header);
   FEnhanced = true;
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const {
+  if (Empty() || rect.IsEmpty()) return;
+  PlayMetafile(*this, canvas, rect);
 }
 
 void TMetafile::LoadFromStream(TStream& stream) {
@@ -185,9 +200,10 @@ void TMetafile::LoadFromFile(const QString& fileName) {
 }
 
 void TMetafile::SaveToStream(TStream& stream) const {
-  if (!FEnhanced)
-    throw EInvalidGraphicOperation(
-        QStringLiteral("Saving in the Windows-metafile form is not available"));
+  if (!FEnhanced) {
+    if (!FData.isEmpty()) stream.WriteBytes(ConvertEmfToWmf(*this));
+    return;
+  }
   stream.WriteBytes(FData);
 }
 
@@ -235,6 +251,16 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
   QByteArray bytes = header.Build() + body;
   const TEmfHeader checked = ValidateEmf(bytes);
   Adopt(std::move(bytes), checked);
+}
+
+void RegisterMetafileFormats() {
+  RegisterGraphicFormat(QStringLiteral("emf"), QStringLiteral("Enhanced Metafiles"),
+                        [] { return std::make_unique<TMetafile>(); });
+  RegisterGraphicFormat(QStringLiteral("wmf"), QStringLiteral("Metafiles"), [] {
+    auto m = std::make_unique<TMetafile>();
+    m->SetEnhanced(false);
+    return m;
+  });
 }
 
 }  // namespace lxr
