@@ -35,7 +35,6 @@ constexpr TCopyMode cmSrcInvert = 0x00660046;
 constexpr TCopyMode cmSrcPaint = 0x00EE0086;
 constexpr TCopyMode cmWhiteness = 0x00FF0062;
 
-
 // One line of text as a back end draws it: a reference point, the characters and the advance
 // of each UTF-16 unit (Dx sums to the line's width; tabs are already turned into wider
 // advances), the font and the colours.

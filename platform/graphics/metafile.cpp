@@ -64,6 +64,7 @@ void TMetafile::Assign(const TPersistent* source) {
   if (auto* m = dynamic_cast<const TMetafile*>(source)) {
     if (m == this) return;
     FData = m->FData;
+    FWmfData = m->FWmfData;
     FHeader = m->FHeader;
     FEnhanced = m->FEnhanced;
     FMMWidth = m->FMMWidth;
@@ -114,6 +115,7 @@ void TMetafile::PatchHeaderU32(int offset, quint32 value) {
 void TMetafile::SetMMWidth(int mm100) {
   mm100 = std::max(mm100, 0);
   FMMWidth = mm100;
+  FWmfData.clear();
   if (!FData.isEmpty()) {
     FHeader.Frame.right = qint32(qint64(FHeader.Frame.left) + mm100);
     PatchHeaderU32(kOffFrameRight, quint32(FHeader.Frame.right));
@@ -124,6 +126,7 @@ void TMetafile::SetMMWidth(int mm100) {
 void TMetafile::SetMMHeight(int mm100) {
   mm100 = std::max(mm100, 0);
   FMMHeight = mm100;
+  FWmfData.clear();
   if (!FData.isEmpty()) {
     FHeader.Frame.bottom = qint32(qint64(FHeader.Frame.top) + mm100);
     PatchHeaderU32(kOffFrameBottom, quint32(FHeader.Frame.bottom));
@@ -155,12 +158,14 @@ void TMetafile::Clear() {
     FMMHeight = MMHeight();
   }
   FData.clear();
+  FWmfData.clear();
   FHeader = TEmfHeader();
   Changed();
 }
 
 void TMetafile::Adopt(QByteArray bytes, const TEmfHeader& header) {
   FData = std::move(bytes);
+  FWmfData.clear();
   FHeader = header;
   FMMWidth = MMWidth();
   FMMHeight = MMHeight();
@@ -171,8 +176,9 @@ void TMetafile::LoadFromBytes(const QByteArray& bytes) {
   if (IsWindowsMetafile(bytes)) {
     TMetafile converted;
     ConvertWmfToEmf(bytes, converted);
-    Adopt(converted.FData, converted.FHeader);
     FEnhanced = false;
+    Adopt(converted.FData, converted.FHeader);
+    FWmfData = bytes;
     return;
   }
   const TEmfHeader header = ValidateEmf(bytes);
@@ -201,7 +207,10 @@ void TMetafile::LoadFromFile(const QString& fileName) {
 
 void TMetafile::SaveToStream(TStream& stream) const {
   if (!FEnhanced) {
-    if (!FData.isEmpty()) stream.WriteBytes(ConvertEmfToWmf(*this));
+    if (!FWmfData.isEmpty())
+      stream.WriteBytes(FWmfData);
+    else if (!FData.isEmpty())
+      stream.WriteBytes(ConvertEmfToWmf(*this));
     return;
   }
   stream.WriteBytes(FData);

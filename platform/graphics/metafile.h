@@ -73,7 +73,7 @@ class TMetafile : public TGraphic {
   void LoadFromBytes(const QByteArray& bytes);
   // Writes the exact bytes (nothing for an empty metafile). A metafile loaded and saved again
   // is byte-identical. With Enhanced false the records are written as a placeable Windows
-  // metafile.
+  // metafile; a Windows metafile loaded and saved again unchanged is byte-identical too.
   void SaveToStream(TStream& stream) const override;
   void SaveToFile(const QString& fileName) const;
 
@@ -99,6 +99,9 @@ class TMetafile : public TGraphic {
   void PatchHeaderU32(int offset, quint32 value);
 
   QByteArray FData;
+  // The Windows metafile the records were converted from, written back unchanged while the
+  // picture is not changed.
+  QByteArray FWmfData;
   TEmfHeader FHeader;
   bool FEnhanced = true;
   // The size while the metafile is empty.

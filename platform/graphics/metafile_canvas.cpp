@@ -13,7 +13,9 @@ LXR_IMPLEMENT_CLASS(TMetafileCanvas, TCanvas)
 
 namespace {
 
-TEmfRectL ToEmf(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+TEmfRectL ToEmf(const TRect& r) {
+  return {r.Left, r.Top, r.Right, r.Bottom};
+}
 
 TRect Normalized(const TRect& r) {
   return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
@@ -150,7 +152,9 @@ void TMetafileCanvas::SelectPen() {
   Select(skPen, key, 0, [&](quint32 h) { EmfAppendCreatePen(FRecords, h, lp); });
 }
 
-void TMetafileCanvas::SelectNullPen() { Select(skPen, "null", NULL_PEN, nullptr); }
+void TMetafileCanvas::SelectNullPen() {
+  Select(skPen, "null", NULL_PEN, nullptr);
+}
 
 void TMetafileCanvas::SelectBrush(const TBrush& brush) {
   if (brush.Style() == bsClear) {
@@ -383,8 +387,7 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
       bounds.right = std::min(bounds.right, boxRect->Right - 1);
       bounds.bottom = std::min(bounds.bottom, boxRect->Bottom - 1);
     }
-    if (r.Options & ETO_OPAQUE)
-      AddBounds(*boxRect, 0);
+    if (r.Options & ETO_OPAQUE) AddBounds(*boxRect, 0);
   }
   r.Bounds = bounds;
   if (bounds.right < bounds.left || bounds.bottom < bounds.top) r.Bounds = {0, 0, -1, -1};

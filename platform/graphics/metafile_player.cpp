@@ -30,10 +30,10 @@ void FontFromLogFont(const TLogFontW& lf, TFont& font) {
 namespace {
 
 TPenMode PenModeOfRop2(quint32 rop2) {
-  static constexpr TPenMode kModes[] = {pmBlack,   pmNotMerge, pmMaskNotPen,  pmNotCopy,
-                                        pmMaskPenNot, pmNot,  pmXor,         pmNotMask,
-                                        pmMask,    pmNotXor,   pmNop,         pmMergeNotPen,
-                                        pmCopy,    pmMergePenNot, pmMerge,    pmWhite};
+  static constexpr TPenMode kModes[] = {pmBlack,      pmNotMerge,    pmMaskNotPen, pmNotCopy,
+                                        pmMaskPenNot, pmNot,         pmXor,        pmNotMask,
+                                        pmMask,       pmNotXor,      pmNop,        pmMergeNotPen,
+                                        pmCopy,       pmMergePenNot, pmMerge,      pmWhite};
   return rop2 >= 1 && rop2 <= 16 ? kModes[rop2 - 1] : pmCopy;
 }
 
@@ -113,8 +113,7 @@ QTransform PageTransform(const TEmfDCState& s, const TEmfHeader& h) {
   }
   const TEmfXForm& w = s.WorldTransform;
   return QTransform(w.m11, w.m12, w.m21, w.m22, w.dx, w.dy) *
-         QTransform::fromTranslate(-s.WindowOrg.x, -s.WindowOrg.y) *
-         QTransform::fromScale(sx, sy) *
+         QTransform::fromTranslate(-s.WindowOrg.x, -s.WindowOrg.y) * QTransform::fromScale(sx, sy) *
          QTransform::fromTranslate(s.ViewportOrg.x, s.ViewportOrg.y);
 }
 
@@ -145,10 +144,10 @@ class TPlayer {
       src = QRectF(h.Bounds.left, h.Bounds.top, double(h.Bounds.right) - h.Bounds.left + 1,
                    double(h.Bounds.bottom) - h.Bounds.top + 1);
     if (src.width() <= 0 || src.height() <= 0) src = QRectF(0, 0, 1, 1);
-    FDeviceToDest = QTransform::fromTranslate(-src.left(), -src.top()) *
-                    QTransform::fromScale(dest.width() / src.width(),
-                                          dest.height() / src.height()) *
-                    QTransform::fromTranslate(dest.left(), dest.top());
+    FDeviceToDest =
+        QTransform::fromTranslate(-src.left(), -src.top()) *
+        QTransform::fromScale(dest.width() / src.width(), dest.height() / src.height()) *
+        QTransform::fromTranslate(dest.left(), dest.top());
     if (FPainter) FBase = FPainter->worldTransform();
   }
 
@@ -201,8 +200,9 @@ class TPlayer {
   }
   void ApplyBrush(const TEmfDCState& s) {
     TBrush brush;
-    brush.SetStyle(BrushStyleOf(s.Brush.Brush));
+    // Colour first: setting a colour makes a clear brush solid.
     brush.SetColor(s.Brush.Brush.Color & 0xFFFFFF);
+    brush.SetStyle(BrushStyleOf(s.Brush.Brush));
     if (!(*FCanvas.Brush() == brush)) FCanvas.SetBrush(&brush);
   }
   void ApplyShape(const TEmfDCState& s) {
@@ -308,8 +308,8 @@ class TPlayer {
   void FillNoSource(const TRect& dest, quint32 rop, const TEmfDCState& s) {
     TBrush brush;
     if (rop == PATCOPY) {
-      brush.SetStyle(BrushStyleOf(s.Brush.Brush));
       brush.SetColor(s.Brush.Brush.Color & 0xFFFFFF);
+      brush.SetStyle(BrushStyleOf(s.Brush.Brush));
     } else if (rop == BLACKNESS || rop == WHITENESS) {
       brush.SetColor(rop == BLACKNESS ? clBlack : clWhite);
     } else {
@@ -389,8 +389,8 @@ class TPlayer {
       case EMR_POLYBEZIER:
       case EMR_POLYGON16:
       case EMR_POLYGON: {
-        const bool small = r.Type() == EMR_POLYLINE16 || r.Type() == EMR_POLYGON16 ||
-                           r.Type() == EMR_POLYBEZIER16;
+        const bool small =
+            r.Type() == EMR_POLYLINE16 || r.Type() == EMR_POLYGON16 || r.Type() == EMR_POLYBEZIER16;
         ApplyShape(s);
         const std::vector<TPoint> pts = Points(v, 28, v.U32(24), small);
         if (r.Type() == EMR_POLYGON16 || r.Type() == EMR_POLYGON)
@@ -488,10 +488,10 @@ class TPlayer {
         if (Generic()) {
           FCanvas.IntersectClipRect(Normalized(Map(c)));
         } else {
-          FPainter->setClipRect(QRectF(c.left, c.top, double(c.right) - c.left,
-                                       double(c.bottom) - c.top)
-                                    .normalized(),
-                                Qt::IntersectClip);
+          FPainter->setClipRect(
+              QRectF(c.left, c.top, double(c.right) - c.left, double(c.bottom) - c.top)
+                  .normalized(),
+              Qt::IntersectClip);
         }
         break;
       }
@@ -527,8 +527,8 @@ void PlayMetafile(const TMetafile& metafile, QPainter& painter, const QRectF& de
 
 void PlayMetafile(const TMetafile& metafile, TCanvas& canvas, const TRect& dest) {
   if (metafile.Empty() || dest.IsEmpty()) return;
-  if (auto* qt = dynamic_cast<TQtCanvas*>(&canvas); qt && qt->Painter() &&
-                                                    qt->Painter()->isActive()) {
+  if (auto* qt = dynamic_cast<TQtCanvas*>(&canvas);
+      qt && qt->Painter() && qt->Painter()->isActive()) {
     PlayMetafile(metafile, *qt->Painter(),
                  QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()));
     return;

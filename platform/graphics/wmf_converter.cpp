@@ -36,7 +36,9 @@ QChar FromCp1252(quint8 b) {
   throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem));
 }
 
-qint16 Clamp16(qint64 v) { return qint16(std::clamp<qint64>(v, SHRT_MIN, SHRT_MAX)); }
+qint16 Clamp16(qint64 v) {
+  return qint16(std::clamp<qint64>(v, SHRT_MIN, SHRT_MAX));
+}
 
 // ---- Writing --------------------------------------------------------------------------------
 
@@ -286,7 +288,8 @@ class TEmfToWmf {
           w.I16(v.I16(30 + qint64(i) * 4));
         }
         FOut.Record(META_POLYLINE, {}, pts);
-        if (n) FOut.Record(META_MOVETO, {v.I16(30 + qint64(n - 1) * 4), v.I16(28 + qint64(n - 1) * 4)});
+        if (n)
+          FOut.Record(META_MOVETO, {v.I16(30 + qint64(n - 1) * 4), v.I16(28 + qint64(n - 1) * 4)});
         break;
       }
       case EMR_POLYPOLYGON16:

@@ -90,15 +90,30 @@ TEST(MetafileCanvas, RecordTableIsWhatCallsWrite) {
   const QImage picture = test::PagePicture();
   const std::map<std::string, std::function<void(TCanvas&)>> calls = {
       {"LineTo", [](TCanvas& c) { c.LineTo(5, 5); }},
-      {"Polyline", [](TCanvas& c) { c.Polyline({{0, 0}, {5, 5}}); }},
-      {"Polygon", [](TCanvas& c) { c.Polygon({{0, 0}, {5, 5}, {0, 5}}); }},
+      {"Polyline",
+       [](TCanvas& c) {
+         c.Polyline({{0, 0}, {5, 5}});
+       }},
+      {"Polygon",
+       [](TCanvas& c) {
+         c.Polygon({{0, 0}, {5, 5}, {0, 5}});
+       }},
       {"Rectangle", [](TCanvas& c) { c.Rectangle(0, 0, 5, 5); }},
       {"RoundRect", [](TCanvas& c) { c.RoundRect(0, 0, 5, 5, 2, 2); }},
       {"Ellipse", [](TCanvas& c) { c.Ellipse(0, 0, 5, 5); }},
-      {"FillRect", [](TCanvas& c) { c.FillRect({0, 0, 5, 5}); }},
+      {"FillRect",
+       [](TCanvas& c) {
+         c.FillRect({0, 0, 5, 5});
+       }},
       {"TextOut", [](TCanvas& c) { c.TextOut(0, 0, QStringLiteral("A")); }},
-      {"StretchDraw", [&](TCanvas& c) { c.StretchImage({0, 0, 8, 4}, picture, {0, 0, 4, 2}); }},
-      {"IntersectClipRect", [](TCanvas& c) { c.IntersectClipRect({0, 0, 5, 5}); }},
+      {"StretchDraw",
+       [&](TCanvas& c) {
+         c.StretchImage({0, 0, 8, 4}, picture, {0, 0, 4, 2});
+       }},
+      {"IntersectClipRect",
+       [](TCanvas& c) {
+         c.IntersectClipRect({0, 0, 5, 5});
+       }},
   };
   for (const TMetafileRecordPlan& plan : kMetafileRecordTable) {
     std::vector<quint32> expected;
@@ -110,7 +125,9 @@ TEST(MetafileCanvas, RecordTableIsWhatCallsWrite) {
 
 TEST(MetafileCanvas, StateRecordsOfFillRectTextOutAndLineTo) {
   // FillRect: a shape with the null pen and the brush, never a blit.
-  EXPECT_EQ(Recorded([](TCanvas& c) { c.FillRect({1, 2, 30, 40}); }),
+  EXPECT_EQ(Recorded([](TCanvas& c) {
+              c.FillRect({1, 2, 30, 40});
+            }),
             (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
                                   EMR_RECTANGLE}));
   // TextOut with a clear brush: font, alignment, colour, transparent background, one record.
@@ -118,9 +135,8 @@ TEST(MetafileCanvas, StateRecordsOfFillRectTextOutAndLineTo) {
               c.Brush()->SetStyle(bsClear);
               c.TextOut(0, 0, QStringLiteral("Hi"));
             }),
-            (std::vector<quint32>{EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT,
-                                  EMR_SETTEXTALIGN, EMR_SETTEXTCOLOR, EMR_SETBKMODE,
-                                  EMR_EXTTEXTOUTW}));
+            (std::vector<quint32>{EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_SETTEXTALIGN,
+                                  EMR_SETTEXTCOLOR, EMR_SETBKMODE, EMR_EXTTEXTOUTW}));
   // LineTo: the pen once, then position and line for every segment.
   EXPECT_EQ(Recorded([](TCanvas& c) {
               c.LineTo(5, 5);
@@ -139,8 +155,8 @@ TEST(MetafileCanvas, StateRecordsOfFillRectTextOutAndLineTo) {
             }),
             (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
                                   EMR_RECTANGLE, EMR_RECTANGLE, EMR_CREATEPEN, EMR_SELECTOBJECT,
-                                  EMR_RECTANGLE, EMR_CREATEPEN, EMR_SELECTOBJECT,
-                                  EMR_DELETEOBJECT, EMR_RECTANGLE}));
+                                  EMR_RECTANGLE, EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_DELETEOBJECT,
+                                  EMR_RECTANGLE}));
 }
 
 TEST(MetafileCanvas, ClearObjectsAreStockObjects) {
@@ -180,8 +196,7 @@ TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
   EXPECT_EQ(texts[0].Text, QStringLiteral("Wide"));
   ASSERT_EQ(texts[0].Dx.size(), 4);
   EXPECT_EQ(texts[0].Dx[0] + texts[0].Dx[1] + texts[0].Dx[2] + texts[0].Dx[3], width);
-  EXPECT_EQ(texts[0].Bounds,
-            (TEmfRectL{20, 30, 20 + width - 1, 30 + metrics->Height() - 1}));
+  EXPECT_EQ(texts[0].Bounds, (TEmfRectL{20, 30, 20 + width - 1, 30 + metrics->Height() - 1}));
   EXPECT_EQ(fonts[0].FaceNameString(), QStringLiteral("Arial"));
   EXPECT_EQ(fonts[0].Height, c.Font()->Height());
   EXPECT_EQ(fonts[1].Escapement, 900);
@@ -203,14 +218,14 @@ TEST(MetafileCanvas, ClipIsSavedAndRestoredAndStateIsWrittenAgainAfterIt) {
     c.Brush()->SetColor(clRed);
     c.FillRect({0, 0, 5, 5});
   });
-  EXPECT_EQ(types, (std::vector<quint32>{
-                       EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
-                       EMR_SAVEDC, EMR_INTERSECTCLIPRECT,
-                       // The red brush stays alive for the RESTOREDC.
-                       EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
-                       // The blue one goes after it; the red one is selected again.
-                       EMR_RESTOREDC, EMR_DELETEOBJECT, EMR_SELECTOBJECT, EMR_SELECTOBJECT,
-                       EMR_RECTANGLE}));
+  EXPECT_EQ(types,
+            (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
+                                  EMR_RECTANGLE, EMR_SAVEDC, EMR_INTERSECTCLIPRECT,
+                                  // The red brush stays alive for the RESTOREDC.
+                                  EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
+                                  // The blue one goes after it; the red one is selected again.
+                                  EMR_RESTOREDC, EMR_DELETEOBJECT, EMR_SELECTOBJECT,
+                                  EMR_SELECTOBJECT, EMR_RECTANGLE}));
   // A clip still set at the end is closed, and the metafile is valid.
   TMetafile m;
   {
@@ -291,9 +306,8 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
   const QString profile =
       QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
   Run(QStringLiteral("soffice"),
-      {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-       QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")),
-       emf, wmf},
+      {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), emf, wmf},
       90000);
   for (const char* pdf : {"out/page.pdf", "out/wmfpage.pdf"}) {
     const QString text =
