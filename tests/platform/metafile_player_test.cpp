@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -63,6 +64,16 @@ TEST(MetafilePlayer, DrawOnACanvasUsesThePlayerAndKeepsThePainterState) {
   EXPECT_FALSE(painter.hasClipping());
   painter.end();
   EXPECT_EQ(test::DifferentPixels(Direct(), image), 0);
+}
+
+TEST(MetafilePlayer, DrawOnABitmapCanvas) {
+  TMetafile m;
+  RecordPage(m);
+  TBitmap bitmap;
+  bitmap.SetSize(test::kPageWidth, test::kPageHeight);
+  bitmap.Canvas()->Draw(0, 0, &m);
+  EXPECT_EQ(test::DifferentPixels(Direct(), bitmap.Image().convertToFormat(QImage::Format_RGB32)),
+            0);
 }
 
 TEST(MetafilePlayer, StretchesIntoTheDestination) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QtEndian>
 #include <set>
 
@@ -179,6 +180,35 @@ TEST(WmfConverter, DamagedFilesAreRefusedAndKeepThePicture) {
   }
   TMetafile t;
   EXPECT_THROW(t.LoadFromBytes(shortText), EMetafileError);
+}
+
+// Damaged bytes anywhere either load (and then play) or are refused with EMetafileError.
+TEST(WmfConverter, MutatedFilesLoadOrAreRefused) {
+  TMetafile m;
+  RecordPage(m);
+  const QByteArray good = ConvertEmfToWmf(m);
+  quint32 seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  QImage image(50, 50, QImage::Format_RGB32);
+  QPainter painter(&image);
+  int loaded = 0;
+  for (int i = 0; i < 300; ++i) {
+    QByteArray bad = good;
+    for (int k = 0; k < 4; ++k) bad[next() % bad.size()] = char(next());
+    TMetafile t;
+    try {
+      t.LoadFromBytes(bad);
+    } catch (const EMetafileError&) {
+      continue;
+    }
+    ++loaded;
+    PlayMetafile(t, painter, QRectF(0, 0, 50, 50));
+  }
+  painter.end();
+  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
