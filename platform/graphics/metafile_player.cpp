@@ -14,7 +14,9 @@ namespace lxr {
 void FontFromLogFont(const TLogFontW& lf, TFont& font) {
   const QString face = lf.FaceNameString();
   if (!face.isEmpty()) font.SetName(face);
-  font.SetHeight(lf.Height != 0 ? lf.Height : -12);
+  // Heights beyond any page are cut back: glyphs of absurd sizes cost time and memory.
+  constexpr int kMaxHeight = 16384;
+  font.SetHeight(lf.Height != 0 ? std::clamp<int>(lf.Height, -kMaxHeight, kMaxHeight) : -12);
   TFontStyles style;
   if (lf.Weight >= 600) style.Include(fsBold);
   if (lf.Italic) style.Include(fsItalic);
@@ -156,8 +158,6 @@ class TPlayer {
       Play(r, e.State());
       return true;
     });
-    // Unbalanced saves of the records.
-    while (FDepth > 0) PopLevel();
   }
 
  private:
@@ -256,8 +256,8 @@ class TPlayer {
     TFont font;
     FontFromLogFont(s.Font.Font, font);
     if (Generic() && FScale != 1) {
-      font.SetHeight(MapLength(font.Height()) ? MapLength(font.Height())
-                                              : (font.Height() < 0 ? -1 : 1));
+      const int height = std::clamp(MapLength(font.Height()), -16384, 16384);
+      font.SetHeight(height ? height : (font.Height() < 0 ? -1 : 1));
     }
     if (!(*FCanvas.Font() == font)) FCanvas.SetFont(&font);
 
@@ -366,6 +366,8 @@ class TPlayer {
     }
   }
   void End() {
+    // Saves the records left open.
+    while (FDepth > 0) PopLevel();
     if (Generic())
       FCanvas.RestoreClip();
     else
@@ -514,43 +516,59 @@ class TPlayer {
   std::optional<QPainterPath> FEntryClipPath;
 };
 
+// Plays all records; the painter or canvas gets its state back even when a record raises.
+void PlayAll(TPlayer& player) {
+  player.Begin();
+  try {
+    player.Run();
+  } catch (...) {
+    player.End();
+    throw;
+  }
+  player.End();
+}
+
 }  // namespace
 
 void PlayMetafile(const TMetafile& metafile, QPainter& painter, const QRectF& dest) {
   if (metafile.Empty() || !painter.isActive() || dest.isEmpty()) return;
   TQtCanvas canvas(&painter);
   TPlayer player(metafile, canvas, &painter, dest);
-  player.Begin();
-  player.Run();
-  player.End();
+  PlayAll(player);
 }
 
 void PlayMetafile(const TMetafile& metafile, TCanvas& canvas, const TRect& dest) {
   if (metafile.Empty() || dest.IsEmpty()) return;
-  if (auto* qt = dynamic_cast<TQtCanvas*>(&canvas);
-      qt && qt->Painter() && qt->Painter()->isActive()) {
-    PlayMetafile(metafile, *qt->Painter(),
-                 QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()));
+  QPainter* painter = nullptr;
+  if (auto* qt = dynamic_cast<TQtCanvas*>(&canvas)) painter = qt->DrawingPainter();
+  if (painter && painter->isActive()) {
+    PlayMetafile(metafile, *painter, QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()));
     return;
   }
-  TPen pen;
-  pen.Assign(canvas.Pen());
-  TBrush brush;
-  brush.Assign(canvas.Brush());
-  TFont font;
-  font.Assign(canvas.Font());
-  const TCopyMode mode = canvas.CopyMode();
-  const TPoint pos = canvas.PenPos();
+  // The canvas's own state comes back afterwards, whatever the records selected.
+  struct TSavedState {
+    TCanvas& Canvas;
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    TCopyMode Mode;
+    TPoint Pos;
+    explicit TSavedState(TCanvas& c) : Canvas(c), Mode(c.CopyMode()), Pos(c.PenPos()) {
+      Pen.Assign(c.Pen());
+      Brush.Assign(c.Brush());
+      Font.Assign(c.Font());
+    }
+    ~TSavedState() {
+      Canvas.SetPen(&Pen);
+      Canvas.SetBrush(&Brush);
+      Canvas.SetFont(&Font);
+      Canvas.SetCopyMode(Mode);
+      Canvas.SetPenPos(Pos);
+    }
+  } saved(canvas);
   TPlayer player(metafile, canvas, nullptr,
                  QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()));
-  player.Begin();
-  player.Run();
-  player.End();
-  canvas.SetPen(&pen);
-  canvas.SetBrush(&brush);
-  canvas.SetFont(&font);
-  canvas.SetCopyMode(mode);
-  canvas.SetPenPos(pos);
+  PlayAll(player);
 }
 
 }  // namespace lxr

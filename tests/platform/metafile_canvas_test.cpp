@@ -317,6 +317,47 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
     EXPECT_TRUE(text.contains(QStringLiteral("Opaque"))) << pdf;
     EXPECT_TRUE(text.contains(QStringLiteral("paragraph"))) << pdf;
   }
+
+  // The shapes and the picture: every fill colour of the page is there, and the filled
+  // rectangle keeps its proportions (110 x 50).
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) return;
+  for (const char* name : {"page", "wmfpage"}) {
+    const QString pdf = dir.filePath(QStringLiteral("out/%1.pdf").arg(QLatin1String(name)));
+    const QString png = dir.filePath(QStringLiteral("out/%1").arg(QLatin1String(name)));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, png});
+    const QImage image = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << name;
+    const std::vector<std::pair<const char*, QRgb>> colours = {
+        {"aqua", qRgb(0, 255, 255)},   {"fuchsia", qRgb(255, 0, 255)},
+        {"yellow", qRgb(255, 255, 0)}, {"silver", qRgb(192, 192, 192)},
+        {"teal", qRgb(0, 128, 128)},   {"olive", qRgb(128, 128, 0)},
+        {"lime", qRgb(0, 255, 0)},     {"picture orange", qRgb(255, 128, 0)}};
+    for (const auto& [label, rgb] : colours) {
+      auto is = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return false;
+        const QRgb p = image.pixel(x, y);
+        return std::abs(qRed(p) - qRed(rgb)) < 12 && std::abs(qGreen(p) - qGreen(rgb)) < 12 &&
+               std::abs(qBlue(p) - qBlue(rgb)) < 12;
+      };
+      // Pixels inside an area of the colour (so smoothed edges of text do not count).
+      int count = 0;
+      TRect box{image.width(), image.height(), -1, -1};
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (is(x, y) && is(x - 1, y) && is(x + 1, y) && is(x, y - 1) && is(x, y + 1)) {
+            ++count;
+            box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x),
+                   std::max(box.Bottom, y)};
+          }
+      EXPECT_GE(count, 20) << name << ": " << label;
+      if (std::string(label) == "silver" && count > 0) {
+        const double ratio = double(box.Right - box.Left + 1) / (box.Bottom - box.Top + 1);
+        EXPECT_NEAR(ratio, 110.0 / 50.0, 0.15) << name;
+      }
+    }
+  }
 }
 
 }  // namespace
