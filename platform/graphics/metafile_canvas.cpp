@@ -398,40 +398,51 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
 void TMetafileCanvas::PaintImage(const TRect& dest, const QImage& image, const TRect& source,
                                  TCopyMode mode) {
   if (!Recording()) return;
-  const TRect d = Normalized(dest);
-  if (d.IsEmpty()) return;
+  const TRect box = Normalized(dest);
+  if (box.IsEmpty()) return;
   switch (mode) {
     case cmPatCopy:
-      PaintFillRect(d, *Brush());
+      PaintFillRect(box, *Brush());
       return;
     case cmBlackness:
     case cmWhiteness: {
       TBrush b;
       b.SetColor(mode == cmBlackness ? clBlack : clWhite);
-      PaintFillRect(d, b);
+      PaintFillRect(box, b);
       return;
     }
     case cmDstInvert:
     case cmPatInvert: {
       SelectBrush(*Brush());
       TEmrBitBlt blt;
-      blt.Bounds = {d.Left, d.Top, d.Right - 1, d.Bottom - 1};
-      blt.xDest = d.Left;
-      blt.yDest = d.Top;
-      blt.cxDest = d.Width();
-      blt.cyDest = d.Height();
+      blt.Bounds = {box.Left, box.Top, box.Right - 1, box.Bottom - 1};
+      blt.xDest = box.Left;
+      blt.yDest = box.Top;
+      blt.cxDest = box.Width();
+      blt.cyDest = box.Height();
       blt.Rop = mode;
       blt.Append(FRecords);
-      AddBounds(d, 0);
+      AddBounds(box, 0);
       return;
     }
     default:
       break;
   }
   if (image.isNull()) return;
-  // Only the part of the picture that is shown, as 24-bit rows.
-  const QRect s = QRect(source.Left, source.Top, source.Width(), source.Height()).normalized();
+  // Only the part of the picture that is shown, as 24-bit rows. A source reaching past the
+  // picture keeps the part inside it, on the matching part of the destination.
+  const QRect wanted = QRect(source.Left, source.Top, source.Width(), source.Height()).normalized();
+  const QRect s = wanted.intersected(image.rect());
   if (s.isEmpty()) return;
+  TRect d = Normalized(dest);
+  if (s != wanted) {
+    const double kx = double(d.Width()) / wanted.width(), ky = double(d.Height()) / wanted.height();
+    d = {d.Left + int(std::lround((s.left() - wanted.left()) * kx)),
+         d.Top + int(std::lround((s.top() - wanted.top()) * ky)),
+         d.Left + int(std::lround((s.left() + s.width() - wanted.left()) * kx)),
+         d.Top + int(std::lround((s.top() + s.height() - wanted.top()) * ky))};
+    if (d.IsEmpty()) return;
+  }
   const QImage part = image.copy(s).convertToFormat(QImage::Format_BGR888);
   QByteArray rows;
   rows.reserve(qsizetype(part.width()) * 3 * part.height());

@@ -297,12 +297,20 @@ class TPlayer {
     FCanvas.ExtTextOut(t);
   }
 
-  void Image(const TRect& dest, const QImage& image, const QRect& source, quint32 rop) {
+  // Rectangles from a corner and a size, kept inside the 32-bit range (sums of hostile
+  // values must not overflow).
+  static qint32 Clamp32(qint64 v) { return qint32(std::clamp<qint64>(v, -(1 << 30), 1 << 30)); }
+  static TEmfRectL Box(qint64 x, qint64 y, qint64 cx, qint64 cy) {
+    return {Clamp32(x), Clamp32(y), Clamp32(x + cx), Clamp32(y + cy)};
+  }
+  static TRect SourceRect(qint64 x, qint64 y, qint64 cx, qint64 cy) {
+    return {Clamp32(x), Clamp32(y), Clamp32(x + cx), Clamp32(y + cy)};
+  }
+
+  void Image(const TRect& dest, const QImage& image, const TRect& source, quint32 rop) {
     if (image.isNull()) return;
     FCanvas.SetCopyMode(rop);
-    FCanvas.StretchImage(dest, image,
-                         {source.left(), source.top(), source.left() + source.width(),
-                          source.top() + source.height()});
+    FCanvas.StretchImage(dest, image, source);
   }
 
   void FillNoSource(const TRect& dest, quint32 rop, const TEmfDCState& s) {
@@ -455,23 +463,23 @@ class TPlayer {
         UseMapping(s);
         // A bottom-up bitmap counts its source rows from the bottom.
         const bool bottomUp = b.Dib.Info.size() >= 12 && EmfI32(b.Dib.Info.constData() + 8) > 0;
-        const int top = bottomUp ? image.height() - b.ySrc - b.cySrc : b.ySrc;
-        Image(Map(TEmfRectL{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest}), image,
-              QRect(b.xSrc, top, b.cxSrc, b.cySrc), b.Rop);
+        const qint64 top = bottomUp ? qint64(image.height()) - b.ySrc - b.cySrc : b.ySrc;
+        Image(Map(Box(b.xDest, b.yDest, b.cxDest, b.cyDest)), image,
+              SourceRect(b.xSrc, top, b.cxSrc, b.cySrc), b.Rop);
         break;
       }
       case EMR_BITBLT:
       case EMR_STRETCHBLT: {
         const TEmrBitBlt b = TEmrBitBlt::Read(v);
         UseMapping(s);
-        const TRect dest = Map(TEmfRectL{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest});
+        const TRect dest = Map(Box(b.xDest, b.yDest, b.cxDest, b.cyDest));
         if (b.Dib.IsEmpty()) {
           FillNoSource(dest, b.Rop, s);
           break;
         }
         const QImage image = b.Dib.ToImage(b.UsageSrc);
         const int cx = b.Stretch ? b.cxSrc : b.cxDest, cy = b.Stretch ? b.cySrc : b.cyDest;
-        Image(dest, image, QRect(b.xSrc, b.ySrc, cx, cy), b.Rop);
+        Image(dest, image, SourceRect(b.xSrc, b.ySrc, cx, cy), b.Rop);
         break;
       }
       case EMR_SAVEDC:

@@ -355,7 +355,8 @@ class TEmfToWmf {
         QByteArray chars;
         QVector<qint16> dx;
         const bool pdy = t.Options & ETO_PDY;
-        for (qsizetype i = 0; i < t.Text.size(); ++i) {
+        // The count is a 16-bit signed value: longer texts are cut.
+        for (qsizetype i = 0; i < t.Text.size() && chars.size() < 0x7FFF; ++i) {
           char32_t c = t.Text[i].unicode();
           qint64 adv = t.Dx.isEmpty() ? 0 : t.Dx.value(pdy ? 2 * i : i);
           if (t.Text[i].isHighSurrogate() && i + 1 < t.Text.size() &&

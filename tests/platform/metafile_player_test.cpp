@@ -237,6 +237,39 @@ TEST(MetafilePlayer, TextAtTheCurrentPositionContinuesTheLine) {
   EXPECT_EQ(test::DifferentPixels(draw(false), draw(true)), 0);
 }
 
+// Damaged bytes either are refused on loading or play (onto a painter and onto a recorder)
+// without reading outside the records.
+TEST(MetafilePlayer, DamagedMetafilesLoadAndPlayOrAreRefused) {
+  TMetafile m;
+  RecordPage(m);
+  const QByteArray good = m.Data();
+  quint32 seed = 777;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  QImage image(60, 60, QImage::Format_RGB32);
+  QPainter painter(&image);
+  int played = 0;
+  for (int i = 0; i < 200; ++i) {
+    QByteArray bad = good;
+    for (int k = 0; k < 3; ++k) bad[108 + next() % (bad.size() - 108)] = char(next());
+    TMetafile t;
+    try {
+      t.LoadFromBytes(bad);
+    } catch (const EMetafileError&) {
+      continue;
+    }
+    ++played;
+    PlayMetafile(t, painter, QRectF(0, 0, 60, 60));
+    TMetafile again;
+    TMetafileCanvas canvas(&again, {}, {});
+    canvas.StretchDraw({0, 0, 30, 30}, &t);
+  }
+  painter.end();
+  EXPECT_GT(played, 0);
+}
+
 TEST(MetafileFormats, RegisteredAfterTheRasterFormatsAndLoadedByPictures) {
   const std::vector<TGraphicFormat> formats = GraphicFormats();
   std::vector<QString> order;
