@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,8 +71,14 @@ class TEmfToWmf {
   explicit TEmfToWmf(const TMetafile& m) : FMetafile(m) {}
 
   QByteArray Run() {
-    const int w = std::clamp(FMetafile.Width(), 1, SHRT_MAX);
-    const int h = std::clamp(FMetafile.Height(), 1, SHRT_MAX);
+    // Pictures beyond 16-bit coordinates get coarser units: k pixels each, 96 / k per inch.
+    const int largest = std::max(FMetafile.Width(), FMetafile.Height());
+    for (int k : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 96}) {
+      FUnit = k;
+      if (largest / k <= SHRT_MAX) break;
+    }
+    const int w = std::clamp<int>(L(FMetafile.Width()), 1, SHRT_MAX);
+    const int h = std::clamp<int>(L(FMetafile.Height()), 1, SHRT_MAX);
     FOut.Record(META_SETWINDOWORG, {0, 0});
     FOut.Record(META_SETWINDOWEXT, {h, w});
     TEmfEnumerator e(FMetafile);
@@ -89,7 +96,7 @@ class TEmfToWmf {
     pw.I16(0);
     pw.I16(qint16(w));
     pw.I16(qint16(h));
-    pw.U16(96);
+    pw.U16(quint16(96 / FUnit));
     pw.U32(0);
     quint16 sum = 0;
     for (int i = 0; i < 20; i += 2) sum ^= qFromLittleEndian<quint16>(out.constData() + i);
@@ -107,6 +114,11 @@ class TEmfToWmf {
   }
 
  private:
+  // A logical value of the records in the units of the Windows metafile.
+  qint16 L(qint64 v) const {
+    return Clamp16(FUnit == 1 ? v : qint64(std::floor(double(v) / FUnit + 0.5)));
+  }
+
   int AllocSlot() {
     for (size_t i = 0; i < FSlots.size(); ++i)
       if (!FSlots[i]) {
@@ -124,7 +136,7 @@ class TEmfToWmf {
                                   ? PS_SOLID
                                   : (o.Pen.Style & PS_STYLE_MASK);
         FOut.Record(META_CREATEPENINDIRECT,
-                    {style, Clamp16(o.Pen.Width.x), 0, o.Pen.Color & 0xFFFF, o.Pen.Color >> 16});
+                    {style, L(o.Pen.Width.x), 0, o.Pen.Color & 0xFFFF, o.Pen.Color >> 16});
         break;
       }
       case TEmfObject::okBrush: {
@@ -151,8 +163,8 @@ class TEmfToWmf {
           face[i] = ToCp1252(name[i].unicode());
         tail += face;
         FOut.Record(META_CREATEFONTINDIRECT,
-                    {Clamp16(f.Height), Clamp16(f.Width), Clamp16(f.Escapement),
-                     Clamp16(f.Orientation), Clamp16(f.Weight)},
+                    {L(f.Height), L(f.Width), Clamp16(f.Escapement), Clamp16(f.Orientation),
+                     Clamp16(f.Weight)},
                     tail);
         break;
       }
@@ -188,11 +200,11 @@ class TEmfToWmf {
     w.U16(quint16(std::min<quint32>(n, 0x7FFF)));
     for (quint32 i = 0; i < std::min<quint32>(n, 0x7FFF); ++i) {
       if (small) {
-        w.I16(v.I16(28 + qint64(i) * 4));
-        w.I16(v.I16(30 + qint64(i) * 4));
+        w.I16(L(v.I16(28 + qint64(i) * 4)));
+        w.I16(L(v.I16(30 + qint64(i) * 4)));
       } else {
-        w.I16(Clamp16(v.I32(28 + qint64(i) * 8)));
-        w.I16(Clamp16(v.I32(32 + qint64(i) * 8)));
+        w.I16(L(v.I32(28 + qint64(i) * 8)));
+        w.I16(L(v.I32(32 + qint64(i) * 8)));
       }
     }
     FOut.Record(function, {}, pts);
@@ -226,22 +238,22 @@ class TEmfToWmf {
         FOut.Record(META_SETBKCOLOR, {v.U32(8) & 0xFFFF, v.U32(8) >> 16});
         break;
       case EMR_SETWINDOWORGEX:
-        FOut.Record(META_SETWINDOWORG, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_SETWINDOWORG, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_SETWINDOWEXTEX:
-        FOut.Record(META_SETWINDOWEXT, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_SETWINDOWEXT, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_SETVIEWPORTORGEX:
-        FOut.Record(META_SETVIEWPORTORG, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_SETVIEWPORTORG, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_SETVIEWPORTEXTEX:
-        FOut.Record(META_SETVIEWPORTEXT, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_SETVIEWPORTEXT, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_MOVETOEX:
-        FOut.Record(META_MOVETO, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_MOVETO, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_LINETO:
-        FOut.Record(META_LINETO, {Clamp16(v.I32(12)), Clamp16(v.I32(8))});
+        FOut.Record(META_LINETO, {L(v.I32(12)), L(v.I32(8))});
         break;
       case EMR_RECTANGLE:
       case EMR_ELLIPSE:
@@ -252,14 +264,14 @@ class TEmfToWmf {
                           : r.Type() == EMR_ELLIPSE           ? META_ELLIPSE
                           : r.Type() == EMR_INTERSECTCLIPRECT ? META_INTERSECTCLIPRECT
                                                               : META_EXCLUDECLIPRECT;
-        FOut.Record(f, {Clamp16(b.bottom), Clamp16(b.right), Clamp16(b.top), Clamp16(b.left)});
+        FOut.Record(f, {L(b.bottom), L(b.right), L(b.top), L(b.left)});
         break;
       }
       case EMR_ROUNDRECT: {
         const TEmfRectL b = v.RectL(8);
         const TEmfSizeL c = v.SizeL(24);
-        FOut.Record(META_ROUNDRECT, {Clamp16(c.cy), Clamp16(c.cx), Clamp16(b.bottom),
-                                     Clamp16(b.right), Clamp16(b.top), Clamp16(b.left)});
+        FOut.Record(META_ROUNDRECT,
+                    {L(c.cy), L(c.cx), L(b.bottom), L(b.right), L(b.top), L(b.left)});
         break;
       }
       case EMR_POLYLINE16:
@@ -281,11 +293,11 @@ class TEmfToWmf {
         TEmfWriter w(pts);
         const quint32 n = std::min<quint32>(v.U32(24), 0x7FFE);
         w.U16(quint16(n + 1));
-        w.I16(Clamp16(r.PositionBefore.x));
-        w.I16(Clamp16(r.PositionBefore.y));
+        w.I16(L(r.PositionBefore.x));
+        w.I16(L(r.PositionBefore.y));
         for (quint32 i = 0; i < n; ++i) {
-          w.I16(v.I16(28 + qint64(i) * 4));
-          w.I16(v.I16(30 + qint64(i) * 4));
+          w.I16(L(v.I16(28 + qint64(i) * 4)));
+          w.I16(L(v.I16(30 + qint64(i) * 4)));
         }
         FOut.Record(META_POLYLINE, {}, pts);
         if (n)
@@ -302,8 +314,8 @@ class TEmfToWmf {
           TEmfWriter w(pts);
           w.U16(quint16(n));
           for (quint32 k = 0; k < n; ++k) {
-            w.I16(v.I16(at + qint64(k) * 4));
-            w.I16(v.I16(at + qint64(k) * 4 + 2));
+            w.I16(L(v.I16(at + qint64(k) * 4)));
+            w.I16(L(v.I16(at + qint64(k) * 4 + 2)));
           }
           at += qint64(v.U32(32 + qint64(i) * 4)) * 4;
           FOut.Record(r.Type() == EMR_POLYPOLYGON16 ? META_POLYGON : META_POLYLINE, {}, pts);
@@ -366,48 +378,47 @@ class TEmfToWmf {
             ++i;
           }
           chars.append(ToCp1252(c));
-          dx.push_back(Clamp16(adv));
+          dx.push_back(L(adv));
         }
         const quint32 opts = t.Options & (ETO_OPAQUE | ETO_CLIPPED);
         QByteArray tail;
         TEmfWriter w(tail);
         if (opts) {
-          w.I16(Clamp16(t.Rect.left));
-          w.I16(Clamp16(t.Rect.top));
-          w.I16(Clamp16(t.Rect.right));
-          w.I16(Clamp16(t.Rect.bottom));
+          w.I16(L(t.Rect.left));
+          w.I16(L(t.Rect.top));
+          w.I16(L(t.Rect.right));
+          w.I16(L(t.Rect.bottom));
         }
         w.Bytes(chars);
         if (chars.size() % 2) w.U8(0);
         if (!t.Dx.isEmpty())
           for (qint16 d : dx) w.I16(d);
-        FOut.Record(META_EXTTEXTOUT,
-                    {Clamp16(t.Reference.y), Clamp16(t.Reference.x), chars.size(), opts}, tail);
+        FOut.Record(META_EXTTEXTOUT, {L(t.Reference.y), L(t.Reference.x), chars.size(), opts},
+                    tail);
         break;
       }
       case EMR_STRETCHDIBITS: {
         const TEmrStretchDIBits b = TEmrStretchDIBits::Read(v);
         if (b.Dib.IsEmpty()) break;
-        FOut.Record(META_STRETCHDIB,
-                    {b.Rop & 0xFFFF, b.Rop >> 16, b.UsageSrc, Clamp16(b.cySrc), Clamp16(b.cxSrc),
-                     Clamp16(b.ySrc), Clamp16(b.xSrc), Clamp16(b.cyDest), Clamp16(b.cxDest),
-                     Clamp16(b.yDest), Clamp16(b.xDest)},
-                    Dib(b.Dib));
+        FOut.Record(
+            META_STRETCHDIB,
+            {b.Rop & 0xFFFF, b.Rop >> 16, b.UsageSrc, Clamp16(b.cySrc), Clamp16(b.cxSrc),
+             Clamp16(b.ySrc), Clamp16(b.xSrc), L(b.cyDest), L(b.cxDest), L(b.yDest), L(b.xDest)},
+            Dib(b.Dib));
         break;
       }
       case EMR_BITBLT:
       case EMR_STRETCHBLT: {
         const TEmrBitBlt b = TEmrBitBlt::Read(v);
         if (b.Dib.IsEmpty()) {
-          FOut.Record(META_PATBLT, {b.Rop & 0xFFFF, b.Rop >> 16, Clamp16(b.cyDest),
-                                    Clamp16(b.cxDest), Clamp16(b.yDest), Clamp16(b.xDest)});
+          FOut.Record(META_PATBLT, {b.Rop & 0xFFFF, b.Rop >> 16, L(b.cyDest), L(b.cxDest),
+                                    L(b.yDest), L(b.xDest)});
           break;
         }
         const qint32 cx = b.Stretch ? b.cxSrc : b.cxDest, cy = b.Stretch ? b.cySrc : b.cyDest;
         FOut.Record(META_DIBSTRETCHBLT,
                     {b.Rop & 0xFFFF, b.Rop >> 16, Clamp16(cy), Clamp16(cx), Clamp16(b.ySrc),
-                     Clamp16(b.xSrc), Clamp16(b.cyDest), Clamp16(b.cxDest), Clamp16(b.yDest),
-                     Clamp16(b.xDest)},
+                     Clamp16(b.xSrc), L(b.cyDest), L(b.cxDest), L(b.yDest), L(b.xDest)},
                     Dib(b.Dib));
         break;
       }
@@ -417,6 +428,7 @@ class TEmfToWmf {
   }
 
   const TMetafile& FMetafile;
+  int FUnit = 1;
   TWmfWriter FOut;
   std::vector<bool> FSlots;
   std::map<quint32, int> FHandles;  // EMF handle -> WMF slot

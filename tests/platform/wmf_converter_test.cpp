@@ -107,6 +107,49 @@ TEST(WmfConverter, ReadBackItDrawsThePage) {
   EXPECT_EQ(test::DifferentPixels(direct, image), 0);
 }
 
+// Pages stacked into one picture pass 16-bit coordinates: the file then uses coarser units.
+TEST(WmfConverter, TallPicturesUseCoarserUnits) {
+  TMetafile m;
+  m.SetWidth(500);
+  m.SetHeight(40000);
+  {
+    TMetafileCanvas c(&m, {}, {});
+    c.Brush()->SetColor(clRed);
+    c.Rectangle(100, 39000, 300, 39800);
+  }
+  const TWmfFile f = ReadWmf(ConvertEmfToWmf(m));
+  EXPECT_EQ(f.Inch, 48);
+  EXPECT_EQ(f.Right - f.Left, 250);
+  EXPECT_EQ(f.Bottom - f.Top, 20000);
+  bool found = false;
+  for (const TWmfRecord& r : f.Records)
+    if (r.Function == META_RECTANGLE) {
+      found = true;
+      const auto word = [&](int i) {
+        return qFromLittleEndian<qint16>(r.Params.constData() + 2 * i);
+      };
+      EXPECT_EQ(word(0), 19900);  // bottom
+      EXPECT_EQ(word(1), 150);    // right
+      EXPECT_EQ(word(2), 19500);  // top
+      EXPECT_EQ(word(3), 50);     // left
+    }
+  EXPECT_TRUE(found);
+  m.SetEnhanced(false);
+  TMemoryStream s;
+  m.SaveToStream(s);
+  TMetafile back;
+  back.LoadFromBytes(s.Bytes());
+  EXPECT_EQ(back.Width(), 500);
+  EXPECT_EQ(back.Height(), 40000);
+  QImage image(50, 4000, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PlayMetafile(back, painter, QRectF(0, 0, 50, 4000));
+  painter.end();
+  EXPECT_EQ(image.pixel(20, 3940), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(20, 3850), qRgb(255, 255, 255));
+}
+
 TEST(WmfConverter, TextIsWrittenInTheWindowsCodePage) {
   TMetafile m;
   m.SetWidth(200);
