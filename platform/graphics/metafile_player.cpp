@@ -165,17 +165,25 @@ class TPlayer {
 
   // The transform of the record about to draw; in painter form it is set on the painter and
   // coordinates pass through unchanged.
-  void UseMapping(const TEmfDCState& s) {
+  // `upright` (for text): a mapping that would mirror or turn the glyphs maps the text's
+  // points instead, as text keeps upright letters whatever the page's axes do.
+  // Returns whether coordinates are mapped here (true) or by the painter.
+  bool UseMapping(const TEmfDCState& s, bool upright = false) {
     const QTransform t = PageTransform(s, FEnum.Header()) * FDeviceToDest;
-    if (Generic()) {
+    const bool turns = t.m11() <= 0 || t.m22() <= 0 || t.m12() != 0 || t.m21() != 0;
+    if (Generic() || (upright && turns)) {
+      if (!Generic() && FPainter->worldTransform() != FBase) FPainter->setWorldTransform(FBase);
       FMap = t;
       FScale = std::sqrt(std::abs(t.determinant()));
+      return true;
     } else {
       FMap = QTransform();
       FScale = 1;
       const QTransform world = t * FBase;
       if (FPainter->worldTransform() != world) FPainter->setWorldTransform(world);
+      return false;
     }
+    return true;
   }
 
   TPoint Map(TEmfPointL p) const {
@@ -249,13 +257,13 @@ class TPlayer {
       }
     }
     if (text.isEmpty() && !(options & ETO_OPAQUE)) return;
-    UseMapping(s);
+    const bool mapped = UseMapping(s, true);
     const bool updateCP = s.TextAlign & TA_UPDATECP;
     if (updateCP) ref = r.PositionBefore;
 
     TFont font;
     FontFromLogFont(s.Font.Font, font);
-    if (Generic() && FScale != 1) {
+    if (mapped && FScale != 1) {
       const int height = std::clamp(MapLength(font.Height()), -16384, 16384);
       font.SetHeight(height ? height : (font.Height() < 0 ? -1 : 1));
     }
@@ -280,7 +288,7 @@ class TPlayer {
         d = dx[i];
       else
         d = text[i].isLowSurrogate() ? 0 : m->CharWidth(text[i].unicode()) / std::max(FScale, 1e-9);
-      if (!Generic()) {
+      if (!mapped) {
         t.Dx.push_back(int(d));
         continue;
       }

@@ -194,6 +194,47 @@ TEST(MetafilePlayer, MappingSavedClipsAndCurrentPositionText) {
   EXPECT_EQ(image.pixel(85, 85), qRgb(255, 255, 255));
 }
 
+// A page whose y axis points up still shows upright text, where its reference point maps to.
+TEST(MetafilePlayer, TextStaysUprightWhenTheMappingTurnsTheAxis) {
+  auto setFont = [](TCanvas& c) {
+    c.Font()->SetName(QStringLiteral("Arial"));
+    c.Font()->SetHeight(-16);
+    c.Brush()->SetStyle(bsClear);
+  };
+  TMetafile recorded;
+  {
+    TMetafileCanvas c(&recorded, {}, {});
+    setFont(c);
+    c.TextOut(10, 80, QStringLiteral("Upright"));
+  }
+  QByteArray records;
+  EmfAppendSetMapMode(records, MM_ANISOTROPIC);
+  EmfAppendSetWindowOrgEx(records, {0, 100});
+  EmfAppendSetWindowExtEx(records, {100, -100});
+  EmfAppendSetViewportExtEx(records, {100, 100});
+  ForEachEmfRecord(recorded.Data(), [&](const TEmfRecordView& r) {
+    if (r.Type() != EMR_HEADER && r.Type() != EMR_EOF) records.append(r.Bytes().toByteArray());
+    return true;
+  });
+  TMetafile m;
+  m.SetWidth(100);
+  m.SetHeight(100);
+  m.SetRecords({}, records);
+  QImage played(100, 100, QImage::Format_RGB32);
+  played.fill(Qt::white);
+  QPainter painter(&played);
+  PlayMetafile(m, painter, QRectF(0, 0, 100, 100));
+  painter.end();
+  QImage direct(100, 100, QImage::Format_RGB32);
+  direct.fill(Qt::white);
+  QPainter p2(&direct);
+  TQtCanvas c(&p2);
+  setFont(c);
+  c.TextOut(10, 20, QStringLiteral("Upright"));
+  p2.end();
+  EXPECT_EQ(test::DifferentPixels(direct, played), 0);
+}
+
 TEST(MetafilePlayer, TextAtTheCurrentPositionContinuesTheLine) {
   auto draw = [](bool updateCP) {
     TMetafile m;
