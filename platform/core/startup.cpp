@@ -2,6 +2,8 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/data/dataset.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
 
 namespace lxr {
@@ -15,6 +17,9 @@ void InitializePlatform() {
   // Number and date formats follow the user's locale from here on.
   LoadFormatSettingsFromLocale();
   RegisterDataClasses();
+  // Picture formats in a fixed order: the raster formats, then the metafiles.
+  RegisterStandardGraphicFormats();
+  RegisterMetafileFormats();
 }
 
 void FinalizePlatform() {

@@ -132,6 +132,13 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
   PaintText(t);
 }
 
+void TCanvas::ExtTextOut(const TTextOut& text) {
+  TTextOut t = text;
+  if (!t.Font) t.Font = FFont.get();
+  if (!t.Metrics) t.Metrics = t.Font == FFont.get() ? FontMetrics() : TFontMetrics::Of(*t.Font);
+  PaintText(t);
+}
+
 int TCanvas::TextWidth(const QString& text) const { return FontMetrics()->TextWidth(text); }
 
 int TCanvas::TextHeight(const QString&) const { return FontMetrics()->Height(); }

@@ -11,6 +11,7 @@
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/pen_brush.h"
+#include "platform/graphics/text_align.h"
 
 namespace lxr {
 
@@ -33,16 +34,6 @@ constexpr TCopyMode cmSrcErase = 0x00440328;
 constexpr TCopyMode cmSrcInvert = 0x00660046;
 constexpr TCopyMode cmSrcPaint = 0x00EE0086;
 constexpr TCopyMode cmWhiteness = 0x00FF0062;
-
-// Reference-point alignment of a text line (the classic TA_ values).
-constexpr unsigned TA_NOUPDATECP = 0;
-constexpr unsigned TA_UPDATECP = 1;
-constexpr unsigned TA_LEFT = 0;
-constexpr unsigned TA_RIGHT = 2;
-constexpr unsigned TA_CENTER = 6;
-constexpr unsigned TA_TOP = 0;
-constexpr unsigned TA_BOTTOM = 8;
-constexpr unsigned TA_BASELINE = 24;
 
 // One line of text as a back end draws it: a reference point, the characters and the advance
 // of each UTF-16 unit (Dx sums to the line's width; tabs are already turned into wider
@@ -110,6 +101,9 @@ class TCanvas : public TPersistent {
   // Lays out and draws (or with DT_CALCRECT only measures) text in `rect` with the DT_ flags;
   // returns the height of the text. With DT_CALCRECT `rect` receives the measured rectangle.
   int DrawText(const QString& text, TRect& rect, unsigned flags);
+  // Draws one line exactly as given (advances, alignment, clip and colours), for players of
+  // recorded text; a line without a font or metrics uses the canvas's.
+  void ExtTextOut(const TTextOut& text);
 
   void Draw(int x, int y, const TGraphic* graphic);
   void StretchDraw(const TRect& rect, const TGraphic* graphic);

@@ -15,6 +15,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/text_align.h"
 
 namespace lxr {
 
@@ -198,17 +199,6 @@ enum : quint32 {
   MM_TWIPS = 6,
   MM_ISOTROPIC = 7,
   MM_ANISOTROPIC = 8
-};
-enum : quint32 {
-  TA_NOUPDATECP = 0,
-  TA_UPDATECP = 1,
-  TA_LEFT = 0,
-  TA_RIGHT = 2,
-  TA_CENTER = 6,
-  TA_TOP = 0,
-  TA_BOTTOM = 8,
-  TA_BASELINE = 24,
-  TA_RTLREADING = 256
 };
 // ExtTextOut options.
 enum : quint32 {

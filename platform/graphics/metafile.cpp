@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "platform/graphics/font.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/picture.h"
+#include "platform/graphics/wmf_converter.h"
 
 namespace lxr {
 
-LXR_IMPLEMENT_CLASS(TMetafile, TPersistent)
+LXR_IMPLEMENT_CLASS(TMetafile, TGraphic)
 
 namespace {
 
@@ -61,6 +64,7 @@ void TMetafile::Assign(const TPersistent* source) {
   if (auto* m = dynamic_cast<const TMetafile*>(source)) {
     if (m == this) return;
     FData = m->FData;
+    FWmfData = m->FWmfData;
     FHeader = m->FHeader;
     FEnhanced = m->FEnhanced;
     FMMWidth = m->FMMWidth;
@@ -111,6 +115,7 @@ void TMetafile::PatchHeaderU32(int offset, quint32 value) {
 void TMetafile::SetMMWidth(int mm100) {
   mm100 = std::max(mm100, 0);
   FMMWidth = mm100;
+  FWmfData.clear();
   if (!FData.isEmpty()) {
     FHeader.Frame.right = qint32(qint64(FHeader.Frame.left) + mm100);
     PatchHeaderU32(kOffFrameRight, quint32(FHeader.Frame.right));
@@ -121,6 +126,7 @@ void TMetafile::SetMMWidth(int mm100) {
 void TMetafile::SetMMHeight(int mm100) {
   mm100 = std::max(mm100, 0);
   FMMHeight = mm100;
+  FWmfData.clear();
   if (!FData.isEmpty()) {
     FHeader.Frame.bottom = qint32(qint64(FHeader.Frame.top) + mm100);
     PatchHeaderU32(kOffFrameBottom, quint32(FHeader.Frame.bottom));
@@ -152,12 +158,14 @@ void TMetafile::Clear() {
     FMMHeight = MMHeight();
   }
   FData.clear();
+  FWmfData.clear();
   FHeader = TEmfHeader();
   Changed();
 }
 
 void TMetafile::Adopt(QByteArray bytes, const TEmfHeader& header) {
   FData = std::move(bytes);
+  FWmfData.clear();
   FHeader = header;
   FMMWidth = MMWidth();
   FMMHeight = MMHeight();
@@ -165,9 +173,22 @@ void TMetafile::Adopt(QByteArray bytes, const TEmfHeader& header) {
 }
 
 void TMetafile::LoadFromBytes(const QByteArray& bytes) {
+  if (IsWindowsMetafile(bytes)) {
+    TMetafile converted;
+    ConvertWmfToEmf(bytes, converted);
+    FEnhanced = false;
+    Adopt(converted.FData, converted.FHeader);
+    FWmfData = bytes;
+    return;
+  }
   const TEmfHeader header = ValidateEmf(bytes);
   Adopt(bytes, header);
   FEnhanced = true;
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const {
+  if (Empty() || rect.IsEmpty()) return;
+  PlayMetafile(*this, canvas, rect);
 }
 
 void TMetafile::LoadFromStream(TStream& stream) {
@@ -185,9 +206,13 @@ void TMetafile::LoadFromFile(const QString& fileName) {
 }
 
 void TMetafile::SaveToStream(TStream& stream) const {
-  if (!FEnhanced)
-    throw EInvalidGraphicOperation(
-        QStringLiteral("Saving in the Windows-metafile form is not available"));
+  if (!FEnhanced) {
+    if (!FWmfData.isEmpty())
+      stream.WriteBytes(FWmfData);
+    else if (!FData.isEmpty())
+      stream.WriteBytes(ConvertEmfToWmf(*this));
+    return;
+  }
   stream.WriteBytes(FData);
 }
 
@@ -235,6 +260,16 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
   QByteArray bytes = header.Build() + body;
   const TEmfHeader checked = ValidateEmf(bytes);
   Adopt(std::move(bytes), checked);
+}
+
+void RegisterMetafileFormats() {
+  RegisterGraphicFormat(QStringLiteral("emf"), QStringLiteral("Enhanced Metafiles"),
+                        [] { return std::make_unique<TMetafile>(); });
+  RegisterGraphicFormat(QStringLiteral("wmf"), QStringLiteral("Metafiles"), [] {
+    auto m = std::make_unique<TMetafile>();
+    m->SetEnhanced(false);
+    return m;
+  });
 }
 
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_format.h"
+#include "platform/graphics/graphic.h"
 
 namespace lxr {
 
@@ -22,8 +23,10 @@ struct TEmfRecordingInfo {
 // An enhanced metafile held as its exact bytes. The picture's size is the header's frame in
 // 0.01 mm; Width and Height give it in screen pixels (96 per inch). Every load validates every
 // record, so the enumerator, the player and the export interpreter read only checked bytes.
-class TMetafile : public TPersistent {
-  LXR_OBJECT(TMetafile, TPersistent)
+// A Windows metafile (placeable or not) is converted to enhanced records on loading (see
+// wmf_converter.h for what is read) and is written back in that form while Enhanced is false.
+class TMetafile : public TGraphic {
+  LXR_OBJECT(TMetafile, TGraphic)
  public:
   TMetafile() = default;
 
@@ -40,9 +43,9 @@ class TMetafile : public TPersistent {
 
   bool Enhanced() const { return FEnhanced; }
   void SetEnhanced(bool value);
-  int Width() const { return MM100ToPixels(MMWidth()); }
+  int Width() const override { return MM100ToPixels(MMWidth()); }
   void SetWidth(int pixels) { SetMMWidth(PixelsToMM100(pixels)); }
-  int Height() const { return MM100ToPixels(MMHeight()); }
+  int Height() const override { return MM100ToPixels(MMHeight()); }
   void SetHeight(int pixels) { SetMMHeight(PixelsToMM100(pixels)); }
   int MMWidth() const;
   void SetMMWidth(int mm100);
@@ -55,19 +58,23 @@ class TMetafile : public TPersistent {
   // Rewrites the header's description; the records stay as they are.
   void SetDescription(const QString& createdBy, const QString& description);
 
-  bool Empty() const { return FData.isEmpty(); }
+  bool Empty() const override { return FData.isEmpty(); }
+  // Plays the records stretched into `rect`: on a QPainter canvas through the player, on any
+  // other canvas (a metafile canvas re-records them) through the canvas's drawing calls.
+  void Draw(TCanvas& canvas, const TRect& rect) const override;
   // Drops the records; the size stays.
   void Clear();
 
-  // Reads the rest of the stream as one enhanced metafile, checking every record. On bad bytes
-  // raises EMetafileError and keeps the previous contents.
-  void LoadFromStream(TStream& stream);
+  // Reads the rest of the stream as one enhanced metafile, checking every record, or as a
+  // Windows metafile (then Enhanced becomes false). On bad bytes raises EMetafileError and keeps
+  // the previous contents.
+  void LoadFromStream(TStream& stream) override;
   void LoadFromFile(const QString& fileName);
   void LoadFromBytes(const QByteArray& bytes);
   // Writes the exact bytes (nothing for an empty metafile). A metafile loaded and saved again
-  // is byte-identical. The Windows-metafile form (Enhanced false) needs the EMF-to-WMF
-  // converter, which is not attached yet: it raises EInvalidGraphicOperation.
-  void SaveToStream(TStream& stream) const;
+  // is byte-identical. With Enhanced false the records are written as a placeable Windows
+  // metafile; a Windows metafile loaded and saved again unchanged is byte-identical too.
+  void SaveToStream(TStream& stream) const override;
   void SaveToFile(const QString& fileName) const;
 
   // The complete bytes, header first; empty when Empty.
@@ -92,11 +99,17 @@ class TMetafile : public TPersistent {
   void PatchHeaderU32(int offset, quint32 value);
 
   QByteArray FData;
+  // The Windows metafile the records were converted from, written back unchanged while the
+  // picture is not changed.
+  QByteArray FWmfData;
   TEmfHeader FHeader;
   bool FEnhanced = true;
   // The size while the metafile is empty.
   int FMMWidth = 0;
   int FMMHeight = 0;
 };
+
+// Registers the "emf" and "wmf" picture formats (after the standard raster formats); idempotent.
+void RegisterMetafileFormats();
 
 }  // namespace lxr

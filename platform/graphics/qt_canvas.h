@@ -33,6 +33,10 @@ class TQtCanvas : public TCanvas {
   // Switches to another painter (or none); the canvas's clip is applied to the new one.
   void SetPainter(QPainter* painter);
 
+  // The painter drawing goes to, opening it first on a canvas that opens its painter lazily;
+  // null when there is nothing to draw on. For players that draw through the painter.
+  QPainter* DrawingPainter() { return ActivePainter(); }
+
   // The pixels under `rect` when the painter draws on an image.
   QImage GrabImage(const TRect& rect) const override;
 

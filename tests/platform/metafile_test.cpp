@@ -193,8 +193,12 @@ TEST(Metafile, AssignClearAndDescription) {
   m2.LoadFromBytes(m.Data());
   EXPECT_EQ(m2.Width(), 123);
 
+  // The Windows-metafile form goes through the converter: a placeable file.
   m.SetEnhanced(false);
-  EXPECT_THROW(m.SaveToStream(s), EInvalidGraphicOperation);
+  TMemoryStream wmf;
+  m.SaveToStream(wmf);
+  ASSERT_GE(wmf.Size(), 22);
+  EXPECT_EQ(qFromLittleEndian<quint32>(wmf.Bytes().constData()), 0x9AC6CDD7u);
 }
 
 // ---- Enumerator --------------------------------------------------------------------------------

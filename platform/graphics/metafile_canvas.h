@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/emf_format.h"
+
+namespace lxr {
+
+class TMetafile;
+
+// Which records each drawing call of the recorder writes, in order. The records before the
+// drawing record are written only when the state they set differs from what the metafile already
+// has selected or set (objects are created once, selected when needed, and the replaced one is
+// deleted). Every consumer of our metafiles (player, export interpreter, converters) is built
+// against this one table.
+//
+//   call                 state records (when changed)                         drawing records
+//   LineTo               SETROP2, CREATEPEN/EXTCREATEPEN + SELECTOBJECT (+DELETEOBJECT)
+//                                                                   MOVETOEX, LINETO
+//   Polyline             as LineTo                                  MOVETOEX, LINETO per segment
+//   Polygon              SETROP2, pen, brush CREATEBRUSHINDIRECT + SELECTOBJECT     POLYGON16
+//                                                                   (POLYGON past 16 bits)
+//   Rectangle            pen, brush                                 RECTANGLE
+//   RoundRect            pen, brush                                 ROUNDRECT
+//   Ellipse              pen, brush                                 ELLIPSE
+//   FillRect, FrameRect  SELECTOBJECT NULL_PEN, brush               RECTANGLE (one per strip)
+//   TextOut, TextRect,   EXTCREATEFONTINDIRECTW + SELECTOBJECT, SETTEXTALIGN, SETTEXTCOLOR,
+//   DrawText (per line)  SETBKMODE, SETBKCOLOR                      EXTTEXTOUTW
+//   StretchDraw (image)  -                                          STRETCHDIBITS (24-bit DIB)
+//   image, cmPatCopy /   SELECTOBJECT NULL_PEN, brush               RECTANGLE
+//   cmBlackness / cmWhiteness
+//   image, cmDstInvert / brush                                      BITBLT without a source
+//   cmPatInvert
+//   IntersectClipRect,   RESTOREDC (when a clip was set), SAVEDC, INTERSECTCLIPRECT
+//   ClearClip, RestoreClip
+//
+// A psClear pen selects the stock NULL_PEN, a bsClear brush the stock NULL_BRUSH. A dashed pen
+// wider than one pixel is written solid, as every canvas draws it. Polylines are written as
+// separate line records (not POLYLINE16) so that consumers that collect lines see them.
+struct TMetafileRecordPlan {
+  const char* Call;
+  std::array<quint32, 4> Records;  // the drawing records, 0-terminated
+};
+inline constexpr std::array<TMetafileRecordPlan, 10> kMetafileRecordTable{{
+    {"LineTo", {EMR_MOVETOEX, EMR_LINETO}},
+    {"Polyline", {EMR_MOVETOEX, EMR_LINETO}},
+    {"Polygon", {EMR_POLYGON16}},
+    {"Rectangle", {EMR_RECTANGLE}},
+    {"RoundRect", {EMR_ROUNDRECT}},
+    {"Ellipse", {EMR_ELLIPSE}},
+    {"FillRect", {EMR_RECTANGLE}},
+    {"TextOut", {EMR_EXTTEXTOUTW}},
+    {"StretchDraw", {EMR_STRETCHDIBITS}},
+    {"IntersectClipRect", {EMR_SAVEDC, EMR_INTERSECTCLIPRECT}},
+}};
+
+// The logical font a font is recorded as.
+TLogFontW LogFontOf(const TFont& font);
+
+// A canvas that records what is drawn on it as enhanced-metafile records on a 96-pixel-per-inch
+// reference device (one canvas pixel = one device pixel). The metafile receives the records,
+// the bounds and the creator and description texts when the canvas finishes (Finish, or the
+// destructor). A metafile without a size gets the size of what was drawn.
+class TMetafileCanvas : public TCanvas {
+  LXR_OBJECT(TMetafileCanvas, TCanvas)
+ public:
+  TMetafileCanvas(TMetafile* metafile, const QString& createdBy, const QString& description);
+  ~TMetafileCanvas() override;
+
+  TMetafile* Metafile() const { return FMetafile; }
+  // Hands the records to the metafile; later drawing is ignored. Raises what SetRecords raises.
+  void Finish();
+  bool Finished() const { return FFinished; }
+  // The records written so far (after the header).
+  const QByteArray& Records() const { return FRecords; }
+
+ protected:
+  void PaintLine(TPoint from, TPoint to) override;
+  void PaintPolyline(const std::vector<TPoint>& points) override;
+  void PaintPolygon(const std::vector<TPoint>& points) override;
+  void PaintRectangle(const TRect& rect) override;
+  void PaintRoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight) override;
+  void PaintEllipse(const TRect& rect) override;
+  void PaintFillRect(const TRect& rect, const TBrush& brush) override;
+  void PaintText(const TTextOut& text) override;
+  void PaintImage(const TRect& dest, const QImage& image, const TRect& source,
+                  TCopyMode mode) override;
+  void ApplyClip(const std::optional<TRect>& clip) override;
+
+ private:
+  enum TSlotKind { skPen, skBrush, skFont };
+  // A selected object: its handle (0 = not known) and a key describing it.
+  struct TSlot {
+    quint32 Handle = 0;
+    QByteArray Key;
+    bool Reselect = false;
+  };
+  struct TDCCache {
+    std::array<TSlot, 3> Slots;
+    std::optional<TColor> TextColor, BkColor;
+    std::optional<quint32> BkMode, TextAlign;
+    quint32 Rop2 = 13;  // the device context starts with copy-pen
+  };
+
+  bool Recording() const { return !FFinished; }
+  quint32 AllocHandle();
+  void FreeHandle(quint32 handle);
+  void Select(TSlotKind kind, const QByteArray& key, quint32 stock,
+              const std::function<void(quint32)>& create);
+  void SelectPen();
+  void SelectNullPen();
+  void SelectBrush(const TBrush& brush);
+  void SelectFont(const TFont& font);
+  void SetRop2();
+  void SetTextColor(TColor color);
+  void SetBkColor(TColor color);
+  void SetBkMode(quint32 mode);
+  void SetTextAlign(quint32 align);
+  void AddBounds(TEmfRectL r);
+  void AddBounds(const TRect& rect, int grow);
+
+  TMetafile* FMetafile;
+  QString FCreatedBy, FDescription;
+  QByteArray FRecords;
+  TEmfRectL FBounds{0, 0, -1, -1};
+  std::vector<bool> FHandles;  // in use, by handle index (0 unused)
+  TDCCache FCache;
+  std::optional<TDCCache> FSaved;  // the state the SAVEDC of the current clip kept
+  std::optional<TRect> FClip;
+  bool FFinished = false;
+};
+
+}  // namespace lxr

@@ -1,0 +1,364 @@
+#include "platform/graphics/metafile_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/core/stream.h"
+#include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/metafile.h"
+#include "tests/platform/metafile_page.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+void RecordPage(TMetafile& m) {
+  m.SetWidth(test::kPageWidth);
+  m.SetHeight(test::kPageHeight);
+  TMetafileCanvas canvas(&m, QStringLiteral("Recorder test"), QStringLiteral("Every call"));
+  test::DrawEveryOperation(canvas);
+  canvas.Finish();
+}
+
+// Record types after the header and before EOF.
+std::vector<quint32> Types(const QByteArray& records) {
+  std::vector<quint32> out;
+  ForEachEmfRecord(records, [&](const TEmfRecordView& r) {
+    if (r.Type() != EMR_HEADER && r.Type() != EMR_EOF) out.push_back(r.Type());
+    return true;
+  });
+  return out;
+}
+
+std::vector<quint32> Recorded(const std::function<void(TCanvas&)>& draw) {
+  TMetafile m;
+  TMetafileCanvas canvas(&m, {}, {});
+  draw(canvas);
+  return Types(canvas.Records());
+}
+
+TEST(MetafileCanvas, PageIsValidAndLoadsAndSavesByteIdentically) {
+  TMetafile m;
+  RecordPage(m);
+  EXPECT_NO_THROW(ValidateEmf(m.Data()));
+  EXPECT_EQ(m.Width(), test::kPageWidth);
+  EXPECT_EQ(m.Height(), test::kPageHeight);
+  EXPECT_EQ(m.CreatedBy(), QStringLiteral("Recorder test"));
+  EXPECT_EQ(m.Description(), QStringLiteral("Every call"));
+  EXPECT_EQ(m.Header().Device, TMetafile::kReferencePixels);
+  // The bounds hold everything drawn: from the first line to the opaque text at the bottom.
+  const TEmfRectL b = m.Header().Bounds;
+  EXPECT_LE(b.left, 10);
+  EXPECT_LE(b.top, 10);
+  EXPECT_GE(b.right, 389);
+  EXPECT_GE(b.bottom, 280);
+  EXPECT_LT(b.right, test::kPageWidth);
+  EXPECT_LT(b.bottom, test::kPageHeight);
+
+  TMemoryStream out;
+  m.SaveToStream(out);
+  out.SetPosition(0);
+  TMetafile loaded;
+  loaded.LoadFromStream(out);
+  TMemoryStream again;
+  loaded.SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), m.Data());
+
+  const std::vector<quint32> types = Types(m.Data());
+  for (quint32 banned : {EMR_SMALLTEXTOUT, EMR_BITBLT, EMR_POLYLINE16, EMR_EXTTEXTOUTA})
+    EXPECT_EQ(std::count(types.begin(), types.end(), banned), 0) << EmfRecordName(banned);
+  // One text record per drawn line: two TextOuts, the rotated one and the paragraph's lines.
+  EXPECT_GE(std::count(types.begin(), types.end(), EMR_EXTTEXTOUTW), 5);
+}
+
+// The drawing records each call writes are the ones the table names.
+TEST(MetafileCanvas, RecordTableIsWhatCallsWrite) {
+  auto drawn = [](const std::vector<quint32>& all) {
+    std::vector<quint32> out;
+    for (quint32 t : all)
+      if (t != EMR_SELECTOBJECT && t != EMR_CREATEPEN && t != EMR_CREATEBRUSHINDIRECT &&
+          t != EMR_EXTCREATEFONTINDIRECTW && t != EMR_DELETEOBJECT && t != EMR_SETTEXTALIGN &&
+          t != EMR_SETTEXTCOLOR && t != EMR_SETBKMODE && t != EMR_SETBKCOLOR && t != EMR_SETROP2)
+        out.push_back(t);
+    return out;
+  };
+  const QImage picture = test::PagePicture();
+  const std::map<std::string, std::function<void(TCanvas&)>> calls = {
+      {"LineTo", [](TCanvas& c) { c.LineTo(5, 5); }},
+      {"Polyline",
+       [](TCanvas& c) {
+         c.Polyline({{0, 0}, {5, 5}});
+       }},
+      {"Polygon",
+       [](TCanvas& c) {
+         c.Polygon({{0, 0}, {5, 5}, {0, 5}});
+       }},
+      {"Rectangle", [](TCanvas& c) { c.Rectangle(0, 0, 5, 5); }},
+      {"RoundRect", [](TCanvas& c) { c.RoundRect(0, 0, 5, 5, 2, 2); }},
+      {"Ellipse", [](TCanvas& c) { c.Ellipse(0, 0, 5, 5); }},
+      {"FillRect",
+       [](TCanvas& c) {
+         c.FillRect({0, 0, 5, 5});
+       }},
+      {"TextOut", [](TCanvas& c) { c.TextOut(0, 0, QStringLiteral("A")); }},
+      {"StretchDraw",
+       [&](TCanvas& c) {
+         c.StretchImage({0, 0, 8, 4}, picture, {0, 0, 4, 2});
+       }},
+      {"IntersectClipRect",
+       [](TCanvas& c) {
+         c.IntersectClipRect({0, 0, 5, 5});
+       }},
+  };
+  for (const TMetafileRecordPlan& plan : kMetafileRecordTable) {
+    std::vector<quint32> expected;
+    for (quint32 t : plan.Records)
+      if (t) expected.push_back(t);
+    EXPECT_EQ(drawn(Recorded(calls.at(plan.Call))), expected) << plan.Call;
+  }
+}
+
+TEST(MetafileCanvas, StateRecordsOfFillRectTextOutAndLineTo) {
+  // FillRect: a shape with the null pen and the brush, never a blit.
+  EXPECT_EQ(Recorded([](TCanvas& c) {
+              c.FillRect({1, 2, 30, 40});
+            }),
+            (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
+                                  EMR_RECTANGLE}));
+  // TextOut with a clear brush: font, alignment, colour, transparent background, one record.
+  EXPECT_EQ(Recorded([](TCanvas& c) {
+              c.Brush()->SetStyle(bsClear);
+              c.TextOut(0, 0, QStringLiteral("Hi"));
+            }),
+            (std::vector<quint32>{EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_SETTEXTALIGN,
+                                  EMR_SETTEXTCOLOR, EMR_SETBKMODE, EMR_EXTTEXTOUTW}));
+  // LineTo: the pen once, then position and line for every segment.
+  EXPECT_EQ(Recorded([](TCanvas& c) {
+              c.LineTo(5, 5);
+              c.LineTo(9, 5);
+            }),
+            (std::vector<quint32>{EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_MOVETOEX, EMR_LINETO,
+                                  EMR_MOVETOEX, EMR_LINETO}));
+  // Unchanged state writes nothing again; a changed pen replaces and deletes the old one.
+  EXPECT_EQ(Recorded([](TCanvas& c) {
+              c.FillRect({0, 0, 5, 5});
+              c.FillRect({5, 5, 9, 9});
+              c.Pen()->SetColor(clRed);
+              c.Rectangle(0, 0, 5, 5);
+              c.Pen()->SetColor(clBlue);
+              c.Rectangle(0, 0, 5, 5);
+            }),
+            (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
+                                  EMR_RECTANGLE, EMR_RECTANGLE, EMR_CREATEPEN, EMR_SELECTOBJECT,
+                                  EMR_RECTANGLE, EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_DELETEOBJECT,
+                                  EMR_RECTANGLE}));
+}
+
+TEST(MetafileCanvas, ClearObjectsAreStockObjects) {
+  TMetafile m;
+  TMetafileCanvas c(&m, {}, {});
+  c.Pen()->SetStyle(psClear);
+  c.Brush()->SetStyle(bsClear);
+  c.Rectangle(0, 0, 10, 10);
+  std::vector<quint32> selected;
+  ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+    if (r.Type() == EMR_SELECTOBJECT) selected.push_back(r.U32(8));
+    return true;
+  });
+  EXPECT_EQ(selected, (std::vector<quint32>{NULL_PEN, NULL_BRUSH}));
+}
+
+TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
+  TMetafile m;
+  TMetafileCanvas c(&m, {}, {});
+  c.Font()->SetName(QStringLiteral("Arial"));
+  c.Font()->SetSize(12);
+  c.Brush()->SetStyle(bsClear);
+  c.TextOut(20, 30, QStringLiteral("Wide"));
+  c.Font()->SetEscapement(900);
+  c.TextOut(100, 100, QStringLiteral("Up"));
+  std::vector<TEmrExtTextOut> texts;
+  std::vector<TLogFontW> fonts;
+  ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+    if (r.Type() == EMR_EXTTEXTOUTW) texts.push_back(TEmrExtTextOut::Read(r));
+    if (r.Type() == EMR_EXTCREATEFONTINDIRECTW) fonts.push_back(TLogFontW::Read(r, 12));
+    return true;
+  });
+  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(fonts.size(), 2u);
+  const auto metrics = TFontMetrics::Of(*c.Font());
+  const int width = c.TextWidth(QStringLiteral("Wide"));
+  EXPECT_EQ(texts[0].Text, QStringLiteral("Wide"));
+  ASSERT_EQ(texts[0].Dx.size(), 4);
+  EXPECT_EQ(texts[0].Dx[0] + texts[0].Dx[1] + texts[0].Dx[2] + texts[0].Dx[3], width);
+  EXPECT_EQ(texts[0].Bounds, (TEmfRectL{20, 30, 20 + width - 1, 30 + metrics->Height() - 1}));
+  EXPECT_EQ(fonts[0].FaceNameString(), QStringLiteral("Arial"));
+  EXPECT_EQ(fonts[0].Height, c.Font()->Height());
+  EXPECT_EQ(fonts[1].Escapement, 900);
+  // Rotated upward: the box stands above the reference point, one line height to its right.
+  const TEmfRectL up = texts[1].Bounds;
+  EXPECT_EQ(up.left, 100);
+  EXPECT_EQ(up.bottom, 99);
+  EXPECT_EQ(up.top, 100 - c.TextWidth(QStringLiteral("Up")));
+}
+
+TEST(MetafileCanvas, ClipIsSavedAndRestoredAndStateIsWrittenAgainAfterIt) {
+  const std::vector<quint32> types = Recorded([](TCanvas& c) {
+    c.Brush()->SetColor(clRed);
+    c.FillRect({0, 0, 5, 5});
+    c.IntersectClipRect({0, 0, 50, 50});
+    c.Brush()->SetColor(clBlue);
+    c.FillRect({0, 0, 5, 5});
+    c.ClearClip();
+    c.Brush()->SetColor(clRed);
+    c.FillRect({0, 0, 5, 5});
+  });
+  EXPECT_EQ(types,
+            (std::vector<quint32>{EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT,
+                                  EMR_RECTANGLE, EMR_SAVEDC, EMR_INTERSECTCLIPRECT,
+                                  // The red brush stays alive for the RESTOREDC.
+                                  EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE,
+                                  // The blue one goes after it; the red one is selected again.
+                                  EMR_RESTOREDC, EMR_DELETEOBJECT, EMR_SELECTOBJECT,
+                                  EMR_SELECTOBJECT, EMR_RECTANGLE}));
+  // A clip still set at the end is closed, and the metafile is valid.
+  TMetafile m;
+  {
+    TMetafileCanvas c(&m, {}, {});
+    c.IntersectClipRect({0, 0, 5, 5});
+    c.FillRect({0, 0, 9, 9});
+  }
+  EXPECT_NO_THROW(ValidateEmf(m.Data()));
+  EXPECT_EQ(m.Width(), 5);  // no size given: what was drawn, clipped
+}
+
+TEST(MetafileCanvas, SystemColoursAreRecordedAsFixedColours) {
+  TMetafile m;
+  TMetafileCanvas c(&m, {}, {});
+  c.Brush()->SetColor(clBtnFace);
+  c.FillRect({0, 0, 5, 5});
+  TLogBrush brush;
+  ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+    if (r.Type() == EMR_CREATEBRUSHINDIRECT) brush = TLogBrush::Read(r, 12);
+    return true;
+  });
+  EXPECT_EQ(brush.Color, ColorToRGB(clBtnFace));
+  EXPECT_EQ(brush.Color & 0xFF000000u, 0u);
+}
+
+// ---- Outside readers --------------------------------------------------------------------------
+
+class MetafileCanvasOutside : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    TMetafile m;
+    RecordPage(m);
+    emf = dir.filePath(QStringLiteral("page.emf"));
+    m.SaveToFile(emf);
+    m.SetEnhanced(false);
+    wmf = dir.filePath(QStringLiteral("wmfpage.wmf"));
+    m.SaveToFile(wmf);
+  }
+  QString Run(const QString& program, const QStringList& args, int ms = 60000) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(ms));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  QTemporaryDir dir;
+  QString emf, wmf;
+};
+
+TEST_F(MetafileCanvasOutside, Emf2SvgShowsTheTextsAndShapes) {
+  if (QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv")).isEmpty())
+    GTEST_SKIP() << "emf2svg-conv is not installed";
+  const QString svg = dir.filePath(QStringLiteral("page.svg"));
+  QProcess p;
+  p.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  for (const char* s : {"Hello Recorder", "Rotated", "Opaque", "paragraph"})
+    EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
+  EXPECT_TRUE(text.contains(QStringLiteral("M 10.0000,10.0000 L 200.0000,10.0000")));
+  EXPECT_TRUE(text.contains(QRegularExpression(
+      QStringLiteral("<rect x=\"10\\.0+\" y=\"70\\.0+\" width=\"80\\.0+\" height=\"50\\.0+\""))));
+  EXPECT_TRUE(text.contains(QStringLiteral("<ellipse")));
+  EXPECT_TRUE(text.contains(QStringLiteral("fill=\"#00FFFF\"")));  // the aqua rectangle
+  EXPECT_TRUE(text.contains(QStringLiteral("fill=\"#C0C0C0\"")));  // the filled rectangle
+  EXPECT_TRUE(text.contains(QStringLiteral("data:image/png;base64,")));
+  EXPECT_TRUE(text.contains(QStringLiteral("font-family=\"Arial\"")));
+}
+
+TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
+  if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  // One start of LibreOffice converts both files.
+  const QString profile =
+      QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
+  Run(QStringLiteral("soffice"),
+      {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), emf, wmf},
+      90000);
+  for (const char* pdf : {"out/page.pdf", "out/wmfpage.pdf"}) {
+    const QString text =
+        Run(QStringLiteral("pdftotext"), {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")})
+            .remove(QChar(u' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("HelloRecorder"))) << pdf << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Opaque"))) << pdf;
+    EXPECT_TRUE(text.contains(QStringLiteral("paragraph"))) << pdf;
+  }
+
+  // The shapes and the picture: every fill colour of the page is there, and the filled
+  // rectangle keeps its proportions (110 x 50).
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) return;
+  for (const char* name : {"page", "wmfpage"}) {
+    const QString pdf = dir.filePath(QStringLiteral("out/%1.pdf").arg(QLatin1String(name)));
+    const QString png = dir.filePath(QStringLiteral("out/%1").arg(QLatin1String(name)));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, png});
+    const QImage image = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << name;
+    const std::vector<std::pair<const char*, QRgb>> colours = {
+        {"aqua", qRgb(0, 255, 255)},   {"fuchsia", qRgb(255, 0, 255)},
+        {"yellow", qRgb(255, 255, 0)}, {"silver", qRgb(192, 192, 192)},
+        {"teal", qRgb(0, 128, 128)},   {"olive", qRgb(128, 128, 0)},
+        {"lime", qRgb(0, 255, 0)},     {"picture orange", qRgb(255, 128, 0)}};
+    for (const auto& [label, rgb] : colours) {
+      auto is = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return false;
+        const QRgb p = image.pixel(x, y);
+        return std::abs(qRed(p) - qRed(rgb)) < 12 && std::abs(qGreen(p) - qGreen(rgb)) < 12 &&
+               std::abs(qBlue(p) - qBlue(rgb)) < 12;
+      };
+      // Pixels inside an area of the colour (so smoothed edges of text do not count).
+      int count = 0;
+      TRect box{image.width(), image.height(), -1, -1};
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (is(x, y) && is(x - 1, y) && is(x + 1, y) && is(x, y - 1) && is(x, y + 1)) {
+            ++count;
+            box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x),
+                   std::max(box.Bottom, y)};
+          }
+      EXPECT_GE(count, 20) << name << ": " << label;
+      if (std::string(label) == "silver" && count > 0) {
+        const double ratio = double(box.Right - box.Left + 1) / (box.Bottom - box.Top + 1);
+        EXPECT_NEAR(ratio, 110.0 / 50.0, 0.15) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lxr

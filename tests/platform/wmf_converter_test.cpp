@@ -1,0 +1,258 @@
+#include "platform/graphics/wmf_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QtEndian>
+#include <set>
+
+#include "platform/core/stream.h"
+#include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/qt_canvas.h"
+#include "tests/platform/metafile_page.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+void RecordPage(TMetafile& m) {
+  m.SetWidth(test::kPageWidth);
+  m.SetHeight(test::kPageHeight);
+  TMetafileCanvas canvas(&m, {}, {});
+  test::DrawEveryOperation(canvas);
+}
+
+TEST(WmfConverter, PageBecomesAWellFormedPlaceableMetafile) {
+  TMetafile m;
+  RecordPage(m);
+  const QByteArray wmf = ConvertEmfToWmf(m);
+  const TWmfFile f = ReadWmf(wmf);
+  EXPECT_TRUE(f.Placeable);
+  EXPECT_EQ(f.Inch, 96);
+  EXPECT_EQ(f.Right - f.Left, test::kPageWidth);
+  EXPECT_EQ(f.Bottom - f.Top, test::kPageHeight);
+  // The header's counts: the size in words and the largest record.
+  EXPECT_EQ(qFromLittleEndian<quint32>(wmf.constData() + 22 + 6), quint32((wmf.size() - 22) / 2));
+  quint32 largest = 0;
+  std::set<quint16> functions;
+  // The object table as a reader builds it: creation takes the lowest free slot.
+  std::vector<bool> table;
+  for (const TWmfRecord& r : f.Records) {
+    largest = std::max<quint32>(largest, quint32(r.Params.size() / 2 + 3));
+    functions.insert(r.Function);
+    const quint16 arg = r.Params.size() >= 2 ? qFromLittleEndian<quint16>(r.Params.constData()) : 0;
+    switch (r.Function) {
+      case META_CREATEPENINDIRECT:
+      case META_CREATEBRUSHINDIRECT:
+      case META_CREATEFONTINDIRECT: {
+        auto free = std::find(table.begin(), table.end(), false);
+        if (free == table.end())
+          table.push_back(true);
+        else
+          *free = true;
+        break;
+      }
+      case META_SELECTOBJECT:
+        ASSERT_LT(arg, table.size());
+        EXPECT_TRUE(table[arg]) << "selects a deleted slot";
+        break;
+      case META_DELETEOBJECT:
+        ASSERT_LT(arg, table.size());
+        EXPECT_TRUE(table[arg]);
+        table[arg] = false;
+        break;
+      default:
+        break;
+    }
+  }
+  EXPECT_EQ(f.MaxRecordWords, largest);
+  EXPECT_GE(f.Objects, table.size());
+  EXPECT_EQ(f.Records.back().Function, META_EOF);
+  for (quint16 fn : {META_MOVETO, META_LINETO, META_POLYGON, META_RECTANGLE, META_ROUNDRECT,
+                     META_ELLIPSE, META_EXTTEXTOUT, META_STRETCHDIB, META_SAVEDC, META_RESTOREDC,
+                     META_INTERSECTCLIPRECT, META_CREATEFONTINDIRECT, META_SETTEXTCOLOR,
+                     META_SETBKMODE, META_SETTEXTALIGN, META_DELETEOBJECT})
+    EXPECT_TRUE(functions.count(fn)) << std::hex << fn;
+}
+
+TEST(WmfConverter, ReadBackItDrawsThePage) {
+  TMetafile m;
+  RecordPage(m);
+  m.SetEnhanced(false);
+  TMemoryStream s;
+  m.SaveToStream(s);
+  s.SetPosition(0);
+  TMetafile back;
+  back.LoadFromStream(s);
+  EXPECT_FALSE(back.Enhanced());
+  EXPECT_EQ(back.Width(), test::kPageWidth);
+  EXPECT_EQ(back.Height(), test::kPageHeight);
+  // Saved again unchanged: the same bytes.
+  TMemoryStream again;
+  back.SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), s.Bytes());
+
+  const QImage direct = test::DirectRendering([](QPainter& p) {
+    TQtCanvas canvas(&p);
+    test::DrawEveryOperation(canvas);
+  });
+  QImage image(test::kPageWidth, test::kPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PlayMetafile(back, painter, QRectF(0, 0, test::kPageWidth, test::kPageHeight));
+  painter.end();
+  EXPECT_EQ(test::DifferentPixels(direct, image), 0);
+}
+
+// Pages stacked into one picture pass 16-bit coordinates: the file then uses coarser units.
+TEST(WmfConverter, TallPicturesUseCoarserUnits) {
+  TMetafile m;
+  m.SetWidth(500);
+  m.SetHeight(40000);
+  {
+    TMetafileCanvas c(&m, {}, {});
+    c.Brush()->SetColor(clRed);
+    c.Rectangle(100, 39000, 300, 39800);
+  }
+  const TWmfFile f = ReadWmf(ConvertEmfToWmf(m));
+  EXPECT_EQ(f.Inch, 48);
+  EXPECT_EQ(f.Right - f.Left, 250);
+  EXPECT_EQ(f.Bottom - f.Top, 20000);
+  bool found = false;
+  for (const TWmfRecord& r : f.Records)
+    if (r.Function == META_RECTANGLE) {
+      found = true;
+      const auto word = [&](int i) {
+        return qFromLittleEndian<qint16>(r.Params.constData() + 2 * i);
+      };
+      EXPECT_EQ(word(0), 19900);  // bottom
+      EXPECT_EQ(word(1), 150);    // right
+      EXPECT_EQ(word(2), 19500);  // top
+      EXPECT_EQ(word(3), 50);     // left
+    }
+  EXPECT_TRUE(found);
+  m.SetEnhanced(false);
+  TMemoryStream s;
+  m.SaveToStream(s);
+  TMetafile back;
+  back.LoadFromBytes(s.Bytes());
+  EXPECT_EQ(back.Width(), 500);
+  EXPECT_EQ(back.Height(), 40000);
+  QImage image(50, 4000, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PlayMetafile(back, painter, QRectF(0, 0, 50, 4000));
+  painter.end();
+  EXPECT_EQ(image.pixel(20, 3940), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(20, 3850), qRgb(255, 255, 255));
+}
+
+TEST(WmfConverter, TextIsWrittenInTheWindowsCodePage) {
+  TMetafile m;
+  m.SetWidth(200);
+  m.SetHeight(40);
+  {
+    TMetafileCanvas c(&m, {}, {});
+    c.Font()->SetName(QStringLiteral("Arial"));
+    c.TextOut(0, 0, QStringLiteral("Grüße € 漢"));
+  }
+  const TWmfFile f = ReadWmf(ConvertEmfToWmf(m));
+  QByteArray chars;
+  for (const TWmfRecord& r : f.Records)
+    if (r.Function == META_EXTTEXTOUT) {
+      const int n = qFromLittleEndian<qint16>(r.Params.constData() + 4);
+      chars = r.Params.mid(8, n);
+    }
+  EXPECT_EQ(chars, QByteArray("Gr\xFC\xDF"
+                              "e \x80 ?"));
+  TMetafile back;
+  m.SetEnhanced(false);
+  TMemoryStream s;
+  m.SaveToStream(s);
+  back.LoadFromBytes(s.Bytes());
+  QString text;
+  TEmfEnumerator(back).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
+    if (r.Type() == EMR_EXTTEXTOUTW) text = TEmrExtTextOut::Read(r.View).Text;
+    return true;
+  });
+  EXPECT_EQ(text, QStringLiteral("Grüße € ?"));
+}
+
+TEST(WmfConverter, DamagedFilesAreRefusedAndKeepThePicture) {
+  TMetafile m;
+  RecordPage(m);
+  const QByteArray good = ConvertEmfToWmf(m);
+  QByteArray badSum = good;
+  badSum[20] = char(badSum[20] ^ 0x55);
+  QByteArray cut = good.left(good.size() - 10);
+  QByteArray hugeRecord = good;
+  qToLittleEndian<quint32>(0x7FFFFFFF, hugeRecord.data() + 22 + 18);
+  QByteArray tinyRecord = good;
+  qToLittleEndian<quint32>(1, tinyRecord.data() + 22 + 18);
+  for (const QByteArray& bad : {badSum, cut, hugeRecord, tinyRecord}) {
+    EXPECT_THROW(ReadWmf(bad), EMetafileError);
+    TMetafile keep;
+    RecordPage(keep);
+    const QByteArray before = keep.Data();
+    EXPECT_THROW(keep.LoadFromBytes(bad), EMetafileError);
+    EXPECT_EQ(keep.Data(), before);
+  }
+  // A record too short for its parameters.
+  QByteArray shortText;
+  {
+    QByteArray body;
+    TEmfWriter w(body);
+    w.U32(4);
+    w.U16(META_EXTTEXTOUT);
+    w.U16(0);
+    w.U32(3);
+    w.U16(META_EOF);
+    QByteArray file;
+    TEmfWriter h(file);
+    h.U16(1);
+    h.U16(9);
+    h.U16(0x0300);
+    h.U32(quint32((18 + body.size()) / 2));
+    h.U16(0);
+    h.U32(4);
+    h.U16(0);
+    shortText = file + body;
+  }
+  TMetafile t;
+  EXPECT_THROW(t.LoadFromBytes(shortText), EMetafileError);
+}
+
+// Damaged bytes anywhere either load (and then play) or are refused with EMetafileError.
+TEST(WmfConverter, MutatedFilesLoadOrAreRefused) {
+  TMetafile m;
+  RecordPage(m);
+  const QByteArray good = ConvertEmfToWmf(m);
+  quint32 seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  QImage image(50, 50, QImage::Format_RGB32);
+  QPainter painter(&image);
+  int loaded = 0;
+  for (int i = 0; i < 300; ++i) {
+    QByteArray bad = good;
+    for (int k = 0; k < 4; ++k) bad[next() % bad.size()] = char(next());
+    TMetafile t;
+    try {
+      t.LoadFromBytes(bad);
+    } catch (const EMetafileError&) {
+      continue;
+    }
+    ++loaded;
+    PlayMetafile(t, painter, QRectF(0, 0, 50, 50));
+  }
+  painter.end();
+  EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace lxr
