@@ -1,0 +1,476 @@
+#include "engine/print_base.h"
+
+#include <algorithm>
+
+#include "engine/progress_dialog.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/sysutils.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/ui/dialogs.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TLXProperty, TPersistent)
+LXR_IMPLEMENT_CLASS(TLXPrintBaseComponent, TComponent)
+LXR_IMPLEMENT_CLASS(TLXPrintComponent, TLXPrintBaseComponent)
+LXR_IMPLEMENT_CLASS(TLXRCompositeReport, TLXPrintBaseComponent)
+
+// ---------------------------------------------------------------------------------------------
+// TPageInfo
+
+TPageInfo::TPageInfo() : FData(std::make_shared<TMetafile>()) { FData->SetEnhanced(true); }
+
+TPageInfo::~TPageInfo() = default;
+
+std::unique_ptr<TPageInfo> TPageInfo::Share() const {
+  auto copy = std::make_unique<TPageInfo>();
+  copy->intNumPage = intNumPage;
+  copy->intNumBar = intNumBar;
+  copy->OffsetLeft = OffsetLeft;
+  copy->OffsetRight = OffsetRight;
+  copy->OffsetTop = OffsetTop;
+  copy->OffsetBottom = OffsetBottom;
+  copy->FPageWidth = FPageWidth;
+  copy->FPageHeight = FPageHeight;
+  copy->FData = FData;
+  return copy;
+}
+
+void TPageInfo::SetPageWidth(int width) {
+  if (width == FPageWidth) return;
+  FPageWidth = width;
+  FData->SetWidth(width);
+}
+
+void TPageInfo::SetPageHeight(int height) {
+  if (height == FPageHeight) return;
+  FPageHeight = height;
+  FData->SetHeight(height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLXProperty
+
+TLXProperty::TLXProperty() : FComments(std::make_unique<TStringList>()) {}
+
+TLXProperty::~TLXProperty() = default;
+
+void TLXProperty::DeclareProperties(TPropertyTable& table) {
+  using C = TLXProperty;
+  table.For<C>()
+      .String("Author", &C::Author, &C::SetAuthor)
+      .String("Title", &C::Title, &C::SetTitle)
+      .String("Subject", &C::Subject, &C::SetSubject)
+      .String("Keywords", &C::Keywords, &C::SetKeywords)
+      .Object<TStrings>("Comments", &C::Comments, &C::SetComments);
+}
+
+void TLXProperty::Assign(const TPersistent* source) {
+  auto* s = dynamic_cast<const TLXProperty*>(source);
+  if (!s) {
+    TPersistent::Assign(source);
+    return;
+  }
+  FAuthor = s->FAuthor;
+  FTitle = s->FTitle;
+  FSubject = s->FSubject;
+  FKeywords = s->FKeywords;
+  FComments->Assign(s->FComments.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLXPrintBaseComponent
+
+TLXPrintBaseComponent::TLXPrintBaseComponent(TComponent* owner)
+    : TComponent(owner),
+      FLXProperty(std::make_unique<TLXProperty>()),
+      FFrame(std::make_unique<TLXRFrame>()),
+      FLanguage(std::make_unique<TLXRLanguage>()),
+      FPrinterSetting(std::make_unique<TLXRPrinter>()),
+      FOldPrinterSetting(std::make_unique<TLXRPrinter>()),
+      FVariables(std::make_unique<TLXRVariables>(this)),
+      FOutlines(std::make_unique<TLXROutlines>(this)),
+      FProductVersion(GetString(0, 1080) + QLatin1Char(' ') + GetString(0, 1081)) {}
+
+TLXPrintBaseComponent::~TLXPrintBaseComponent() {
+  FMFCanvas.reset();
+  FreePages();
+}
+
+void TLXPrintBaseComponent::DeclareProperties(TPropertyTable& table) {
+  using C = TLXPrintBaseComponent;
+  table.For<C>()
+      .Object<TLXRLanguage>("Language", &C::Language, &C::SetLanguage)
+      .Object<TLXProperty>("LXProperty", &C::LXProperty, &C::SetLXProperty)
+      .Integer("HelpContext", &C::HelpContext, &C::SetHelpContext, 0)
+      .Event("OnBeginDoc", &C::OnBeginDoc)
+      .Event("OnEndDoc", &C::OnEndDoc)
+      .Event("OnBeginPage", &C::OnBeginPage, "TPageEvent")
+      .Event("OnEndPage", &C::OnEndPage, "TPageEvent")
+      .Event("OnPreview", &C::OnPreview)
+      .Event("OnBeforePreview", &C::OnBeforePreview)
+      .Event("OnAfterPreview", &C::OnAfterPreview)
+      .Event("OnBeforePrint", &C::OnBeforePrint)
+      .Event("OnAfterPrint", &C::OnAfterPrint);
+}
+
+int TLXPrintBaseComponent::GetNumBars() const {
+  if (FTwoPass && intCurPassNumber > 1) return intNumBars;
+  int highest = -1;
+  for (const auto& p : FPages) highest = std::max(highest, p->intNumBar);
+  return highest + 1;
+}
+
+int TLXPrintBaseComponent::GetNumPages() const {
+  if (FTwoPass && intCurPassNumber > 1) return intNumPages;
+  int highest = 0;  // an empty store still counts one page
+  for (const auto& p : FPages) highest = std::max(highest, p->intNumPage);
+  return highest + 1;
+}
+
+TPageInfo* TLXPrintBaseComponent::GetPage(int page, int bar) const {
+  for (const auto& p : FPages)
+    if (p->intNumPage == page && p->intNumBar == bar) return p.get();
+  return nullptr;
+}
+
+void TLXPrintBaseComponent::AddPage(std::unique_ptr<TPageInfo> page) {
+  FPages.push_back(std::move(page));
+}
+
+void TLXPrintBaseComponent::FreePages() {
+  // The page being drawn belongs to the store; its canvas goes first.
+  FMFCanvas.reset();
+  FPages.clear();
+}
+
+void TLXPrintBaseComponent::PrepareReport() {
+  intCurPage = -1;
+  intCurBar = 0;
+}
+
+void TLXPrintBaseComponent::BeginDoc() {
+  FPrepared = false;
+  if (OnBeginDoc) OnBeginDoc(this);
+  FStatus = stPrinting;
+  FreePages();
+}
+
+void TLXPrintBaseComponent::EndDoc() {
+  ClosePageCanvas();
+  FStatus = stPrinted;
+  if (OnEndDoc) OnEndDoc(this);
+  FPrepared = true;
+}
+
+void TLXPrintBaseComponent::ClosePageCanvas() {
+  // Freeing the canvas completes the page's metafile.
+  FMFCanvas.reset();
+}
+
+void TLXPrintBaseComponent::NewPage(bool isNewBar) {
+  if (intCurPage >= 0 && OnEndPage) OnEndPage(this, intCurPage + 1, intCurBar);
+  if (isNewBar) {
+    ++intCurBar;
+    intCurPage = 0;
+  } else {
+    ++intCurPage;
+  }
+
+  if (FAnimatedStatus) {
+    const int shift = GetLanguageShift();
+    QString prefix;
+    if (FTwoPass) prefix = GetString(shift, intCurPassNumber > 1 ? 2067 : 2066);
+    const QString status =
+        prefix + Format(GetString(shift, 2051), {intCurPage + 1, intCurBar + 1});
+    const int position =
+        FTwoPass && intCurPassNumber > 1 ? GetNumPages() * intCurBar + intCurPage : 0;
+    UpdateProgressDlg(status, position);
+  }
+
+  auto page = std::make_unique<TPageInfo>();
+  page->intNumPage = intCurPage;
+  page->intNumBar = intCurBar;
+  page->SetPageWidth(FPrinterSetting->GetPaperSizeWidth());
+  page->SetPageHeight(FPrinterSetting->GetPaperSizeHeight());
+  page->OffsetLeft = FPrinterSetting->GetPageOffsetLeft();
+  page->OffsetRight = FPrinterSetting->GetPageOffsetRight();
+  page->OffsetTop = FPrinterSetting->GetPageOffsetTop();
+  page->OffsetBottom = FPrinterSetting->GetPageOffsetBottom();
+  TPageInfo* added = page.get();
+  FPages.push_back(std::move(page));
+
+  intCurHeight = added->OffsetTop;
+  intMaxPageHeight = added->PageHeight() - added->OffsetBottom;
+
+  ClosePageCanvas();
+  FMFCanvas = std::make_unique<TMetafileCanvas>(added->Data(), GetString(0, 1080),
+                                                FProductVersion);
+  FFrame->DrawFrame(*FMFCanvas, {added->OffsetLeft, added->OffsetTop,
+                                 added->PageWidth() - added->OffsetRight,
+                                 added->PageHeight() - added->OffsetBottom});
+  if (OnBeginPage) OnBeginPage(this, intCurPage + 1, intCurBar);
+}
+
+TGetVariableEvent TLXPrintBaseComponent::VariableResolver() {
+  return [this](TObject* sender, const QString& name, bool& accept, TFieldType& type,
+                Variant& value) { LXRGetVariable(sender, name, accept, type, value); };
+}
+
+Variant TLXPrintBaseComponent::GetSysDataValue(TLXRSysDataType kind, const Variant& current) const {
+  switch (kind) {
+    case sdDate:
+      return Variant(int(Trunc(Now())));
+    case sdTime:
+      return Variant(double(Frac(Now())));
+    case sdDateTime:
+      return Variant::FromDate(Now());
+    case sdAuthor:
+      return Variant(FLXProperty->Author());
+    case sdReportTitle:
+      return Variant(FLXProperty->Title());
+    case sdSubject:
+      return Variant(FLXProperty->Subject());
+    case sdKeywords:
+      return Variant(FLXProperty->Keywords());
+    case sdPageNo:
+      return Variant(GetPageNoCountBy() * (intCurPage + 1) + GetPageNoStartAt());
+    case sdPageCount:
+      return Variant(GetNumPages());
+    case sdBarNo:
+      return Variant(intCurBar + 1);
+    case sdBarCount:
+      return Variant(GetNumBars());
+    case sdColumnNo:
+      return Variant(GetCurColumn() + 1);
+    case sdColumnCount:
+      return Variant(GetColumnNumber());
+    case sdDetailNo:
+      return Variant::FromShortInt(-1);
+    case sdBandLineNo:
+      return current;
+  }
+  return current;
+}
+
+namespace {
+TFieldType SysDataFieldType(TLXRSysDataType kind) {
+  switch (kind) {
+    case sdDate:
+      return ftDate;
+    case sdTime:
+      return ftTime;
+    case sdDateTime:
+      return ftDateTime;
+    case sdAuthor:
+    case sdReportTitle:
+    case sdSubject:
+    case sdKeywords:
+      return ftString;
+    default:
+      return ftInteger;
+  }
+}
+}  // namespace
+
+void TLXPrintBaseComponent::LXRGetVariable(TObject*, const QString& VariableName, bool& Accept,
+                                           TFieldType& VariableType, Variant& Value) {
+  const QString name = VariableName.trimmed().toUpper();
+  bool found = false;
+  for (int k = 0; k < LXRSysDataTypeCount; ++k) {
+    const auto kind = TLXRSysDataType(k);
+    if (name == GetSysDataName(0, kind).toUpper()) {
+      Accept = true;
+      VariableType = SysDataFieldType(kind);
+      Value = GetSysDataValue(kind, Variant());
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    for (int i = 0; i < FVariables->Count(); ++i) {
+      const TLXRVariable* v = (*FVariables)[i];
+      if (name == v->Name().toUpper()) {
+        Accept = true;
+        VariableType = ftString;
+        Value = VarIsNull(v->CurValue()) ? Variant(QString()) : v->CurValue();
+        break;
+      }
+    }
+  }
+  // The program sees every name last and may change the answer.
+  if (OnGetVariable) OnGetVariable(this, VariableName, Accept, VariableType, Value);
+}
+
+int TLXPrintBaseComponent::GetLanguageShift() const {
+  try {
+    return int(FLanguage->GetLangID());
+  } catch (...) {
+    return 0;
+  }
+}
+
+QString TLXPrintBaseComponent::ProgressCaption() const {
+  return FLXProperty->Title().isEmpty() ? FProductVersion : FLXProperty->Title();
+}
+
+void TLXPrintBaseComponent::SavePrinter() {
+  FOldPrinterSetting->SavePrinterState();
+  FPrinterSaved = true;
+}
+
+void TLXPrintBaseComponent::RestorePrinter() {
+  if (!FPrinterSaved) return;
+  FOldPrinterSetting->RestorePrinterState();
+  FPrinterSaved = false;
+}
+
+void TLXPrintBaseComponent::PrepareStart() {
+  SetScreenCursor(crHourGlass);
+  if (FAnimatedStatus) {
+    const int shift = GetLanguageShift();
+    const int max = FTwoPass && intCurPassNumber > 1 ? int(FPages.size()) : 0;
+    CreateProgressDlg(shift, ProgressCaption(), GetString(shift, 2054), GetString(shift, 1104), 0,
+                      max, 100);
+  }
+  FOutlines->Clear();
+  if (intCurPassNumber <= 1) {
+    try {
+      SavePrinter();
+    } catch (const ELXRNoPrinterError&) {
+      // Without a printer there is nothing to save; page metrics report the problem.
+    }
+  }
+  FPrinterSetting->SetPrinterSettings();
+}
+
+void TLXPrintBaseComponent::PrepareEnd() {
+  RestorePrinter();
+  if (FAnimatedStatus) DestroyProgressDlg();
+  SetScreenCursor(crDefault);
+}
+
+void TLXPrintBaseComponent::Prepare() {
+  intCurPassNumber = 1;
+  try {
+    PrepareStart();
+    if (FAnimatedStatus)
+      ShowModalCallBack([this] { PrepareReport(); });
+    else
+      PrepareReport();
+    if (FTwoPass) {
+      intNumBars = GetNumBars();
+      intNumPages = GetNumPages();
+      intCurPassNumber = 2;
+      if (FAnimatedStatus) DestroyProgressDlg();
+      PrepareStart();
+      SetScreenCursor(crDefault);  // the second PrepareStart set the cursor once more
+      PrepareReport();
+    }
+  } catch (...) {
+    // A run that fails leaves no open page canvas behind.
+    ClosePageCanvas();
+    PrepareEnd();
+    intCurPassNumber = 0;
+    throw;
+  }
+  PrepareEnd();
+  // The counts answer the real store again.
+  intCurPassNumber = 0;
+}
+
+void TLXPrintBaseComponent::PrintStart() {
+  if (FAnimatedStatus) {
+    const int shift = GetLanguageShift();
+    CreateProgressDlg(shift, ProgressCaption(), GetString(shift, 2053), GetString(shift, 1104), 0,
+                      int(FPages.size()), 0);
+  }
+  SavePrinter();
+  FPrinterSetting->SetPrinterSettings();
+}
+
+void TLXPrintBaseComponent::PrintEnd() {
+  RestorePrinter();
+  if (FAnimatedStatus) DestroyProgressDlg();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLXPrintComponent
+
+TLXPrintComponent::TLXPrintComponent(TComponent* owner)
+    : TLXPrintBaseComponent(owner), FFont(std::make_unique<TFont>()) {
+  FFont->SetName(QStringLiteral("Arial"));
+}
+
+TLXPrintComponent::~TLXPrintComponent() = default;
+
+void TLXPrintComponent::DeclareProperties(TPropertyTable& table) {
+  using C = TLXPrintComponent;
+  table.For<C>().Boolean("TwoPass", &C::TwoPass, &C::SetTwoPass, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLXRCompositeReport
+
+TLXRCompositeReport::TLXRCompositeReport(TComponent* owner) : TLXPrintBaseComponent(owner) {
+  SetAnimatedStatus(false);  // the sub-reports show their own progress
+}
+
+TLXRCompositeReport::~TLXRCompositeReport() {
+  for (TLXPrintBaseComponent* r : FReports) r->RemoveFreeNotification(this);
+}
+
+int TLXRCompositeReport::AddReport(TLXPrintBaseComponent* report) {
+  FReports.push_back(report);
+  if (report) report->FreeNotification(this);
+  return int(FReports.size()) - 1;
+}
+
+void TLXRCompositeReport::RemoveReport(int index) {
+  if (index < 0 || index >= int(FReports.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  TLXPrintBaseComponent* r = FReports[size_t(index)];
+  FReports.erase(FReports.begin() + index);
+  if (r && std::find(FReports.begin(), FReports.end(), r) == FReports.end())
+    r->RemoveFreeNotification(this);
+}
+
+void TLXRCompositeReport::ClearReports() {
+  FreePages();
+  while (!FReports.empty()) RemoveReport(int(FReports.size()) - 1);
+}
+
+void TLXRCompositeReport::Notification(TComponent* component, TOperation operation) {
+  TLXPrintBaseComponent::Notification(component, operation);
+  if (operation == opRemove)
+    FReports.erase(std::remove(FReports.begin(), FReports.end(), component), FReports.end());
+}
+
+void TLXRCompositeReport::PrepareReport() {
+  TLXPrintBaseComponent::PrepareReport();
+  FreePages();
+  BeginDoc();
+  if (FReports.empty()) {
+    NewPage(false);
+  } else {
+    intCurPage = 0;
+    int offset = 0;
+    for (TLXPrintBaseComponent* report : FReports) {
+      if (!report) continue;
+      report->Prepare();
+      const int n = report->NumPages();
+      // The composite lists its own page objects sharing the sub-report's drawings, so the
+      // sub-report keeps its numbering and may be prepared again or freed.
+      for (const auto& page : report->Pages()) {
+        std::unique_ptr<TPageInfo> shared = page->Share();
+        shared->intNumPage += offset;
+        AddPage(std::move(shared));
+      }
+      offset += n;
+    }
+  }
+  EndDoc();
+}
+
+}  // namespace lxr

@@ -1,0 +1,250 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/expr_parser.h"
+#include "engine/frame.h"
+#include "engine/language.h"
+#include "engine/printer_settings.h"
+#include "engine/report_types.h"
+#include "engine/texts.h"
+#include "platform/core/component.h"
+#include "platform/core/strings.h"
+#include "platform/core/variant.h"
+#include "platform/graphics/metafile.h"
+
+namespace lxr {
+
+class TMetafileCanvas;
+
+LXR_ENUM(TStatus, stIdle, stPrinting, stPrinted)
+LXR_ENUM(TLXROption, roDisableControls)
+using TLXROptions = TSet<TLXROption>;
+// Page events get the page counted from 1 and the bar counted from 0.
+using TPageEvent = std::function<void(TObject* Sender, int Page, int Bar)>;
+
+// One prepared page: its place (page and bar, from 0), its size and margins in screen pixels,
+// and its drawing. The drawing is shared, read-only once recorded, so a composite report can
+// list a sub-report's pages without depending on the sub-report keeping them.
+class TPageInfo {
+ public:
+  TPageInfo();
+  ~TPageInfo();
+  TPageInfo(const TPageInfo&) = delete;
+  TPageInfo& operator=(const TPageInfo&) = delete;
+  // A second page object with the same fields sharing the same drawing.
+  std::unique_ptr<TPageInfo> Share() const;
+
+  int PageWidth() const { return FPageWidth; }
+  // A different width also sets the metafile's width.
+  void SetPageWidth(int width);
+  int PageHeight() const { return FPageHeight; }
+  void SetPageHeight(int height);
+  TMetafile* Data() const { return FData.get(); }
+  const std::shared_ptr<TMetafile>& SharedData() const { return FData; }
+
+  int intNumPage = 0;
+  int intNumBar = 0;
+  int OffsetLeft = 0;
+  int OffsetRight = 0;
+  int OffsetTop = 0;
+  int OffsetBottom = 0;
+  // Width and height as loaded, without touching the drawing (prepared-report files).
+  int FPageWidth = 0;
+  int FPageHeight = 0;
+
+ private:
+  std::shared_ptr<TMetafile> FData;
+};
+
+// Document properties of a print component and of an export filter.
+class TLXProperty : public TPersistent {
+  LXR_OBJECT(TLXProperty, TPersistent)
+ public:
+  TLXProperty();
+  ~TLXProperty() override;
+  static void DeclareProperties(TPropertyTable& table);
+  void Assign(const TPersistent* source) override;
+
+  const QString& Author() const { return FAuthor; }
+  void SetAuthor(const QString& v) { FAuthor = v; }
+  const QString& Title() const { return FTitle; }
+  void SetTitle(const QString& v) { FTitle = v; }
+  const QString& Subject() const { return FSubject; }
+  void SetSubject(const QString& v) { FSubject = v; }
+  const QString& Keywords() const { return FKeywords; }
+  void SetKeywords(const QString& v) { FKeywords = v; }
+  TStringList* Comments() const { return FComments.get(); }
+  void SetComments(const TStrings* v) { FComments->Assign(v); }
+
+ private:
+  QString FAuthor, FTitle, FSubject, FKeywords;
+  std::unique_ptr<TStringList> FComments;
+};
+
+// The base of every component that produces pages: the page store, the page-production
+// protocol (BeginDoc, NewPage per page or bar, EndDoc, drawing on MFCanvas in between), the
+// preparation cycle, system-data values and the name resolver of its expressions.
+class TLXPrintBaseComponent : public TComponent {
+  LXR_OBJECT(TLXPrintBaseComponent, TComponent)
+ public:
+  explicit TLXPrintBaseComponent(TComponent* owner);
+  ~TLXPrintBaseComponent() override;
+  static void DeclareProperties(TPropertyTable& table);
+
+  // --- Page store
+  int NumPages() const { return GetNumPages(); }
+  int NumBars() const { return GetNumBars(); }
+  virtual int GetNumPages() const;
+  virtual int GetNumBars() const;
+  // The first page with that page and bar number; null when there is none.
+  TPageInfo* GetPage(int page, int bar) const;
+  TPageInfo* CurrentPage() const { return GetPage(intCurPage, intCurBar); }
+  const std::vector<std::unique_ptr<TPageInfo>>& Pages() const { return FPages; }
+  // Takes a page into the store (prepared-report files and composites build stores this way).
+  void AddPage(std::unique_ptr<TPageInfo> page);
+  void FreePages();
+  bool Prepared() const { return FPrepared; }
+  void SetPrepared(bool v) { FPrepared = v; }
+  TStatus Status() const { return FStatus; }
+
+  // --- Page production
+  virtual void PrepareReport();
+  virtual int GetPageNoCountBy() const { return 1; }
+  virtual int GetPageNoStartAt() const { return 0; }
+  virtual int GetCurColumn() const { return 0; }
+  virtual int GetColumnNumber() const { return 1; }
+  virtual void LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
+                              TFieldType& VariableType, Variant& Value);
+  virtual void BeginDoc();
+  virtual void EndDoc();
+  virtual void NewPage(bool isNewBar);
+  // The resolver as an event for the expression engine.
+  TGetVariableEvent VariableResolver();
+
+  // --- Preparation cycle
+  // Prepares the pages: printer settings applied, one or two passes of PrepareReport under
+  // the progress dialog, everything restored afterwards (also when the work fails).
+  void Prepare();
+  void PrepareStart();
+  void PrepareEnd();
+  void PrintStart();
+  void PrintEnd();
+  void SavePrinter();
+  void RestorePrinter();
+
+  // --- System data
+  // The value of a system-data kind; sdBandLineNo answers `current` unchanged.
+  Variant GetSysDataValue(TLXRSysDataType kind, const Variant& current = Variant()) const;
+  int GetLanguageShift() const;
+
+  // --- Settings
+  TLXProperty* LXProperty() const { return FLXProperty.get(); }
+  void SetLXProperty(const TLXProperty* v) { FLXProperty->Assign(v); }
+  TLXRFrame* Frame() const { return FFrame.get(); }
+  void SetFrame(const TLXRFrame* v) { FFrame->Assign(v); }
+  TLXRLanguage* Language() const { return FLanguage.get(); }
+  void SetLanguage(const TLXRLanguage* v) { FLanguage->Assign(v); }
+  TLXRPrinter* PrinterSetting() const { return FPrinterSetting.get(); }
+  void SetPrinterSettings(const TLXRPrinter* v) { FPrinterSetting->Assign(v); }
+  TLXRPrinter* OldPrinterSetting() const { return FOldPrinterSetting.get(); }
+  TLXRVariables* Variables() const { return FVariables.get(); }
+  void SetVariables(const TLXRVariables* v) { FVariables->Assign(v); }
+  TLXROutlines* Outlines() const { return FOutlines.get(); }
+  void SetOutlines(const TLXROutlines* v) { FOutlines->Assign(v); }
+  bool AnimatedStatus() const { return FAnimatedStatus; }
+  void SetAnimatedStatus(bool v) { FAnimatedStatus = v; }
+  bool TwoPass() const { return FTwoPass; }
+  void SetTwoPass(bool v) { FTwoPass = v; }
+  TLXROptions Options() const { return FOptions; }
+  void SetOptions(TLXROptions v) { FOptions = v; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int v) { FHelpContext = v; }
+  // The product identification: texts 1080 and 1081 of the English band.
+  const QString& ProductVersion() const { return FProductVersion; }
+  TMetafileCanvas* MFCanvas() const { return FMFCanvas.get(); }
+
+  TNotifyEvent OnBeginDoc;
+  TNotifyEvent OnEndDoc;
+  TPageEvent OnBeginPage;
+  TPageEvent OnEndPage;
+  TNotifyEvent OnBeforePreview;
+  TNotifyEvent OnPreview;
+  TNotifyEvent OnAfterPreview;
+  TNotifyEvent OnBeforePrint;
+  TNotifyEvent OnAfterPrint;
+  TGetVariableEvent OnGetVariable;
+
+  // Layout state of the current page, screen pixels from the page's top edge.
+  int intMaxPageHeight = 0;
+  int intLastPageHeight = 0;
+  int intCurHeight = -1;
+  int intCurPassNumber = 0;
+  int intNumPages = 0;
+  int intNumBars = 0;
+  int intCurPage = -1;
+  int intCurBar = 0;
+
+ protected:
+  void ClosePageCanvas();
+  QString ProgressCaption() const;
+
+ private:
+  bool FPrepared = false;
+  TStatus FStatus = stIdle;
+  std::vector<std::unique_ptr<TPageInfo>> FPages;
+  std::unique_ptr<TLXProperty> FLXProperty;
+  std::unique_ptr<TLXRFrame> FFrame;
+  bool FAnimatedStatus = true;
+  std::unique_ptr<TLXRLanguage> FLanguage;
+  std::unique_ptr<TLXRPrinter> FPrinterSetting;
+  std::unique_ptr<TLXRPrinter> FOldPrinterSetting;
+  bool FTwoPass = false;
+  std::unique_ptr<TLXRVariables> FVariables;
+  std::unique_ptr<TLXROutlines> FOutlines;
+  TLXROptions FOptions{roDisableControls};
+  int FHelpContext = 0;
+  QString FProductVersion;
+  std::unique_ptr<TMetafileCanvas> FMFCanvas;
+  bool FPrinterSaved = false;
+};
+
+// Adds the report font and publishes TwoPass; the base of reports and table printers.
+class TLXPrintComponent : public TLXPrintBaseComponent {
+  LXR_OBJECT(TLXPrintComponent, TLXPrintBaseComponent)
+ public:
+  explicit TLXPrintComponent(TComponent* owner);
+  ~TLXPrintComponent() override;
+  static void DeclareProperties(TPropertyTable& table);
+
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* font) { FFont->Assign(font); }
+
+ private:
+  std::unique_ptr<TFont> FFont;
+};
+
+// Prepares several print components one after another into one page list, numbered on.
+class TLXRCompositeReport : public TLXPrintBaseComponent {
+  LXR_OBJECT(TLXRCompositeReport, TLXPrintBaseComponent)
+ public:
+  explicit TLXRCompositeReport(TComponent* owner);
+  ~TLXRCompositeReport() override;
+
+  const std::vector<TLXPrintBaseComponent*>& Reports() const { return FReports; }
+  int AddReport(TLXPrintBaseComponent* report);
+  void RemoveReport(int index);
+  void ClearReports();
+  void PrepareReport() override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  std::vector<TLXPrintBaseComponent*> FReports;
+};
+
+}  // namespace lxr
