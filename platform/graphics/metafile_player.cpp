@@ -270,9 +270,12 @@ class TPlayer {
     if (!(*FCanvas.Font() == font)) FCanvas.SetFont(&font);
 
     TTextOut t;
+    // Positions and the line's length stay far inside the integer range, so sums of hostile
+    // values cannot overflow in the canvas.
+    constexpr int kLimit = 1 << 28;
     const TPoint at = Map(ref);
-    t.X = at.X;
-    t.Y = at.Y;
+    t.X = std::clamp(at.X, -kLimit, kLimit);
+    t.Y = std::clamp(at.Y, -kLimit, kLimit);
     t.Align = s.TextAlign & (TA_CENTER | TA_BASELINE);
     t.Text = text;
     t.Color = s.TextColor & 0xFFFFFF;
@@ -288,12 +291,8 @@ class TPlayer {
         d = dx[i];
       else
         d = text[i].isLowSurrogate() ? 0 : m->CharWidth(text[i].unicode()) / std::max(FScale, 1e-9);
-      if (!mapped) {
-        t.Dx.push_back(int(d));
-        continue;
-      }
       sum += d;
-      const int next = MapLength(sum);
+      const int next = std::clamp(mapped ? MapLength(sum) : Round(sum), -kLimit, kLimit);
       t.Dx.push_back(next - placed);
       placed = next;
     }
