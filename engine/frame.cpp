@@ -150,10 +150,12 @@ void TLXRFrame::SetPen(TPen* pen) const {
   pen->SetColor(FColor);
 }
 
-void TLXRFrame::DrawTile(TCanvas& canvas, const TRect& area, const QImage& tile, int x, int y) const {
+void TLXRFrame::DrawTile(TCanvas& canvas, const TRect& area, const QImage& tile, int x,
+                         int y) const {
   // The tile's top-left part that stays inside the area; nothing when it starts past an edge.
   const TRect dest{std::max(x, area.Left), std::max(y, area.Top),
-                   std::min(x + tile.width(), area.Right), std::min(y + tile.height(), area.Bottom)};
+                   std::min(x + tile.width(), area.Right),
+                   std::min(y + tile.height(), area.Bottom)};
   if (dest.IsEmpty()) return;
   canvas.StretchImage(dest, tile, dest.Offset(-x, -y));
 }

@@ -19,7 +19,9 @@ LXR_IMPLEMENT_CLASS(TLXRCompositeReport, TLXPrintBaseComponent)
 // ---------------------------------------------------------------------------------------------
 // TPageInfo
 
-TPageInfo::TPageInfo() : FData(std::make_shared<TMetafile>()) { FData->SetEnhanced(true); }
+TPageInfo::TPageInfo() : FData(std::make_shared<TMetafile>()) {
+  FData->SetEnhanced(true);
+}
 
 TPageInfo::~TPageInfo() = default;
 
@@ -182,8 +184,7 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
     const int shift = GetLanguageShift();
     QString prefix;
     if (FTwoPass) prefix = GetString(shift, intCurPassNumber > 1 ? 2067 : 2066);
-    const QString status =
-        prefix + Format(GetString(shift, 2051), {intCurPage + 1, intCurBar + 1});
+    const QString status = prefix + Format(GetString(shift, 2051), {intCurPage + 1, intCurBar + 1});
     const int position =
         FTwoPass && intCurPassNumber > 1 ? GetNumPages() * intCurBar + intCurPage : 0;
     UpdateProgressDlg(status, position);
@@ -205,11 +206,10 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   intMaxPageHeight = added->PageHeight() - added->OffsetBottom;
 
   ClosePageCanvas();
-  FMFCanvas = std::make_unique<TMetafileCanvas>(added->Data(), GetString(0, 1080),
-                                                FProductVersion);
-  FFrame->DrawFrame(*FMFCanvas, {added->OffsetLeft, added->OffsetTop,
-                                 added->PageWidth() - added->OffsetRight,
-                                 added->PageHeight() - added->OffsetBottom});
+  FMFCanvas = std::make_unique<TMetafileCanvas>(added->Data(), GetString(0, 1080), FProductVersion);
+  FFrame->DrawFrame(*FMFCanvas,
+                    {added->OffsetLeft, added->OffsetTop, added->PageWidth() - added->OffsetRight,
+                     added->PageHeight() - added->OffsetBottom});
   if (OnBeginPage) OnBeginPage(this, intCurPage + 1, intCurBar);
 }
 

@@ -2,15 +2,22 @@
 //
 //   lxreport demo   shows what the library does so far: the interface texts in every language
 //                   and a component tree written in the text form and read back.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTextStream>
 
 #include "engine/language.h"
+#include "engine/print_base.h"
 #include "engine/report_types.h"
 #include "engine/startup.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/text_layout.h"
 
 namespace {
 
@@ -37,6 +44,61 @@ class TDemoReport : public lxr::TComponent {
   std::unique_ptr<lxr::TLXRLanguage> FLanguage;
 };
 LXR_IMPLEMENT_CLASS(TDemoReport, lxr::TComponent)
+
+// Two pages drawn the way a report producer draws them: a frame, a title, wrapped text.
+class TDemoPages : public lxr::TLXPrintComponent {
+ public:
+  using TLXPrintComponent::TLXPrintComponent;
+  void PrepareReport() override {
+    TLXPrintComponent::PrepareReport();
+    BeginDoc();
+    for (int page = 0; page < 2; ++page) {
+      NewPage(false);
+      lxr::TMetafileCanvas* canvas = MFCanvas();
+      canvas->Font()->SetName(QStringLiteral("Arial"));
+      canvas->Font()->SetSize(16);
+      canvas->Font()->SetStyle({lxr::fsBold});
+      canvas->TextOut(60, 60,
+                      QStringLiteral("LXReport demo, page %1 of %2").arg(page + 1).arg(NumPages()));
+      canvas->Font()->SetSize(10);
+      canvas->Font()->SetStyle({});
+      lxr::TRect box{60, 110, 730, 400};
+      canvas->DrawText(
+          lxr::GetString(GetLanguageShift(), 1082) +
+              QStringLiteral(": pages are enhanced metafiles, measured with fixed font metrics, "
+                             "so they come out the same on every machine and stay text in PDF."),
+          box, lxr::DT_WORDBREAK | lxr::DT_NOPREFIX);
+      canvas->Brush()->SetColor(lxr::RGBColor(220, 230, 250));
+      canvas->Rectangle(60, 200, 730, 260);
+    }
+    EndDoc();
+  }
+};
+
+// Prepares the demo pages and writes them as EMF files and one PDF into `folder`.
+int WritePages(QTextStream& out, const QString& folder) {
+  QDir().mkpath(folder);
+  TDemoPages pages(nullptr);
+  pages.SetAnimatedStatus(false);
+  pages.SetTwoPass(true);  // so the first page knows the page count
+  pages.Frame()->SetFrameType({lxr::ftTop, lxr::ftBottom, lxr::ftLeft, lxr::ftRight});
+  pages.Prepare();
+  QPdfWriter pdf(folder + QStringLiteral("/pages.pdf"));
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setResolution(96);
+  QPainter painter(&pdf);
+  for (int i = 0; i < pages.NumPages(); ++i) {
+    const lxr::TPageInfo* page = pages.GetPage(i, 0);
+    page->Data()->SaveToFile(folder + QStringLiteral("/page%1.emf").arg(i + 1));
+    if (i > 0) pdf.newPage();
+    lxr::PlayMetafile(*page->Data(), painter, QRectF(0, 0, page->PageWidth(), page->PageHeight()));
+  }
+  painter.end();
+  out << "\nPrepared " << pages.NumPages() << " pages into " << folder
+      << ": page1.emf, page2.emf and pages.pdf\n";
+  return 0;
+}
 
 int Demo(QTextStream& out) {
   out << lxr::GetString(0, 1080) << ' ' << lxr::GetString(0, 1081) << " - "
@@ -65,13 +127,14 @@ int Demo(QTextStream& out) {
   const bool same = lxr::ComponentToText(copy.get()) == text;
   out << "\nRead back and written again: " << (same ? "identical" : "DIFFERENT") << '\n';
   lxr::UnRegisterClass(TDemoReport::StaticClass());
-  return same ? 0 : 1;
+  if (!same) return 1;
+  return WritePages(out, QStringLiteral("demo-output"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
   lxr::TEngineScope engine;
   QTextStream out(stdout);
   const QStringList args = app.arguments();

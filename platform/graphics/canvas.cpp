@@ -60,7 +60,9 @@ const std::shared_ptr<const TFontMetrics>& TCanvas::FontMetrics() const {
   return FMetrics;
 }
 
-void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
+void TCanvas::MoveTo(int x, int y) {
+  FPenPos = {x, y};
+}
 
 void TCanvas::LineTo(int x, int y) {
   PaintLine(FPenPos, {x, y});
@@ -139,11 +141,17 @@ void TCanvas::ExtTextOut(const TTextOut& text) {
   PaintText(t);
 }
 
-int TCanvas::TextWidth(const QString& text) const { return FontMetrics()->TextWidth(text); }
+int TCanvas::TextWidth(const QString& text) const {
+  return FontMetrics()->TextWidth(text);
+}
 
-int TCanvas::TextHeight(const QString&) const { return FontMetrics()->Height(); }
+int TCanvas::TextHeight(const QString&) const {
+  return FontMetrics()->Height();
+}
 
-TSize TCanvas::TextExtent(const QString& text) const { return {TextWidth(text), TextHeight(text)}; }
+TSize TCanvas::TextExtent(const QString& text) const {
+  return {TextWidth(text), TextHeight(text)};
+}
 
 int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
   const std::shared_ptr<const TFontMetrics>& metrics = FontMetrics();
@@ -220,7 +228,9 @@ void TCanvas::ClearClip() {
   ApplyClip(FClip);
 }
 
-void TCanvas::SaveClip() { FClipStack.push_back(FClip); }
+void TCanvas::SaveClip() {
+  FClipStack.push_back(FClip);
+}
 
 void TCanvas::RestoreClip() {
   if (FClipStack.empty()) return;
@@ -230,8 +240,7 @@ void TCanvas::RestoreClip() {
 }
 
 QImage TCanvas::GrabImage(const TRect&) const {
-  throw EInvalidGraphicOperation(
-      QStringLiteral("Cannot copy pixels from a %1").arg(ClassName()));
+  throw EInvalidGraphicOperation(QStringLiteral("Cannot copy pixels from a %1").arg(ClassName()));
 }
 
 }  // namespace lxr

@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 
 namespace lxr {
 
@@ -270,7 +271,8 @@ void TQtCanvas::PaintRectangle(const TRect& rect) {
   p->restore();
 }
 
-void TQtCanvas::PaintRoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight) {
+void TQtCanvas::PaintRoundShape(const TRect& rect,
+                                const std::function<void(QPainter&, const QRectF&)>& draw) {
   QPainter* p = ActivePainter();
   const TRect r = Normalized(rect);
   if (!p || r.IsEmpty()) return;
@@ -279,6 +281,7 @@ void TQtCanvas::PaintRoundRect(const TRect& rect, int ellipseWidth, int ellipseH
     p->setBrush(MakeBrush(*Brush(), ModeColor(Pen()->Mode(), Brush()->Color())));
     QRectF box(r.Left, r.Top, r.Width(), r.Height());
     if (HasOutline()) {
+      // The outline stays inside the box, as the classic shapes draw it.
       const int pw = std::max(1, Pen()->Width());
       const double inset = (pw == 1 || Pen()->Style() == psInsideFrame) ? pw / 2.0 : 0.5;
       box.adjust(inset, inset, -inset, -inset);
@@ -286,30 +289,19 @@ void TQtCanvas::PaintRoundRect(const TRect& rect, int ellipseWidth, int ellipseH
     } else {
       p->setPen(Qt::NoPen);
     }
-    p->drawRoundedRect(box, std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0);
+    draw(*p, box);
   }
   p->restore();
 }
 
+void TQtCanvas::PaintRoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight) {
+  PaintRoundShape(rect, [&](QPainter& p, const QRectF& box) {
+    p.drawRoundedRect(box, std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0);
+  });
+}
+
 void TQtCanvas::PaintEllipse(const TRect& rect) {
-  QPainter* p = ActivePainter();
-  const TRect r = Normalized(rect);
-  if (!p || r.IsEmpty()) return;
-  p->save();
-  if (PreparePenMode(*p)) {
-    p->setBrush(MakeBrush(*Brush(), ModeColor(Pen()->Mode(), Brush()->Color())));
-    QRectF box(r.Left, r.Top, r.Width(), r.Height());
-    if (HasOutline()) {
-      const int pw = std::max(1, Pen()->Width());
-      const double inset = (pw == 1 || Pen()->Style() == psInsideFrame) ? pw / 2.0 : 0.5;
-      box.adjust(inset, inset, -inset, -inset);
-      p->setPen(MakePen());
-    } else {
-      p->setPen(Qt::NoPen);
-    }
-    p->drawEllipse(box);
-  }
-  p->restore();
+  PaintRoundShape(rect, [](QPainter& p, const QRectF& box) { p.drawEllipse(box); });
 }
 
 void TQtCanvas::PaintFillRect(const TRect& rect, const TBrush& brush) {
@@ -389,7 +381,15 @@ void TQtCanvas::PaintText(const TTextOut& t) {
     pen += dx;
   }
   const QColor color = ToQColor(t.Color);
-  if (!glyphs.isEmpty()) {
+  // Glyphs at a vanishing or absurd device size along either axis (a degenerate mapping in a
+  // damaged file) are not handed to the font engine, which cannot rasterise them.
+  const QTransform tr = p->combinedTransform();
+  const double em = m.EmPixels();
+  const double across = em * std::hypot(tr.m11(), tr.m12());
+  const double down = em * std::hypot(tr.m21(), tr.m22());
+  const auto sane = [](double px) { return std::isfinite(px) && px >= 0.5 && px <= 32768; };
+  const bool drawable = sane(across) && sane(down);
+  if (!glyphs.isEmpty() && drawable) {
     QGlyphRun run;
     run.setRawFont(RawFontFor(t.Metrics));
     run.setGlyphIndexes(glyphs);

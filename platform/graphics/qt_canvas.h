@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QRawFont>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -64,6 +65,9 @@ class TQtCanvas : public TCanvas {
   // The pen width that draws (at least 1) and whether it draws at all.
   bool HasOutline() const;
   void StrokeSegment(QPainter& p, TPoint from, TPoint to);
+  // Ellipses and rounded rectangles: pen, brush and the outline inset, then `draw`.
+  void PaintRoundShape(const TRect& rect,
+                       const std::function<void(QPainter&, const QRectF&)>& draw);
   const QRawFont& RawFontFor(const std::shared_ptr<const TFontMetrics>& metrics);
 
   QPainter* FPainter = nullptr;

@@ -102,10 +102,10 @@ TEST(Frame, TilesAsFrameAndCorners) {
   frame.DrawFrame(canvas, {0, 0, 100, 100});
   // Round(2.5) = 2: top and bottom rows of three tiles, left and right columns at j = 1, 2
   // (the j = 2 tiles start at y 80 and are cut to 20).
-  const std::vector<TRect> expected = {
-      {0, 0, 40, 40},   {0, 60, 40, 100},  {40, 0, 80, 40},   {40, 60, 80, 100},
-      {80, 0, 100, 40}, {80, 60, 100, 100}, {0, 40, 40, 80},  {60, 40, 100, 80},
-      {0, 80, 40, 100}, {60, 80, 100, 100}};
+  const std::vector<TRect> expected = {{0, 0, 40, 40},    {0, 60, 40, 100},  {40, 0, 80, 40},
+                                       {40, 60, 80, 100}, {80, 0, 100, 40},  {80, 60, 100, 100},
+                                       {0, 40, 40, 80},   {60, 40, 100, 80}, {0, 80, 40, 100},
+                                       {60, 80, 100, 100}};
   EXPECT_EQ(Dests(canvas), expected);
 
   frame.SetPicType(TLXPicType::btCorners);

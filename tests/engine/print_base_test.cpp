@@ -2,15 +2,16 @@
 // the preparation cycle and the composite report.
 #include "engine/print_base.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QWidget>
 
-#include "platform/core/datetime.h"
 #include "engine/progress_dialog.h"
+#include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -85,9 +86,9 @@ TEST(PrintBase, NewPageNumbersPagesAndBarsAndFiresEvents) {
   auto& events = Log(p);
   p.Prepare();
   const std::vector<QString> expected = {
-      "BeginDoc",       "BeginPage 1,0", "EndPage 1,0",   "BeginPage 2,0", "EndPage 2,0",
-      "BeginPage 3,0",  "EndPage 3,0",   "BeginPage 4,0", "EndPage 4,0",   "BeginPage 5,0",
-      "EndPage 5,0",    "BeginPage 1,1", "EndPage 1,1",   "BeginPage 2,1", "EndDoc"};
+      "BeginDoc",      "BeginPage 1,0", "EndPage 1,0",   "BeginPage 2,0", "EndPage 2,0",
+      "BeginPage 3,0", "EndPage 3,0",   "BeginPage 4,0", "EndPage 4,0",   "BeginPage 5,0",
+      "EndPage 5,0",   "BeginPage 1,1", "EndPage 1,1",   "BeginPage 2,1", "EndDoc"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(p.NumPages(), 5);
   EXPECT_EQ(p.NumBars(), 2);
@@ -130,8 +131,8 @@ TEST(PrintBase, PagesAreMetafilesOfThePaperWithTheFrameAtTheMargins) {
   const QString file = dir.filePath(QStringLiteral("page.emf"));
   page->Data()->SaveToFile(file);
   QProcess conv;
-  conv.start(QStringLiteral("emf2svg-conv"),
-             {QStringLiteral("-i"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("p.svg"))});
+  conv.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), file, QStringLiteral("-o"),
+                                              dir.filePath(QStringLiteral("p.svg"))});
   ASSERT_TRUE(conv.waitForFinished(30000));
   EXPECT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().constData();
 }
@@ -208,13 +209,14 @@ TEST(PrintBase, TwoPassesKnowThePageCountEarlyAndAnswerTheRealCountAfterwards) {
   EXPECT_EQ(p.runs, 2);
   // The second pass printed the final count on its first page.
   bool found = false;
-  TEmfEnumerator(*p.GetPage(0, 0)->Data()).Enumerate([&](const auto& record, const TEmfEnumerator&) {
-    if (record.Type() == EMR_EXTTEXTOUTW) {
-      const TEmrExtTextOut t = TEmrExtTextOut::Read(record.View);
-      if (t.Text == QStringLiteral("Page 1 of 3")) found = true;
-    }
-    return true;
-  });
+  TEmfEnumerator(*p.GetPage(0, 0)->Data())
+      .Enumerate([&](const auto& record, const TEmfEnumerator&) {
+        if (record.Type() == EMR_EXTTEXTOUTW) {
+          const TEmrExtTextOut t = TEmrExtTextOut::Read(record.View);
+          if (t.Text == QStringLiteral("Page 1 of 3")) found = true;
+        }
+        return true;
+      });
   EXPECT_TRUE(found);
   EXPECT_EQ(p.NumPages(), 3);
   p.FreePages();
@@ -246,10 +248,10 @@ TEST(PrintBase, TheProgressDialogShowsBothPassesAndLeavesNothingDisabled) {
   p.watched = &other;
   p.Prepare();
   EXPECT_EQ(p.runs, 2);
-  const std::vector<QString> expected = {
-      "First pass: Preparing page 1 on the bar 1...", "First pass: Preparing page 2 on the bar 1...",
-      "Second pass: Preparing page 1 on the bar 1...",
-      "Second pass: Preparing page 2 on the bar 1..."};
+  const std::vector<QString> expected = {"First pass: Preparing page 1 on the bar 1...",
+                                         "First pass: Preparing page 2 on the bar 1...",
+                                         "Second pass: Preparing page 1 on the bar 1...",
+                                         "Second pass: Preparing page 2 on the bar 1..."};
   EXPECT_EQ(p.statuses, expected);
   // The bar shows only in the second pass, when the page count is known.
   EXPECT_EQ(p.barVisible, (std::vector<bool>{false, false, true, true}));

@@ -91,13 +91,21 @@ TEST(Utils, GetNextSpace) {
     int index;
     const char* expected;
   } cases[] = {
-      {"@ND2 @N ", 4, "2"}, {"@NS, @N ", 4, ","},  {"@ND @N ", 4, " "},  // code directly followed
-                                                                         // by its blank: the
-                                                                         // argument is a blank
-      {"a b", 2, " "},      {"word", 1, "word"},  // a word running to the end of the text keeps its
-                                                  // last character
-      {"@ND12", 4, "12"},   {"abc", 3, "c"},       {"abc", 4, " "},        {"abc", 99, " "},
-      {"", 1, " "},         {"abc def", 0, "abc"}, {"abc def", -5, "abc"},
+      {"@ND2 @N ", 4, "2"},
+      {"@NS, @N ", 4, ","},
+      {"@ND @N ", 4, " "},  // code directly followed
+                            // by its blank: the
+                            // argument is a blank
+      {"a b", 2, " "},
+      {"word", 1, "word"},  // a word running to the end of the text keeps its
+                            // last character
+      {"@ND12", 4, "12"},
+      {"abc", 3, "c"},
+      {"abc", 4, " "},
+      {"abc", 99, " "},
+      {"", 1, " "},
+      {"abc def", 0, "abc"},
+      {"abc def", -5, "abc"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GetNextSpace(c.s, c.index), c.expected) << c.s << ' ' << c.index;

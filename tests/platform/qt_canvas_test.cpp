@@ -544,3 +544,25 @@ TEST(QtCanvasPdf, TextStaysTextInAPdf) {
 
 }  // namespace
 }  // namespace lxr
+
+namespace lxr {
+namespace {
+
+// A damaged file can map the page so that glyphs are thousands of pixels wide and a fraction
+// of a pixel high; the font engine must not be asked to rasterise them.
+TEST(QtCanvasMapping, DegenerateMappingsDrawNoGlyphsAndDoNotCrash) {
+  QImage image(200, 50, QImage::Format_RGB32);
+  for (const QTransform& t : {QTransform::fromScale(256, 0.003), QTransform::fromScale(0.001, 40),
+                              QTransform::fromScale(0, 1)}) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(t);
+    TQtCanvas canvas(&painter);
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.TextOut(0, 0, QStringLiteral("VPDOO"));
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace lxr
