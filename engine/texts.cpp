@@ -156,8 +156,8 @@ QStringList Placeholders(const QString& Text) {
       QRegularExpression::CaseInsensitiveOption);
   QStringList result;
   for (const QRegularExpressionMatch& m : re.globalMatch(Text)) {
-    const QString spec = m.captured();
-    if (spec != QLatin1String("%%")) result.append(u'%' + spec.right(1).toLower());
+    const QString placeholder = m.captured();
+    if (placeholder != QLatin1String("%%")) result.append(u'%' + placeholder.right(1).toLower());
   }
   return result;
 }

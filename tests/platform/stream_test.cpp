@@ -11,26 +11,10 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-static void PrintTo(const QByteArray& b, std::ostream* os) {
-  *os << b.toHex(' ').toStdString();
-}
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
-
-template <class E, class F>
-QString ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);

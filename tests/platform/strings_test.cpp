@@ -14,26 +14,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 #include "platform/core/stream.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-static void PrintTo(const QStringList& l, std::ostream* os) {
-  *os << "[" << l.join(QStringLiteral("|")).toStdString() << "]";
-}
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
-
-template <class E, class F>
-QString ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
 
 QStringList L(std::initializer_list<const char*> items) {
   QStringList list;
