@@ -381,14 +381,17 @@ void TQtCanvas::PaintText(const TTextOut& t) {
     pen += dx;
   }
   const QColor color = ToQColor(t.Color);
-  // Glyphs at a vanishing or absurd device size along either axis (a degenerate mapping in a
-  // damaged file) are not handed to the font engine, which cannot rasterise them.
+  // Glyphs at a vanishing or absurd device size, or squashed by a nearly singular mapping (a
+  // damaged file's), are not handed to the font engine, which cannot rasterise them. The
+  // mapping's singular values give the largest and smallest stretch in any direction.
   const QTransform tr = p->combinedTransform();
+  const double e = (tr.m11() + tr.m22()) / 2, f = (tr.m11() - tr.m22()) / 2;
+  const double g = (tr.m21() + tr.m12()) / 2, h = (tr.m21() - tr.m12()) / 2;
+  const double q = std::hypot(e, h), r = std::hypot(f, g);
   const double em = m.EmPixels();
-  const double across = em * std::hypot(tr.m11(), tr.m12());
-  const double down = em * std::hypot(tr.m21(), tr.m22());
-  const auto sane = [](double px) { return std::isfinite(px) && px >= 0.5 && px <= 32768; };
-  const bool drawable = sane(across) && sane(down);
+  const double largest = em * (q + r), smallest = em * std::abs(q - r);
+  const bool drawable = std::isfinite(largest) && smallest >= 0.5 && largest <= 16384 &&
+                        largest <= 64 * smallest;
   if (!glyphs.isEmpty() && drawable) {
     QGlyphRun run;
     run.setRawFont(RawFontFor(t.Metrics));

@@ -552,8 +552,9 @@ namespace {
 // of a pixel high; the font engine must not be asked to rasterise them.
 TEST(QtCanvasMapping, DegenerateMappingsDrawNoGlyphsAndDoNotCrash) {
   QImage image(200, 50, QImage::Format_RGB32);
+  const QTransform sheared(0.114811, -2.17675e-05, 0.12751, 1.95996e-05, -1.4, 0.0006);
   for (const QTransform& t : {QTransform::fromScale(256, 0.003), QTransform::fromScale(0.001, 40),
-                              QTransform::fromScale(0, 1)}) {
+                              QTransform::fromScale(0, 1), sheared}) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setTransform(t);
