@@ -6,8 +6,8 @@ function(lxr_embed_files target symbol)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DSYMBOL=${symbol} "-DFILES=${ARGN}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
-    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_run.cmake
+    DEPENDS ${ARGN} ${PROJECT_SOURCE_DIR}/cmake/embed_run.cmake
     COMMENT "Embedding ${symbol}"
     # Without VERBATIM the ';' of a list with several files reaches the shell unquoted.
     VERBATIM)
