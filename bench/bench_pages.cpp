@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -186,12 +188,18 @@ struct Figures {
   double read = 0, pass1 = 0, pass2 = 0, pdf = 0;
   int pages = 0;
   qint64 emfBytes = 0, pdfBytes = 0;
-  double rowMiB = 0;
+  double rowBytes = 0;
 };
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Bytes in use on the heap, so the cost of the cached rows is measured exactly.
+double HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd);
 }
 
 Figures RunOnce(const QString& db, const QString& pdfPath) {
@@ -202,11 +210,11 @@ Figures RunOnce(const QString& db, const QString& pdfPath) {
   orders.SetConnection(&connection);
   orders.SQL()->SetText(
       QStringLiteral("SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
-  const double rssBefore = ProcStatusMiB("VmRSS");
+  const double heapBefore = HeapBytes();
   auto start = Clock::now();
   orders.Open();
   f.read = SecondsSince(start);
-  f.rowMiB = ProcStatusMiB("VmRSS") - rssBefore;
+  f.rowBytes = HeapBytes() - heapBefore;
 
   TOrdersPages report(&orders);
   report.Prepare();
@@ -251,7 +259,7 @@ int RunRows(int rows, int runs, const QString& dir) {
   std::printf("%8d %6d %8.3f %8.3f %8.3f %8.3f %8.3f %9.0f %9.0f %8.1f %8.1f\n", rows, last.pages,
               Median(read), Median(pass1), Median(pass2), Median(pdf), total,
               double(last.emfBytes) / std::max(1, last.pages),
-              double(last.pdfBytes) / std::max(1, last.pages), last.rowMiB * 1048576.0 / rows,
+              double(last.pdfBytes) / std::max(1, last.pages), last.rowBytes / rows,
               ProcStatusMiB("VmHWM"));
   std::fflush(stdout);
   return 0;
