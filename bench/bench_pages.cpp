@@ -7,6 +7,8 @@
 //
 // Each row count runs in a child process of its own, so its peak memory is its own. The
 // databases are generated once (fixed seed) into FOLDER and reused.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,7 +48,8 @@ double ProcStatusMiB(const char* key) {
   if (!status.open(QIODevice::ReadOnly)) return 0;
   const QByteArray prefix = QByteArray(key) + ':';
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ')[0].toDouble() / 1024.0;
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ')[0].toDouble() / 1024.0;
   return 0;
 }
 
@@ -61,13 +62,15 @@ void MakeDatabase(const QString& path, int rows) {
     db.setDatabaseName(path);
     if (!db.open()) throw std::runtime_error("cannot create the benchmark database");
     QSqlQuery q(db);
-    q.exec(QStringLiteral("CREATE TABLE orders(id INTEGER PRIMARY KEY, customer TEXT, ordered DATE, "
-                          "item TEXT, qty INTEGER, amount REAL)"));
+    q.exec(
+        QStringLiteral("CREATE TABLE orders(id INTEGER PRIMARY KEY, customer TEXT, ordered DATE, "
+                       "item TEXT, qty INTEGER, amount REAL)"));
     db.transaction();
     q.prepare(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?)"));
     std::mt19937 random(20261214);
-    static const char* words[] = {"bolt", "nut", "washer", "bracket", "hinge", "panel", "cable",
-                                  "sensor", "valve", "gasket", "spring", "lever", "pulley", "gear"};
+    static const char* words[] = {"bolt",   "nut",   "washer", "bracket", "hinge",
+                                  "panel",  "cable", "sensor", "valve",   "gasket",
+                                  "spring", "lever", "pulley", "gear"};
     for (int i = 1; i <= rows; ++i) {
       QString item;
       const int length = 10 + int(random() % 21);
@@ -127,8 +130,9 @@ class TOrdersPages : public lxr::TLXPrintComponent {
       const double value = amount->AsFloat();
       groupTotal += value;
       grandTotal += value;
-      const QString cells[6] = {id->AsString(), name, lxr::DateToStr(ordered->AsDateTime()),
-                                item->AsString(), qty->AsString(), Money(value)};
+      const QString cells[6] = {
+          id->AsString(),  name,        lxr::DateToStr(ordered->AsDateTime()), item->AsString(),
+          qty->AsString(), Money(value)};
       Row(cells);
     }
     if (!first) Line(0, QStringLiteral("Customer total: ") + Money(groupTotal), 1);
@@ -175,8 +179,9 @@ class TOrdersPages : public lxr::TLXPrintComponent {
   }
 
   void PageFooter() {
-    const QString text =
-        QStringLiteral("Page %1 of %2").arg(intCurPage + 1).arg(intCurPassNumber > 1 ? NumPages() : 0);
+    const QString text = QStringLiteral("Page %1 of %2")
+                             .arg(intCurPage + 1)
+                             .arg(intCurPassNumber > 1 ? NumPages() : 0);
     MFCanvas()->TextOut(Left(), intMaxPageHeight - FLineHeight, text);
   }
 
@@ -208,8 +213,8 @@ Figures RunOnce(const QString& db, const QString& pdfPath) {
   connection.SetDatabaseName(db);
   lxr::TSQLQuery orders(nullptr);
   orders.SetConnection(&connection);
-  orders.SQL()->SetText(
-      QStringLiteral("SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
+  orders.SQL()->SetText(QStringLiteral(
+      "SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
   const double heapBefore = HeapBytes();
   auto start = Clock::now();
   orders.Open();
@@ -234,7 +239,8 @@ Figures RunOnce(const QString& db, const QString& pdfPath) {
     for (const auto& page : report.Pages()) {
       if (!firstPage) pdf.newPage();
       firstPage = false;
-      lxr::PlayMetafile(*page->Data(), painter, QRectF(0, 0, page->PageWidth(), page->PageHeight()));
+      lxr::PlayMetafile(*page->Data(), painter,
+                        QRectF(0, 0, page->PageWidth(), page->PageHeight()));
     }
   }
   f.pdf = SecondsSince(start);
@@ -275,10 +281,14 @@ int main(int argc, char** argv) {
   bool child = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg = argv[i];
-    if (arg == "--rows" && i + 1 < argc) rows.push_back(std::max(1, atoi(argv[++i])));
-    else if (arg == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
-    else if (arg == "--dir" && i + 1 < argc) dir = QString::fromLocal8Bit(argv[++i]);
-    else if (arg == "--child") child = true;
+    if (arg == "--rows" && i + 1 < argc)
+      rows.push_back(std::max(1, atoi(argv[++i])));
+    else if (arg == "--runs" && i + 1 < argc)
+      runs = std::max(1, atoi(argv[++i]));
+    else if (arg == "--dir" && i + 1 < argc)
+      dir = QString::fromLocal8Bit(argv[++i]);
+    else if (arg == "--child")
+      child = true;
     else {
       std::fprintf(stderr, "usage: bench_pages [--rows N]... [--runs K] [--dir FOLDER]\n");
       return 2;

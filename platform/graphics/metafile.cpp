@@ -220,6 +220,37 @@ void TMetafile::SaveToFile(const QString& fileName) const {
   SaveToFileAtomically(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
+namespace {
+
+// The header of a metafile made of `body`, and the two joined.
+QByteArray Assemble(const TEmfRecordingInfo& info, const QByteArray& body, quint32 records,
+                    quint32 handles, TEmfRectL frame, const QString& oldDescription,
+                    TEmfHeader& header) {
+  header.Bounds = info.Bounds;
+  header.Frame = frame;
+  header.Records = records + 1;
+  header.Handles = quint16(std::min<quint32>(handles, kEmfMaxHandles));
+  header.Device = TMetafile::kReferencePixels;
+  header.Millimeters = TMetafile::kReferenceMillimeters;
+  header.Micrometers = {TMetafile::kReferenceMillimeters.cx * 1000,
+                        TMetafile::kReferenceMillimeters.cy * 1000};
+  header.Description = (info.CreatedBy.isEmpty() && info.Description.isEmpty())
+                           ? oldDescription
+                           : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
+  QByteArray bytes = header.Build();
+  if (bytes.size() + body.size() > kEmfMaxBytes)
+    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
+                             .arg(bytes.size() + body.size())
+                             .arg(kEmfMaxBytes));
+  header.Bytes = quint32(bytes.size() + body.size());
+  bytes = header.Build();
+  bytes.reserve(header.Bytes);
+  bytes.append(body);
+  return bytes;
+}
+
+}  // namespace
+
 void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& records) {
   QByteArray body = records;
   quint32 count = 0;
@@ -239,27 +270,28 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
     EmfAppendEof(body);
     ++count;
   }
-
   TEmfHeader header;
-  header.Bounds = info.Bounds;
-  header.Frame = {0, 0, MMWidth(), MMHeight()};
-  header.Records = count + 1;
-  header.Handles = quint16(std::min<quint32>(maxHandle + 1, kEmfMaxHandles));
-  header.Device = kReferencePixels;
-  header.Millimeters = kReferenceMillimeters;
-  header.Micrometers = {kReferenceMillimeters.cx * 1000, kReferenceMillimeters.cy * 1000};
-  header.Description = (info.CreatedBy.isEmpty() && info.Description.isEmpty())
-                           ? FHeader.Description
-                           : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
-  const qint64 headerSize = header.Build().size();
-  if (headerSize + body.size() > kEmfMaxBytes)
-    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
-                             .arg(headerSize + body.size())
-                             .arg(kEmfMaxBytes));
-  header.Bytes = quint32(headerSize + body.size());
-  QByteArray bytes = header.Build() + body;
+  QByteArray bytes = Assemble(info, body, count, maxHandle + 1, {0, 0, MMWidth(), MMHeight()},
+                              FHeader.Description, header);
   const TEmfHeader checked = ValidateEmf(bytes);
   Adopt(std::move(bytes), checked);
+}
+
+void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray records,
+                                   quint32 handles) {
+  EmfAppendEof(records);
+  quint32 count = 0;
+  ForEachEmfRecord(records, [&](const TEmfRecordView&) {
+    ++count;
+    return true;
+  });
+  TEmfHeader header;
+  QByteArray bytes = Assemble(info, records, count, handles, {0, 0, MMWidth(), MMHeight()},
+                              FHeader.Description, header);
+  // The header as a reader sees it (offsets and extensions filled in), from its record alone.
+  const qsizetype headerSize = bytes.size() - records.size();
+  header = TEmfHeader::Read(TEmfRecordView(QByteArrayView(bytes).first(headerSize), 0));
+  Adopt(std::move(bytes), header);
 }
 
 void RegisterMetafileFormats() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -96,10 +97,17 @@ class TMetafileCanvas : public TCanvas {
 
  private:
   enum TSlotKind { skPen, skBrush, skFont };
-  // A selected object: its handle (0 = not known) and a key describing it.
+  // A stock object stands for itself.
+  struct TStockKey {
+    quint32 Object = 0;
+    bool operator==(const TStockKey&) const = default;
+  };
+  // What a selected object was created from, compared field by field with what is wanted.
+  using TSlotKey = std::variant<std::monostate, TStockKey, TLogPen, TLogBrush, TLogFontW>;
+  // A selected object: its handle (0 = not known) and what it was made from.
   struct TSlot {
     quint32 Handle = 0;
-    QByteArray Key;
+    TSlotKey Key;
     bool Reselect = false;
   };
   struct TDCCache {
@@ -112,8 +120,12 @@ class TMetafileCanvas : public TCanvas {
   bool Recording() const { return !FFinished; }
   quint32 AllocHandle();
   void FreeHandle(quint32 handle);
-  void Select(TSlotKind kind, const QByteArray& key, quint32 stock,
-              const std::function<void(quint32)>& create);
+  // Selects the object `key` describes, creating it under a new handle through `create` when
+  // the slot holds another one; a stock object is selected without creation.
+  template <class Key, class Create>
+  void Select(TSlotKind kind, const Key& key, Create&& create);
+  void SelectStock(TSlotKind kind, quint32 stock);
+  void SelectHandle(TSlotKind kind, quint32 handle, TSlotKey key);
   void SelectPen();
   void SelectNullPen();
   void SelectBrush(const TBrush& brush);
