@@ -117,6 +117,17 @@ void TLXPrintBaseComponent::DeclareProperties(TPropertyTable& table) {
       .Event("OnAfterPrint", &C::OnAfterPrint);
 }
 
+void TLXPrintBaseComponent::ReadState(TReader& reader) {
+  FPrinterSetting->BeginRead();
+  try {
+    TComponent::ReadState(reader);
+  } catch (...) {
+    FPrinterSetting->EndRead();
+    throw;
+  }
+  FPrinterSetting->EndRead();
+}
+
 int TLXPrintBaseComponent::GetNumBars() const {
   if (FTwoPass && intCurPassNumber > 1) return intNumBars;
   int highest = -1;
