@@ -370,7 +370,9 @@ void TLXPrintBaseComponent::Prepare() {
       ShowModalCallBack([this] { PrepareReport(); });
     else
       PrepareReport();
-    if (FTwoPass) {
+    // A cancelled first pass ends the run as a cancelled single pass does: a second pass
+    // would make every page against the count of the cancelled one.
+    if (FTwoPass && !ProgressCanceled()) {
       intNumBars = GetNumBars();
       intNumPages = GetNumPages();
       intCurPassNumber = 2;
