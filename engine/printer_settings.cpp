@@ -409,7 +409,7 @@ void TLXRPrinter::GetPrinterSettings() {
   if (mode.dmFields & DM_DEFAULTSOURCE) {
     // A tray of the driver's own stays in force rather than becoming the first one.
     FOutputBin = sbDefault;
-    FDriverSource = mode.dmDefaultSource;
+    FDriverSource = TDriverSource{FDevice, mode.dmDefaultSource};
     for (int bin = sbFirst; bin <= sbLast; ++bin) {
       if (constLXRBinTranslate[bin - sbFirst] == mode.dmDefaultSource) {
         FOutputBin = TLXRBin(bin);
@@ -455,8 +455,8 @@ void TLXRPrinter::SetPrinterSettings(TPrinter* printer) {
     if (mode.dmFields & DM_DEFAULTSOURCE) {
       if (FOutputBin != sbDefault)
         mode.dmDefaultSource = constLXRBinTranslate[FOutputBin - sbFirst];
-      else if (FDriverSource)
-        mode.dmDefaultSource = *FDriverSource;
+      else if (FDriverSource && FDriverSource->Device == FDevice)
+        mode.dmDefaultSource = FDriverSource->Code;  // another driver's code means nothing here
     }
     if (FOrientation != spoDefault && (mode.dmFields & DM_ORIENTATION))
       mode.dmOrientation = FOrientation == spoLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;

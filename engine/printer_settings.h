@@ -169,8 +169,13 @@ class TLXRPrinter : public TPersistent {
   // A custom sheet read from the driver, in tenths of a millimetre as fed: pixels cannot hold
   // it exactly, so it goes back to the printer as long as the size in pixels still matches.
   std::optional<TPaperDimensions> FDriverSheet;
-  // The driver's own paper source, none of the named ones: kept while OutputBin is sbDefault.
-  std::optional<int> FDriverSource;
+  // The driver's own paper source, none of the named ones, and the printer it belongs to: kept
+  // in force there while OutputBin is sbDefault.
+  struct TDriverSource {
+    QString Device;
+    int Code = 0;
+  };
+  std::optional<TDriverSource> FDriverSource;
   bool FReading = false;
   std::optional<TPrinterState> FSavedState;
 };

@@ -618,6 +618,21 @@ TEST_F(PrinterSettingsTest, DriversOwnTrayStaysInForceThroughTheJob) {
   report.SetOutputBin(sbDefault);
   report.SetPrinterSettings();
   EXPECT_EQ(p->DeviceMode().dmDefaultSource, DMBIN_LOWER);
+
+  // The code belongs to the driver it came from: another printer keeps its own tray.
+  read.SetPrinterName(QStringLiteral("Shaped A"));
+  TDeviceMode otherPrinter = p->DeviceMode();
+  otherPrinter.dmDefaultSource = DMBIN_MANUAL;
+  p->SetDeviceMode(otherPrinter);
+  read.SetPrinterSettings();
+  EXPECT_EQ(p->PrinterName(), QStringLiteral("Shaped A"));
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, DMBIN_MANUAL);
+  read.SetPrinterName(QStringLiteral("Shaped B"));
+  otherPrinter = p->DeviceMode();
+  otherPrinter.dmDefaultSource = DMBIN_LOWER;
+  p->SetDeviceMode(otherPrinter);
+  read.SetPrinterSettings();
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, 260);
   SetVirtualPrinterOutputFile(QString());
 }
 
