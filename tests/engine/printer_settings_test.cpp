@@ -475,7 +475,7 @@ TEST_F(PrinterSettingsTest, StoredSettingsComeBackExactlyWhateverTheObjectHeldAn
         s->SetOrientation(spoPortrait);
         s->SetOrientation(spoLandscape);
       },
-      [](TLXRPrinter*) {},  // as made: nothing but the sizes is written
+      [](TLXRPrinter*) {},  // as made: only what is always stored is written
       [](TLXRPrinter* s) {
         s->SetPaperSize(psCustom);
         s->SetPaperSizeWidth(700);
