@@ -117,6 +117,17 @@ void TLXPrintBaseComponent::DeclareProperties(TPropertyTable& table) {
       .Event("OnAfterPrint", &C::OnAfterPrint);
 }
 
+void TLXPrintBaseComponent::ReadState(TReader& reader) {
+  FPrinterSetting->BeginRead();
+  try {
+    TComponent::ReadState(reader);
+  } catch (...) {
+    FPrinterSetting->EndRead();
+    throw;
+  }
+  FPrinterSetting->EndRead();
+}
+
 int TLXPrintBaseComponent::GetNumBars() const {
   if (FTwoPass && intCurPassNumber > 1) return intNumBars;
   int highest = -1;
@@ -359,7 +370,9 @@ void TLXPrintBaseComponent::Prepare() {
       ShowModalCallBack([this] { PrepareReport(); });
     else
       PrepareReport();
-    if (FTwoPass) {
+    // A cancelled first pass ends the run as a cancelled single pass does: a second pass
+    // would make every page against the count of the cancelled one.
+    if (FTwoPass && !ProgressCanceled()) {
       intNumBars = GetNumBars();
       intNumPages = GetNumPages();
       intCurPassNumber = 2;

@@ -149,6 +149,8 @@ class TLXPrintBaseComponent : public TComponent {
   TLXRLanguage* Language() const { return FLanguage.get(); }
   void SetLanguage(const TLXRLanguage* v) { FLanguage->Assign(v); }
   TLXRPrinter* PrinterSetting() const { return FPrinterSetting.get(); }
+  // Reading a stream gives the printer settings exactly as stored (descendants publish them).
+  void ReadState(TReader& reader) override;
   void SetPrinterSettings(const TLXRPrinter* v) { FPrinterSetting->Assign(v); }
   TLXRPrinter* OldPrinterSetting() const { return FOldPrinterSetting.get(); }
   TLXRVariables* Variables() const { return FVariables.get(); }
