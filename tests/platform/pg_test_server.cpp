@@ -59,7 +59,7 @@ bool RunScript(const QStringList& args, QString& error) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral(LXR_TEST_PG_SCRIPT), args);
-  if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
+  if (!p.waitForStarted(10000) || !p.waitForFinished(300000)) {
     error = QStringLiteral("%1 did not run: %2").arg(LXR_TEST_PG_SCRIPT, p.errorString());
     p.kill();
     p.waitForFinished();
