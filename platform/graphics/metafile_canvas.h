@@ -68,7 +68,8 @@ TLogFontW LogFontOf(const TFont& font);
 // A canvas that records what is drawn on it as enhanced-metafile records on a 96-pixel-per-inch
 // reference device (one canvas pixel = one device pixel). The metafile receives the records,
 // the bounds and the creator and description texts when the canvas finishes (Finish, or the
-// destructor). A metafile without a size gets the size of what was drawn.
+// destructor). A metafile without a size gets the size of what was drawn. Without a metafile
+// the canvas only measures: it keeps its drawing state and measures text, recording nothing.
 class TMetafileCanvas : public TCanvas {
   LXR_OBJECT(TMetafileCanvas, TCanvas)
  public:
@@ -117,7 +118,7 @@ class TMetafileCanvas : public TCanvas {
     quint32 Rop2 = 13;  // the device context starts with copy-pen
   };
 
-  bool Recording() const { return !FFinished; }
+  bool Recording() const { return FMetafile && !FFinished; }
   quint32 AllocHandle();
   void FreeHandle(quint32 handle);
   // Selects the object `key` describes, creating it under a new handle through `create` when
