@@ -428,7 +428,9 @@ QString ExponentFormText(Decimal d, int precision, int expDigits, const TFormatS
          ExponentText(d.IsZero() ? 0 : d.exponent - 1, std::clamp(expDigits, 0, 4), true);
 }
 
-QString ApplyCurrencyPattern(const QString& n, bool negative, const TFormatSettings& fs) {
+}  // namespace
+
+QString ApplyCurrencyFormat(const QString& n, bool negative, const TFormatSettings& fs) {
   const QString& c = fs.CurrencyString;
   const QString sp = QStringLiteral(" ");
   if (!negative) {
@@ -479,6 +481,8 @@ QString ApplyCurrencyPattern(const QString& n, bool negative, const TFormatSetti
   }
 }
 
+namespace {
+
 QString DecimalToStrF(Decimal d, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& fs) {
   if (d.kind != Decimal::Finite) return SpecialText(d);
@@ -505,7 +509,7 @@ QString DecimalToStrF(Decimal d, TFloatFormat format, int precision, int digits,
     n = Group(whole, fs.ThousandSeparator);
   if (digits > 0) n += fs.DecimalSeparator + QString::fromLatin1(FractionDigits(d, digits));
   const bool negative = d.negative && !d.IsZero();
-  if (format == ffCurrency) return ApplyCurrencyPattern(n, negative, fs);
+  if (format == ffCurrency) return ApplyCurrencyFormat(n, negative, fs);
   return negative ? u'-' + n : n;
 }
 
