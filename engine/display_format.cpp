@@ -124,6 +124,25 @@ Codes ReadCodes(QStringView format) {
   return codes;
 }
 
+// ---- Settings -----------------------------------------------------------------------------
+
+// The settings one call works with: the ones given, copied only when a code changes one.
+class LocalSettings {
+ public:
+  explicit LocalSettings(const TFormatSettings& base) : FBase(&base) {}
+  const TFormatSettings& operator*() const { return FCopy ? *FCopy : *FBase; }
+  template <class T>
+  void Set(T TFormatSettings::*field, const T& value) {
+    if ((**this).*field == value) return;
+    if (!FCopy) FCopy = *FBase;
+    *FCopy.*field = value;
+  }
+
+ private:
+  const TFormatSettings* FBase;
+  std::optional<TFormatSettings> FCopy;
+};
+
 // ---- Numbers ------------------------------------------------------------------------------
 
 constexpr int kMaxDecimals = 18;
@@ -159,6 +178,22 @@ double RoundHalfEven(double q) {
   }
   if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2) != 0)) whole += 1;
   return whole;
+}
+
+// The float picture of a custom number: "0." and the decimals, "," in front for grouping,
+// "E+0" behind for an exponent.
+QString NumberPicture(bool grouping, int decimals, bool scientific) {
+  QString picture;
+  picture.reserve(decimals + 6);
+  if (grouping) picture += u',';
+  picture += QStringLiteral("0.");
+  picture += QString(decimals, u'0');
+  if (scientific) picture += QStringLiteral("E+0");
+  return picture;
+}
+
+bool IsBlank(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
 bool ShowsZero(QStringView number) {
@@ -285,6 +320,8 @@ TDisplayFormat::TDisplayFormat(QStringView format) {
     if (codes.separator) FDecimalSeparator = codes.separator->front();
     if (codes.Has(cdNT)) FThousandSeparator = codes.Char(cdNT);
     FScientific = codes.scientific;
+    if (FDecimals >= 0)
+      FPicture = NumberPicture(!FThousandSeparator.isNull(), FDecimals, FScientific);
     FStep = codes.Has(cdNR) ? ReadStep(*codes.arg[cdNR]) : 0;
     FLeadingZeros = codes.Has(cdNL);
     FNegativeStyle = codes.Choice(cdNN, 1, 3, 1);
@@ -357,7 +394,7 @@ QString TDisplayFormat::ApplyNumber(const QString& value, int len,
   double v = 0;
   // A text that is no number is shown as it is: printing it as 0 would show a value that
   // is not there.
-  if (!Trim(value).isEmpty() && !TryStrToFloat(value, v, settings)) return value;
+  if (!IsBlank(value) && !TryStrToFloat(value, v, settings)) return value;
 
   if (FNumberKind != NumberKind::Custom) {
     const bool currency = FNumberKind == NumberKind::Currency;
@@ -366,25 +403,21 @@ QString TDisplayFormat::ApplyNumber(const QString& value, int len,
     return FloatToStrF(v, currency ? ffCurrency : ffNumber, 15, decimals, settings);
   }
 
-  TFormatSettings fs = settings;
-  if (!FDecimalSeparator.isNull()) fs.DecimalSeparator = FDecimalSeparator;
-  if (!FThousandSeparator.isNull()) fs.ThousandSeparator = FThousandSeparator;
+  LocalSettings fs(settings);
+  if (!FDecimalSeparator.isNull()) fs.Set(&TFormatSettings::DecimalSeparator, FDecimalSeparator);
+  if (!FThousandSeparator.isNull()) fs.Set(&TFormatSettings::ThousandSeparator, FThousandSeparator);
   const int decimals =
       FDecimals >= 0 ? FDecimals : std::clamp(settings.CurrencyDecimals, 0, kMaxDecimals);
-
-  QString picture;
-  picture.reserve(decimals + 6);
-  if (!FThousandSeparator.isNull()) picture += u',';
-  picture += QStringLiteral("0.");
-  picture += QString(decimals, u'0');
-  if (FScientific) picture += QStringLiteral("E+0");
+  const QString picture = FDecimals >= 0
+                              ? FPicture
+                              : NumberPicture(!FThousandSeparator.isNull(), decimals, FScientific);
 
   if (FStep > 0) {
     const double rounded = RoundHalfEven(v / FStep) * FStep;
     if (std::isfinite(rounded)) v = rounded;
   }
 
-  QString number = FormatFloat(picture, v, fs);
+  QString number = FormatFloat(picture, v, *fs);
   const bool negative = number.startsWith(u'-');
   if (negative) number.remove(0, 1);
   if (FBlankZero && ShowsZero(number)) return QString();
@@ -395,13 +428,13 @@ QString TDisplayFormat::ApplyNumber(const QString& value, int len,
   if (FCurrency) {
     const int position = FSymbolPosition == -1 ? settings.CurrencyFormat : FSymbolPosition;
     if (position >= 0) {
-      if (FHasSymbol) fs.CurrencyString = FSymbol;
+      if (FHasSymbol) fs.Set(&TFormatSettings::CurrencyString, FSymbol);
       if (negative && FNegCurrencyStyle >= 0) {
-        fs.NegCurrFormat = FNegCurrencyStyle;
-        return ApplyCurrencyFormat(number, true, fs);
+        fs.Set(&TFormatSettings::NegCurrFormat, FNegCurrencyStyle);
+        return ApplyCurrencyFormat(number, true, *fs);
       }
-      fs.CurrencyFormat = position;
-      return ApplyCurrencyFormat(WithSign(number, negative), false, fs);
+      fs.Set(&TFormatSettings::CurrencyFormat, position);
+      return ApplyCurrencyFormat(WithSign(number, negative), false, *fs);
     }
   }
   return WithSign(number, negative);
@@ -424,14 +457,12 @@ QString TDisplayFormat::ApplyDateTime(const QString& value, const TFormatSetting
   double v = 0;
   if (!TryStrToFloat(value, v, settings)) return value;
   if (FPicture.isEmpty()) return QString();
-  if (FDateSeparator.isNull() && FTimeSeparator.isNull() && !FAMString && !FPMString)
-    return FormatDateTime(FPicture, v, settings);
-  TFormatSettings fs = settings;
-  if (!FDateSeparator.isNull()) fs.DateSeparator = FDateSeparator;
-  if (!FTimeSeparator.isNull()) fs.TimeSeparator = FTimeSeparator;
-  if (FAMString) fs.TimeAMString = *FAMString;
-  if (FPMString) fs.TimePMString = *FPMString;
-  return FormatDateTime(FPicture, v, fs);
+  LocalSettings fs(settings);
+  if (!FDateSeparator.isNull()) fs.Set(&TFormatSettings::DateSeparator, FDateSeparator);
+  if (!FTimeSeparator.isNull()) fs.Set(&TFormatSettings::TimeSeparator, FTimeSeparator);
+  if (FAMString) fs.Set(&TFormatSettings::TimeAMString, *FAMString);
+  if (FPMString) fs.Set(&TFormatSettings::TimePMString, *FPMString);
+  return FormatDateTime(FPicture, v, *fs);
 }
 
 // ---- GetTextByFormat ----------------------------------------------------------------------

@@ -67,8 +67,10 @@ class TDisplayFormat {
   QChar FThousandSeparator;    // null: no grouping
   QString FSymbol;
 
-  // Date and time.
+  // The picture of a custom number with its decimals given, or of a date and time.
   QString FPicture;
+
+  // Date and time.
   QChar FDateSeparator;                         // null: the settings'
   QChar FTimeSeparator;                         // null: the settings'
   std::optional<QString> FAMString, FPMString;  // none: the settings'
