@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -146,6 +147,7 @@ TEST_F(DisplayFormatEnglish, CustomNumbers) {
       {"@N @NS ", "1234.5", "1.23E+3"},
       {"@N @NS ", "0.000123", "1.23E-4"},
       {"@N @ND1 @NS, @NS ", "-1234.5", "-1,2E+3"},
+      {"@N @ND0 @NS ", "1234.5", "1E+3"},
       // Blank if zero.
       {"@N @ND2 @NS. @NR1 @NB ", "0.4", ""},
       {"@N @ND2 @NS. @NR0.01 @NB ", "0.006", "0.01"},
@@ -188,8 +190,9 @@ TEST_F(DisplayFormatEnglish, CustomCurrency) {
       {"@N @ND2 @NS. @NR0.01 @CT @CS$ @CP2 ", "5", "$ 5.00"},
       {"@N @ND2 @NS. @NR0.01 @CT @CS$ @CP7 ", "5", "5.00"},  // no such position
       {"@N @ND2 @NS. @NR0.01 @CT @CSUSD @CP3 ", "5", "5.00 USD"},
-      {"@N @ND2 @NS. @NR0.01 @CT @CS @CP3 ", "5", "5.00 "},  // an empty symbol
-      {"@N @ND2 @NS. @NR0.01 @CT ", "5", "$5.00"},           // the locale's symbol and position
+      {"@N @ND2 @NS. @NR0.01 @CT @CS @CP3 ", "5", "5.00 "},      // an empty symbol
+      {"@N @ND2 @NS. @NR0.01 @CT @CS@C @CP3 ", "5", "5.00 @C"},  // arguments hold no codes
+      {"@N @ND2 @NS. @NR0.01 @CT ", "5", "$5.00"},               // the locale's symbol and position
       {"@N @ND2 @NS. @NR0.01 @CT @CPx ", "5", "$5.00"},
       {"@N @ND2 @NS. @NR0.01 @CS$ @CP3 ", "5", "5.00"},  // no "@CT ": no symbol
       // Negative amounts: around the signed number, or in a negative currency style.
@@ -297,6 +300,10 @@ TEST_F(DisplayFormatGerman, TheGlobalSettingsStayAsTheyWere) {
                            "@D @DR- @DO4 @T @TD. @TAam @TPpm @T12 ", "@C @U @M00/00/0000;0",
                            "@N @CT ", "@N @NS "};
   const char* values[] = {"-1234,5", "1e10", "abc", "", "99999999999999999999"};
+  // The formatting fails inside for dates out of range: the value comes back.
+  EXPECT_THROW(TDisplayFormat(u"@D @DR- @DO4 ").Apply(QStringLiteral("1e10"), 0, before),
+               EConvertError);
+  EXPECT_EQ(GetTextByFormat(QStringLiteral("1e10"), QStringLiteral("@D @DR- @DO4 "), 0), "1e10");
   for (const char* format : formats)
     for (const char* value : values) {
       GetTextByFormat(QString::fromUtf8(value), QString::fromUtf8(format), 12);
