@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "engine/utils.h"
-#include "platform/core/datetime.h"
 
 namespace lxr {
 
@@ -322,8 +321,11 @@ TDisplayFormat::TDisplayFormat(QStringView format) {
     FScientific = codes.scientific;
     if (FDecimals >= 0)
       FPicture = NumberPicture(!FThousandSeparator.isNull(), FDecimals, FScientific);
+    // Without a step only the decimals round: the default number format with a currency
+    // symbol or an exponent must not lose its fraction.
     FStep = codes.Has(cdNR) ? ReadStep(*codes.arg[cdNR]) : 0;
     FLeadingZeros = codes.Has(cdNL);
+    // The style "None" (0) keeps the minus: a negative number never prints as a positive one.
     FNegativeStyle = codes.Choice(cdNN, 1, 3, 1);
     FCurrency = codes.Has(cdCT);
     FHasSymbol = codes.Has(cdCS);
