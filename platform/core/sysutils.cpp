@@ -428,7 +428,9 @@ QString ExponentFormText(Decimal d, int precision, int expDigits, const TFormatS
          ExponentText(d.IsZero() ? 0 : d.exponent - 1, std::clamp(expDigits, 0, 4), true);
 }
 
-QString ApplyCurrencyPattern(const QString& n, bool negative, const TFormatSettings& fs) {
+}  // namespace
+
+QString ApplyCurrencyFormat(const QString& n, bool negative, const TFormatSettings& fs) {
   const QString& c = fs.CurrencyString;
   const QString sp = QStringLiteral(" ");
   if (!negative) {
@@ -479,6 +481,8 @@ QString ApplyCurrencyPattern(const QString& n, bool negative, const TFormatSetti
   }
 }
 
+namespace {
+
 QString DecimalToStrF(Decimal d, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& fs) {
   if (d.kind != Decimal::Finite) return SpecialText(d);
@@ -505,7 +509,7 @@ QString DecimalToStrF(Decimal d, TFloatFormat format, int precision, int digits,
     n = Group(whole, fs.ThousandSeparator);
   if (digits > 0) n += fs.DecimalSeparator + QString::fromLatin1(FractionDigits(d, digits));
   const bool negative = d.negative && !d.IsZero();
-  if (format == ffCurrency) return ApplyCurrencyPattern(n, negative, fs);
+  if (format == ffCurrency) return ApplyCurrencyFormat(n, negative, fs);
   return negative ? u'-' + n : n;
 }
 
@@ -623,6 +627,7 @@ QString RenderPicture(QStringView s, const PictureLayout& p, const Decimal& valu
   const int minWhole = p.firstIntZero < 0 ? 0 : p.intCount - p.firstIntZero;
   const int wholeLen = static_cast<int>(whole.size());
   QString out;
+  out.reserve(s.size() + wholeLen + wholeLen / 3 + frac.size() + 8);
   auto emitWholeDigit = [&](int position, char digit) {
     out += QLatin1Char(digit);
     if (p.grouping && position > 0 && position % 3 == 0) out += fs.ThousandSeparator;
@@ -1331,8 +1336,22 @@ struct DateTimeParts {
   int year, month, day, hour, minute, second, msec, dayOfWeek;
 };
 
-QString Padded(int value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+// Appends a number that is not negative with at least `width` digits.
+void AppendNumber(QString& out, int value, int width = 1) {
+  char16_t digits[12];
+  int n = 0;
+  do {
+    digits[n++] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int k = n; k < width; ++k) out += u'0';
+  while (n > 0) out += QChar(digits[--n]);
+}
+
+// Picture letters are ASCII: no other character stands for one.
+char16_t AsciiUpper(QChar c) {
+  const char16_t u = c.unicode();
+  return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
 }
 
 bool StartsWithCI(QStringView s, qsizetype i, QLatin1String what) {
@@ -1358,6 +1377,7 @@ void AppendDateTime(QString& out, QStringView fmt, const DateTimeParts& t,
                     const TFormatSettings& fs, int depth) {
   if (depth > 3) return;  // pictures that name each other
   bool afterHour = false;
+  int twelveHour = -1;  // whether the picture has a designator, once an hour asks
   const qsizetype n = fmt.size();
   for (qsizetype i = 0; i < n;) {
     if (const qsizetype q = QuotedLength(fmt, i)) {
@@ -1366,9 +1386,9 @@ void AppendDateTime(QString& out, QStringView fmt, const DateTimeParts& t,
       continue;
     }
     const QChar c = fmt[i];
-    const char16_t u = c.toUpper().unicode();
+    const char16_t u = AsciiUpper(c);
     qsizetype run = 1;
-    while (i + run < n && fmt[i + run].toUpper().unicode() == u) ++run;
+    while (i + run < n && AsciiUpper(fmt[i + run]) == u) ++run;
     switch (u) {
       case u'C':
         AppendDateTime(out, fs.ShortDateFormat, t, fs, depth + 1);
@@ -1383,10 +1403,10 @@ void AppendDateTime(QString& out, QStringView fmt, const DateTimeParts& t,
         run = std::min<qsizetype>(run, 6);
         switch (run) {
           case 1:
-            out += QString::number(t.day);
+            AppendNumber(out, t.day);
             break;
           case 2:
-            out += Padded(t.day, 2);
+            AppendNumber(out, t.day, 2);
             break;
           case 3:
             out += fs.ShortDayNames[t.dayOfWeek - 1];
@@ -1404,17 +1424,15 @@ void AppendDateTime(QString& out, QStringView fmt, const DateTimeParts& t,
         afterHour = false;
         break;
       case u'E':
-        out += run == 1 ? QString::number(t.year) : Padded(t.year, 2);
+        AppendNumber(out, t.year, run == 1 ? 1 : 2);
         afterHour = false;
         break;
       case u'M':
         run = std::min<qsizetype>(run, 4);
         if (afterHour && run <= 2)
-          out += run == 1 ? QString::number(t.minute) : Padded(t.minute, 2);
-        else if (run == 1)
-          out += QString::number(t.month);
-        else if (run == 2)
-          out += Padded(t.month, 2);
+          AppendNumber(out, t.minute, int(run));
+        else if (run <= 2)
+          AppendNumber(out, t.month, int(run));
         else if (run == 3)
           out += fs.ShortMonthNames[t.month - 1];
         else
@@ -1422,33 +1440,37 @@ void AppendDateTime(QString& out, QStringView fmt, const DateTimeParts& t,
         afterHour = false;
         break;
       case u'Y':
-        out += run <= 2 ? Padded(t.year % 100, 2) : Padded(t.year, 4);
+        if (run <= 2)
+          AppendNumber(out, t.year % 100, 2);
+        else
+          AppendNumber(out, t.year, 4);
         afterHour = false;
         break;
       case u'H': {
         run = std::min<qsizetype>(run, 2);
         int h = t.hour;
-        if (HasDesignator(fmt)) {
+        if (twelveHour < 0) twelveHour = HasDesignator(fmt);
+        if (twelveHour) {
           h %= 12;
           if (h == 0) h = 12;
         }
-        out += run == 1 ? QString::number(h) : Padded(h, 2);
+        AppendNumber(out, h, int(run));
         afterHour = true;
         break;
       }
       case u'N':
         run = std::min<qsizetype>(run, 2);
-        out += run == 1 ? QString::number(t.minute) : Padded(t.minute, 2);
+        AppendNumber(out, t.minute, int(run));
         afterHour = false;
         break;
       case u'S':
         run = std::min<qsizetype>(run, 2);
-        out += run == 1 ? QString::number(t.second) : Padded(t.second, 2);
+        AppendNumber(out, t.second, int(run));
         afterHour = false;
         break;
       case u'Z':
         run = run >= 3 ? 3 : 1;
-        out += run == 1 ? QString::number(t.msec) : Padded(t.msec, 3);
+        AppendNumber(out, t.msec, int(run));
         afterHour = false;
         break;
       case u'T':
