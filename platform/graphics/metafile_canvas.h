@@ -81,7 +81,7 @@ class TMetafileCanvas : public TCanvas {
   void Finish();
   bool Finished() const { return FFinished; }
   // The records written so far (after the header).
-  const QByteArray& Records() const { return FRecords; }
+  QByteArrayView Records() const { return QByteArrayView(FRecords).sliced(FRecordsStart); }
 
  protected:
   void PaintLine(TPoint from, TPoint to) override;
@@ -141,7 +141,9 @@ class TMetafileCanvas : public TCanvas {
 
   TMetafile* FMetafile;
   QString FCreatedBy, FDescription;
+  // Room for the header, then the records: the finished page needs no copy.
   QByteArray FRecords;
+  qsizetype FRecordsStart = 0;
   TEmfRectL FBounds{0, 0, -1, -1};
   std::vector<bool> FHandles;  // in use, by handle index (0 unused)
   TDCCache FCache;
