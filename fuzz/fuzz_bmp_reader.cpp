@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (bitmap.Empty()) return 0;
+  // Run-length data can describe a large image in a few bytes; saving it again says nothing new
+  // and takes seconds under the sanitizers.
+  if (qint64(bitmap.Width()) * bitmap.Height() > 1024 * 1024) return 0;
   (void)bitmap.ToDIB24();
 
   lxr::TMemoryStream saved;
