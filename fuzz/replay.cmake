@@ -16,3 +16,9 @@ foreach(source ${lxr_fuzz_sources})
   set_tests_properties(FuzzReplay.${corpus} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" LABELS fuzz)
 endforeach()
+
+# A corpus folder left empty fails its replay instead of passing with nothing tried.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)
+add_test(NAME FuzzReplay.EmptyCorpusFails
+  COMMAND replay_string_table ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)
+set_tests_properties(FuzzReplay.EmptyCorpusFails PROPERTIES WILL_FAIL TRUE LABELS fuzz)
