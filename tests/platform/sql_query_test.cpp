@@ -403,6 +403,44 @@ TEST_F(SqlQueryTest, StreamsConnectionSqlAndParams) {
   EXPECT_EQ(back->ParamByName(QStringLiteral("a"))->Value(), Variant(3));
 }
 
+TEST_F(SqlQueryTest, ReadingItsOwnTextBackOpensOnceThroughItsConnection) {
+  // Every run of the statement leaves a row behind.
+  Exec(QStringLiteral("CREATE TABLE runs (n INTEGER)"));
+  auto runs = [&] {
+    OpenSql(QStringLiteral("SELECT COUNT(*) AS c FROM runs"));
+    const int n = query.Fields(0)->AsInteger();
+    query.Close();
+    return n;
+  };
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* c = new TSQLConnection(&form);
+  c->SetName(QStringLiteral("Conn1"));
+  c->SetDatabaseName(dir.filePath(QStringLiteral("test.db")));
+  auto* q = new TSQLQuery(&form);
+  q->SetName(QStringLiteral("Q1"));
+  q->SetConnection(c);
+  q->SQL()->SetText(QStringLiteral("INSERT INTO runs VALUES (1) RETURNING n"));
+  q->Open();
+  ASSERT_EQ(runs(), 1);
+  const QByteArray text = ComponentToText(q);
+  EXPECT_TRUE(text.contains("Connection = Form1.Conn1")) << text.constData();
+  EXPECT_TRUE(text.contains("Active = True")) << text.constData();
+
+  q->Close();
+  ReadComponentText(text, q);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(q->Connection(), c);
+  EXPECT_EQ(runs(), 2);
+  // Also when the connection could be found elsewhere, nothing but the query itself runs.
+  RegisterGlobalComponent(&form);
+  q->Close();
+  ReadComponentText(text, q);
+  UnRegisterGlobalComponent(&form);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(runs(), 3);
+}
+
 QStringList gMessages;
 void Collect(QtMsgType, const QMessageLogContext&, const QString& text) {
   gMessages << text;
