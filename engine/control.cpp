@@ -186,6 +186,11 @@ void TLXRControl::SetParentComponent(TComponent* Value) {
   if (auto* band = dynamic_cast<TLXRBandLink*>(Value)) SetParentBand(band);
 }
 
+bool TLXRControl::CanReadChild(const TClass& cls) const {
+  (void)cls;
+  return false;
+}
+
 void TLXRControl::ReadState(TReader& reader) {
   if (TLXRBandLink* band = ParentBand()) {
     FLXReport = band->Report();

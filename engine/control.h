@@ -203,8 +203,10 @@ class TLXRControl : public TComponent {
   TMouseEvent OnMouseUp;
   TStartDragEvent OnStartDrag;
 
-  // Streaming: the band an object is read into.
+  // Streaming: the band an object is read into. Objects hold no objects; the band, which does,
+  // says which it takes.
   bool HasParent() const override { return true; }
+  bool CanReadChild(const TClass& cls) const override;
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader& reader) override;

@@ -59,6 +59,9 @@ class TTestBand : public TLXRControl, public TLXRBandLink {
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   TComponent* GetChildOwner() override { return this; }
   TComponent* GetChildParent() override { return this; }
+  bool CanReadChild(const TClass& cls) const override {
+    return cls.InheritsFrom(TLXRControl::StaticClass());
+  }
 
   TBandType BandType = btDetail;
   int Line = 1;

@@ -505,6 +505,26 @@ TEST_F(TextObjects, ABandReadsItsObjectsBackInOrder) {
   }
 }
 
+TEST_F(TextObjects, AnObjectReadsNoObjectsIntoItself) {
+  auto* label = Add<TLXRLabel>();
+  label->SetDisplayName(QStringLiteral("kept"));
+  const QByteArray text =
+      "object Outer: TLXRLabel\n"
+      "  DisplayName = 'changed'\n"
+      "  object Inner: TLXRLabel\n"
+      "  end\n"
+      "end\n";
+  try {
+    ReadComponentText(text, label);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("cannot be placed")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(label->DisplayName(), QStringLiteral("kept"));
+  EXPECT_EQ(label->ComponentCount(), 0);
+}
+
 TEST(TextObjectClasses, AreRegisteredAtStartUp) {
   for (const char* name : {"TLXRLabel", "TLXRExpression", "TLXRSysData"}) {
     const TClass* cls = GetClass(QLatin1String(name));
