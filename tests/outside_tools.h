@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -39,6 +41,11 @@ inline void ConvertToPdfWithLibreOffice(const QStringList& files, const QString&
                       QStringLiteral("--outdir"),
                       outDir};
   args << files;
+  // One conversion at a time across the test programs CTest runs side by side: several
+  // LibreOffice starts at once on a loaded machine take longer than any of them alone.
+  QLockFile lock(QDir::temp().filePath(QStringLiteral("lxr-tests-libreoffice.lock")));
+  lock.setStaleLockTime(0);
+  lock.lock();
   RunTool(QStringLiteral("soffice"), args, 240000);
 }
 
