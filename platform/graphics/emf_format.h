@@ -158,8 +158,9 @@ const char* EmfRecordName(quint32 type);
 constexpr quint32 kEmfSignature = 0x464D4520;  // " EMF"
 constexpr quint32 kEmfVersion = 0x10000;
 constexpr int kEmfHeaderMinSize = 88;
-constexpr int kEmfHeaderExt1Size = 100;  // + pixel format and OpenGL fields
-constexpr int kEmfHeaderExt2Size = 108;  // + device size in micrometres
+constexpr int kEmfHeaderExt1Size = 100;    // + pixel format and OpenGL fields
+constexpr int kEmfHeaderExt2Size = 108;    // + device size in micrometres
+constexpr int kEmfHeaderBytesOffset = 48;  // nBytes: the size of the whole metafile
 
 // Limits against hostile counts: a metafile beyond them is refused before anything large is
 // allocated.

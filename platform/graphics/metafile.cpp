@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <limits>
 
 #include "platform/graphics/font.h"
@@ -222,10 +223,10 @@ void TMetafile::SaveToFile(const QString& fileName) const {
 
 namespace {
 
-// The header of a metafile made of `body`, and the two joined.
-QByteArray Assemble(const TEmfRecordingInfo& info, const QByteArray& body, quint32 records,
-                    quint32 handles, TEmfRectL frame, const QString& oldDescription,
-                    TEmfHeader& header) {
+// The header record of a metafile whose records (EOF included) take `bodySize` bytes.
+QByteArray HeaderFor(const TEmfRecordingInfo& info, qsizetype bodySize, quint32 records,
+                     quint32 handles, TEmfRectL frame, const QString& oldDescription) {
+  TEmfHeader header;
   header.Bounds = info.Bounds;
   header.Frame = frame;
   header.Records = records + 1;
@@ -238,14 +239,12 @@ QByteArray Assemble(const TEmfRecordingInfo& info, const QByteArray& body, quint
                            ? oldDescription
                            : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
   QByteArray bytes = header.Build();
-  if (bytes.size() + body.size() > kEmfMaxBytes)
+  const qint64 total = qint64(bytes.size()) + bodySize;
+  if (total > kEmfMaxBytes)
     throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
-                             .arg(bytes.size() + body.size())
+                             .arg(total)
                              .arg(kEmfMaxBytes));
-  header.Bytes = quint32(bytes.size() + body.size());
-  bytes = header.Build();
-  bytes.reserve(header.Bytes);
-  bytes.append(body);
+  qToLittleEndian<quint32>(quint32(total), bytes.data() + kEmfHeaderBytesOffset);
   return bytes;
 }
 
@@ -270,28 +269,36 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
     EmfAppendEof(body);
     ++count;
   }
-  TEmfHeader header;
-  QByteArray bytes = Assemble(info, body, count, maxHandle + 1, {0, 0, MMWidth(), MMHeight()},
-                              FHeader.Description, header);
+  QByteArray bytes = HeaderFor(info, body.size(), count, maxHandle + 1,
+                               {0, 0, MMWidth(), MMHeight()}, FHeader.Description);
+  bytes.append(body);
   const TEmfHeader checked = ValidateEmf(bytes);
   Adopt(std::move(bytes), checked);
 }
 
-void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray records,
-                                   quint32 handles) {
-  EmfAppendEof(records);
+void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer,
+                                   qsizetype start, quint32 handles) {
+  EmfAppendEof(buffer);
+  const QByteArrayView records = QByteArrayView(buffer).sliced(start);
   quint32 count = 0;
   ForEachEmfRecord(records, [&](const TEmfRecordView&) {
     ++count;
     return true;
   });
-  TEmfHeader header;
-  QByteArray bytes = Assemble(info, records, count, handles, {0, 0, MMWidth(), MMHeight()},
-                              FHeader.Description, header);
-  // The header as a reader sees it (offsets and extensions filled in), from its record alone.
-  const qsizetype headerSize = bytes.size() - records.size();
-  header = TEmfHeader::Read(TEmfRecordView(QByteArrayView(bytes).first(headerSize), 0));
-  Adopt(std::move(bytes), header);
+  const QByteArray head = HeaderFor(info, records.size(), count, handles,
+                                    {0, 0, MMWidth(), MMHeight()}, FHeader.Description);
+  const TEmfHeader header = TEmfHeader::Read(TEmfRecordView(head, 0));
+  if (head.size() <= start) {
+    // The header goes into the room kept before the records: the page is not copied.
+    std::memcpy(buffer.data() + start - head.size(), head.constData(), size_t(head.size()));
+    buffer.remove(0, start - head.size());
+    Adopt(std::move(buffer), header);
+  } else {
+    QByteArray bytes;
+    bytes.reserve(head.size() + records.size());
+    bytes.append(head).append(records);
+    Adopt(std::move(bytes), header);
+  }
 }
 
 void RegisterMetafileFormats() {

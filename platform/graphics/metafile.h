@@ -90,8 +90,10 @@ class TMetafile : public TGraphic {
   // Bad records raise EMetafileError and change nothing.
   void SetRecords(const TEmfRecordingInfo& info, const QByteArray& records);
   // The same for records our own recorder wrote, which end with no EOF, create objects only
-  // below `handles` and need no second check: the bytes are taken, not copied and validated.
-  void SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray records, quint32 handles);
+  // below `handles` and need no second check: they start at `start` in `buffer`, whose bytes
+  // before them are room for the header, and are taken, not copied and validated.
+  void SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer, qsizetype start,
+                          quint32 handles);
 
   std::function<void(TObject*)> OnChange;
 

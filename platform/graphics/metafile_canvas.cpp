@@ -72,6 +72,14 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, const QString& createdBy,
                                  const QString& description)
     : FMetafile(metafile), FCreatedBy(createdBy), FDescription(description) {
   FHandles.push_back(true);  // index 0 is the metafile itself
+  if (FMetafile) {
+    // The header record: its fixed part and the two texts with their three zeros.
+    // The records stay four-byte aligned within the buffer, as within the metafile.
+    FRecordsStart = kEmfHeaderExt2Size + 2 * (createdBy.size() + description.size() + 3) + 4;
+    FRecordsStart = (FRecordsStart + 3) & ~qsizetype(3);
+    FRecords.reserve(FRecordsStart + 16384);
+    FRecords.resize(FRecordsStart);
+  }
 }
 
 TMetafileCanvas::~TMetafileCanvas() {
@@ -96,8 +104,9 @@ void TMetafileCanvas::Finish() {
   info.Bounds = FBounds;
   info.CreatedBy = FCreatedBy;
   info.Description = FDescription;
-  FMetafile->SetRecordedRecords(info, std::move(FRecords), quint32(FHandles.size()));
+  FMetafile->SetRecordedRecords(info, std::move(FRecords), FRecordsStart, quint32(FHandles.size()));
   FRecords = QByteArray();
+  FRecordsStart = 0;
 }
 
 quint32 TMetafileCanvas::AllocHandle() {

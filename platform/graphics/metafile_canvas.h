@@ -68,7 +68,8 @@ TLogFontW LogFontOf(const TFont& font);
 // A canvas that records what is drawn on it as enhanced-metafile records on a 96-pixel-per-inch
 // reference device (one canvas pixel = one device pixel). The metafile receives the records,
 // the bounds and the creator and description texts when the canvas finishes (Finish, or the
-// destructor). A metafile without a size gets the size of what was drawn.
+// destructor). A metafile without a size gets the size of what was drawn. Without a metafile
+// the canvas only measures: it keeps its drawing state and measures text, recording nothing.
 class TMetafileCanvas : public TCanvas {
   LXR_OBJECT(TMetafileCanvas, TCanvas)
  public:
@@ -80,7 +81,7 @@ class TMetafileCanvas : public TCanvas {
   void Finish();
   bool Finished() const { return FFinished; }
   // The records written so far (after the header).
-  const QByteArray& Records() const { return FRecords; }
+  QByteArrayView Records() const { return QByteArrayView(FRecords).sliced(FRecordsStart); }
 
  protected:
   void PaintLine(TPoint from, TPoint to) override;
@@ -117,7 +118,7 @@ class TMetafileCanvas : public TCanvas {
     quint32 Rop2 = 13;  // the device context starts with copy-pen
   };
 
-  bool Recording() const { return !FFinished; }
+  bool Recording() const { return FMetafile && !FFinished; }
   quint32 AllocHandle();
   void FreeHandle(quint32 handle);
   // Selects the object `key` describes, creating it under a new handle through `create` when
@@ -140,7 +141,9 @@ class TMetafileCanvas : public TCanvas {
 
   TMetafile* FMetafile;
   QString FCreatedBy, FDescription;
+  // Room for the header, then the records: the finished page needs no copy.
   QByteArray FRecords;
+  qsizetype FRecordsStart = 0;
   TEmfRectL FBounds{0, 0, -1, -1};
   std::vector<bool> FHandles;  // in use, by handle index (0 unused)
   TDCCache FCache;

@@ -376,9 +376,10 @@ TEST(PrintBase, ACancelInEitherPassEndsTheRunAsACancelledSinglePassDoes) {
   EXPECT_EQ(single.printer, before);
   EXPECT_EQ(single.cursor, crDefault);
 
-  // Cancelled in the first pass: no second pass makes pages against the cancelled count.
+  // Cancelled in the first pass, which only measures: its pages are recorded up to the same
+  // point, and no pass makes pages against the cancelled count.
   EXPECT_EQ(run(true, 1, runs), single);
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(runs, 2);
 
   // Cancelled in the second pass: its pages so far, counted by the store afterwards.
   TRunState second = run(true, 2, runs);
@@ -386,6 +387,33 @@ TEST(PrintBase, ACancelInEitherPassEndsTheRunAsACancelledSinglePassDoes) {
   EXPECT_EQ(second.texts, (std::vector<QString>{"Page 1 of 8", "Page 2 of 8", "Page 3 of 8"}));
   second.texts = single.texts;
   EXPECT_EQ(second, single);
+}
+
+TEST(PrintBase, TheFirstOfTwoPassesMeasuresWithoutRecording) {
+  TProducer p(nullptr, 3);
+  p.SetTwoPass(true);
+  struct TPass {
+    bool measuring;
+    int pages;
+    qsizetype bytes;
+  };
+  std::vector<TPass> passes;
+  p.OnEndDoc = [&](TObject*) {
+    qsizetype bytes = 0;
+    for (const auto& page : p.Pages()) bytes += page->Data()->Data().size();
+    passes.push_back({p.Measuring(), int(p.Pages().size()), bytes});
+  };
+  p.Prepare();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_TRUE(passes[0].measuring);
+  EXPECT_EQ(passes[0].pages, 3);
+  EXPECT_EQ(passes[0].bytes, 0);
+  EXPECT_FALSE(passes[1].measuring);
+  EXPECT_EQ(passes[1].pages, 3);
+  EXPECT_GT(passes[1].bytes, 0);
+  EXPECT_FALSE(p.Measuring());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(PageText(*p.GetPage(i, 0)), QStringLiteral("Page %1 of 3").arg(i + 1));
 }
 
 TEST(PrintBase, OwnedSettingsAreCopiedNotReplaced) {
