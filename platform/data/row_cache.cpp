@@ -53,6 +53,15 @@ class TPlainArray {
     FSize += n;
     return p;
   }
+  // Appends `n` copies of `value`; one at a time, as records come, without a call to fill.
+  void append(size_t n, T value) {
+    T* p = grow(n);
+    if (n == 1)
+      *p = value;
+    else
+      std::fill_n(p, n, value);
+  }
+  void shrink_by(size_t n) { FSize -= n; }
   void assign(size_t n, T value) {
     FSize = 0;
     std::fill_n(grow(n), n, value);
@@ -173,13 +182,15 @@ class TTextPool {
 
   quint32 Append(QStringView s) {
     const char16_t* u = s.utf16();
-    const bool latin1 = std::all_of(u, u + s.size(), [](char16_t c) { return c < 0x100; });
-    if (latin1) {
-      char* p = FBytes.grow(size_t(s.size()));
-      for (qsizetype i = 0; i < s.size(); ++i) p[i] = char(u[i]);
-    } else {
+    const size_t n = size_t(s.size());
+    // Narrowed while copied; a character past Latin-1 starts the text again in UTF-16.
+    char* p = FBytes.grow(n);
+    size_t i = 0;
+    for (; i < n && u[i] < 0x100; ++i) p[i] = char(u[i]);
+    if (i < n) {
+      FBytes.shrink_by(n);
       FStarts.back() |= kWide;
-      std::memcpy(FBytes.grow(size_t(s.size()) * 2), u, size_t(s.size()) * 2);
+      std::memcpy(FBytes.grow(n * 2), u, n * 2);
     }
     FStarts.push_back(FBytes.size());
     return Count() - 1;
@@ -387,21 +398,21 @@ class TRowCache::TColumn {
       const size_t n = r + 1 - FSize;
       switch (FKind) {
         case TKind::Integer:
-          std::fill_n(FInts.grow(n), n, 0);
+          FInts.append(n, 0);
           break;
         case TKind::Int64:
         case TKind::Currency:
-          std::fill_n(FLongs.grow(n), n, 0);
+          FLongs.append(n, 0);
           break;
         case TKind::Double:
         case TKind::Date:
-          std::fill_n(FDoubles.grow(n), n, 0.0);
+          FDoubles.append(n, 0.0);
           break;
         case TKind::Boolean:
-          std::fill_n(FBools.grow(n), n, 0);
+          FBools.append(n, 0);
           break;
         case TKind::Text:
-          std::fill_n(FIds.grow(n), n, 0);
+          FIds.append(n, 0);
           break;
         case TKind::Any:
         case TKind::Empty:
