@@ -1,6 +1,7 @@
 #include "platform/core/date_parse.h"
 
 #include "platform/core/sysutils.h"
+#include "platform/core/sysutils_detail.h"
 
 namespace lxr {
 
@@ -61,7 +62,12 @@ bool TryParseIsoDateTime(QStringView text, TDateTime& out) {
 }
 
 bool TryParseStoredDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings) {
-  return TryParseIsoDateTime(text, out) || TryStrToDateTime(text.toString(), out, settings);
+  return TStoredDateReader(settings).Read(text, out);
+}
+
+bool TStoredDateReader::Read(QStringView text, TDateTime& out) {
+  return TryParseIsoDateTime(text, out) ||
+         detail::TryScanDateTime(text, out, FSettings, FCurrentYear);
 }
 
 }  // namespace lxr

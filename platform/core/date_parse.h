@@ -21,4 +21,16 @@ bool TryParseIsoDateTime(QStringView text, TDateTime& out);
 // `settings` (the locale's short date, with or without a time).
 bool TryParseStoredDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings);
 
+// TryParseStoredDateTime for many values in a row, as a query reads a column: the current year,
+// which two-digit years and dates without a year need, is read from the clock once.
+class TStoredDateReader {
+ public:
+  explicit TStoredDateReader(const TFormatSettings& settings) : FSettings(settings) {}
+  bool Read(QStringView text, TDateTime& out);
+
+ private:
+  const TFormatSettings& FSettings;
+  int FCurrentYear = 0;
+};
+
 }  // namespace lxr

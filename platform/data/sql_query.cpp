@@ -535,9 +535,9 @@ Variant DriverValue(const TField& column, const QVariant& raw) {
 }
 
 // A date or time the database keeps as text, in the kind of `column`.
-TDateTime StoredDate(const TField& column, QStringView text, const TFormatSettings& settings) {
+TDateTime StoredDate(const TField& column, QStringView text, TStoredDateReader& dates) {
   TDateTime d;
-  if (!TryParseStoredDateTime(text, d, settings))
+  if (!dates.Read(text, d))
     throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
                              .arg(text.toString(), column.FieldName()));
   switch (column.DataType()) {
@@ -551,10 +551,10 @@ TDateTime StoredDate(const TField& column, QStringView text, const TFormatSettin
 }
 
 // The value the driver read for a column, in the kind of the column's own field (FieldValue).
-Variant ColumnValue(const TField& column, const QVariant& raw, const TFormatSettings& settings) {
+Variant ColumnValue(const TField& column, const QVariant& raw, TStoredDateReader& dates) {
   const Variant value = DriverValue(column, raw);
   if (IsDateFieldType(column.DataType()) && value.VarType() == varUString && !IsBlankText(value))
-    return Variant::FromDate(StoredDate(column, value.AsString(), settings));
+    return Variant::FromDate(StoredDate(column, value.AsString(), dates));
   return FieldValue(column, value);
 }
 
@@ -575,8 +575,7 @@ class TColumnReader {
     FWide.SetDataType(ftLargeint);
   }
 
-  void Read(TRowCache& rows, int row, int col, const QVariant& raw,
-            const TFormatSettings& settings) {
+  void Read(TRowCache& rows, int row, int col, const QVariant& raw, TStoredDateReader& dates) {
     if (raw.isNull()) return;
     if (FByValues) {
       FKinds.Add(raw);
@@ -594,12 +593,12 @@ class TColumnReader {
       }
       if (IsDateFieldType(t)) {
         if (!QStringView(text).trimmed().isEmpty())
-          rows.SetDate(row, col, StoredDate(FField, text, settings));
+          rows.SetDate(row, col, StoredDate(FField, text, dates));
         return;
       }
     }
     if (t != ftInteger) {
-      rows.SetValue(row, col, ColumnValue(FField, raw, settings));
+      rows.SetValue(row, col, ColumnValue(FField, raw, dates));
       return;
     }
     // Values past 32 bits are kept as they are until the column's type is settled.
@@ -881,11 +880,11 @@ void TSQLQuery::InternalOpen() {
           FRows.InsertColumn(c);
         }
         // Each value is read once, straight into the record cache.
-        const TFormatSettings& settings = FormatSettings();
+        TStoredDateReader dates(FormatSettings());
         while (q.next()) {
           const int row = FRows.AppendRow();
           for (int c = 0; c < columns; ++c)
-            readers[size_t(c)]->Read(FRows, row, c, q.value(c), settings);
+            readers[size_t(c)]->Read(FRows, row, c, q.value(c), dates);
         }
         if (q.lastError().isValid()) error = q.lastError().text();
       }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include "platform/core/sysutils.h"
 
@@ -136,6 +137,37 @@ TEST(StoredDates, LocaleFormsThroughTheFormatSettings) {
     EXPECT_FALSE(TryParseStoredDateTime(QString::fromLatin1(bad), d, us)) << bad;
     EXPECT_EQ(d, 42) << bad;
   }
+}
+
+// Two-digit years and dates without a year need the current year: a reader asks the clock once
+// for all its values (not once a value), and reads them as StrToDateTime does.
+TEST(StoredDates, AReaderAsksTheClockOnce) {
+  int calls = 0;
+  SetClockForTesting([&calls] {
+    ++calls;
+    return QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+  });
+  const TFormatSettings us = TFormatSettings::Default();
+  const char* texts[] = {"1/5/24", "12/31/99", "3/4", "1/5/2024", "2/29/76 10:30 PM", "7/8"};
+  std::vector<TDateTime> read;
+  TStoredDateReader reader(us);
+  for (int round = 0; round < 100; ++round)
+    for (const char* t : texts) {
+      TDateTime d = -1;
+      EXPECT_TRUE(reader.Read(QString::fromLatin1(t), d)) << t;
+      if (round == 0) read.push_back(d);
+    }
+  const int readerCalls = calls;
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    TDateTime general = -1;
+    EXPECT_TRUE(TryStrToDateTime(QString::fromLatin1(texts[i]), general, us)) << texts[i];
+    EXPECT_EQ(read[i], general) << texts[i];
+  }
+  ResetClock();
+  EXPECT_EQ(readerCalls, 1);
+  EXPECT_EQ(read[0], EncodeDate(2024, 1, 5));
+  EXPECT_EQ(read[1], EncodeDate(1999, 12, 31));
+  EXPECT_EQ(read[2], EncodeDate(2026, 3, 4));
 }
 
 }  // namespace
