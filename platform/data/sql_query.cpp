@@ -653,6 +653,21 @@ QString QuoteIdent(const QString& name) {
   return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// Prepares a statement and binds the parameters to its placeholders in order; false with the
+// driver's message in `error` when the statement cannot be prepared.
+bool PrepareStatement(QSqlQuery& q, const QString& sql, const QStringList& order,
+                      const TParams& params, QString& error) {
+  if (!q.prepare(sql)) {
+    error = q.lastError().text();
+    return false;
+  }
+  for (int i = 0; i < order.size(); ++i) {
+    TParam* p = params.ParamByName(order[i]);
+    q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
+  }
+  return true;
+}
+
 // The declared type of each column that SQLite says comes from a table; empty for the others.
 std::vector<QString> DeclaredTypes(const QSqlDatabase& db, const QSqlRecord& record) {
   std::vector<QString> declared(size_t(record.count()));
@@ -814,13 +829,7 @@ int TSQLQuery::ExecSQL() {
   int affected = -1;
   {
     QSqlQuery q(QSqlDatabase::database(FConnection->ConnectionName(), false));
-    if (!q.prepare(sql)) {
-      error = q.lastError().text();
-    } else {
-      for (int i = 0; i < order.size(); ++i) {
-        TParam* p = FParams->ParamByName(order[i]);
-        q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
-      }
+    if (PrepareStatement(q, sql, order, *FParams, error)) {
       if (!q.exec())
         error = q.lastError().text();
       else
@@ -848,13 +857,7 @@ void TSQLQuery::InternalOpen() {
     QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-      error = q.lastError().text();
-    } else {
-      for (int i = 0; i < order.size(); ++i) {
-        TParam* p = FParams->ParamByName(order[i]);
-        q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
-      }
+    if (PrepareStatement(q, sql, order, *FParams, error)) {
       if (!q.exec()) {
         error = q.lastError().text();
       } else if (!q.isSelect()) {
