@@ -316,11 +316,17 @@ void TEmfWriter::Utf16(const QString& text) {
   }
 }
 void TEmfWriter::PatchU32(qint64 position, quint32 v) {
-  qToLittleEndian<quint32>(v, FOut.data() + position);
+  qToLittleEndian<quint32>(v, (FAhead ? FData : FOut.data()) + position);
+}
+
+void TEmfWriter::GrowAhead(qsizetype n) {
+  FOut.resize(std::max(FSize + n, FCapacity + 512));
+  FData = FOut.data();
+  FCapacity = FOut.size();
 }
 
 TEmfRecordWriter::TEmfRecordWriter(QByteArray& out, quint32 type)
-    : TEmfWriter(out), FStart(out.size()) {
+    : TEmfWriter(out, TAhead{}), FStart(out.size()) {
   U32(type);
   U32(0);
 }
@@ -330,6 +336,7 @@ void TEmfRecordWriter::Finish() {
   FDone = true;
   Pad4();
   PatchU32(FStart + 4, quint32(Position() - FStart));
+  Flush();
 }
 
 // ---- Structures ------------------------------------------------------------------------------

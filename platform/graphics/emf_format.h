@@ -343,6 +343,8 @@ class TEmfRecordView {
 class TEmfWriter {
  public:
   explicit TEmfWriter(QByteArray& out) : FOut(out) {}
+  TEmfWriter(const TEmfWriter&) = delete;
+  TEmfWriter& operator=(const TEmfWriter&) = delete;
   void U8(quint8 v) { Put(&v, 1); }
   void U16(quint16 v) {
     v = qToLittleEndian(v);
@@ -373,27 +375,52 @@ class TEmfWriter {
   void Bytes(QByteArrayView b) { Put(b.data(), b.size()); }
   void Utf16(const QString& text);
   void Zeros(qint64 count) { std::memset(Grow(qsizetype(count)), 0, size_t(count)); }
-  void Pad4() { Zeros((4 - FOut.size() % 4) % 4); }
-  qint64 Position() const { return FOut.size(); }
+  void Pad4() { Zeros((4 - Position() % 4) % 4); }
+  qint64 Position() const { return FAhead ? FSize : FOut.size(); }
   void PatchU32(qint64 position, quint32 v);
+
+ protected:
+  // A writer that grows the array ahead in larger steps, so that writing a field costs a
+  // copy and no call into the array; Flush gives the room not written back. Until then the
+  // array is longer than what was written, and only this writer may touch it.
+  struct TAhead {};
+  TEmfWriter(QByteArray& out, TAhead)
+      : FOut(out), FAhead(true), FSize(out.size()), FCapacity(out.size()) {}
+  void Flush() {
+    if (FAhead && FOut.size() != FSize) FOut.resize(FSize);
+    FCapacity = FSize;
+  }
 
  private:
   // Room for n more bytes at the end. The array grows geometrically, so writing a page costs
   // a few reallocations, not one per field.
   char* Grow(qsizetype n) {
+    if (FAhead) {
+      if (FSize + n > FCapacity) GrowAhead(n);
+      char* at = FData + FSize;
+      FSize += n;
+      return at;
+    }
     const qsizetype at = FOut.size();
     FOut.resize(at + n);
     return FOut.data() + at;
   }
-  void Put(const void* bytes, qsizetype n) { std::memcpy(Grow(n), bytes, size_t(n)); }
+  void GrowAhead(qsizetype n);
+  void Put(const void* bytes, qsizetype n) {
+    if (n > 0) std::memcpy(Grow(n), bytes, size_t(n));
+  }
 
   QByteArray& FOut;
+  bool FAhead = false;
+  qsizetype FSize = 0, FCapacity = 0;  // ahead: bytes written, bytes the array holds
+  char* FData = nullptr;               // ahead: the array's bytes
 };
 
 // Writes one record: the type and a size placeholder now, the padding to a multiple of four and
 // the true size at Finish().
 class TEmfRecordWriter : public TEmfWriter {
  public:
+  // Nothing else may touch `out` until the record is finished.
   TEmfRecordWriter(QByteArray& out, quint32 type);
   ~TEmfRecordWriter() { Finish(); }
   void Finish();
