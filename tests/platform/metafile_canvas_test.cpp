@@ -207,6 +207,35 @@ TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
   EXPECT_EQ(up.top, 100 - c.TextWidth(QStringLiteral("Up")));
 }
 
+// The text's bounds turn by the escapement's remainder of whole turns, up to the 32-bit ends;
+// the font record keeps the escapement as given.
+TEST(MetafileCanvas, EscapementOfManyTurnsBoundsAsItsRemainder) {
+  auto recorded = [](int escapement) {
+    TMetafile m;
+    TMetafileCanvas c(&m, {}, {});
+    c.Font()->SetName(QStringLiteral("Arial"));
+    c.Font()->SetEscapement(escapement);
+    c.Brush()->SetStyle(bsClear);
+    c.TextOut(200, 200, QStringLiteral("Turned"));
+    std::pair<TEmfRectL, qint32> out;
+    ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+      if (r.Type() == EMR_EXTTEXTOUTW) out.first = TEmrExtTextOut::Read(r).Bounds;
+      if (r.Type() == EMR_EXTCREATEFONTINDIRECTW) out.second = TLogFontW::Read(r, 12).Escapement;
+      return true;
+    });
+    return out;
+  };
+  for (int escapement : {INT_MIN, INT_MAX, 3600 * 5 + 450, -3600 * 7 - 900}) {
+    const auto [bounds, recordedEscapement] = recorded(escapement);
+    EXPECT_EQ(recordedEscapement, escapement);
+    EXPECT_EQ(bounds, recorded(escapement % 3600).first) << escapement;
+  }
+  // INT_MIN is 84.8 degrees clockwise: the box hangs below the reference point.
+  const TEmfRectL down = recorded(INT_MIN).first;
+  EXPECT_GT(down.bottom, 200 + 20);
+  EXPECT_GE(down.top, 200 - 20);
+}
+
 TEST(MetafileCanvas, ClipIsSavedAndRestoredAndStateIsWrittenAgainAfterIt) {
   const std::vector<quint32> types = Recorded([](TCanvas& c) {
     c.Brush()->SetColor(clRed);

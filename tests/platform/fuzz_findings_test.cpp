@@ -1,0 +1,56 @@
+// Inputs that once broke a reader, kept in the fuzz corpus: each goes through the calls of its
+// fuzz target and must now load or be refused cleanly. Under the sanitizer build undefined
+// behaviour on any of them halts the run.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/core/exceptions.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
+#include "platform/graphics/wmf_converter.h"
+
+namespace lxr {
+namespace {
+
+QByteArray CorpusFile(const char* target, const char* name) {
+  QFile f(
+      QStringLiteral(LXR_FUZZ_CORPUS_DIR "/%1/%2").arg(QLatin1String(target), QLatin1String(name)));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << target << "/" << name;
+  return f.readAll();
+}
+
+TEST(FuzzFindings, MetafileHeadersGiveASize) {
+  for (const char* name : {"ub-mmwidth-overflow.emf", "ub-mmheight-overflow.emf"}) {
+    TMetafile m;
+    m.LoadFromBytes(CorpusFile("emf_reader", name));
+    EXPECT_GE(m.MMWidth(), 0) << name;
+    EXPECT_GE(m.MMHeight(), 0) << name;
+  }
+}
+
+TEST(FuzzFindings, MetafilesPlayRecordAgainAndConvert) {
+  for (const char* name :
+       {"ub-restoredc-negate-intmin.emf", "ub-pagetransform-negate-windoworg.emf",
+        "ub-painttext-negate-escapement.emf", "wmf-convert-quadratic-100k-creates.emf"}) {
+    TMetafile m;
+    m.LoadFromBytes(CorpusFile("metafile_player", name));
+    QImage image(64, 64, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      PlayMetafile(m, painter, QRectF(0, 0, 64, 64));
+    }
+    TMetafile again;
+    {
+      TMetafileCanvas canvas(&again, {}, {});
+      canvas.StretchDraw({0, 0, 32, 32}, &m);
+    }
+    EXPECT_NO_THROW(ReadWmf(ConvertEmfToWmf(m))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace lxr
