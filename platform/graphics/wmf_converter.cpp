@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <queue>
 #include <set>
 
 #include "platform/graphics/emf_enumerator.h"
@@ -40,6 +41,35 @@ QChar FromCp1252(quint8 b) {
 qint16 Clamp16(qint64 v) {
   return qint16(std::clamp<qint64>(v, SHRT_MIN, SHRT_MAX));
 }
+
+// The object table of a Windows metafile: a new object takes the lowest free slot, as readers
+// number them. Freed slots wait in a min-heap, so a file of many objects converts in linear
+// time rather than scanning the table for each one.
+class TSlotTable {
+ public:
+  size_t Size() const { return FUsed.size(); }
+  bool HasFree() const { return !FFree.empty(); }
+  bool Used(size_t slot) const { return slot < FUsed.size() && FUsed[slot]; }
+  size_t Take() {
+    if (FFree.empty()) {
+      FUsed.push_back(true);
+      return FUsed.size() - 1;
+    }
+    const size_t slot = FFree.top();
+    FFree.pop();
+    FUsed[slot] = true;
+    return slot;
+  }
+  void Release(size_t slot) {
+    if (!Used(slot)) return;
+    FUsed[slot] = false;
+    FFree.push(slot);
+  }
+
+ private:
+  std::vector<bool> FUsed;
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> FFree;
+};
 
 // ---- Writing --------------------------------------------------------------------------------
 
@@ -106,7 +136,7 @@ class TEmfToWmf {
     pw.U16(9);
     pw.U16(0x0300);
     pw.U32(quint32((18 + body.size()) / 2));
-    pw.U16(quint16(std::max<size_t>(FSlots.size(), 1)));
+    pw.U16(quint16(std::max<size_t>(FSlots.Size(), 1)));
     pw.U32(FOut.MaxWords());
     pw.U16(0);
     out += body;
@@ -119,15 +149,7 @@ class TEmfToWmf {
     return Clamp16(FUnit == 1 ? v : qint64(std::floor(double(v) / FUnit + 0.5)));
   }
 
-  int AllocSlot() {
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (!FSlots[i]) {
-        FSlots[i] = true;
-        return int(i);
-      }
-    FSlots.push_back(true);
-    return int(FSlots.size() - 1);
-  }
+  int AllocSlot() { return int(FSlots.Take()); }
 
   void Create(const TEmfObject& o) {
     switch (o.Kind) {
@@ -334,7 +356,7 @@ class TEmfToWmf {
         if (auto it = FHandles.find(handle); it != FHandles.end()) {
           // A handle created again without a delete: the old slot is given up.
           FOut.Record(META_DELETEOBJECT, {it->second});
-          FSlots[it->second] = false;
+          FSlots.Release(it->second);
         }
         const int slot = AllocSlot();
         Create(o ? *o : TEmfObject());
@@ -350,7 +372,7 @@ class TEmfToWmf {
         auto it = FHandles.find(v.U32(8));
         if (it == FHandles.end()) break;
         FOut.Record(META_DELETEOBJECT, {it->second});
-        FSlots[it->second] = false;
+        FSlots.Release(it->second);
         FHandles.erase(it);
         break;
       }
@@ -430,7 +452,7 @@ class TEmfToWmf {
   const TMetafile& FMetafile;
   int FUnit = 1;
   TWmfWriter FOut;
-  std::vector<bool> FSlots;
+  TSlotTable FSlots;
   std::map<quint32, int> FHandles;  // EMF handle -> WMF slot
   std::map<quint32, int> FStock;    // stock object -> WMF slot made for it
 };
@@ -501,18 +523,14 @@ class TWmfToEmf {
   TEmfRectL Bounds() const { return FBounds; }
 
  private:
+  // Enhanced handles are the Windows slots counted from 1.
   quint32 AllocSlot() {
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (!FSlots[i]) {
-        FSlots[i] = true;
-        return quint32(i + 1);
-      }
-    if (FSlots.size() >= kEmfMaxHandles - 1) Fail(QStringLiteral("too many objects"));
-    FSlots.push_back(true);
-    return quint32(FSlots.size());
+    if (!FSlots.HasFree() && FSlots.Size() >= kEmfMaxHandles - 1)
+      Fail(QStringLiteral("too many objects"));
+    return quint32(FSlots.Take() + 1);
   }
   bool Live(quint32 slot) const {
-    return slot >= 1 && slot <= FSlots.size() && FSlots[slot - 1] && !FPlaceholders.count(slot);
+    return slot >= 1 && FSlots.Used(slot - 1) && !FPlaceholders.count(slot);
   }
 
   static QVector<TEmfPointS> Points(const TParams& p, int firstWord, int count) {
@@ -681,9 +699,9 @@ class TWmfToEmf {
       }
       case META_DELETEOBJECT: {
         const quint32 slot = p.U16(0) + 1u;
-        if (slot > FSlots.size() || !FSlots[slot - 1]) break;
+        if (!FSlots.Used(slot - 1)) break;
         if (!FPlaceholders.erase(slot)) EmfAppendDeleteObject(FOut, slot);
-        FSlots[slot - 1] = false;
+        FSlots.Release(slot - 1);
         break;
       }
       case META_TEXTOUT: {
@@ -775,7 +793,7 @@ class TWmfToEmf {
   }
 
   QByteArray FOut;
-  std::vector<bool> FSlots;
+  TSlotTable FSlots;
   std::set<quint32> FPlaceholders;
   TEmfRectL FBounds;
 };

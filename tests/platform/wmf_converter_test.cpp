@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QtEndian>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <set>
 
 #include "platform/core/stream.h"
@@ -252,6 +255,60 @@ TEST(WmfConverter, MutatedFilesLoadOrAreRefused) {
   }
   painter.end();
   EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace lxr
+
+namespace lxr {
+namespace {
+
+// A picture creating `objects` brushes, none deleted.
+void MakeManyObjects(TMetafile& m, quint32 objects) {
+  QByteArray records;
+  for (quint32 handle = 1; handle <= objects; ++handle)
+    EmfAppendCreateBrushIndirect(records, handle, TLogBrush{BS_SOLID, handle & 0xFFFFFF, 0});
+  m.SetWidth(100);
+  m.SetHeight(100);
+  m.SetRecords({}, records);
+}
+
+// The least processor time of three runs, in nanoseconds: the thread's own time, so other
+// work on the machine does not count.
+qint64 Fastest(const std::function<void()>& run) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  qint64 best = std::numeric_limits<qint64>::max();
+  for (int i = 0; i < 3; ++i) {
+    const qint64 start = now();
+    run();
+    best = std::min(best, now() - start);
+  }
+  return std::max<qint64>(best, 1);
+}
+
+// A picture of many objects converts in time proportional to its size, both ways: a creation
+// does not search the whole object table for a free slot. Eight times the objects may take
+// about eight times as long, not sixty-four.
+TEST(WmfConverter, ManyObjectsConvertInLinearTime) {
+  TMetafile small, large;
+  MakeManyObjects(small, 7500);
+  MakeManyObjects(large, 60000);
+  const QByteArray smallWmf = ConvertEmfToWmf(small), largeWmf = ConvertEmfToWmf(large);
+  EXPECT_EQ(ReadWmf(largeWmf).Objects, 60000);
+  TMetafile back;
+  back.LoadFromBytes(largeWmf);
+  EXPECT_EQ(back.HandleCount(), 60001);
+
+  const double toWmf = double(Fastest([&] { ConvertEmfToWmf(large); })) /
+                       double(Fastest([&] { ConvertEmfToWmf(small); }));
+  EXPECT_LT(toWmf, 20) << "to the Windows form";
+  const double toEmf = double(Fastest([&] { TMetafile().LoadFromBytes(largeWmf); })) /
+                       double(Fastest([&] { TMetafile().LoadFromBytes(smallWmf); }));
+  EXPECT_LT(toEmf, 20) << "to the enhanced form";
 }
 
 }  // namespace
