@@ -8,9 +8,11 @@
 #include <QPainter>
 
 #include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/metafile_player.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/wmf_converter.h"
 
 namespace lxr {
@@ -50,6 +52,36 @@ TEST(FuzzFindings, MetafilesPlayRecordAgainAndConvert) {
     }
     EXPECT_NO_THROW(ReadWmf(ConvertEmfToWmf(m))) << name;
   }
+}
+
+// Bitmaps whose run-length data leaves pixels out decode to the same pixels every time.
+TEST(FuzzFindings, RunLengthBitmapsLoadTheSameEveryTime) {
+  for (const char* name : {"uninit-rle8-pixels.bmp", "uninit-rle4-pixels.bmp"}) {
+    const QByteArray bytes = CorpusFile("picture", name);
+    const QImage first = DecodeBmp(bytes);
+    EXPECT_FALSE(first.isNull()) << name;
+    for (int i = 0; i < 3; ++i) {
+      // Memory freed with other contents in it, where an image left uncleared would land.
+      QImage dirty(first.size(), QImage::Format_Indexed8);
+      dirty.fill(0xEE);
+      dirty = QImage();
+      EXPECT_EQ(DecodeBmp(bytes), first) << name;
+    }
+  }
+}
+
+// A picture's streamed data (after the corpus file's leading zero byte) loads and draws.
+TEST(FuzzFindings, PictureDataLoadsAndDraws) {
+  const QByteArray bytes = CorpusFile("picture", "ub-painttext-negate-escapement.picture-data");
+  ASSERT_EQ(bytes[0], '\0');
+  TPicture picture;
+  picture.SetData(bytes.mid(1));
+  ASSERT_NE(dynamic_cast<TMetafile*>(picture.Graphic()), nullptr);
+  TBitmap target(64, 64);
+  target.Canvas()->StretchDraw({0, 0, 64, 64}, picture.Graphic());
+  TMetafile recorded;
+  TMetafileCanvas canvas(&recorded, {}, {});
+  canvas.StretchDraw({0, 0, 32, 32}, picture.Graphic());
 }
 
 }  // namespace
