@@ -8,7 +8,10 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/graphics/code_pages.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
@@ -16,23 +19,6 @@
 namespace lxr {
 
 namespace {
-
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char ToCp1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] && kCp1252High[i] == c) return char(0x80 + i);
-  return '?';
-}
-
-QChar FromCp1252(quint8 b) {
-  if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) return QChar(kCp1252High[b - 0x80]);
-  return QChar(b);
-}
 
 [[noreturn]] void Fail(const QString& problem) {
   throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem));
@@ -179,10 +165,8 @@ class TEmfToWmf {
         tail.append(char(f.ClipPrecision));
         tail.append(char(f.Quality));
         tail.append(char(f.PitchAndFamily));
-        QByteArray face(32, '\0');
-        const QString name = f.FaceNameString();
-        for (int i = 0; i < std::min<int>(31, name.size()); ++i)
-          face[i] = ToCp1252(name[i].unicode());
+        QByteArray face = TCodePage::OfCharset(f.CharSet).Encode(f.FaceNameString().left(31));
+        face.resize(32, '\0');
         tail += face;
         FOut.Record(META_CREATEFONTINDIRECT,
                     {L(f.Height), L(f.Width), Clamp16(f.Escapement), Clamp16(f.Orientation),
@@ -386,6 +370,8 @@ class TEmfToWmf {
       case EMR_EXTTEXTOUTA: {
         const TEmrExtTextOut t = TEmrExtTextOut::Read(v);
         if (t.Options & ETO_GLYPH_INDEX) break;
+        // In the code page of the font's character set, as readers decode it.
+        const TCodePage& codePage = TCodePage::OfCharset(e.State().Font.Font.CharSet);
         QByteArray chars;
         QVector<qint16> dx;
         const bool pdy = t.Options & ETO_PDY;
@@ -399,7 +385,7 @@ class TEmfToWmf {
             adv += t.Dx.isEmpty() ? 0 : t.Dx.value(pdy ? 2 * (i + 1) : i + 1);
             ++i;
           }
-          chars.append(ToCp1252(c));
+          chars.append(codePage.Encode(c));
           dx.push_back(L(adv));
         }
         const quint32 opts = t.Options & (ETO_OPAQUE | ETO_CLIPPED);
@@ -527,7 +513,9 @@ class TWmfToEmf {
   quint32 AllocSlot() {
     if (!FSlots.HasFree() && FSlots.Size() >= kEmfMaxHandles - 1)
       Fail(QStringLiteral("too many objects"));
-    return quint32(FSlots.Take() + 1);
+    const quint32 slot = quint32(FSlots.Take() + 1);
+    FFontCharsets.erase(slot);
+    return slot;
   }
   bool Live(quint32 slot) const {
     return slot >= 1 && FSlots.Used(slot - 1) && !FPlaceholders.count(slot);
@@ -544,7 +532,7 @@ class TWmfToEmf {
             std::optional<TEmfRectL> rect, const QVector<qint32>& dx) {
     TEmrExtTextOut t;
     t.Reference = {x, y};
-    for (char c : chars) t.Text += FromCp1252(quint8(c));
+    t.Text = TCodePage::OfCharset(FCharset).Decode(chars);
     t.Options = options & (ETO_OPAQUE | ETO_CLIPPED);
     t.Rect = rect ? *rect : TEmfRectL{0, 0, -1, -1};
     t.Bounds = {x, y, x, y};
@@ -636,10 +624,16 @@ class TWmfToEmf {
       }
       case META_SAVEDC:
         EmfAppendSaveDC(FOut);
+        FSavedCharsets.push_back(FCharset);
         break;
-      case META_RESTOREDC:
+      case META_RESTOREDC: {
         EmfAppendRestoreDC(FOut, p.I16(0));
+        const int levels = EmfRestoreCount(int(FSavedCharsets.size()), p.I16(0));
+        if (levels == 0) break;
+        FCharset = FSavedCharsets[FSavedCharsets.size() - size_t(levels)];
+        FSavedCharsets.resize(FSavedCharsets.size() - size_t(levels));
         break;
+      }
       case META_CREATEPENINDIRECT: {
         TLogPen pen;
         pen.Style = p.U16(0);
@@ -682,10 +676,11 @@ class TWmfToEmf {
         f.ClipPrecision = byte(5);
         f.Quality = byte(6);
         f.PitchAndFamily = byte(7);
-        QString face;
-        for (int i = 8; i < rest.size() && rest[i]; ++i) face += FromCp1252(quint8(rest[i]));
-        f.SetFaceName(face);
-        EmfAppendExtCreateFontIndirectW(FOut, AllocSlot(), f);
+        const QByteArray face = rest.mid(8);
+        f.SetFaceName(TCodePage::OfCharset(f.CharSet).Decode(face.left(face.indexOf('\0'))));
+        const quint32 slot = AllocSlot();
+        EmfAppendExtCreateFontIndirectW(FOut, slot, f);
+        FFontCharsets[slot] = f.CharSet;
         break;
       }
       case META_CREATEPALETTE:
@@ -694,7 +689,9 @@ class TWmfToEmf {
         break;
       case META_SELECTOBJECT: {
         const quint32 slot = p.U16(0) + 1u;
-        if (Live(slot)) EmfAppendSelectObject(FOut, slot);
+        if (!Live(slot)) break;
+        EmfAppendSelectObject(FOut, slot);
+        if (auto it = FFontCharsets.find(slot); it != FFontCharsets.end()) FCharset = it->second;
         break;
       }
       case META_DELETEOBJECT: {
@@ -795,6 +792,11 @@ class TWmfToEmf {
   QByteArray FOut;
   TSlotTable FSlots;
   std::set<quint32> FPlaceholders;
+  // Text is decoded in the code page of the selected font's character set: the sets of the
+  // fonts created, the selected one and those of the saved states.
+  std::unordered_map<quint32, quint8> FFontCharsets;
+  quint8 FCharset = ANSI_CHARSET;
+  std::vector<quint8> FSavedCharsets;
   TEmfRectL FBounds;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
 #include "tests/platform/metafile_page.h"
 #include "tests/platform/qstring_printer.h"
@@ -293,6 +294,25 @@ class MetafileCanvasOutside : public ::testing::Test {
     m.SetEnhanced(false);
     wmf = dir.filePath(QStringLiteral("wmfpage.wmf"));
     m.SaveToFile(wmf);
+
+    // Texts in fonts of the Cyrillic and the Central European character sets.
+    TMetafile scripts;
+    scripts.SetWidth(300);
+    scripts.SetHeight(80);
+    {
+      TMetafileCanvas c(&scripts, {}, {});
+      c.Font()->SetName(QStringLiteral("Arial"));
+      c.Font()->SetSize(14);
+      c.Font()->SetCharset(RUSSIAN_CHARSET);
+      c.TextOut(10, 10, QStringLiteral("Привет, мир"));
+      c.Font()->SetCharset(EASTEUROPE_CHARSET);
+      c.TextOut(10, 40, QStringLiteral("Příliš žluťoučký kůň"));
+    }
+    scriptsEmf = dir.filePath(QStringLiteral("scripts.emf"));
+    scripts.SaveToFile(scriptsEmf);
+    scripts.SetEnhanced(false);
+    scriptsWmf = dir.filePath(QStringLiteral("wmfscripts.wmf"));
+    scripts.SaveToFile(scriptsWmf);
   }
   QString Run(const QString& program, const QStringList& args, int ms = 60000) {
     QProcess p;
@@ -301,7 +321,7 @@ class MetafileCanvasOutside : public ::testing::Test {
     return QString::fromUtf8(p.readAllStandardOutput());
   }
   QTemporaryDir dir;
-  QString emf, wmf;
+  QString emf, wmf, scriptsEmf, scriptsWmf;
 };
 
 TEST_F(MetafileCanvasOutside, Emf2SvgShowsTheTextsAndShapes) {
@@ -336,7 +356,8 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
       QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
   Run(QStringLiteral("soffice"),
       {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), emf, wmf},
+       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), emf, wmf, scriptsEmf,
+       scriptsWmf},
       90000);
   for (const char* pdf : {"out/page.pdf", "out/wmfpage.pdf"}) {
     const QString text =
@@ -345,6 +366,13 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
     EXPECT_TRUE(text.contains(QStringLiteral("HelloRecorder"))) << pdf << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Opaque"))) << pdf;
     EXPECT_TRUE(text.contains(QStringLiteral("paragraph"))) << pdf;
+  }
+  // Both forms show the same letters: the Windows form's 8-bit text is in each font's code page.
+  for (const char* pdf : {"out/scripts.pdf", "out/wmfscripts.pdf"}) {
+    const QString text =
+        Run(QStringLiteral("pdftotext"), {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Привет, мир"))) << pdf << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Příliš žluťoučký kůň"))) << pdf << text.toStdString();
   }
 
   // The shapes and the picture: every fill colour of the page is there, and the filled
