@@ -415,6 +415,11 @@ Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Express
     const QString text = VarIsNull(value) ? QString() : GetValueStr(value, Format);
     if (CalcType == ctNothing) return Variant(text);
 
+    // An empty value has no number to offer: the count counts it and the sum adds nothing,
+    // but it must not pull the lowest, highest or average towards 0.
+    const bool empty = Trim(text).isEmpty();
+    if (empty && (CalcType == ctAverage || CalcType == ctLowest || CalcType == ctHighest))
+      return CurValue;
     const double cur = StrToFloatDef(VarToStr(CurValue), 0);
     const double add = StrToFloatDef(text, 0);
     const bool first = VarIsNull(PrevValue);

@@ -85,6 +85,33 @@ bool IsNullConst(const TExprNode* n) {
   return n && n->FKind == enConst && VarIsNull(n->FData);
 }
 
+// Report variables hand their values over as text. A name whose text reads as a number counts
+// as a number when every operand beside it is a number too, so V1 > V2, MAX(V1, V2) and V1 + V2
+// work on the numbers, not on the texts ("100" < "15"). Literal texts keep the text rules.
+bool IsNumericName(const TExprNode* n, double& value) {
+  return n->FKind == enConst && n->FIsName && n->FDataType == dcText && VarIsStr(n->FData) &&
+         TryStrToFloat(n->FData.AsString(), value);
+}
+
+template <class Nodes>
+void PromoteNumericNames(const Nodes& nodes) {
+  bool any = false;
+  double value;
+  for (const TExprNode* n : nodes) {
+    if (IsNumericName(n, value))
+      any = true;
+    else if (!IsNumericClass(n->FDataType))
+      return;
+  }
+  if (!any) return;
+  for (TExprNode* n : nodes) {
+    if (IsNumericName(n, value)) {
+      n->FData = Variant(value);
+      n->FDataType = dcFloat;
+    }
+  }
+}
+
 }  // namespace
 
 QString ExprFuncName(TExprFunc func) {
@@ -541,6 +568,9 @@ TExprNode* TExprParser::ParseExpr4() {
     if (FToken != etRParen) ExpectedError("')'");
     NextToken();
     TFilterExpr::UpdateHeight(node);
+    std::vector<TExprNode*> operands{left};
+    operands.insert(operands.end(), node->FArgs.begin(), node->FArgs.end());
+    PromoteNumericNames(operands);
     node->FDataType = dcBoolean;
     return node;
   }
@@ -613,7 +643,8 @@ TExprNode* TExprParser::ParseExpr7() {
         node->FDataType = dcUnknown;
       } else if (FTokenString.compare(FStrTrue, Qt::CaseInsensitive) == 0 ||
                  FTokenString.compare(FStrFalse, Qt::CaseInsensitive) == 0) {
-        const int value = FTokenString.compare(FStrTrue, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        // A Boolean, not the number 1: a true Boolean field holds -1 as a number.
+        const bool value = FTokenString.compare(FStrTrue, Qt::CaseInsensitive) == 0;
         node = FFilter->NewNode(enConst, canNOTDEFINED, Variant(value), nullptr, nullptr);
         node->FDataType = dcBoolean;
       } else {
@@ -695,7 +726,13 @@ void TExprParser::GetFuncResultInfo(TExprNode* Node) {
       break;
     case efMIN:
     case efMAX:
+      PromoteNumericNames(Node->FArgs);
       Node->FDataType = Node->FArgs[0]->FDataType;
+      break;
+    case efSUM:
+    case efAVG:
+      PromoteNumericNames(Node->FArgs);
+      Node->FDataType = dcFloat;
       break;
     case efIIF:
       Node->FDataType = Node->FArgs[1]->FDataType;
@@ -709,6 +746,7 @@ void TExprParser::TypeCheckCompareOp(TExprNode* Node) {
   TExprNode* left = Node->FLeft;
   TExprNode* right = Node->FRight;
   const LXCANOp op = Node->FOperator;
+  if (right && op != canLIKE) PromoteNumericNames(std::array{left, right});
   if (right) {
     if (left->FKind == enField && right->FKind == enConst)
       right->FDataType = left->FDataType;
@@ -737,24 +775,7 @@ void TExprParser::TypeCheckArithOp(TExprNode* Node) {
   TExprNode* right = Node->FRight;
   const LXCANOp op = Node->FOperator;
 
-  // Report variables hand their values over as text; one that holds a number counts as a
-  // number in arithmetic, so V1 + V2, V1 * 2 and 2 * V1 compute instead of concatenating or
-  // failing. Literal texts keep the text rules.
-  double lv = 0, rv = 0;
-  auto numericName = [](const TExprNode* n, double& v) {
-    return n->FKind == enConst && n->FIsName && n->FDataType == dcText && VarIsStr(n->FData) &&
-           TryStrToFloat(n->FData.AsString(), v);
-  };
-  const bool ln = numericName(left, lv);
-  const bool rn = numericName(right, rv);
-  if (ln && (rn || IsNumericClass(right->FDataType))) {
-    left->FData = Variant(lv);
-    left->FDataType = dcFloat;
-  }
-  if (rn && (ln || IsNumericClass(left->FDataType))) {
-    right->FData = Variant(rv);
-    right->FDataType = dcFloat;
-  }
+  PromoteNumericNames(std::array{left, right});
 
   const int lc = left->FDataType;
   const int rc = right->FDataType;
@@ -789,17 +810,19 @@ void TExprParser::CheckNode(TExprNode* Node) {
       return;
     }
     case enConst: {
-      const Variant& v = Node->FData;
+      const Variant v = Node->FData;
       switch (Node->FDataType) {
         case dcText:
           return;
+        // A constant beside a date or a Boolean holds that kind from here on, so evaluation
+        // subtracts dates ('3/20/2020' - [Day]) and TRUE equals a true field.
         case dcDate:
         case dcTime:
         case dcDateTime:
-          (void)v.AsDateTime();
+          Node->FData = Variant::FromDate(v.AsDateTime());
           return;
         case dcBoolean:
-          (void)v.AsBoolean();
+          Node->FData = Variant(v.AsBoolean());
           return;
         case dcSmallint: {
           const double d = v.AsDouble();

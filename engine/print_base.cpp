@@ -117,6 +117,17 @@ void TLXPrintBaseComponent::DeclareProperties(TPropertyTable& table) {
       .Event("OnAfterPrint", &C::OnAfterPrint);
 }
 
+void TLXPrintBaseComponent::ReadState(TReader& reader) {
+  FPrinterSetting->BeginRead();
+  try {
+    TComponent::ReadState(reader);
+  } catch (...) {
+    FPrinterSetting->EndRead();
+    throw;
+  }
+  FPrinterSetting->EndRead();
+}
+
 int TLXPrintBaseComponent::GetNumBars() const {
   if (FTwoPass && intCurPassNumber > 1) return intNumBars;
   int highest = -1;
@@ -206,7 +217,9 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   intMaxPageHeight = added->PageHeight() - added->OffsetBottom;
 
   ClosePageCanvas();
-  FMFCanvas = std::make_unique<TMetafileCanvas>(added->Data(), GetString(0, 1080), FProductVersion);
+  // A measuring canvas keeps the drawing state and measures text, but records nothing.
+  FMFCanvas = std::make_unique<TMetafileCanvas>(FMeasuring ? nullptr : added->Data(),
+                                                GetString(0, 1080), FProductVersion);
   FFrame->DrawFrame(*FMFCanvas,
                     {added->OffsetLeft, added->OffsetTop, added->PageWidth() - added->OffsetRight,
                      added->PageHeight() - added->OffsetBottom});
@@ -353,13 +366,23 @@ void TLXPrintBaseComponent::PrepareEnd() {
 
 void TLXPrintBaseComponent::Prepare() {
   intCurPassNumber = 1;
+  // The first of two passes only needs to know where the pages break: it measures them
+  // without recording, and the second pass records them.
+  FMeasuring = FTwoPass;
+  BeginProgressCount();
   try {
     PrepareStart();
     if (FAnimatedStatus)
       ShowModalCallBack([this] { PrepareReport(); });
     else
       PrepareReport();
-    if (FTwoPass) {
+    FMeasuring = false;
+    if (FTwoPass && ProgressCanceled()) {
+      // A cancelled first pass ends the run as a cancelled single pass does: its pages are
+      // recorded up to the point where it stopped, with no pass against the cancelled count.
+      ReplayProgressCount(ProgressCount());
+      PrepareReport();
+    } else if (FTwoPass) {
       intNumBars = GetNumBars();
       intNumPages = GetNumPages();
       intCurPassNumber = 2;
@@ -369,12 +392,15 @@ void TLXPrintBaseComponent::Prepare() {
       PrepareReport();
     }
   } catch (...) {
+    FMeasuring = false;
+    EndProgressCount();
     // A run that fails leaves no open page canvas behind.
     ClosePageCanvas();
     PrepareEnd();
     intCurPassNumber = 0;
     throw;
   }
+  EndProgressCount();
   PrepareEnd();
   // The counts answer the real store again.
   intCurPassNumber = 0;

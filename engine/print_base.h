@@ -135,6 +135,9 @@ class TLXPrintBaseComponent : public TComponent {
   void PrintEnd();
   void SavePrinter();
   void RestorePrinter();
+  // True during the first pass of a two-pass run: pages are counted and measured on MFCanvas,
+  // but nothing is recorded (the second pass records them).
+  bool Measuring() const { return FMeasuring; }
 
   // --- System data
   // The value of a system-data kind; sdBandLineNo answers `current` unchanged.
@@ -149,6 +152,8 @@ class TLXPrintBaseComponent : public TComponent {
   TLXRLanguage* Language() const { return FLanguage.get(); }
   void SetLanguage(const TLXRLanguage* v) { FLanguage->Assign(v); }
   TLXRPrinter* PrinterSetting() const { return FPrinterSetting.get(); }
+  // Reading a stream gives the printer settings exactly as stored (descendants publish them).
+  void ReadState(TReader& reader) override;
   void SetPrinterSettings(const TLXRPrinter* v) { FPrinterSetting->Assign(v); }
   TLXRPrinter* OldPrinterSetting() const { return FOldPrinterSetting.get(); }
   TLXRVariables* Variables() const { return FVariables.get(); }
@@ -210,6 +215,7 @@ class TLXPrintBaseComponent : public TComponent {
   QString FProductVersion;
   std::unique_ptr<TMetafileCanvas> FMFCanvas;
   bool FPrinterSaved = false;
+  bool FMeasuring = false;
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.

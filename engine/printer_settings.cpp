@@ -114,6 +114,13 @@ bool ModeIsLandscape(const TDeviceMode& mode) {
   return (mode.dmFields & DM_ORIENTATION) && mode.dmOrientation == DMORIENT_LANDSCAPE;
 }
 
+// Tenths of a millimetre for a sheet side of `pixels`: the driver's own value while it still
+// gives these pixels, else the smallest one that does.
+int SheetTenths(int pixels, int driver) {
+  if (driver > 0 && TenthsMMToScreen(driver) == pixels) return driver;
+  return ScreenToTenthsMM(pixels);
+}
+
 }  // namespace
 
 int TenthsMMToScreen(int tenths) {
@@ -190,9 +197,34 @@ void TLXRPrinter::Assign(const TPersistent* source) {
     FDuplex = p->FDuplex;
     FCopies = p->FCopies;
     FCollate = p->FCollate;
+    FDriverSheet = p->FDriverSheet;
+    FDriverSource = p->FDriverSource;
     return;
   }
   TPersistent::Assign(source);
+}
+
+void TLXRPrinter::BeginRead() {
+  FReading = true;
+  FPrinterIndex = -1;
+  FPrinterName.clear();
+  const TLXRPageMargins defaultMargins;
+  FMargins->Assign(&defaultMargins);
+  FPaperSize = psDefault;
+  // Empty sizes are filled from the paper on first use, as for a new object.
+  FPaperSizeWidth = 0;
+  FPaperSizeHeight = 0;
+  FOrientation = spoDefault;
+  FOutputBin = sbDefault;
+  FDuplex = sdDefault;
+  FCopies = 1;
+  FCollate = false;
+  FDriverSheet.reset();
+  FDriverSource.reset();
+}
+
+void TLXRPrinter::EndRead() {
+  FReading = false;
 }
 
 void TLXRPrinter::CheckPrinterInstalled() {
@@ -223,7 +255,18 @@ void TLXRPrinter::SetMargins(const TLXRPageMargins* value) {
   FMargins->Assign(value);
 }
 
+void TLXRPrinter::SetOutputBin(TLXRBin value) {
+  // The same value written back (a settings dialog) keeps the driver's own tray.
+  if (value != FOutputBin) FDriverSource.reset();
+  FOutputBin = value;
+}
+
 void TLXRPrinter::SetPaperSize(TLXRPaperSize value) {
+  if (FReading) {
+    // The sizes come with the stream, before or after the paper.
+    FPaperSize = value;
+    return;
+  }
   if (value == psDefault) {
     try {
       const int width = GetPageWidth();
@@ -252,8 +295,9 @@ int TLXRPrinter::GetPaperSizeHeight() {
 
 void TLXRPrinter::SetOrientation(TLXRPrinterOrientation value) {
   if (value == FOrientation) return;
-  if ((FOrientation == spoPortrait && value == spoLandscape) ||
-      (FOrientation == spoLandscape && value == spoPortrait)) {
+  // A stream holds the sizes as oriented already.
+  if (!FReading && ((FOrientation == spoPortrait && value == spoLandscape) ||
+                    (FOrientation == spoLandscape && value == spoPortrait))) {
     const int width = GetPaperSizeWidth();
     const int height = GetPaperSizeHeight();
     FPaperSizeWidth = height;
@@ -341,8 +385,10 @@ void TLXRPrinter::GetPrinterSettings() {
 
   // The page as the printer turns it, so orientation swaps nothing below.
   const bool landscape = ModeIsLandscape(mode);
+  FDriverSheet.reset();
   if (HasCustomDimensions(mode)) {
     // A custom sheet comes back exactly as it was written.
+    FDriverSheet = TPaperDimensions{mode.dmPaperWidth, mode.dmPaperLength};
     FPaperSizeWidth = TenthsMMToScreen(mode.dmPaperWidth);
     FPaperSizeHeight = TenthsMMToScreen(mode.dmPaperLength);
     if (landscape) std::swap(FPaperSizeWidth, FPaperSizeHeight);
@@ -359,10 +405,15 @@ void TLXRPrinter::GetPrinterSettings() {
   }
 
   FOutputBin = sbFirst;
+  FDriverSource.reset();
   if (mode.dmFields & DM_DEFAULTSOURCE) {
+    // A tray of the driver's own stays in force rather than becoming the first one.
+    FOutputBin = sbDefault;
+    FDriverSource = TDriverSource{FDevice, mode.dmDefaultSource};
     for (int bin = sbFirst; bin <= sbLast; ++bin) {
       if (constLXRBinTranslate[bin - sbFirst] == mode.dmDefaultSource) {
         FOutputBin = TLXRBin(bin);
+        FDriverSource.reset();
         break;
       }
     }
@@ -389,8 +440,8 @@ void TLXRPrinter::SetPrinterSettings(TPrinter* printer) {
         const bool landscape =
             FOrientation == spoLandscape || (FOrientation == spoDefault && ModeIsLandscape(mode));
         if (landscape) std::swap(width, height);
-        mode.dmPaperWidth = ScreenToTenthsMM(width);
-        mode.dmPaperLength = ScreenToTenthsMM(height);
+        mode.dmPaperWidth = SheetTenths(width, FDriverSheet ? FDriverSheet->Width : 0);
+        mode.dmPaperLength = SheetTenths(height, FDriverSheet ? FDriverSheet->Length : 0);
         mode.dmPaperSize = DMPAPER_USER;
         mode.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
       }
@@ -401,8 +452,12 @@ void TLXRPrinter::SetPrinterSettings(TPrinter* printer) {
       mode.dmPaperLength = 0;
     }
 
-    if (FOutputBin != sbDefault && (mode.dmFields & DM_DEFAULTSOURCE))
-      mode.dmDefaultSource = constLXRBinTranslate[FOutputBin - sbFirst];
+    if (mode.dmFields & DM_DEFAULTSOURCE) {
+      if (FOutputBin != sbDefault)
+        mode.dmDefaultSource = constLXRBinTranslate[FOutputBin - sbFirst];
+      else if (FDriverSource && FDriverSource->Device == FDevice)
+        mode.dmDefaultSource = FDriverSource->Code;  // another driver's code means nothing here
+    }
     if (FOrientation != spoDefault && (mode.dmFields & DM_ORIENTATION))
       mode.dmOrientation = FOrientation == spoLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     if (FDuplex != sdDefault && (mode.dmFields & DM_DUPLEX)) mode.dmDuplex = int(FDuplex);

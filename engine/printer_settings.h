@@ -102,8 +102,10 @@ class TLXRPrinter : public TPersistent {
   TLXRPrinterOrientation Orientation() const { return FOrientation; }
   // Swaps width and height when turning between portrait and landscape.
   void SetOrientation(TLXRPrinterOrientation value);
+  // sbDefault leaves the printer's tray alone, or keeps the driver's own tray when that was
+  // read from the printer.
   TLXRBin OutputBin() const { return FOutputBin; }
-  void SetOutputBin(TLXRBin value) { FOutputBin = value; }
+  void SetOutputBin(TLXRBin value);
   TLXRDuplex Duplex() const { return FDuplex; }
   void SetDuplex(TLXRDuplex value) { FDuplex = value; }
   int Copies() const { return FCopies; }
@@ -143,6 +145,12 @@ class TLXRPrinter : public TPersistent {
 
   static void CheckPrinterInstalled();
 
+  // Around reading a stream into the owner: the object starts from the stored values of a new
+  // one, and until EndRead the paper size and orientation are taken as given, in whatever
+  // order they come: no paper size is looked up and the page is not turned.
+  void BeginRead();
+  void EndRead();
+
  private:
   int FPrinterIndex = -1;
   QString FPrinterName;
@@ -158,6 +166,17 @@ class TLXRPrinter : public TPersistent {
   TLXRDuplex FDuplex = sdDefault;
   int FCopies = 1;
   bool FCollate = false;
+  // A custom sheet read from the driver, in tenths of a millimetre as fed: pixels cannot hold
+  // it exactly, so it goes back to the printer as long as the size in pixels still matches.
+  std::optional<TPaperDimensions> FDriverSheet;
+  // The driver's own paper source, none of the named ones, and the printer it belongs to: kept
+  // in force there while OutputBin is sbDefault.
+  struct TDriverSource {
+    QString Device;
+    int Code = 0;
+  };
+  std::optional<TDriverSource> FDriverSource;
+  bool FReading = false;
   std::optional<TPrinterState> FSavedState;
 };
 

@@ -206,6 +206,9 @@ QPointer<TfrmLXRProcess> gDialog;
 QList<QPointer<QWidget>> gDisabled;
 // Answered by ProgressCanceled without a dialog; never set.
 bool gCanceled = false;
+// The answers "go on" given since BeginProgressCount, and those a replay still owes (-1: none).
+int gGoOnAnswers = 0;
+int gReplayLeft = -1;
 // What the running dialog showed before each inner work took it over, innermost last.
 QList<TDialogTexts> gOuterTexts;
 std::function<void(TfrmLXRProcess*)> gCreateHook;
@@ -329,7 +332,32 @@ bool DestroyProgressDlg() {
 }
 
 bool ProgressCanceled() {
-  return gDialog ? gDialog->CancelPressed : gCanceled;
+  if (gReplayLeft >= 0) {
+    if (gReplayLeft == 0) return true;
+    --gReplayLeft;
+    return false;
+  }
+  const bool canceled = gDialog ? gDialog->CancelPressed : gCanceled;
+  if (!canceled) ++gGoOnAnswers;
+  return canceled;
+}
+
+void BeginProgressCount() {
+  gGoOnAnswers = 0;
+  gReplayLeft = -1;
+}
+
+int ProgressCount() {
+  return gGoOnAnswers;
+}
+
+void ReplayProgressCount(int answers) {
+  gReplayLeft = std::max(0, answers);
+}
+
+void EndProgressCount() {
+  gGoOnAnswers = 0;
+  gReplayLeft = -1;
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {

@@ -107,6 +107,15 @@ bool UpdateProgressDlg(const QString& Status, int Position);
 bool DestroyProgressDlg();
 // Whether the user asked to cancel; False without a dialog.
 bool ProgressCanceled();
+// Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
+// point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
+// BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
+// ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
+// dialog says; EndProgressCount ends both.
+void BeginProgressCount();
+int ProgressCount();
+void ReplayProgressCount(int answers);
+void EndProgressCount();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
 void ShowModalCallBack(TLXRCallBack CallBack);

@@ -35,9 +35,19 @@ struct Fixture {
 
 void Resolve(lxr::TObject*, const QString& name, bool& accept, lxr::TFieldType& type,
              lxr::Variant& value) {
+  // Report variables hand their values over as text: numbers, a date and plain text.
   if (name.compare(QLatin1String("V1"), Qt::CaseInsensitive) == 0) {
     accept = true;
     value = lxr::Variant("100");
+  } else if (name.compare(QLatin1String("V2"), Qt::CaseInsensitive) == 0) {
+    accept = true;
+    value = lxr::Variant("-2.5E3");
+  } else if (name.compare(QLatin1String("VD"), Qt::CaseInsensitive) == 0) {
+    accept = true;
+    value = lxr::Variant("3/20/2020");
+  } else if (name.compare(QLatin1String("VT"), Qt::CaseInsensitive) == 0) {
+    accept = true;
+    value = lxr::Variant("abc");
   } else if (name.compare(QLatin1String("PageNo"), Qt::CaseInsensitive) == 0) {
     accept = true;
     type = lxr::ftInteger;

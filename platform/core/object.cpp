@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <QHash>
+#include <shared_mutex>
 
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
@@ -86,7 +87,10 @@ const TPropInfo* TClass::FindProperty(const QString& name) const {
 // Class registry
 
 namespace {
+// Filled on the application thread at start-up, but read wherever component text is read or
+// classes are looked up by name, so lookups may come from any thread.
 struct ClassRegistry {
+  std::shared_mutex lock;
   QHash<QString, const TClass*> byName;  // key: upper-case name
 };
 
@@ -97,7 +101,9 @@ ClassRegistry& Registry() {
 }  // namespace
 
 void RegisterClass(const TClass& cls) {
-  Registry().byName.insert(cls.ClassName().toUpper(), &cls);
+  ClassRegistry& r = Registry();
+  std::unique_lock guard(r.lock);
+  r.byName.insert(cls.ClassName().toUpper(), &cls);
 }
 
 void RegisterClasses(std::initializer_list<const TClass*> classes) {
@@ -105,13 +111,16 @@ void RegisterClasses(std::initializer_list<const TClass*> classes) {
 }
 
 void UnRegisterClass(const TClass& cls) {
-  auto& map = Registry().byName;
-  auto it = map.find(cls.ClassName().toUpper());
-  if (it != map.end() && it.value() == &cls) map.erase(it);
+  ClassRegistry& r = Registry();
+  std::unique_lock guard(r.lock);
+  auto it = r.byName.find(cls.ClassName().toUpper());
+  if (it != r.byName.end() && it.value() == &cls) r.byName.erase(it);
 }
 
 const TClass* GetClass(const QString& name) {
-  return Registry().byName.value(name.toUpper(), nullptr);
+  ClassRegistry& r = Registry();
+  std::shared_lock guard(r.lock);
+  return r.byName.value(name.toUpper(), nullptr);
 }
 
 const TClass& FindClass(const QString& name) {

@@ -189,6 +189,10 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 QString FormatFloat(const QString& format, double value);
 QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
 
+// A number text without its sign as an amount of money: the currency symbol placed by
+// CurrencyFormat, or by NegCurrFormat (with the sign) when negative.
+QString ApplyCurrencyFormat(const QString& number, bool negative, const TFormatSettings& settings);
+
 // Money, exactly (no detour through double).
 QString CurrToStr(Currency value);
 QString CurrToStr(Currency value, const TFormatSettings& settings);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -160,6 +161,14 @@ void TSQLConnection::SetConnected(bool value) {
         QStringLiteral("A database connection can only be opened in the application's thread"));
   const Target t = ParseTarget();
   if (t.database.isEmpty()) throw EDatabaseError(QStringLiteral("No database name given"));
+  if (t.driver == QLatin1String("QSQLITE") && t.database != QLatin1String(":memory:")) {
+    // SQLite would quietly make an empty database: a report reads data, it never invents it.
+    const QFileInfo file(t.database);
+    if (!file.exists())
+      throw EDatabaseError(QStringLiteral("Database file '%1' does not exist").arg(t.database));
+    if (!file.isFile())
+      throw EDatabaseError(QStringLiteral("'%1' is not a database file").arg(t.database));
+  }
   if (!QSqlDatabase::isDriverAvailable(t.driver))
     throw EDatabaseError(QStringLiteral("Database driver %1 is not available for '%2'")
                              .arg(t.driver, DisplayDatabaseName()));
@@ -426,7 +435,19 @@ Variant FromQVariant(const QVariant& q) {
   }
 }
 
-TFieldType FieldTypeFromMeta(const QSqlField& f, int& size) {
+// The declared length of a text column; 0 when it has none. PostgreSQL reports the storage size
+// of its fixed-size types (uuid, interval, ...) in the same place: only its character types
+// carry a declared length.
+int DeclaredLength(const QSqlField& f, const QString& driver) {
+  constexpr int kPgChar = 1042, kPgVarchar = 1043;
+  if (f.length() <= 0) return 0;
+  if (driver == QLatin1String("QPSQL") && f.typeID() != kPgChar && f.typeID() != kPgVarchar)
+    return 0;
+  return f.length();
+}
+
+// The field type for the column type the driver reports.
+TFieldType FieldTypeFromMeta(const QSqlField& f, const QString& driver, int& size) {
   size = 0;
   switch (f.metaType().id()) {
     case QMetaType::Int:
@@ -452,11 +473,98 @@ TFieldType FieldTypeFromMeta(const QSqlField& f, int& size) {
     case QMetaType::QByteArray:
       return ftBlob;
     case QMetaType::QString:
-      size = f.length() > 0 ? f.length() : 0;
+      size = DeclaredLength(f, driver);
       return ftString;
     default:
       return ftUnknown;
   }
+}
+
+// The type of column `c` judged by its values, for a column without a declared type.
+TFieldType FieldTypeFromValues(const std::vector<std::vector<QVariant>>& rows, int c) {
+  bool anyInt = false, anyFloat = false, anyText = false, anyBytes = false;
+  for (const auto& row : rows) {
+    const QVariant& v = row[size_t(c)];
+    if (v.isNull()) continue;
+    switch (v.metaType().id()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong:
+        anyInt = true;
+        break;
+      case QMetaType::Double:
+        anyFloat = true;
+        break;
+      case QMetaType::QByteArray:
+        anyBytes = true;
+        break;
+      default:
+        anyText = true;
+    }
+  }
+  if (anyBytes) return ftBlob;
+  if (anyText || (!anyInt && !anyFloat)) return ftString;
+  return anyFloat ? ftFloat : ftInteger;
+}
+
+// False for a 64-bit integer outside the 32-bit range: its column becomes ftLargeint.
+bool FitsInInteger(const QVariant& q) {
+  if (q.isNull()) return true;
+  switch (q.metaType().id()) {
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: {
+      const qint64 i = q.toLongLong();
+      return i >= INT32_MIN && i <= INT32_MAX;
+    }
+    default:
+      return true;
+  }
+}
+
+bool IsBlankText(const Variant& v) {
+  return v.VarType() == varUString && v.AsString().trimmed().isEmpty();
+}
+
+// A value read from the database in the kind of `field`. An empty text in a date, time or
+// number field holds no value: it reads as Null. Raises EDatabaseError naming the field for a
+// value that does not fit.
+Variant FieldValue(const TField& field, const Variant& value) {
+  const TFieldType t = field.DataType();
+  if ((IsDateFieldType(t) || IsNumericFieldType(t)) && IsBlankText(value)) return Variant::Null();
+  return field.Coerce(value);
+}
+
+// The value the driver read for a column, in the kind of the column's own field (FieldValue).
+// Dates and times the database keeps as text are read in the ISO forms databases write, whatever
+// the machine's locale.
+Variant ColumnValue(const TField& column, const QVariant& raw) {
+  Variant value;
+  try {
+    value = FromQVariant(raw);
+  } catch (const EConvertError&) {
+    // The driver could not read what the server sent: a time with a zone, 'infinity', a year
+    // past 9999.
+    const QString text = raw.toString();
+    throw EDatabaseError(
+        text.isEmpty()
+            ? QStringLiteral("A value in field '%1' is not a date or time that can be read")
+                  .arg(column.FieldName())
+            : QStringLiteral("'%1' is not a valid date or time in field '%2'")
+                  .arg(text, column.FieldName()));
+  }
+  const TFieldType t = column.DataType();
+  if (IsDateFieldType(t) && value.VarType() == varUString && !IsBlankText(value)) {
+    const std::optional<TDateTime> d = ParseDateText(value.AsString(), t);
+    if (!d)
+      throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
+                               .arg(value.AsString(), column.FieldName()));
+    return column.Coerce(Variant::FromDate(*d));
+  }
+  return FieldValue(column, value);
 }
 
 QString QuoteIdent(const QString& name) {
@@ -636,6 +744,8 @@ void TSQLQuery::InternalOpen() {
   QSqlRecord record;
   std::vector<std::vector<QVariant>> raw;
   std::vector<QString> declared;
+  QString driver;
+  bool sqlite = false;
   {
     QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
     {
@@ -665,7 +775,9 @@ void TSQLQuery::InternalOpen() {
     }
     // The declared column types, where the driver tells the table a column comes from.
     declared.resize(size_t(record.count()));
-    if (error.isNull() && db.driverName() == QLatin1String("QSQLITE")) {
+    driver = db.driverName();
+    sqlite = driver == QLatin1String("QSQLITE");
+    if (error.isNull() && sqlite) {
       QHash<QString, QHash<QString, QString>> tables;
       for (int c = 0; c < record.count(); ++c) {
         const QString table = record.field(c).tableName();
@@ -684,93 +796,48 @@ void TSQLQuery::InternalOpen() {
   }
   if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error));
 
-  // Field types: the declared type when known, else the driver's type, else the values.
+  // Field types: the declared type when known. A server states every column's type itself,
+  // expressions included; SQLite has none for an expression, which is then judged by its values.
   const int columns = record.count();
   std::vector<TFieldType> types(static_cast<size_t>(columns));
   std::vector<int> sizes(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     int size = 0;
     TFieldType t = FieldTypeFromDeclaredType(declared[size_t(c)], size);
-    if (t == ftUnknown && declared[size_t(c)].isEmpty()) {
-      // No declared type (an expression): judge by the values.
-      bool anyInt = false, anyFloat = false, anyText = false, anyBytes = false;
-      for (const auto& row : raw) {
-        const QVariant& v = row[size_t(c)];
-        if (v.isNull()) continue;
-        switch (v.metaType().id()) {
-          case QMetaType::Int:
-          case QMetaType::LongLong:
-          case QMetaType::UInt:
-          case QMetaType::ULongLong:
-            anyInt = true;
-            break;
-          case QMetaType::Double:
-            anyFloat = true;
-            break;
-          case QMetaType::QByteArray:
-            anyBytes = true;
-            break;
-          default:
-            anyText = true;
-        }
-      }
-      if (anyBytes)
-        t = ftBlob;
-      else if (anyText || (!anyInt && !anyFloat))
-        t = ftString;
-      else if (anyFloat)
-        t = ftFloat;
+    if (t == ftUnknown) {
+      if (sqlite && declared[size_t(c)].isEmpty())
+        t = FieldTypeFromValues(raw, c);
       else
-        t = ftInteger;
+        t = FieldTypeFromMeta(record.field(c), driver, size);
     }
-    if (t == ftUnknown) t = FieldTypeFromMeta(record.field(c), size);
     if (t == ftUnknown) t = ftString;
+    if (t == ftInteger) {
+      for (const auto& row : raw)
+        if (!FitsInInteger(row[size_t(c)])) {
+          t = ftLargeint;
+          break;
+        }
+    }
     types[size_t(c)] = t;
     sizes[size_t(c)] = size;
   }
 
-  // Values, converted to the field types; dates stored as text become day counts.
-  FRows.reserve(raw.size());
-  for (const auto& r : raw) {
-    std::vector<Variant> row(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      const QVariant& q = r[size_t(c)];
-      const TFieldType t = types[size_t(c)];
-      Variant v = FromQVariant(q);
-      if (!v.IsNull()) {
-        if (IsDateFieldType(t) && v.VarType() == varUString) {
-          const std::optional<TDateTime> d = ParseDateText(v.AsString(), t);
-          if (!d)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
-                                     .arg(v.AsString(), record.fieldName(c)));
-          v = Variant::FromDate(*d);
-        } else if (t == ftInteger && v.VarType() == varInt64) {
-          const qint64 i = v.AsInt64();
-          if (i < INT32_MIN || i > INT32_MAX) types[size_t(c)] = ftLargeint;
-        }
-      }
-      row[size_t(c)] = v;
-    }
-    FRows.push_back(std::move(row));
-  }
-
+  // Values, each stored in its field's own kind (integers as Integer, money as Currency, ...).
+  FRows.assign(raw.size(), std::vector<Variant>(static_cast<size_t>(columns)));
   for (int c = 0; c < columns; ++c) {
-    TFieldType t = types[size_t(c)];
-    int size = sizes[size_t(c)];
-    if (t == ftString && size == 0) {
+    TField column(nullptr);
+    column.SetFieldName(record.fieldName(c));
+    column.SetDataType(types[size_t(c)]);
+    for (size_t r = 0; r < raw.size(); ++r)
+      FRows[r][size_t(c)] = ColumnValue(column, raw[r][size_t(c)]);
+    if (types[size_t(c)] == ftString && sizes[size_t(c)] == 0) {
       // TEXT without a size: as wide as the longest value.
+      int size = 1;
       for (const auto& row : FRows)
         if (!row[size_t(c)].IsNull())
           size = std::max<int>(size, int(row[size_t(c)].AsString().size()));
-      size = std::max(size, 1);
+      sizes[size_t(c)] = size;
     }
-    // Store each value in its field's own kind (integers as Integer, money as Currency, ...).
-    TField dummy(nullptr);
-    dummy.SetFieldName(record.fieldName(c));
-    dummy.SetDataType(t);
-    for (auto& row : FRows) row[size_t(c)] = dummy.Coerce(row[size_t(c)]);
-    types[size_t(c)] = t;
-    sizes[size_t(c)] = size;
   }
 
   // Fields defined beforehand bind by name; otherwise every column gets a field.
@@ -786,7 +853,7 @@ void TSQLQuery::InternalOpen() {
       SetFieldNo(f, c + 1);
       // A field defined beforehand keeps its own type: the column's values are converted.
       if (c >= 0 && f->DataType() != types[size_t(c)])
-        for (auto& row : FRows) row[size_t(c)] = f->Coerce(row[size_t(c)]);
+        for (auto& row : FRows) row[size_t(c)] = FieldValue(*f, row[size_t(c)]);
     }
   } else {
     for (int c = 0; c < columns; ++c)

@@ -273,19 +273,6 @@ QString TEmfRecordView::Utf16(qint64 offset, qint64 count) const {
 
 // ---- TEmfWriter ------------------------------------------------------------------------------
 
-void TEmfWriter::U16(quint16 v) {
-  char b[2];
-  qToLittleEndian<quint16>(v, b);
-  FOut.append(b, 2);
-}
-void TEmfWriter::U32(quint32 v) {
-  char b[4];
-  qToLittleEndian<quint32>(v, b);
-  FOut.append(b, 4);
-}
-void TEmfWriter::F32(float v) {
-  U32(std::bit_cast<quint32>(v));
-}
 void TEmfWriter::XForm(const TEmfXForm& x) {
   F32(x.m11);
   F32(x.m12);
@@ -295,7 +282,11 @@ void TEmfWriter::XForm(const TEmfXForm& x) {
   F32(x.dy);
 }
 void TEmfWriter::Utf16(const QString& text) {
-  for (QChar c : text) U16(c.unicode());
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    Put(text.utf16(), text.size() * 2);
+  } else {
+    for (QChar c : text) U16(c.unicode());
+  }
 }
 void TEmfWriter::PatchU32(qint64 position, quint32 v) {
   qToLittleEndian<quint32>(v, FOut.data() + position);

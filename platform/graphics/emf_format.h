@@ -8,10 +8,13 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <QSysInfo>
 #include <QVector>
 #include <QtEndian>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/exceptions.h"
 #include "platform/graphics/color.h"
@@ -155,8 +158,9 @@ const char* EmfRecordName(quint32 type);
 constexpr quint32 kEmfSignature = 0x464D4520;  // " EMF"
 constexpr quint32 kEmfVersion = 0x10000;
 constexpr int kEmfHeaderMinSize = 88;
-constexpr int kEmfHeaderExt1Size = 100;  // + pixel format and OpenGL fields
-constexpr int kEmfHeaderExt2Size = 108;  // + device size in micrometres
+constexpr int kEmfHeaderExt1Size = 100;    // + pixel format and OpenGL fields
+constexpr int kEmfHeaderExt2Size = 108;    // + device size in micrometres
+constexpr int kEmfHeaderBytesOffset = 48;  // nBytes: the size of the whole metafile
 
 // Limits against hostile counts: a metafile beyond them is refused before anything large is
 // allocated.
@@ -339,12 +343,18 @@ class TEmfRecordView {
 class TEmfWriter {
  public:
   explicit TEmfWriter(QByteArray& out) : FOut(out) {}
-  void U8(quint8 v) { FOut.append(char(v)); }
-  void U16(quint16 v);
+  void U8(quint8 v) { Put(&v, 1); }
+  void U16(quint16 v) {
+    v = qToLittleEndian(v);
+    Put(&v, 2);
+  }
   void I16(qint16 v) { U16(quint16(v)); }
-  void U32(quint32 v);
+  void U32(quint32 v) {
+    v = qToLittleEndian(v);
+    Put(&v, 4);
+  }
   void I32(qint32 v) { U32(quint32(v)); }
-  void F32(float v);
+  void F32(float v) { U32(std::bit_cast<quint32>(v)); }
   void PointL(TEmfPointL p) {
     I32(p.x);
     I32(p.y);
@@ -360,14 +370,23 @@ class TEmfWriter {
     I32(r.bottom);
   }
   void XForm(const TEmfXForm& x);
-  void Bytes(QByteArrayView b) { FOut.append(b.data(), b.size()); }
+  void Bytes(QByteArrayView b) { Put(b.data(), b.size()); }
   void Utf16(const QString& text);
-  void Zeros(qint64 count) { FOut.append(qsizetype(count), '\0'); }
+  void Zeros(qint64 count) { std::memset(Grow(qsizetype(count)), 0, size_t(count)); }
   void Pad4() { Zeros((4 - FOut.size() % 4) % 4); }
   qint64 Position() const { return FOut.size(); }
   void PatchU32(qint64 position, quint32 v);
 
  private:
+  // Room for n more bytes at the end. The array grows geometrically, so writing a page costs
+  // a few reallocations, not one per field.
+  char* Grow(qsizetype n) {
+    const qsizetype at = FOut.size();
+    FOut.resize(at + n);
+    return FOut.data() + at;
+  }
+  void Put(const void* bytes, qsizetype n) { std::memcpy(Grow(n), bytes, size_t(n)); }
+
   QByteArray& FOut;
 };
 

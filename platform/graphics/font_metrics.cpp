@@ -229,7 +229,6 @@ void TFontFile::Parse() {
   }
   if (FWinAscent + FWinDescent <= 0) fail(QStringLiteral("bad ascent and descent"));
   if (FCapHeight == 0) FCapHeight = FHheaAscender;
-  if (FAvgCharWidth <= 0) FAvgCharWidth = GlyphAdvance(GlyphIndex(U'x'));
 
   if (const TTableEntry* post = Find("post"); post && post->Length >= 16) {
     FItalicAngle = int32_t(r.U32(post->Offset + 4)) / 65536.0;
@@ -275,6 +274,10 @@ void TFontFile::Parse() {
       r.Need(FCmapOffset + 16, uint64_t(r.U32(FCmapOffset + 12)) * 12);
     }
   }
+
+  // Without an average width of its own, the font's is that of 'x' (the character map is read by
+  // now).
+  if (FAvgCharWidth <= 0) FAvgCharWidth = GlyphAdvance(GlyphIndex(U'x'));
 
   // Names, preferring the Windows Unicode records.
   if (const TTableEntry* name = Find("name"); name && name->Length >= 6) {

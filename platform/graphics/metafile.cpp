@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <limits>
 
 #include "platform/graphics/font.h"
@@ -222,6 +223,35 @@ void TMetafile::SaveToFile(const QString& fileName) const {
   SaveToFileAtomically(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
+namespace {
+
+// The header record of a metafile whose records (EOF included) take `bodySize` bytes.
+QByteArray HeaderFor(const TEmfRecordingInfo& info, qsizetype bodySize, quint32 records,
+                     quint32 handles, TEmfRectL frame, const QString& oldDescription) {
+  TEmfHeader header;
+  header.Bounds = info.Bounds;
+  header.Frame = frame;
+  header.Records = records + 1;
+  header.Handles = quint16(std::min<quint32>(handles, kEmfMaxHandles));
+  header.Device = TMetafile::kReferencePixels;
+  header.Millimeters = TMetafile::kReferenceMillimeters;
+  header.Micrometers = {TMetafile::kReferenceMillimeters.cx * 1000,
+                        TMetafile::kReferenceMillimeters.cy * 1000};
+  header.Description = (info.CreatedBy.isEmpty() && info.Description.isEmpty())
+                           ? oldDescription
+                           : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
+  QByteArray bytes = header.Build();
+  const qint64 total = qint64(bytes.size()) + bodySize;
+  if (total > kEmfMaxBytes)
+    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
+                             .arg(total)
+                             .arg(kEmfMaxBytes));
+  qToLittleEndian<quint32>(quint32(total), bytes.data() + kEmfHeaderBytesOffset);
+  return bytes;
+}
+
+}  // namespace
+
 void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& records) {
   QByteArray body = records;
   quint32 count = 0;
@@ -241,27 +271,36 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
     EmfAppendEof(body);
     ++count;
   }
-
-  TEmfHeader header;
-  header.Bounds = info.Bounds;
-  header.Frame = {0, 0, MMWidth(), MMHeight()};
-  header.Records = count + 1;
-  header.Handles = quint16(std::min<quint32>(maxHandle + 1, kEmfMaxHandles));
-  header.Device = kReferencePixels;
-  header.Millimeters = kReferenceMillimeters;
-  header.Micrometers = {kReferenceMillimeters.cx * 1000, kReferenceMillimeters.cy * 1000};
-  header.Description = (info.CreatedBy.isEmpty() && info.Description.isEmpty())
-                           ? FHeader.Description
-                           : TEmfHeader::MakeDescription(info.CreatedBy, info.Description);
-  const qint64 headerSize = header.Build().size();
-  if (headerSize + body.size() > kEmfMaxBytes)
-    throw EMetafileError(QStringLiteral("Invalid metafile: %1 bytes exceed the limit of %2")
-                             .arg(headerSize + body.size())
-                             .arg(kEmfMaxBytes));
-  header.Bytes = quint32(headerSize + body.size());
-  QByteArray bytes = header.Build() + body;
+  QByteArray bytes = HeaderFor(info, body.size(), count, maxHandle + 1,
+                               {0, 0, MMWidth(), MMHeight()}, FHeader.Description);
+  bytes.append(body);
   const TEmfHeader checked = ValidateEmf(bytes);
   Adopt(std::move(bytes), checked);
+}
+
+void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer,
+                                   qsizetype start, quint32 handles) {
+  EmfAppendEof(buffer);
+  const QByteArrayView records = QByteArrayView(buffer).sliced(start);
+  quint32 count = 0;
+  ForEachEmfRecord(records, [&](const TEmfRecordView&) {
+    ++count;
+    return true;
+  });
+  const QByteArray head = HeaderFor(info, records.size(), count, handles,
+                                    {0, 0, MMWidth(), MMHeight()}, FHeader.Description);
+  const TEmfHeader header = TEmfHeader::Read(TEmfRecordView(head, 0));
+  if (head.size() <= start) {
+    // The header goes into the room kept before the records: the page is not copied.
+    std::memcpy(buffer.data() + start - head.size(), head.constData(), size_t(head.size()));
+    buffer.remove(0, start - head.size());
+    Adopt(std::move(buffer), header);
+  } else {
+    QByteArray bytes;
+    bytes.reserve(head.size() + records.size());
+    bytes.append(head).append(records);
+    Adopt(std::move(bytes), header);
+  }
 }
 
 void RegisterMetafileFormats() {

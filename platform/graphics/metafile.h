@@ -89,6 +89,11 @@ class TMetafile : public TGraphic {
   // and nHandles counted from the records (nHandles = the highest object index created + 1).
   // Bad records raise EMetafileError and change nothing.
   void SetRecords(const TEmfRecordingInfo& info, const QByteArray& records);
+  // The same for records our own recorder wrote, which end with no EOF, create objects only
+  // below `handles` and need no second check: they start at `start` in `buffer`, whose bytes
+  // before them are room for the header, and are taken, not copied and validated.
+  void SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer, qsizetype start,
+                          quint32 handles);
 
   std::function<void(TObject*)> OnChange;
 

@@ -72,6 +72,14 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, const QString& createdBy,
                                  const QString& description)
     : FMetafile(metafile), FCreatedBy(createdBy), FDescription(description) {
   FHandles.push_back(true);  // index 0 is the metafile itself
+  if (FMetafile) {
+    // The header record: its fixed part and the two texts with their three zeros.
+    // The records stay four-byte aligned within the buffer, as within the metafile.
+    FRecordsStart = kEmfHeaderExt2Size + 2 * (createdBy.size() + description.size() + 3) + 4;
+    FRecordsStart = (FRecordsStart + 3) & ~qsizetype(3);
+    FRecords.reserve(FRecordsStart + 16384);
+    FRecords.resize(FRecordsStart);
+  }
 }
 
 TMetafileCanvas::~TMetafileCanvas() {
@@ -96,7 +104,9 @@ void TMetafileCanvas::Finish() {
   info.Bounds = FBounds;
   info.CreatedBy = FCreatedBy;
   info.Description = FDescription;
-  FMetafile->SetRecords(info, FRecords);
+  FMetafile->SetRecordedRecords(info, std::move(FRecords), FRecordsStart, quint32(FHandles.size()));
+  FRecords = QByteArray();
+  FRecordsStart = 0;
 }
 
 quint32 TMetafileCanvas::AllocHandle() {
@@ -115,30 +125,45 @@ void TMetafileCanvas::FreeHandle(quint32 handle) {
   FHandles[handle] = false;
 }
 
-void TMetafileCanvas::Select(TSlotKind kind, const QByteArray& key, quint32 stock,
-                             const std::function<void(quint32)>& create) {
+template <class Key, class Create>
+void TMetafileCanvas::Select(TSlotKind kind, const Key& key, Create&& create) {
   TSlot& slot = FCache.Slots[kind];
-  if (slot.Handle && slot.Key == key) {
+  if (slot.Handle) {
+    const Key* held = std::get_if<Key>(&slot.Key);
+    if (held && *held == key) {
+      if (slot.Reselect) EmfAppendSelectObject(FRecords, slot.Handle);
+      slot.Reselect = false;
+      return;
+    }
+  }
+  const quint32 handle = AllocHandle();
+  create(handle);
+  SelectHandle(kind, handle, key);
+}
+
+void TMetafileCanvas::SelectStock(TSlotKind kind, quint32 stock) {
+  TSlot& slot = FCache.Slots[kind];
+  if (slot.Handle == stock) {
     if (slot.Reselect) EmfAppendSelectObject(FRecords, slot.Handle);
     slot.Reselect = false;
     return;
   }
+  SelectHandle(kind, stock, TStockKey{stock});
+}
+
+void TMetafileCanvas::SelectHandle(TSlotKind kind, quint32 handle, TSlotKey key) {
+  TSlot& slot = FCache.Slots[kind];
   const quint32 old = slot.Handle;
-  quint32 handle = stock;
-  if (!stock) {
-    handle = AllocHandle();
-    create(handle);
-  }
   EmfAppendSelectObject(FRecords, handle);
   // The object the saved state selects stays alive until its RESTOREDC.
   if (!(FSaved && FSaved->Slots[kind].Handle == old)) FreeHandle(old);
-  slot = {handle, key, false};
+  slot = {handle, std::move(key), false};
 }
 
 void TMetafileCanvas::SelectPen() {
   const TPen& pen = *Pen();
   if (pen.Style() == psClear) {
-    Select(skPen, "null", NULL_PEN, nullptr);
+    SelectStock(skPen, NULL_PEN);
     return;
   }
   TLogPen lp;
@@ -147,33 +172,28 @@ void TMetafileCanvas::SelectPen() {
   // Styled pens draw solid when wider than one pixel; the record says what is drawn.
   lp.Style = lp.Width.x > 1 && pen.Style() != psInsideFrame ? PS_SOLID : quint32(pen.Style());
   if (lp.Width.x == 1 && pen.Style() == psInsideFrame) lp.Style = PS_SOLID;
-  QByteArray key = "pen:" + QByteArray::number(lp.Style) + ':' + QByteArray::number(lp.Width.x) +
-                   ':' + QByteArray::number(lp.Color);
-  Select(skPen, key, 0, [&](quint32 h) { EmfAppendCreatePen(FRecords, h, lp); });
+  Select(skPen, lp, [&](quint32 h) { EmfAppendCreatePen(FRecords, h, lp); });
 }
 
 void TMetafileCanvas::SelectNullPen() {
-  Select(skPen, "null", NULL_PEN, nullptr);
+  SelectStock(skPen, NULL_PEN);
 }
 
 void TMetafileCanvas::SelectBrush(const TBrush& brush) {
   if (brush.Style() == bsClear) {
-    Select(skBrush, "null", NULL_BRUSH, nullptr);
+    SelectStock(skBrush, NULL_BRUSH);
     return;
   }
   TLogBrush lb;
   lb.Color = ColorToRGB(brush.Color());
   lb.Style = brush.Style() == bsSolid ? BS_SOLID : BS_HATCHED;
   lb.Hatch = brush.Style() == bsSolid ? 0 : HatchOf(brush.Style());
-  QByteArray key = "brush:" + QByteArray::number(lb.Style) + ':' + QByteArray::number(lb.Hatch) +
-                   ':' + QByteArray::number(lb.Color);
-  Select(skBrush, key, 0, [&](quint32 h) { EmfAppendCreateBrushIndirect(FRecords, h, lb); });
+  Select(skBrush, lb, [&](quint32 h) { EmfAppendCreateBrushIndirect(FRecords, h, lb); });
 }
 
 void TMetafileCanvas::SelectFont(const TFont& font) {
   const TLogFontW lf = LogFontOf(font);
-  Select(skFont, lf.Bytes(), 0,
-         [&](quint32 h) { EmfAppendExtCreateFontIndirectW(FRecords, h, lf); });
+  Select(skFont, lf, [&](quint32 h) { EmfAppendExtCreateFontIndirectW(FRecords, h, lf); });
 }
 
 void TMetafileCanvas::SetRop2() {
@@ -316,8 +336,8 @@ void TMetafileCanvas::PaintFillRect(const TRect& rect, const TBrush& brush) {
 void TMetafileCanvas::PaintText(const TTextOut& t) {
   if (!Recording() || !t.Metrics) return;
   const TFontMetrics& m = *t.Metrics;
-  TFont font;
-  if (t.Font) font.Assign(t.Font);
+  static const TFont kDefaultFont;
+  const TFont& font = t.Font ? *t.Font : kDefaultFont;
   SelectFont(font);
   SetTextAlign(t.Align);
   SetTextColor(t.Color);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
@@ -67,7 +68,8 @@ TLogFontW LogFontOf(const TFont& font);
 // A canvas that records what is drawn on it as enhanced-metafile records on a 96-pixel-per-inch
 // reference device (one canvas pixel = one device pixel). The metafile receives the records,
 // the bounds and the creator and description texts when the canvas finishes (Finish, or the
-// destructor). A metafile without a size gets the size of what was drawn.
+// destructor). A metafile without a size gets the size of what was drawn. Without a metafile
+// the canvas only measures: it keeps its drawing state and measures text, recording nothing.
 class TMetafileCanvas : public TCanvas {
   LXR_OBJECT(TMetafileCanvas, TCanvas)
  public:
@@ -79,7 +81,7 @@ class TMetafileCanvas : public TCanvas {
   void Finish();
   bool Finished() const { return FFinished; }
   // The records written so far (after the header).
-  const QByteArray& Records() const { return FRecords; }
+  QByteArrayView Records() const { return QByteArrayView(FRecords).sliced(FRecordsStart); }
 
  protected:
   void PaintLine(TPoint from, TPoint to) override;
@@ -96,10 +98,17 @@ class TMetafileCanvas : public TCanvas {
 
  private:
   enum TSlotKind { skPen, skBrush, skFont };
-  // A selected object: its handle (0 = not known) and a key describing it.
+  // A stock object stands for itself.
+  struct TStockKey {
+    quint32 Object = 0;
+    bool operator==(const TStockKey&) const = default;
+  };
+  // What a selected object was created from, compared field by field with what is wanted.
+  using TSlotKey = std::variant<std::monostate, TStockKey, TLogPen, TLogBrush, TLogFontW>;
+  // A selected object: its handle (0 = not known) and what it was made from.
   struct TSlot {
     quint32 Handle = 0;
-    QByteArray Key;
+    TSlotKey Key;
     bool Reselect = false;
   };
   struct TDCCache {
@@ -109,11 +118,15 @@ class TMetafileCanvas : public TCanvas {
     quint32 Rop2 = 13;  // the device context starts with copy-pen
   };
 
-  bool Recording() const { return !FFinished; }
+  bool Recording() const { return FMetafile && !FFinished; }
   quint32 AllocHandle();
   void FreeHandle(quint32 handle);
-  void Select(TSlotKind kind, const QByteArray& key, quint32 stock,
-              const std::function<void(quint32)>& create);
+  // Selects the object `key` describes, creating it under a new handle through `create` when
+  // the slot holds another one; a stock object is selected without creation.
+  template <class Key, class Create>
+  void Select(TSlotKind kind, const Key& key, Create&& create);
+  void SelectStock(TSlotKind kind, quint32 stock);
+  void SelectHandle(TSlotKind kind, quint32 handle, TSlotKey key);
   void SelectPen();
   void SelectNullPen();
   void SelectBrush(const TBrush& brush);
@@ -128,7 +141,9 @@ class TMetafileCanvas : public TCanvas {
 
   TMetafile* FMetafile;
   QString FCreatedBy, FDescription;
+  // Room for the header, then the records: the finished page needs no copy.
   QByteArray FRecords;
+  qsizetype FRecordsStart = 0;
   TEmfRectL FBounds{0, 0, -1, -1};
   std::vector<bool> FHandles;  // in use, by handle index (0 unused)
   TDCCache FCache;

@@ -307,7 +307,8 @@ class TEmfToWmf {
         }
         FOut.Record(META_POLYLINE, {}, pts);
         if (n)
-          FOut.Record(META_MOVETO, {v.I16(30 + qint64(n - 1) * 4), v.I16(28 + qint64(n - 1) * 4)});
+          FOut.Record(META_MOVETO,
+                      {L(v.I16(30 + qint64(n - 1) * 4)), L(v.I16(28 + qint64(n - 1) * 4))});
         break;
       }
       case EMR_POLYPOLYGON16:

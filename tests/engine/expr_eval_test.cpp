@@ -1,6 +1,8 @@
 // Evaluation of expression trees and the three entry points, including running calculations.
 #include "engine/expr_eval.h"
 
+#include <limits>
+
 #include "tests/engine/expr_fixture.h"
 
 namespace lxr {
@@ -97,6 +99,71 @@ TEST_F(ExprEvalTest, ReportVariablesTakePartInArithmetic) {
   EXPECT_TRUE(Eval(QStringLiteral("V1 > 50")).AsBoolean());
 }
 
+TEST_F(ExprEvalTest, BooleanConstantsEqualTrueBooleans) {
+  // The first record's Flag is true, the second's false.
+  ExpectValues({{"[Flag] = TRUE", "True"},
+                {"[Flag] <> TRUE", "False"},
+                {"[Flag] = FALSE", "False"},
+                {"[Flag] IN (TRUE)", "True"},
+                {"[Flag] IN (FALSE)", "False"},
+                {"TRUE = [Flag]", "True"},
+                {"[Flag] = 1", "True"},
+                {"(TRUE) = (1 = 1)", "True"},
+                {"(FALSE) = (1 = 2)", "True"},
+                {"TRUE", "True"},
+                {"NOT (FALSE)", "True"},
+                {"IIF(TRUE, 'y', 'n')", "y"}});
+  FOrders->Next();
+  ExpectValues({{"[Flag] = TRUE", "False"},
+                {"[Flag] = FALSE", "True"},
+                {"[Flag] <> FALSE", "False"},
+                {"[Flag] IN (TRUE, FALSE)", "True"},
+                {"[Flag] = 0", "True"}},
+               " (second record)");
+}
+
+TEST_F(ExprEvalTest, DateTextsBesideDatesAreReadAsDates) {
+  // [Day] is 3/14/2020.
+  ExpectValues({{"'3/20/2020' - [Day]", "6"},
+                {"'3/14/2020' - [Day]", "0"},
+                {"'3/10/2020' - [Day]", "-4"},
+                {"VDATE - [Day]", "6"},
+                {"'3/20/2020' + 1", "3/21/2020"},
+                {"'3/20/2020' - 1", "3/19/2020"},
+                {"VDATE + 2", "3/22/2020"},
+                {"[Day] = '3/14/2020'", "True"},
+                {"[Day] < VDATE", "True"}});
+}
+
+TEST_F(ExprEvalTest, VariablesHoldingNumbersCompareAsNumbers) {
+  // V1 = "100", V2 = "15", V3 = "2.5", VT = "abc": texts that compare the other way round.
+  ExpectValues({{"V1 > V2", "True"},
+                {"V1 < V2", "False"},
+                {"V1 >= V2", "True"},
+                {"V2 <= V1", "True"},
+                {"V1 = V2", "False"},
+                {"V1 <> V2", "True"},
+                {"V3 < V2", "True"},
+                {"[V2] IN (V3, V1)", "False"},
+                {"[V1] IN (V2, 100)", "True"},
+                {"V1 > 50", "True"},
+                {"[Qty] < V3", "True"},
+                {"V3 > [Qty]", "True"},
+                {"MAX(V1, V2)", "100"},
+                {"MIN(V1, V2)", "15"},
+                {"MAX(V3, V2, V1)", "100"},
+                {"MIN(V1, V3, V2)", "2.5"},
+                {"MAX(V2, 7)", "15"},
+                {"SUM(V1, V2)", "115"},
+                {"AVG(V1, V2)", "57.5"},
+                // Texts stay texts.
+                {"VT > V1", "True"},
+                {"MAX(VT, V1)", "abc"},
+                {"V1 = '100'", "True"},
+                {"MAX('100', '15')", "15"},
+                {"SUM(V1, 'x')", "100x"}});
+}
+
 // Owners of a running value pass the previous and current value on every step and reset both
 // to Null; the counter belongs to them too.
 struct RunningValue {
@@ -117,6 +184,7 @@ struct CalcCase {
 
 TEST_F(ExprEvalTest, CalculationTable) {
   const double reset = std::nan("");
+  const double empty = std::numeric_limits<double>::infinity();  // a Null value
   const CalcCase cases[] = {
       {ctCount, {5, 6, 7}, {"1", "2", "3"}},
       {ctSum, {1, 2, 3}, {"1", "3", "6"}},
@@ -131,13 +199,23 @@ TEST_F(ExprEvalTest, CalculationTable) {
       {ctAverage, {2, 4, reset, 9, 11}, {"2", "3", "9", "10"}},
       {ctLowest, {4, 2, reset, 3}, {"4", "2", "3"}},
       {ctHighest, {4, 2, reset, 3}, {"4", "4", "3"}},
+      // Empty values are skipped by all but the count.
+      {ctCount, {1, empty, 3}, {"1", "2", "3"}},
+      {ctSum, {1, empty, 3}, {"1", "1", "4"}},
+      {ctSum, {empty, 2}, {"0", "2"}},
+      {ctLowest, {4, empty, 3}, {"4", "4", "3"}},
+      {ctLowest, {empty, 4, 5}, {"", "4", "4"}},
+      {ctHighest, {-4, empty, -3}, {"-4", "-4", "-3"}},
+      {ctHighest, {empty, empty, -3}, {"", "", "-3"}},
+      {ctAverage, {1, empty, 3}, {"1", "1", "2"}},
+      {ctAverage, {empty, 6, empty, 2, empty}, {"", "6", "6", "4", "4"}},
   };
   for (const CalcCase& c : cases) {
     TMemDataSet values(nullptr);
     values.SetName(QStringLiteral("Vals"));
     values.AddField(QStringLiteral("X"), ftFloat);
     for (double v : c.Values)
-      if (!std::isnan(v)) values.AppendRow({v});
+      if (!std::isnan(v)) values.AppendRow({std::isinf(v) ? Variant::Null() : Variant(v)});
     values.Open();
     TLXRDataManager manager(nullptr);
     manager.Datasets()->Add()->SetDataset(&values);
@@ -151,10 +229,11 @@ TEST_F(ExprEvalTest, CalculationTable) {
       running.Prev = running.Cur;
       running.Cur = GetCalculatedValue(&manager, QStringLiteral("X"), QString(), c.Type,
                                        running.Prev, running.Cur, {}, &running.Count);
-      got << running.Cur.AsString();
+      got << VarToStr(running.Cur);
       values.Next();
     }
-    EXPECT_EQ(got, QStringList(c.Expected.begin(), c.Expected.end()))
+    EXPECT_EQ(got.join(u',').toStdString(),
+              QStringList(c.Expected.begin(), c.Expected.end()).join(u',').toStdString())
         << "calculation " << int(c.Type);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/data_manager.h"
@@ -16,6 +17,11 @@
 #include "platform/data/mem_dataset.h"
 
 namespace lxr {
+
+struct ValueCase {
+  const char* Text;
+  const char* Expected;  // the value as text, or "error: " and the message
+};
 
 class ExprFixture : public ::testing::Test {
  protected:
@@ -90,6 +96,19 @@ class ExprFixture : public ::testing::Test {
     return QString();
   }
 
+  // Evaluates every case on the current records and compares the value's text.
+  void ExpectValues(std::initializer_list<ValueCase> cases, const char* where = "") {
+    for (const ValueCase& c : cases) {
+      QString got;
+      try {
+        got = VarToStr(Eval(QString::fromUtf8(c.Text)));
+      } catch (const Exception& e) {
+        got = QStringLiteral("error: ") + e.Message();
+      }
+      EXPECT_EQ(got.toStdString(), std::string(c.Expected)) << c.Text << where;
+    }
+  }
+
   int ClassOf(const QString& text) {
     TExprParser parser(FManager.get(), text, Resolver());
     return parser.Root()->FDataType;
@@ -102,6 +121,8 @@ class ExprFixture : public ::testing::Test {
       {QStringLiteral("V1"), {ftString, Variant("100")}},
       {QStringLiteral("V2"), {ftString, Variant("15")}},
       {QStringLiteral("VT"), {ftString, Variant("abc")}},
+      {QStringLiteral("V3"), {ftString, Variant("2.5")}},
+      {QStringLiteral("VDATE"), {ftString, Variant("3/20/2020")}},
       {QStringLiteral("QTY2"), {ftInteger, Variant(99)}},
       {QStringLiteral("NAME"), {ftString, Variant("variable")}},
       {QStringLiteral("PAGENO"), {ftInteger, Variant(4)}},

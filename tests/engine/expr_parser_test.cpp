@@ -108,8 +108,9 @@ TEST_F(ExprParserTest, TokensAndGrammar) {
   EXPECT_TRUE(Eval(QStringLiteral("[Empty] = NULL")).AsBoolean());
   EXPECT_FALSE(Eval(QStringLiteral("NULL <> [Empty]")).AsBoolean());
   EXPECT_TRUE(Eval(QStringLiteral("[Memo] LIKE 'long%'")).AsBoolean());
-  EXPECT_EQ(Eval(QStringLiteral("true")).AsInteger(), 1);
-  EXPECT_EQ(Eval(QStringLiteral("FALSE")).AsInteger(), 0);
+  EXPECT_EQ(Eval(QStringLiteral("true")), Variant(true));
+  EXPECT_EQ(Eval(QStringLiteral("true")).VarType(), varBoolean);
+  EXPECT_EQ(Eval(QStringLiteral("FALSE")), Variant(false));
   // A function name without "(" is an ordinary name.
   EXPECT_EQ(ErrorOf(QStringLiteral("Upper")), QStringLiteral("Field 'Upper' not found"));
   // Cyrillic letters start a word but do not continue one.
@@ -184,8 +185,10 @@ TEST_F(ExprParserTest, TextConstantBesideANumberIsReadAsADate) {
   // must read as a date.
   EXPECT_THROW(Eval(QStringLiteral("'5' + 1")), EVariantError);
   EXPECT_THROW(Eval(QStringLiteral("VT * 2")), EVariantError);
-  // A text that reads as a date passes the check, but the sum reads it as a number.
-  EXPECT_THROW(Eval(QStringLiteral("'1/1/1900' + 1")), EVariantError);
+  // A text that reads as a date passes the check and moves by days.
+  const Variant moved = Eval(QStringLiteral("'1/1/1900' + 1"));
+  EXPECT_EQ(moved.VarType(), varDate);
+  EXPECT_EQ(VarToStr(moved), QStringLiteral("1/2/1900"));
   // Compared with a date field, a text constant is read as a date.
   EXPECT_TRUE(Eval(QStringLiteral("[Day] = '3/14/2020'")).AsBoolean());
   EXPECT_TRUE(Eval(QStringLiteral("[Day] IN ('1/1/2000', '3/14/2020')")).AsBoolean());

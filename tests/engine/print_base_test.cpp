@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "engine/progress_dialog.h"
@@ -16,6 +18,8 @@
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/printing/printer.h"
+#include "platform/ui/dialogs.h"
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
@@ -273,6 +277,143 @@ TEST(PrintBase, TheProgressDialogShowsBothPassesAndLeavesNothingDisabled) {
   EXPECT_EQ(ProgressDlg(), nullptr);
   EXPECT_EQ(Printer()->DeviceMode().dmOrientation, before);
   EXPECT_EQ(failing.MFCanvas(), nullptr);
+}
+
+// Makes up to `pages` pages saying "Page n of N" and stops when the progress dialog is
+// cancelled, as report generation does; the user presses Cancel on page `cancelPage` of pass
+// `cancelPass`.
+class TCancellable : public TLXPrintComponent {
+ public:
+  TCancellable(int pages, int cancelPass, int cancelPage)
+      : TLXPrintComponent(nullptr),
+        FPages(pages),
+        FCancelPass(cancelPass),
+        FCancelPage(cancelPage) {}
+  void PrepareReport() override {
+    TLXPrintComponent::PrepareReport();
+    ++runs;
+    BeginDoc();
+    for (int i = 0; i < FPages && !ProgressCanceled(); ++i) {
+      NewPage(false);
+      MFCanvas()->TextOut(100, 100, QStringLiteral("Page %1 of %2").arg(i + 1).arg(NumPages()));
+      if (intCurPassNumber == FCancelPass && i + 1 == FCancelPage)
+        QTest::mouseClick(ProgressDlg()->btnCancel, Qt::LeftButton);
+    }
+    EndDoc();
+  }
+  int runs = 0;
+
+ private:
+  int FPages, FCancelPass, FCancelPage;
+};
+
+QString PageText(const TPageInfo& page) {
+  QString text;
+  TEmfEnumerator(*page.Data()).Enumerate([&](const auto& record, const TEmfEnumerator&) {
+    if (record.Type() == EMR_EXTTEXTOUTW) text += TEmrExtTextOut::Read(record.View).Text;
+    return true;
+  });
+  return text;
+}
+
+// What a finished run leaves behind.
+struct TRunState {
+  std::vector<QString> texts;
+  bool prepared;
+  TStatus status;
+  int numPages, numBars, passNumber;
+  bool dialog, canceled, otherEnabled;
+  TDeviceMode printer;
+  TCursor cursor;
+  bool operator==(const TRunState&) const = default;
+};
+
+void PrintTo(const TRunState& s, std::ostream* os) {
+  *os << "{pages [";
+  for (const QString& text : s.texts) *os << " '" << text.toStdString() << "'";
+  *os << " ], prepared " << s.prepared << ", status " << int(s.status) << ", NumPages "
+      << s.numPages << ", NumBars " << s.numBars << ", pass " << s.passNumber << ", dialog "
+      << s.dialog << ", canceled " << s.canceled << ", other window enabled " << s.otherEnabled
+      << ", printer orientation " << s.printer.dmOrientation << ", cursor " << int(s.cursor) << "}";
+}
+
+TRunState RunState(const TCancellable& p, const QWidget& other) {
+  TRunState state{{},
+                  p.Prepared(),
+                  p.Status(),
+                  p.NumPages(),
+                  p.NumBars(),
+                  p.intCurPassNumber,
+                  ProgressDlg() != nullptr,
+                  ProgressCanceled(),
+                  other.isEnabled(),
+                  Printer()->DeviceMode(),
+                  ScreenCursor()};
+  for (const auto& page : p.Pages()) state.texts.push_back(PageText(*page));
+  return state;
+}
+
+TEST(PrintBase, ACancelInEitherPassEndsTheRunAsACancelledSinglePassDoes) {
+  QWidget other;
+  other.show();
+  const TDeviceMode before = Printer()->DeviceMode();
+  auto run = [&](bool twoPass, int cancelPass, int& runs) {
+    TCancellable p(8, cancelPass, 3);
+    p.SetTwoPass(twoPass);
+    p.PrinterSetting()->SetOrientation(spoLandscape);
+    p.Prepare();
+    runs = p.runs;
+    return RunState(p, other);
+  };
+  int runs = 0;
+  const TRunState single = run(false, 1, runs);
+  ASSERT_EQ(runs, 1);
+  EXPECT_EQ(single.texts, (std::vector<QString>{"Page 1 of 1", "Page 2 of 2", "Page 3 of 3"}));
+  EXPECT_TRUE(single.prepared);
+  EXPECT_EQ(single.numPages, 3);
+  EXPECT_FALSE(single.dialog);
+  EXPECT_TRUE(single.otherEnabled);
+  EXPECT_EQ(single.printer, before);
+  EXPECT_EQ(single.cursor, crDefault);
+
+  // Cancelled in the first pass, which only measures: its pages are recorded up to the same
+  // point, and no pass makes pages against the cancelled count.
+  EXPECT_EQ(run(true, 1, runs), single);
+  EXPECT_EQ(runs, 2);
+
+  // Cancelled in the second pass: its pages so far, counted by the store afterwards.
+  TRunState second = run(true, 2, runs);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(second.texts, (std::vector<QString>{"Page 1 of 8", "Page 2 of 8", "Page 3 of 8"}));
+  second.texts = single.texts;
+  EXPECT_EQ(second, single);
+}
+
+TEST(PrintBase, TheFirstOfTwoPassesMeasuresWithoutRecording) {
+  TProducer p(nullptr, 3);
+  p.SetTwoPass(true);
+  struct TPass {
+    bool measuring;
+    int pages;
+    qsizetype bytes;
+  };
+  std::vector<TPass> passes;
+  p.OnEndDoc = [&](TObject*) {
+    qsizetype bytes = 0;
+    for (const auto& page : p.Pages()) bytes += page->Data()->Data().size();
+    passes.push_back({p.Measuring(), int(p.Pages().size()), bytes});
+  };
+  p.Prepare();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_TRUE(passes[0].measuring);
+  EXPECT_EQ(passes[0].pages, 3);
+  EXPECT_EQ(passes[0].bytes, 0);
+  EXPECT_FALSE(passes[1].measuring);
+  EXPECT_EQ(passes[1].pages, 3);
+  EXPECT_GT(passes[1].bytes, 0);
+  EXPECT_FALSE(p.Measuring());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(PageText(*p.GetPage(i, 0)), QStringLiteral("Page %1 of 3").arg(i + 1));
 }
 
 TEST(PrintBase, OwnedSettingsAreCopiedNotReplaced) {

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "engine/print_base.h"
 #include "platform/core/component.h"
 #include "platform/core/filer.h"
 #include "platform/core/typeinfo.h"
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
@@ -19,37 +24,60 @@ class TShapedBackend : public TVirtualPrinterBackend {
   }
   QString DefaultPrinterName() override { return QStringLiteral("Shaped B"); }
   TDeviceMode DefaultDeviceMode(const QString&) override { return FMode; }
+  std::unique_ptr<TPrintJob> StartJob(const QString& printer, const TDeviceMode& mode,
+                                      const QString& title) override {
+    jobModes.push_back(mode);
+    return TVirtualPrinterBackend::StartJob(printer, mode, title);
+  }
+  std::vector<TDeviceMode> jobModes;
 
  private:
   TDeviceMode FMode;
 };
 
-// A component that keeps printer settings the way a report does.
-class THolder : public TComponent {
-  LXR_OBJECT(THolder, TComponent)
+// A print component that publishes its printer settings the way a report does.
+class THolder : public TLXPrintComponent {
+  LXR_OBJECT(THolder, TLXPrintComponent)
  public:
-  explicit THolder(TComponent* owner) : TComponent(owner), FSetting(new TLXRPrinter) {}
+  explicit THolder(TComponent* owner) : TLXPrintComponent(owner) {}
   static void DeclareProperties(TPropertyTable& t) {
     t.For<THolder>().Object<TLXRPrinter>("PrinterSetting", &THolder::PrinterSetting,
-                                         &THolder::SetPrinterSetting);
+                                         &THolder::SetPrinterSettings);
   }
-  TLXRPrinter* PrinterSetting() const { return FSetting.get(); }
-  void SetPrinterSetting(const TLXRPrinter* p) { FSetting->Assign(p); }
-
- private:
-  std::unique_ptr<TLXRPrinter> FSetting;
 };
-LXR_IMPLEMENT_CLASS(THolder, TComponent)
+LXR_IMPLEMENT_CLASS(THolder, TLXPrintComponent)
 
 TDeviceMode FullMode() {
   return TVirtualPrinterBackend().DefaultDeviceMode(QString());
 }
 
-void UseShaped(const TDeviceMode& mode) {
+TShapedBackend* UseShaped(const TDeviceMode& mode) {
+  auto shaped = std::make_unique<TShapedBackend>(mode);
+  TShapedBackend* raw = shaped.get();
   std::vector<std::unique_ptr<TPrinterBackend>> backends;
-  backends.push_back(std::make_unique<TShapedBackend>(mode));
+  backends.push_back(std::move(shaped));
   backends.push_back(std::make_unique<TVirtualPrinterBackend>());
   SetPrinterBackendsForTesting(std::move(backends));
+  return raw;
+}
+
+// `text` with the lines of the printer settings in another order: 0 as written, 1 reversed,
+// 2 the second half first.
+QByteArray WithSettingLinesReordered(const QByteArray& text, int order) {
+  QList<QByteArray> lines = text.split('\n');
+  QList<int> at;
+  QList<QByteArray> settings;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (lines[i].trimmed().startsWith("PrinterSetting.")) {
+      at.append(i);
+      settings.append(lines[i]);
+    }
+  }
+  if (order == 1) std::reverse(settings.begin(), settings.end());
+  if (order == 2)
+    std::rotate(settings.begin(), settings.begin() + settings.size() / 2, settings.end());
+  for (int i = 0; i < at.size(); ++i) lines[at[i]] = settings[i];
+  return lines.join('\n');
 }
 
 class PrinterSettingsTest : public ::testing::Test {
@@ -237,7 +265,7 @@ TEST_F(PrinterSettingsTest, PaperCodesAndSourcesOutsideTheTables) {
     TLXRBin bin;
   } cases[] = {
       {~0, 9, 1, psA4, sbFirst},
-      {~0, 9999, 999, psDefault, sbFirst},       // unknown codes
+      {~0, 9999, 999, psDefault, sbDefault},     // unknown codes: the driver's own tray
       {~DM_PAPERSIZE, 5, 7, psDefault, sbAuto},  // paper size not flagged
       {~DM_DEFAULTSOURCE, 9, 2, psA4, sbFirst},
       {~0, 256, 15, psCustom, sbLast},
@@ -437,6 +465,175 @@ TEST_F(PrinterSettingsTest, StreamsAndReadsBack) {
   EXPECT_EQ(r->Copies(), 2);
   EXPECT_FALSE(r->Margins()->ByDefault());
   EXPECT_EQ(r->Margins()->Left(), 200);
+}
+
+TEST_F(PrinterSettingsTest, StoredSettingsComeBackExactlyWhateverTheObjectHeldAndInAnyOrder) {
+  using Shape = std::function<void(TLXRPrinter*)>;
+  const Shape saved[] = {
+      [](TLXRPrinter* s) {  // A4 turned to landscape: 1122 x 793
+        s->SetPaperSize(psA4);
+        s->SetOrientation(spoPortrait);
+        s->SetOrientation(spoLandscape);
+      },
+      [](TLXRPrinter*) {},  // as made: only what is always stored is written
+      [](TLXRPrinter* s) {
+        s->SetPaperSize(psCustom);
+        s->SetPaperSizeWidth(700);
+        s->SetPaperSizeHeight(500);
+        s->SetOrientation(spoPortrait);
+        s->SetOutputBin(sbManual);
+        s->SetDuplex(sdHorizontal);
+        s->SetCopies(2);
+        s->Margins()->SetByDefault(false);
+        s->Margins()->SetLeft(200);
+      },
+      [](TLXRPrinter* s) {
+        s->SetPaperSize(psLetter);
+        s->SetOrientation(spoPortrait);
+      },
+  };
+  const Shape before[] = {
+      [](TLXRPrinter*) {},
+      [](TLXRPrinter* s) {
+        s->SetPaperSize(psA4);
+        s->SetOrientation(spoPortrait);
+      },
+      [](TLXRPrinter* s) {
+        s->SetPaperSize(psLetter);
+        s->SetOrientation(spoPortrait);
+        s->SetOrientation(spoLandscape);
+        s->SetOutputBin(sbLower);
+        s->SetCopies(5);
+        s->SetCollate(true);
+      },
+      [](TLXRPrinter* s) { s->GetPrinterSettings(); },
+  };
+  for (size_t i = 0; i < std::size(saved); ++i) {
+    THolder source(nullptr);
+    source.SetName(QStringLiteral("Holder"));
+    saved[i](source.PrinterSetting());
+    const QByteArray text = ComponentToText(&source);
+    for (size_t j = 0; j < std::size(before); ++j) {
+      for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(testing::Message()
+                     << "saved " << i << ", before " << j << ", order " << order);
+        THolder target(nullptr);
+        target.SetName(QStringLiteral("Holder"));
+        before[j](target.PrinterSetting());
+        ReadComponentText(WithSettingLinesReordered(text, order), &target);
+        const TLXRPrinter* s = source.PrinterSetting();
+        const TLXRPrinter* t = target.PrinterSetting();
+        EXPECT_EQ(t->PaperSize(), s->PaperSize());
+        EXPECT_EQ(t->PaperSizeWidth(), s->PaperSizeWidth());
+        EXPECT_EQ(t->PaperSizeHeight(), s->PaperSizeHeight());
+        EXPECT_EQ(t->Orientation(), s->Orientation());
+        EXPECT_EQ(QString::fromUtf8(ComponentToText(&target)), QString::fromUtf8(text));
+      }
+    }
+  }
+}
+
+TEST_F(PrinterSettingsTest, CustomSheetFromThePrinterGoesBackExactly) {
+  struct Case {
+    int width, length;  // tenths of a millimetre, as fed
+    int orientation;
+  } cases[] = {{2100, 2970, DMORIENT_PORTRAIT},
+               {2100, 2970, DMORIENT_LANDSCAPE},
+               {1234, 999, DMORIENT_PORTRAIT},
+               {999, 1234, DMORIENT_LANDSCAPE},
+               {2159, 2794, DMORIENT_PORTRAIT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.length << " " << c.orientation);
+    TPrinter* p = Printer();
+    TDeviceMode custom = FullMode();
+    custom.dmPaperSize = DMPAPER_USER;
+    custom.dmPaperWidth = c.width;
+    custom.dmPaperLength = c.length;
+    custom.dmOrientation = c.orientation;
+    p->SetDeviceMode(custom);
+    const int pageWidth = p->GetDeviceCaps(PHYSICALWIDTH);
+
+    TLXRPrinter read;
+    read.GetPrinterSettings();
+    ASSERT_EQ(read.PaperSize(), psCustom);
+    TLXRPrinter report;  // a report takes the settings over
+    report.Assign(&read);
+    for (TLXRPrinter* s : {&read, &report}) {
+      p->SetDeviceMode(FullMode());  // another paper in between
+      s->SetPrinterSettings();
+      const TDeviceMode written = p->DeviceMode();
+      EXPECT_EQ(written.dmPaperSize, DMPAPER_USER);
+      EXPECT_EQ(written.dmPaperWidth, c.width);
+      EXPECT_EQ(written.dmPaperLength, c.length);
+      EXPECT_EQ(written.dmOrientation, c.orientation);
+      EXPECT_EQ(p->GetDeviceCaps(PHYSICALWIDTH), pageWidth);
+    }
+
+    // Turned the other way round it is still the same sheet.
+    report.SetOrientation(c.orientation == DMORIENT_PORTRAIT ? spoLandscape : spoPortrait);
+    report.SetPrinterSettings();
+    EXPECT_EQ(p->DeviceMode().dmPaperWidth, c.width);
+    EXPECT_EQ(p->DeviceMode().dmPaperLength, c.length);
+
+    // A size changed since is the new size.
+    report.SetPaperSizeWidth(report.PaperSizeWidth() - 10);
+    report.SetPrinterSettings();
+    EXPECT_EQ(report.GetPageWidth(), report.PaperSizeWidth());
+  }
+}
+
+TEST_F(PrinterSettingsTest, DriversOwnTrayStaysInForceThroughTheJob) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SetVirtualPrinterOutputFile(dir.filePath(QStringLiteral("job.pdf")));
+  TDeviceMode driver = FullMode();
+  driver.dmDefaultSource = 260;
+  TShapedBackend* backend = UseShaped(driver);
+  TPrinter* p = Printer();
+
+  TLXRPrinter read;
+  read.GetPrinterSettings();
+  EXPECT_EQ(read.OutputBin(), sbDefault);
+  TLXRPrinter report;
+  report.Assign(&read);
+  for (TLXRPrinter* s : {&read, &report}) {
+    TDeviceMode other = p->DeviceMode();
+    other.dmDefaultSource = DMBIN_LOWER;  // another report's tray in between
+    p->SetDeviceMode(other);
+    s->SetPrinterSettings();
+    EXPECT_EQ(p->DeviceMode().dmDefaultSource, 260);
+  }
+  p->BeginDoc();
+  p->EndDoc();
+  ASSERT_EQ(backend->jobModes.size(), 1u);
+  EXPECT_EQ(backend->jobModes[0].dmDefaultSource, 260);
+
+  // Writing the same tray again keeps the driver's; a named tray replaces it.
+  report.SetOutputBin(sbDefault);
+  report.SetPrinterSettings();
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, 260);
+  report.SetOutputBin(sbLower);
+  report.SetPrinterSettings();
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, DMBIN_LOWER);
+  report.SetOutputBin(sbDefault);
+  report.SetPrinterSettings();
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, DMBIN_LOWER);
+
+  // The code belongs to the driver it came from: another printer keeps its own tray.
+  read.SetPrinterName(QStringLiteral("Shaped A"));
+  TDeviceMode otherPrinter = p->DeviceMode();
+  otherPrinter.dmDefaultSource = DMBIN_MANUAL;
+  p->SetDeviceMode(otherPrinter);
+  read.SetPrinterSettings();
+  EXPECT_EQ(p->PrinterName(), QStringLiteral("Shaped A"));
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, DMBIN_MANUAL);
+  read.SetPrinterName(QStringLiteral("Shaped B"));
+  otherPrinter = p->DeviceMode();
+  otherPrinter.dmDefaultSource = DMBIN_LOWER;
+  p->SetDeviceMode(otherPrinter);
+  read.SetPrinterSettings();
+  EXPECT_EQ(p->DeviceMode().dmDefaultSource, 260);
+  SetVirtualPrinterOutputFile(QString());
 }
 
 TEST_F(PrinterSettingsTest, PublishedPropertiesInOrder) {

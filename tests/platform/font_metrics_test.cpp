@@ -156,6 +156,20 @@ TEST(FontFile, RejectsDamagedPrograms) {
   EXPECT_NO_THROW(TFontFile::FromData(good));
 }
 
+// A font without an OS/2 table (or with no average width in it) takes the width of 'x', which
+// the character map must already give when the fallback is read.
+TEST(FontFile, AverageWidthWithoutOS2IsTheWidthOfX) {
+  QByteArray data = TFontMetrics::Get(QStringLiteral("Arial"), -11, {})->File().Data();
+  const int tables = (uchar(data[4]) << 8) | uchar(data[5]);
+  for (int i = 0; i < tables; ++i)
+    if (data.mid(12 + 16 * i, 4) == "OS/2") data.replace(12 + 16 * i, 4, "OS/x");
+  const auto f = TFontFile::FromData(data);
+  ASSERT_FALSE(f->HasTable("OS/2"));
+  const int x = f->GlyphAdvance(f->GlyphIndex(U'x'));
+  ASSERT_NE(x, f->GlyphAdvance(0));
+  EXPECT_EQ(f->AvgCharWidth(), x);
+}
+
 TEST(FontMetrics, QtFontsDrawWithTheSameFaceAndSize) {
   auto m = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
   QFont font = m->ToQFont({fsUnderline});

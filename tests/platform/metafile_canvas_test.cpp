@@ -27,7 +27,7 @@ void RecordPage(TMetafile& m) {
 }
 
 // Record types after the header and before EOF.
-std::vector<quint32> Types(const QByteArray& records) {
+std::vector<quint32> Types(QByteArrayView records) {
   std::vector<quint32> out;
   ForEachEmfRecord(records, [&](const TEmfRecordView& r) {
     if (r.Type() != EMR_HEADER && r.Type() != EMR_EOF) out.push_back(r.Type());

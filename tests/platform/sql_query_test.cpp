@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <thread>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
@@ -18,8 +20,15 @@ class SqlQueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    conn.SetDatabaseName(dir.filePath(QStringLiteral("test.db")));
+    conn.SetDatabaseName(NewDatabase(QStringLiteral("test.db")));
     query.SetConnection(&conn);
+  }
+  // An empty file is an empty SQLite database; a connection never makes one up itself.
+  QString NewDatabase(const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    return path;
   }
   void Exec(const QString& sql) { conn.ExecuteDirect(sql); }
   void OpenSql(const QString& sql) {
@@ -133,6 +142,101 @@ TEST_F(SqlQueryTest, ExpressionsAreTypedByTheirValues) {
   EXPECT_TRUE(query.FieldByName(QStringLiteral("d"))->IsNull());
 }
 
+// Text that some programs leave in a column for "no value" reads as no value wherever the
+// column holds dates, times or numbers; in a text column it stays the text it is.
+TEST_F(SqlQueryTest, BlankTextInDateTimeAndNumberColumnsReadsAsNull) {
+  Exec(
+      QStringLiteral("CREATE TABLE t (id INTEGER, d DATE, tm TIME, dt DATETIME, i INTEGER, r REAL, "
+                     "m DECIMAL(10,2), s TEXT)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (1, '', '', '', '', '', '', '')"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (2, '  ', ' ', ' ', '   ', ' ', ' ', ' ')"));
+  Exec(
+      QStringLiteral("INSERT INTO t VALUES (3, '2024-01-31', '12:30:00', "
+                     "'2024-01-31 12:30:00', 5, 1.5, 2.5, 'x')"));
+  OpenSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  const char* const typed[] = {"d", "tm", "dt", "i", "r", "m"};
+  const TFieldType types[] = {ftDate, ftTime, ftDateTime, ftInteger, ftFloat, ftCurrency};
+  for (size_t i = 0; i < std::size(typed); ++i)
+    EXPECT_EQ(query.FieldByName(QString::fromLatin1(typed[i]))->DataType(), types[i]) << typed[i];
+  for (const QString& blank : {QString(), QStringLiteral(" ")}) {
+    for (const char* n : typed)
+      EXPECT_TRUE(query.FieldByName(QString::fromLatin1(n))->IsNull())
+          << n << " row " << query.RecNo();
+    EXPECT_FALSE(query.FieldByName(QStringLiteral("s"))->IsNull());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("s"))->AsString(), blank);
+    query.Next();
+  }
+  EXPECT_EQ(query.FieldByName(QStringLiteral("d"))->AsDateTime(), EncodeDate(2024, 1, 31));
+  EXPECT_EQ(query.FieldByName(QStringLiteral("i"))->AsInteger(), 5);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("m"))->AsCurrency(), Currency::FromScaled(25000));
+
+  // A number field defined beforehand reads a blank text column the same way.
+  query.Close();
+  query.AddField(QStringLiteral("S"), ftFloat);
+  OpenSql(QStringLiteral("SELECT s FROM t WHERE id < 3"));
+  EXPECT_TRUE(query.Fields(0)->IsNull());
+  query.Next();
+  EXPECT_TRUE(query.Fields(0)->IsNull());
+}
+
+// Any other value that does not fit its column's type still fails the query, naming it.
+TEST_F(SqlQueryTest, ValuesThatDoNotFitTheirColumnAreErrors) {
+  struct Case {
+    const char* type;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"DATE", "yesterday"}, {"DATETIME", "2024-13-45 10:00"},
+      {"TIME", "noon"},      {"INTEGER", "12abc"},
+      {"REAL", "1.5.2"},     {"DECIMAL(10,2)", "ten"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString table = QStringLiteral("t%1").arg(++n);
+    Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER, v %2)").arg(table, QLatin1String(c.type)));
+    Exec(QStringLiteral("INSERT INTO %1 VALUES (1, '%2')").arg(table, QLatin1String(c.value)));
+    try {
+      OpenSql(QStringLiteral("SELECT * FROM %1").arg(table));
+      ADD_FAILURE() << c.type << " read '" << c.value << "'";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.value))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QLatin1String("field 'v'"))) << e.what();
+    }
+    EXPECT_FALSE(query.Active()) << c.type;
+  }
+}
+
+// A report reads data: a database file that is not there is an error naming it, and no empty
+// database appears in its place.
+TEST_F(SqlQueryTest, MissingDatabaseFileIsAnError) {
+  const QString missing = dir.filePath(QStringLiteral("absent.db"));
+  const QString addresses[] = {missing, QStringLiteral("sqlite://") + missing,
+                               QStringLiteral("file://") + missing, dir.path()};
+  for (const QString& address : addresses) {
+    TSQLConnection c(nullptr);
+    c.SetDatabaseName(address);
+    TSQLQuery q(nullptr);
+    q.SetConnection(&c);
+    q.SQL()->SetText(QStringLiteral("SELECT 1"));
+    try {
+      q.Open();
+      ADD_FAILURE() << "opened " << address.toStdString();
+    } catch (const EDatabaseError& e) {
+      const QString path = address == dir.path() ? dir.path() : missing;
+      EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+    EXPECT_FALSE(c.Connected());
+  }
+  EXPECT_FALSE(QFileInfo::exists(missing));
+
+  // An existing database opens as before, and so does SQLite's in-memory one.
+  Exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+  TSQLConnection memory(nullptr);
+  memory.SetDatabaseName(QStringLiteral(":memory:"));
+  memory.Open();
+  EXPECT_TRUE(memory.Connected());
+}
+
 TEST_F(SqlQueryTest, ParametersStayData) {
   Exec(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, day DATE)"));
   const QStringList texts = {QStringLiteral("x'); DROP TABLE t; --"), QStringLiteral("O'Brien"),
@@ -229,7 +333,7 @@ TEST_F(SqlQueryTest, PasswordStaysSecret) {
 
 TEST_F(SqlQueryTest, ConnectionsAreSeparate) {
   TSQLConnection other(nullptr);
-  other.SetDatabaseName(dir.filePath(QStringLiteral("other.db")));
+  other.SetDatabaseName(NewDatabase(QStringLiteral("other.db")));
   conn.Open();
   other.Open();
   EXPECT_NE(conn.ConnectionName(), other.ConnectionName());

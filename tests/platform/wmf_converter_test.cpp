@@ -154,6 +154,41 @@ TEST(WmfConverter, TallPicturesUseCoarserUnits) {
   EXPECT_EQ(image.pixel(20, 3850), qRgb(255, 255, 255));
 }
 
+// After a POLYLINETO16 the pen stands on its last point, in the coarser units too.
+TEST(WmfConverter, PolylineToLeavesThePenOnItsLastPointInCoarserUnits) {
+  QByteArray records;
+  EmfAppendMoveToEx(records, {100, 30000});
+  TEmfWriter w(records);
+  w.U32(EMR_POLYLINETO16);
+  w.U32(8 + 16 + 4 + 2 * 4);
+  w.RectL({100, 30000, 200, 32000});
+  w.U32(2);
+  for (qint16 v : {200, 30000, 200, 32000}) w.I16(v);
+  EmfAppendLineTo(records, {300, 32000});
+  TMetafile m;
+  m.SetWidth(500);
+  m.SetHeight(40000);
+  TEmfRecordingInfo info;
+  info.Bounds = {100, 30000, 300, 32000};
+  m.SetRecords(info, records);
+
+  const TWmfFile f = ReadWmf(ConvertEmfToWmf(m));
+  ASSERT_EQ(f.Inch, 48);
+  std::vector<std::vector<qint16>> moves, lines;
+  for (const TWmfRecord& r : f.Records) {
+    std::vector<qint16> words;
+    for (qsizetype i = 0; i + 1 < r.Params.size(); i += 2)
+      words.push_back(qFromLittleEndian<qint16>(r.Params.constData() + i));
+    if (r.Function == META_MOVETO) moves.push_back(words);
+    if (r.Function == META_LINETO) lines.push_back(words);
+  }
+  // Words are y, x: the move before the polyline, the one after it, then the line on.
+  const std::vector<std::vector<qint16>> movesExpected = {{15000, 50}, {16000, 100}};
+  EXPECT_EQ(moves, movesExpected);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], (std::vector<qint16>{16000, 150}));
+}
+
 TEST(WmfConverter, TextIsWrittenInTheWindowsCodePage) {
   TMetafile m;
   m.SetWidth(200);

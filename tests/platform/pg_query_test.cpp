@@ -1,0 +1,196 @@
+// SQL queries over a real PostgreSQL server: a throw-away one, started for the test run.
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "platform/data/sql_query.h"
+#include "tests/platform/pg_test_server.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+// Each test works in temporary tables: they belong to its own connection, so tests running side
+// by side on the one server never meet, and nothing needs clearing up.
+class PgQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    server = TestPgServer(error);
+    ASSERT_NE(server, nullptr) << error.toStdString();
+    conn.SetDatabaseName(server->Address());
+    conn.SetPassword(server->password);
+    query.SetConnection(&conn);
+  }
+  void Exec(const QString& sql) { conn.ExecuteDirect(sql); }
+  void OpenSql(const QString& sql) {
+    query.SQL()->SetText(sql);
+    query.Open();
+  }
+  TField* F(const char* name) { return query.FieldByName(QString::fromLatin1(name)); }
+
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    int size;  // checked for text fields only
+  };
+  void ExpectFields(std::initializer_list<Expect> expected) {
+    ASSERT_EQ(query.FieldCount(), int(expected.size()));
+    int i = 0;
+    for (const Expect& e : expected) {
+      TField* f = query.Fields(i++);
+      EXPECT_EQ(f->FieldName(), QString::fromLatin1(e.name));
+      EXPECT_EQ(FieldTypeName(f->DataType()), FieldTypeName(e.type)) << e.name;
+      if (e.type == ftString) {
+        EXPECT_EQ(f->Size(), e.size) << e.name;
+      }
+    }
+  }
+
+  const PgTestServer* server = nullptr;
+  TSQLConnection conn{nullptr};
+  TSQLQuery query{nullptr};
+};
+
+TEST_F(PgQueryTest, ColumnTypesSizesAndValues) {
+  Exec(QStringLiteral(
+      "CREATE TEMP TABLE t (i integer, si smallint, big bigint, r real, dp double precision, "
+      "n numeric(10,2), s text, v varchar(10), c char(3), d date, tm time, ts timestamp, "
+      "b boolean, bl bytea)"));
+  Exec(QStringLiteral(
+      "INSERT INTO t VALUES (1, 2, 5000000000, 1.5, 2.25, 12.34, 'hello there', 'abc', 'xy', "
+      "'2024-01-31', '12:30:05', '2024-01-31 08:15:00', true, '\\x00ff10')"));
+  Exec(QStringLiteral("INSERT INTO t (big, b) VALUES (7, false)"));
+  OpenSql(QStringLiteral("SELECT * FROM t ORDER BY big DESC"));
+  ExpectFields({
+      {"i", ftInteger, 0},
+      {"si", ftInteger, 0},
+      {"big", ftLargeint, 0},
+      {"r", ftFloat, 0},
+      {"dp", ftFloat, 0},
+      {"n", ftFloat, 0},
+      {"s", ftString, 11},  // no declared size: the longest value
+      {"v", ftString, 10},
+      {"c", ftString, 3},
+      {"d", ftDate, 0},
+      {"tm", ftTime, 0},
+      {"ts", ftDateTime, 0},
+      {"b", ftBoolean, 0},
+      {"bl", ftBlob, 0},
+  });
+  ASSERT_EQ(query.RecordCount(), 2);
+  EXPECT_EQ(F("i")->Value().VarType(), varInteger);
+  EXPECT_EQ(F("si")->AsInteger(), 2);
+  EXPECT_EQ(F("big")->AsLargeInt(), 5000000000LL);
+  EXPECT_DOUBLE_EQ(F("r")->AsFloat(), 1.5);
+  EXPECT_DOUBLE_EQ(F("n")->AsFloat(), 12.34);
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("hello there"));
+  EXPECT_EQ(F("v")->AsString(), QStringLiteral("abc"));
+  EXPECT_EQ(F("c")->AsString(), QStringLiteral("xy "));
+  EXPECT_EQ(F("d")->Value().VarType(), varDate);
+  EXPECT_EQ(F("d")->AsDateTime(), EncodeDate(2024, 1, 31));
+  EXPECT_DOUBLE_EQ(F("tm")->AsDateTime(), EncodeTime(12, 30, 5, 0));
+  EXPECT_DOUBLE_EQ(F("ts")->AsDateTime(), EncodeDateTime(2024, 1, 31, 8, 15, 0, 0));
+  EXPECT_EQ(F("b")->Value().VarType(), varBoolean);
+  EXPECT_TRUE(F("b")->AsBoolean());
+  EXPECT_EQ(F("bl")->AsBytes(), QByteArray("\x00\xff\x10", 3));
+  query.Next();
+  for (const char* n : {"i", "si", "r", "dp", "n", "s", "v", "c", "d", "tm", "ts", "bl"})
+    EXPECT_TRUE(F(n)->IsNull()) << n;
+  EXPECT_EQ(F("big")->AsLargeInt(), 7);
+  EXPECT_FALSE(F("b")->IsNull());
+  EXPECT_FALSE(F("b")->AsBoolean());
+}
+
+TEST_F(PgQueryTest, ExpressionsKeepTheServersTypes) {
+  OpenSql(QStringLiteral(
+      "SELECT 1 + 2 AS a, 2.5::float8 * 2 AS f, 'x' || 'y' AS s, DATE '2024-02-29' AS d, "
+      "TIME '08:15:00' AS tm, TIMESTAMP '2024-02-29 23:59:59' AS ts, 1 < 2 AS yes, "
+      "CAST(NULL AS date) AS nd, CAST('abcd' AS varchar(6)) AS v, "
+      "CAST('6f1c4b5e-0d7a-4c1e-9a53-2f0e8d6b7c10' AS uuid) AS id, INTERVAL '1 day' AS span"));
+  ExpectFields({
+      {"a", ftInteger, 0},
+      {"f", ftFloat, 0},
+      {"s", ftString, 2},
+      {"d", ftDate, 0},
+      {"tm", ftTime, 0},
+      {"ts", ftDateTime, 0},
+      {"yes", ftBoolean, 0},
+      {"nd", ftDate, 0},
+      {"v", ftString, 6},
+      // No declared length: as wide as the longest value, not the server's storage size.
+      {"id", ftString, 36},
+      {"span", ftString, 5},
+  });
+  EXPECT_EQ(F("d")->AsDateTime(), EncodeDate(2024, 2, 29));
+  EXPECT_DOUBLE_EQ(F("ts")->AsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 59, 0));
+  EXPECT_TRUE(F("yes")->AsBoolean());
+  EXPECT_TRUE(F("nd")->IsNull());
+}
+
+// Values the driver cannot turn into a date or time fail the query with an error naming the
+// field, never with a value made up.
+TEST_F(PgQueryTest, UnreadableDatesAreErrorsNamingTheField) {
+  for (const char* value :
+       {"TIMETZ '08:15:00+02'", "DATE 'infinity'", "TIMESTAMP '20000-01-01 10:00'"}) {
+    query.Close();
+    query.SQL()->SetText(QStringLiteral("SELECT 1 AS id, %1 AS due").arg(value));
+    try {
+      query.Open();
+      ADD_FAILURE() << value << " read as " << query.Fields(1)->AsString().toStdString();
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("field 'due'"))) << e.what();
+    }
+    EXPECT_FALSE(query.Active()) << value;
+  }
+}
+
+TEST_F(PgQueryTest, ParametersStayData) {
+  Exec(QStringLiteral("CREATE TEMP TABLE t (id integer, name text, day date, ok boolean)"));
+  const QStringList texts = {QStringLiteral("x'); DROP TABLE t; --"), QStringLiteral("O'Brien"),
+                             QStringLiteral("back\\slash $1 :colon"), QString()};
+  query.SQL()->SetText(
+      QStringLiteral("INSERT INTO t (id, name, day, ok) VALUES (:id, :name, :day, :ok)"));
+  for (int i = 0; i < texts.size(); ++i) {
+    query.ParamByName(QStringLiteral("id"))->SetAsInteger(i);
+    query.ParamByName(QStringLiteral("name"))->SetAsString(texts[i]);
+    query.ParamByName(QStringLiteral("day"))->SetAsDate(EncodeDate(2024, 2, 1 + i));
+    query.ParamByName(QStringLiteral("ok"))->SetAsBoolean(i % 2 == 0);
+    EXPECT_EQ(query.ExecSQL(), 1);
+  }
+  query.SQL()->SetText(QStringLiteral("SELECT * FROM t WHERE day >= :from ORDER BY id"));
+  query.ParamByName(QStringLiteral("from"))->SetAsDate(EncodeDate(2024, 2, 2));
+  query.Open();
+  ASSERT_EQ(query.RecordCount(), texts.size() - 1);
+  for (int i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(F("name")->AsString(), texts[i]);
+    EXPECT_EQ(F("day")->AsDateTime(), EncodeDate(2024, 2, 1 + i));
+    EXPECT_EQ(F("ok")->AsBoolean(), i % 2 == 0);
+    query.Next();
+  }
+}
+
+TEST_F(PgQueryTest, PasswordIsCheckedAndNeverShown) {
+  const QString wrong = QStringLiteral("wrong-") + server->password;
+  TSQLConnection bad(nullptr);
+  bad.SetDatabaseName(server->Address());
+  bad.SetPassword(wrong);
+  try {
+    bad.Open();
+    ADD_FAILURE() << "connected with a wrong password";
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.Message().contains(wrong)) << "the password was shown";
+  }
+  EXPECT_FALSE(bad.Connected());
+
+  // The password may also come in the address; it is left out wherever the address is shown.
+  TSQLConnection inAddress(nullptr);
+  inAddress.SetDatabaseName(QStringLiteral("postgresql://%1:%2@%3:%4/postgres")
+                                .arg(server->user, server->password, server->host)
+                                .arg(server->port));
+  inAddress.Open();
+  EXPECT_TRUE(inAddress.Connected());
+  EXPECT_EQ(inAddress.DisplayDatabaseName(), server->Address());
+}
+
+}  // namespace
+}  // namespace lxr
