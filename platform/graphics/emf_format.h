@@ -385,7 +385,10 @@ class TEmfWriter {
     FOut.resize(at + n);
     return FOut.data() + at;
   }
-  void Put(const void* bytes, qsizetype n) { std::memcpy(Grow(n), bytes, size_t(n)); }
+  // An empty view may have no data pointer at all, which memcpy must not be given.
+  void Put(const void* bytes, qsizetype n) {
+    if (n > 0) std::memcpy(Grow(n), bytes, size_t(n));
+  }
 
   QByteArray& FOut;
 };
