@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_orders.h"
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/startup.h"
@@ -19,15 +20,8 @@ int main(int argc, char** argv) {
   const QString expression = QStringLiteral("Orders.Amount * 1.2");
 
   lxr::TMemDataSet orders(nullptr);
-  orders.SetName(QStringLiteral("Orders"));
-  orders.AddField(QStringLiteral("Id"), lxr::ftInteger);
-  orders.AddField(QStringLiteral("Customer"), lxr::ftString, 30);
-  orders.AddField(QStringLiteral("Amount"), lxr::ftFloat);
-  for (int i = 0; i < rows; ++i)
-    orders.AppendRow({i + 1, QStringLiteral("Customer %1").arg(i % 97), (i % 1000) * 0.25});
-  orders.Open();
   lxr::TLXRDataManager manager(nullptr);
-  manager.Datasets()->Add()->SetDataset(&orders);
+  FillOrders(orders, manager, rows);
 
   std::vector<double> seconds;
   double check = 0;

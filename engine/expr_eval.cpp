@@ -402,7 +402,11 @@ bool ValueIsField(TLXRDataManager* ADataManager, const QString& Expression,
                   const TGetVariableEvent& AGetVariableEvent) {
   if (Expression.isEmpty()) return false;
   TExprParser parser(ADataManager, Expression, AGetVariableEvent);
-  return parser.Root() && parser.Root()->FKind == enField;
+  return ValueIsField(parser);
+}
+
+bool ValueIsField(const TExprParser& Parser) {
+  return Parser.Root() && Parser.Root()->FKind == enField;
 }
 
 Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Expression,
@@ -410,8 +414,13 @@ Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Express
                            const Variant& CurValue, const TGetVariableEvent& AGetVariableEvent,
                            int* ValueCount) {
   TExprParser parser(ADataManager, Expression, AGetVariableEvent);
+  return GetCalculatedValue(parser, Format, CalcType, PrevValue, CurValue, ValueCount);
+}
+
+Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+                           const Variant& PrevValue, const Variant& CurValue, int* ValueCount) {
   try {
-    const Variant value = parser.Evaluate();
+    const Variant value = Parser.Evaluate();
     const QString text = VarIsNull(value) ? QString() : GetValueStr(value, Format);
     if (CalcType == ctNothing) return Variant(text);
 

@@ -35,6 +35,12 @@ Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Express
                            const Variant& CurValue, const TGetVariableEvent& AGetVariableEvent,
                            int* ValueCount = nullptr);
 
+// The same two on an expression parsed once and evaluated on the current records each call.
+bool ValueIsField(const TExprParser& Parser);
+Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+                           const Variant& PrevValue, const Variant& CurValue,
+                           int* ValueCount = nullptr);
+
 // The process-wide random generator behind RANDOM. RandomizeOnce seeds it from the system's
 // entropy the first time it is called (at engine start-up) and does nothing afterwards.
 void RandomizeOnce();

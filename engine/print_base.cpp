@@ -143,12 +143,23 @@ int TLXPrintBaseComponent::GetNumPages() const {
 }
 
 TPageInfo* TLXPrintBaseComponent::GetPage(int page, int bar) const {
+  // Drawing asks for the current page again and again: an index answers at once, so drawing
+  // does not slow down as the store grows. A page renumbered behind the index's back is still
+  // found by the search.
+  const auto it = FPageIndex.find(PageKey(page, bar));
+  if (it != FPageIndex.end()) {
+    TPageInfo* p = FPages[it.value()].get();
+    if (p->intNumPage == page && p->intNumBar == bar) return p;
+  }
   for (const auto& p : FPages)
     if (p->intNumPage == page && p->intNumBar == bar) return p.get();
   return nullptr;
 }
 
 void TLXPrintBaseComponent::AddPage(std::unique_ptr<TPageInfo> page) {
+  // The first page with a number is the one GetPage answers.
+  const quint64 key = PageKey(page->intNumPage, page->intNumBar);
+  if (!FPageIndex.contains(key)) FPageIndex.insert(key, int(FPages.size()));
   FPages.push_back(std::move(page));
 }
 
@@ -156,6 +167,7 @@ void TLXPrintBaseComponent::FreePages() {
   // The page being drawn belongs to the store; its canvas goes first.
   FMFCanvas.reset();
   FPages.clear();
+  FPageIndex.clear();
 }
 
 void TLXPrintBaseComponent::PrepareReport() {
@@ -211,7 +223,7 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   page->OffsetTop = FPrinterSetting->GetPageOffsetTop();
   page->OffsetBottom = FPrinterSetting->GetPageOffsetBottom();
   TPageInfo* added = page.get();
-  FPages.push_back(std::move(page));
+  AddPage(std::move(page));
 
   intCurHeight = added->OffsetTop;
   intMaxPageHeight = added->PageHeight() - added->OffsetBottom;

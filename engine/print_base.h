@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -201,6 +202,8 @@ class TLXPrintBaseComponent : public TComponent {
   bool FPrepared = false;
   TStatus FStatus = stIdle;
   std::vector<std::unique_ptr<TPageInfo>> FPages;
+  static quint64 PageKey(int page, int bar) { return quint64(quint32(page)) << 32 | quint32(bar); }
+  QHash<quint64, int> FPageIndex;  // (page, bar) -> the first page with these numbers
   std::unique_ptr<TLXProperty> FLXProperty;
   std::unique_ptr<TLXRFrame> FFrame;
   bool FAnimatedStatus = true;

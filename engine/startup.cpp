@@ -3,6 +3,7 @@
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
+#include "engine/text_objects.h"
 #include "platform/core/startup.h"
 
 namespace lxr {
@@ -15,6 +16,7 @@ void InitializeEngine() {
   if (gEngineStarts++ > 0) return;
   InitializePlatform();
   RegisterDataManagerClasses();
+  RegisterTextObjectClasses();
   RandomizeOnce();
 }
 

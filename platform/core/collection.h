@@ -10,6 +10,7 @@
 namespace lxr {
 
 class TCollection;
+class TReader;
 
 // One element of a TCollection; created by the collection and owned by it.
 class TCollectionItem : public TPersistent {
@@ -81,6 +82,7 @@ class TCollection : public TPersistent {
   int FUpdateCount = 0;
   int FNextID = 0;
   friend class TCollectionItem;
+  friend class TReader;  // keeps the old items aside while a stream is read into the collection
 };
 
 // A collection that knows the persistent object it belongs to (for name paths and streaming).

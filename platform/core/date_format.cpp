@@ -238,7 +238,10 @@ namespace {
 
 class DateScanner {
  public:
-  DateScanner(QStringView text, const TFormatSettings& fs) : FText(text), FSettings(fs) {}
+  // `year` keeps the current year for two-digit years and dates without one: 0 until the clock
+  // is first read.
+  DateScanner(QStringView text, const TFormatSettings& fs, int* year = nullptr)
+      : FText(text), FSettings(fs), FYear(year ? year : &FOwnYear) {}
 
   // Blanks, and the direction marks some locales put into their dates.
   void SkipBlanks() {
@@ -326,7 +329,7 @@ class DateScanner {
       }
       if (yLen <= 2) y = ExpandYear(y);
     } else {
-      y = CurrentYear();
+      y = Year();
       if (order == 'D')
         d = n[0], m = n[1];
       else
@@ -393,9 +396,14 @@ class DateScanner {
     return 'M';
   }
 
+  int Year() const {
+    if (*FYear == 0) *FYear = CurrentYear();
+    return *FYear;
+  }
+
   int ExpandYear(int y) const {
     const int window = FSettings.TwoDigitYearCenturyWindow;
-    const int base = CurrentYear() - window;
+    const int base = Year() - window;
     y += base / 100 * 100;
     if (window > 0 && y < base) y += 100;
     return y;
@@ -404,6 +412,8 @@ class DateScanner {
   QStringView FText;
   const TFormatSettings& FSettings;
   qsizetype FPos = 0;
+  int FOwnYear = 0;
+  int* FYear;
 };
 
 }  // namespace
@@ -437,7 +447,13 @@ bool TryStrToDateTime(const QString& text, TDateTime& out) {
 }
 
 bool TryStrToDateTime(const QString& text, TDateTime& out, const TFormatSettings& settings) {
-  DateScanner s(text, settings);
+  int year = 0;
+  return detail::TryScanDateTime(text, out, settings, year);
+}
+
+bool detail::TryScanDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings,
+                             int& currentYear) {
+  DateScanner s(text, settings, &currentYear);
   TDateTime d = 0, t = 0;
   if (s.ScanDate(d)) {
     if (s.AtEnd()) {

@@ -1,4 +1,4 @@
-// The text form of component streams: writer, parser and reader.
+// The text form of component streams: writer and parser (the reader is in filer_reader.cpp).
 //
 //   object Report1: TLXReport
 //     Tag = 3
@@ -12,11 +12,11 @@
 //   end
 //
 // The writer is deterministic: published properties in declared order, then data defined by
-// DefineProperties, then children. The reader parses everything first, so a truncated or
+// DefineProperties, then children. Reading parses everything first, so a truncated or
 // malformed stream never reaches the target object.
 #include "platform/core/filer.h"
 
-#include <QHash>
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -34,7 +34,7 @@ namespace lxr {
 namespace {
 
 [[noreturn]] void ReadFail(int line, const QString& message) {
-  throw EReadError(QStringLiteral("Line %1: %2").arg(line).arg(message));
+  throw ReadErrorAt(line, message);
 }
 
 // The shortest text that reads back as the same value, with "." and an upper-case exponent;
@@ -288,22 +288,32 @@ class TWriter : public TFiler {
     Line(indent, name + QLatin1String(" = ") + value);
   }
 
+  static QString TypedInteger(TVarType type, const QString& digits) {
+    return VarTypeAsText(type) + QLatin1Char('(') + digits + QLatin1Char(')');
+  }
+
   static QString VariantText(const Variant& v) {
     switch (VarType(v)) {
       case varEmpty:
         return QStringLiteral("Unassigned");
       case varNull:
         return QStringLiteral("Null");
-      case varSmallint:
       case varInteger:
+        return QString::number(v.AsInt64());
+      case varInt64: {
+        // A plain number reads back as an Integer when it fits one.
+        const qint64 i = v.AsInt64();
+        if (i < INT32_MIN || i > INT32_MAX) return QString::number(i);
+        return TypedInteger(varInt64, QString::number(i));
+      }
+      case varSmallint:
       case varShortInt:
       case varByte:
       case varWord:
       case varLongWord:
-      case varInt64:
-        return QString::number(v.AsInt64());
+        return TypedInteger(VarType(v), QString::number(v.AsInt64()));
       case varUInt64:
-        return QString::number(v.AsInt64());
+        return TypedInteger(varUInt64, QString::number(v.AsUInt64()));
       case varSingle:
         return FormatSingle(float(v.AsDouble())) + QLatin1Char('s');
       case varDouble:
@@ -388,7 +398,7 @@ class TWriter : public TFiler {
 
 class TParser {
  public:
-  explicit TParser(const QByteArray& text) : FText(QString::fromUtf8(text)) {}
+  explicit TParser(const QByteArray& text) : FText(DecodeUtf8(text)) {}
 
   TFilerObject ParseRoot() {
     SkipSpace();
@@ -399,6 +409,26 @@ class TParser {
   }
 
  private:
+  // The text of UTF-8 bytes (a leading byte-order mark dropped); other bytes are an error
+  // naming their line, never replacement characters.
+  static QString DecodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) return text;
+    // No sequence spans a line end, so the first line that does not decode holds the error.
+    int line = 1;
+    for (qsizetype start = 0;; ++line) {
+      const qsizetype end = bytes.indexOf('\n', start);
+      QStringDecoder lineDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+      const QByteArrayView view(bytes);
+      const QString decoded =
+          lineDecoder.decode(end < 0 ? view.sliced(start) : view.sliced(start, end - start));
+      if (lineDecoder.hasError() || end < 0) break;
+      start = end + 1;
+    }
+    ReadFail(line, QStringLiteral("Invalid UTF-8 text"));
+  }
+
   bool AtEnd() const { return FPos >= FText.size(); }
   QChar Peek() const { return AtEnd() ? QChar() : FText[FPos]; }
 
@@ -602,6 +632,12 @@ class TParser {
       v.binary = QByteArray::fromHex(hex);
     } else if (IsIdentStart(c)) {
       v.text = Ident(true);
+      if (Peek() == QLatin1Char('(')) {
+        if (const TVarType type = IntegerTypeNamed(v.text); type != varEmpty) {
+          ParseTypedInteger(v, type);
+          return v;
+        }
+      }
       if (v.text.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
         v.kind = TFilerValue::vaNil;
       else if (v.text.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
@@ -675,18 +711,100 @@ class TParser {
     return out;
   }
 
+  // The variant integer type a typecast names (`LongWord` in LongWord(7)); varEmpty for none.
+  static TVarType IntegerTypeNamed(const QString& name) {
+    for (const TVarType type :
+         {varShortInt, varSmallint, varInteger, varInt64, varByte, varWord, varLongWord, varUInt64})
+      if (name.compare(VarTypeAsText(type), Qt::CaseInsensitive) == 0) return type;
+    return varEmpty;
+  }
+
+  // Unsigned digits, decimal or $hex.
+  uint64_t ParseMagnitude(int line) {
+    const bool hex = Peek() == QLatin1Char('$');
+    if (hex) ++FPos;
+    const qsizetype start = FPos;
+    while (!AtEnd() && FText[FPos].unicode() < 128 &&
+           (hex ? isxdigit(FText[FPos].toLatin1()) : FText[FPos].isDigit())) {
+      ++FPos;
+      if (FPos - start > 64) ReadFail(line, QStringLiteral("Number too long"));
+    }
+    const QByteArray digits = FText.mid(start, FPos - start).toLatin1();
+    uint64_t value = 0;
+    const auto res = std::from_chars(digits.constData(), digits.constData() + digits.size(), value,
+                                     hex ? 16 : 10);
+    if (res.ec == std::errc::result_out_of_range)
+      ReadFail(line, QStringLiteral("Integer value out of range"));
+    if (digits.isEmpty() || res.ec != std::errc())
+      ReadFail(line, QStringLiteral("Invalid integer value"));
+    return value;
+  }
+
+  // Digits must not run into a name: 5abc is no number.
+  void CheckNumberEnd(int line) {
+    if (!AtEnd() && IsIdentChar(Peek())) ReadFail(line, QStringLiteral("Invalid number"));
+  }
+
+  // LongWord(4294967295): an integer that keeps its variant type. The range is the type's.
+  void ParseTypedInteger(TFilerValue& v, TVarType type) {
+    const int line = FLine;
+    Expect(QLatin1Char('('));
+    SkipSpace();
+    if (AtEnd()) Truncated();
+    const bool negative = Peek() == QLatin1Char('-');
+    if (negative) ++FPos;
+    const uint64_t magnitude = ParseMagnitude(line);
+    if (Peek() == QLatin1Char('.') || Peek() == QLatin1Char('E') || Peek() == QLatin1Char('e'))
+      ReadFail(line, QStringLiteral("Invalid integer value"));
+    CheckNumberEnd(line);
+    Expect(QLatin1Char(')'));
+    if (negative && magnitude > uint64_t(INT64_MAX) + 1)
+      ReadFail(line, QStringLiteral("Integer value out of range"));
+    Variant value =
+        negative ? Variant::FromInt64(qint64(0 - magnitude)) : Variant::FromUInt64(magnitude);
+    try {
+      value = value.AsType(type);
+    } catch (const Exception&) {
+      ReadFail(line, QStringLiteral("Integer value out of range"));
+    }
+    v.kind = TFilerValue::vaInt;
+    v.intType = type;
+    v.integer = type == varUInt64 ? qint64(value.AsUInt64()) : value.AsInt64();
+  }
+
+  // 1234.5678c: currency is kept exact, read from the decimal text rather than a double.
+  static bool ParseCurrency(const QByteArray& text, int64_t& scaled) {
+    const bool neg = text.startsWith('-');
+    QByteArray digits = text;
+    if (neg || digits.startsWith('+')) digits.remove(0, 1);
+    const qsizetype dot = digits.indexOf('.');
+    const QByteArray whole = dot < 0 ? digits : digits.left(dot);
+    const QByteArray frac = dot < 0 ? QByteArray() : digits.mid(dot + 1);
+    if (frac.size() > 4 || (whole.isEmpty() && frac.isEmpty())) return false;
+    auto digitsValue = [](const QByteArray& d, uint64_t& out) {
+      out = 0;
+      if (d.isEmpty()) return true;
+      const auto res = std::from_chars(d.constData(), d.constData() + d.size(), out);
+      return res.ec == std::errc() && res.ptr == d.constData() + d.size();
+    };
+    uint64_t w = 0, f = 0;
+    if (!digitsValue(whole, w) || !digitsValue(frac.leftJustified(4, '0'), f)) return false;
+    // The range is that of the 64-bit scaled value: -922337203685477.5808 to .5807.
+    const uint64_t limit = uint64_t(INT64_MAX) + (neg ? 1 : 0);
+    if (w > limit / 10000 || w * 10000 + f > limit) return false;
+    const uint64_t magnitude = w * 10000 + f;
+    scaled = neg ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+  }
+
   void ParseNumber(TFilerValue& v) {
     const qsizetype start = FPos;
     const int line = FLine;
     if (Peek() == QLatin1Char('$')) {
-      ++FPos;
-      const qsizetype hexStart = FPos;
-      while (!AtEnd() && isxdigit(FText[FPos].toLatin1())) ++FPos;
-      bool ok = false;
-      const QString digits = FText.mid(hexStart, FPos - hexStart);
-      v.integer = digits.size() <= 16 ? qint64(digits.toULongLong(&ok, 16)) : 0;
-      if (!ok) ReadFail(line, QStringLiteral("Invalid integer value"));
+      // Hexadecimal gives the 64 bits as they stand.
       v.kind = TFilerValue::vaInt;
+      v.integer = qint64(ParseMagnitude(line));
+      CheckNumberEnd(line);
       return;
     }
     if (Peek() == QLatin1Char('-') || Peek() == QLatin1Char('+')) ++FPos;
@@ -707,24 +825,24 @@ class TParser {
       if (FPos - start > 64) ReadFail(line, QStringLiteral("Number too long"));
     }
     const QByteArray text = FText.mid(start, FPos - start).toLatin1();
+    const char* b = text.constData();
+    const char* e = text.constData() + text.size();
+    if (*b == '+') ++b;
     if (!isFloat) {
       int64_t value = 0;
-      const char* b = text.constData();
-      if (*b == '+') ++b;
-      auto res = std::from_chars(b, text.constData() + text.size(), value);
+      auto res = std::from_chars(b, e, value);
       if (res.ec == std::errc::result_out_of_range)
         ReadFail(line, QStringLiteral("Integer value out of range"));
-      if (res.ec != std::errc() || res.ptr != text.constData() + text.size())
+      if (res.ec != std::errc() || res.ptr != e)
         ReadFail(line, QStringLiteral("Invalid integer value"));
+      CheckNumberEnd(line);
       v.kind = TFilerValue::vaInt;
       v.integer = value;
       return;
     }
     double value = 0;
-    const char* b = text.constData();
-    if (*b == '+') ++b;
-    auto res = std::from_chars(b, text.constData() + text.size(), value);
-    if (res.ec != std::errc() || res.ptr != text.constData() + text.size() || !std::isfinite(value))
+    auto res = std::from_chars(b, e, value);
+    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(value))
       ReadFail(line, QStringLiteral("Invalid floating point value"));
     v.kind = TFilerValue::vaFloat;
     v.real = value;
@@ -734,26 +852,19 @@ class TParser {
                     : suffix == QLatin1Char('c') ? TFilerValue::ftCurrency
                                                  : TFilerValue::ftDate;
       ++FPos;
-      if (v.floatType == TFilerValue::ftCurrency) {
-        // Currency is kept exact: parse the decimal text, not the double.
-        bool neg = text.startsWith('-');
-        QByteArray digits = text;
-        if (neg || digits.startsWith('+')) digits.remove(0, 1);
-        const qsizetype dot = digits.indexOf('.');
-        QByteArray whole = dot < 0 ? digits : digits.left(dot);
-        QByteArray frac = dot < 0 ? QByteArray() : digits.mid(dot + 1);
-        if (digits.contains('E') || digits.contains('e') || frac.size() > 4)
-          ReadFail(line, QStringLiteral("Invalid currency value"));
-        frac = frac.leftJustified(4, '0');
-        bool ok1 = false, ok2 = false;
-        const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
-        const qint64 f = frac.toLongLong(&ok2);
-        if ((!whole.isEmpty() && !ok1) || !ok2 || w > INT64_MAX / 10000 - 1)
-          ReadFail(line, QStringLiteral("Invalid currency value"));
-        v.integer = (w * 10000 + f) * (neg ? -1 : 1);
+      if (v.floatType == TFilerValue::ftSingle) {
+        // Read as a single, not rounded twice through a double; its range is the single's.
+        float single = 0;
+        auto sres = std::from_chars(b, e, single);
+        if (sres.ec != std::errc() || sres.ptr != e)
+          ReadFail(line, QStringLiteral("Invalid floating point value"));
+        v.real = single;
+      } else if (v.floatType == TFilerValue::ftCurrency &&
+                 (text.contains('E') || text.contains('e') || !ParseCurrency(text, v.integer))) {
+        ReadFail(line, QStringLiteral("Invalid currency value"));
       }
     }
-    if (!AtEnd() && IsIdentChar(Peek())) ReadFail(line, QStringLiteral("Invalid number"));
+    CheckNumberEnd(line);
   }
 
   QString FText;
@@ -807,6 +918,10 @@ void TFiler::DefineBinaryProperty(const QString& name,
       [&]() { return TFilerValue::Binary(write()); }, hasData);
 }
 
+EReadError ReadErrorAt(int line, const QString& message) {
+  return EReadError(QStringLiteral("Line %1: %2").arg(line).arg(message));
+}
+
 TFilerObject ParseComponentText(const QByteArray& text) {
   return TParser(text).ParseRoot();
 }
@@ -831,370 +946,6 @@ TComponent* FindGlobalComponent(const QString& name) {
   for (TComponent* c : GlobalComponents())
     if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reader
-
-void TReader::DefineProperty(const QString& name,
-                             const std::function<void(const TFilerValue&)>& read,
-                             const std::function<TFilerValue()>&, bool) {
-  if (!FPendingDefined || FDefinedHandled || !read) return;
-  if (FPendingName.compare(name, Qt::CaseInsensitive) != 0) return;
-  FDefinedHandled = true;
-  read(FPendingDefined->value);
-}
-
-void TReader::ReadData(TComponent* instance) {
-  const TFilerObject& node = *FCurrent;
-  ReadProperties(instance, node.properties, FDepth);
-  // Children are owned and parented as the instance says.
-  TComponent* owner = instance->GetChildOwner();
-  if (!owner) owner = FRoot;
-  TComponent* parent = instance->GetChildParent();
-  for (const TFilerObject& child : node.children) ReadChild(instance, owner, parent, child);
-}
-
-void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
-                        const TFilerObject& node) {
-  const TClass* cls = GetClass(node.className);
-  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
-  if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
-      !container->CanReadChild(*cls))
-    ReadFail(node.line, QStringLiteral("A %1 cannot be placed in a %2")
-                            .arg(cls->ClassName(), container->ClassName()));
-  TComponent* child = nullptr;
-  if (!node.name.isEmpty()) {
-    TComponent* existing = owner->FindComponent(node.name);
-    if (existing && &existing->ClassType() == cls) child = existing;
-  }
-  const bool created = !child;
-  // What this child and its own children add to the loaded list goes with it on failure.
-  const size_t loadedBefore = FLoaded.size();
-  if (created) {
-    child = cls->CreateComponent(owner);
-    try {
-      child->SetName(node.name);
-    } catch (const Exception& e) {
-      delete child;
-      ReadFail(node.line, e.Message());
-    }
-  }
-  try {
-    if (parent) child->SetParentComponent(parent);
-    ReadComponentState(child, node);
-  } catch (...) {
-    if (created) {
-      FLoaded.resize(loadedBefore);
-      delete child;
-    }
-    throw;
-  }
-}
-
-void TReader::ReadComponentState(TComponent* c, const TFilerObject& node) {
-  const TFilerObject* saved = FCurrent;
-  FCurrent = &node;
-  if (++FDepth > TFilerLimits::kMaxDepth)
-    ReadFail(node.line, QStringLiteral("Objects are nested too deeply"));
-  c->SetComponentState(csLoading, true);
-  c->SetComponentState(csReading, true);
-  FLoaded.push_back(c);
-  try {
-    c->ReadState(*this);
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(node.line, e.Message());
-  }
-  c->SetComponentState(csReading, false);
-  --FDepth;
-  FCurrent = saved;
-}
-
-void TReader::ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props,
-                             int depth) {
-  for (const TFilerProperty& prop : props) ReadProperty(instance, prop.name, prop, depth);
-}
-
-void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
-                           int depth) {
-  if (depth > TFilerLimits::kMaxDepth)
-    ReadFail(prop.line, QStringLiteral("Properties are nested too deeply"));
-  const qsizetype dot = path.indexOf(QLatin1Char('.'));
-  const QString head = dot < 0 ? path : path.left(dot);
-  const TPropInfo* info = instance->ClassType().FindProperty(head);
-  if (info && dot >= 0) {
-    // A property of an owned sub-object: Font.Name.
-    auto* sub = info->Kind == tkClass && !info->IsComponentRef() && info->GetObj
-                    ? dynamic_cast<TPersistent*>(info->GetObj(*instance))
-                    : nullptr;
-    if (!sub) ReadFail(prop.line, QStringLiteral("Property %1 has no sub-properties").arg(head));
-    ReadProperty(sub, path.mid(dot + 1), prop, depth + 1);
-    return;
-  }
-  if (info && info->Kind != tkMethod) {
-    ReadValue(instance, *info, prop, depth);
-    return;
-  }
-  // Not published: maybe data the object defines itself.
-  const TFilerProperty* savedProp = FPendingDefined;
-  const QString savedName = FPendingName;
-  const bool savedHandled = FDefinedHandled;
-  FPendingDefined = &prop;
-  FPendingName = path;
-  FDefinedHandled = false;
-  try {
-    instance->DefineProperties(*this);
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(path, e.Message()));
-  }
-  const bool handled = FDefinedHandled;
-  FPendingDefined = savedProp;
-  FPendingName = savedName;
-  FDefinedHandled = savedHandled;
-  if (!handled)
-    ReadFail(prop.line,
-             QStringLiteral("Property %1 does not exist in %2").arg(path, instance->ClassName()));
-}
-
-namespace {
-[[noreturn]] void BadValue(const TFilerProperty& prop) {
-  ReadFail(prop.line, QStringLiteral("Invalid property value for %1").arg(prop.name));
-}
-}  // namespace
-
-void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFilerProperty& prop,
-                        int depth) {
-  const TFilerValue& v = prop.value;
-  const bool ownedObject = info.Kind == tkClass && !info.IsComponentRef();
-  if (!ownedObject && !info.CanWrite())
-    ReadFail(prop.line, QStringLiteral("Property %1 is read-only").arg(prop.name));
-  try {
-    switch (info.Kind) {
-      case tkInteger:
-      case tkInt64: {
-        int64_t value = 0;
-        if (v.kind == TFilerValue::vaInt) {
-          value = v.integer;
-        } else if (v.kind == TFilerValue::vaIdent && info.Idents) {
-          auto ident = info.Idents->FromIdent(v.text);
-          if (!ident) BadValue(prop);
-          value = *ident;
-        } else {
-          BadValue(prop);
-        }
-        if (value < info.MinValue || value > info.MaxValue)
-          ReadFail(prop.line,
-                   QStringLiteral("Value %1 out of range for %2").arg(value).arg(prop.name));
-        info.SetOrd(*instance, value);
-        return;
-      }
-      case tkEnumeration: {
-        if (v.kind != TFilerValue::vaIdent) BadValue(prop);
-        const int ord = info.EnumType->ValueOf(v.text);
-        if (ord < 0) BadValue(prop);
-        info.SetOrd(*instance, ord);
-        return;
-      }
-      case tkSet: {
-        if (v.kind != TFilerValue::vaSet) BadValue(prop);
-        int64_t bits = 0;
-        for (const QString& name : v.setNames) {
-          const int ord = info.EnumType->ValueOf(name);
-          if (ord < 0 || ord >= 32) BadValue(prop);
-          bits |= int64_t(1) << ord;
-        }
-        info.SetOrd(*instance, bits);
-        return;
-      }
-      case tkFloat:
-        if (v.kind == TFilerValue::vaFloat && v.floatType != TFilerValue::ftCurrency)
-          info.SetFloat(*instance, v.real);
-        else if (v.kind == TFilerValue::vaFloat)
-          info.SetFloat(*instance, double(v.integer) / 10000.0);
-        else if (v.kind == TFilerValue::vaInt)
-          info.SetFloat(*instance, double(v.integer));
-        else
-          BadValue(prop);
-        return;
-      case tkUString:
-        if (v.kind != TFilerValue::vaString) BadValue(prop);
-        info.SetStr(*instance, v.text);
-        return;
-      case tkVariant:
-        info.SetVar(*instance, VariantFromValue(prop));
-        return;
-      case tkClass:
-        if (info.IsComponentRef()) {
-          if (v.kind == TFilerValue::vaNil) {
-            info.SetObj(*instance, nullptr);
-          } else if (v.kind == TFilerValue::vaIdent) {
-            FFixups.push_back({instance, &info, v.text, prop.line});
-          } else {
-            BadValue(prop);
-          }
-          return;
-        }
-        if (auto* coll = dynamic_cast<TCollection*>(info.GetObj(*instance))) {
-          if (v.kind != TFilerValue::vaCollection) BadValue(prop);
-          ReadCollection(coll, v, depth + 1);
-          return;
-        }
-        BadValue(prop);
-      default:
-        BadValue(prop);
-    }
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(prop.name, e.Message()));
-  }
-}
-
-Variant TReader::VariantFromValue(const TFilerProperty& prop) {
-  const TFilerValue& v = prop.value;
-  switch (v.kind) {
-    case TFilerValue::vaNull:
-      return Variant::Null();
-    case TFilerValue::vaInt:
-      if (v.integer >= INT32_MIN && v.integer <= INT32_MAX) return Variant(int(v.integer));
-      return Variant(qint64(v.integer));
-    case TFilerValue::vaFloat:
-      switch (v.floatType) {
-        case TFilerValue::ftSingle:
-          return Variant::FromSingle(float(v.real));
-        case TFilerValue::ftCurrency:
-          return Variant(Currency::FromScaled(v.integer));
-        case TFilerValue::ftDate:
-          return Variant::FromDate(v.real);
-        default:
-          return Variant(v.real);
-      }
-    case TFilerValue::vaString:
-      return Variant(v.text);
-    case TFilerValue::vaIdent:
-      if (v.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return Variant(true);
-      if (v.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return Variant(false);
-      if (v.text.compare(QLatin1String("Unassigned"), Qt::CaseInsensitive) == 0) return Variant();
-      BadValue(prop);
-    default:
-      BadValue(prop);
-  }
-}
-
-void TReader::ReadCollection(TCollection* coll, const TFilerValue& value, int depth) {
-  coll->BeginUpdate();
-  try {
-    coll->Clear();
-    for (const TFilerValue::Item& item : value.items) {
-      TCollectionItem* target = coll->Add();
-      for (const TFilerProperty& prop : item.properties)
-        ReadProperty(target, prop.name, prop, depth + 1);
-    }
-  } catch (...) {
-    coll->EndUpdate();
-    throw;
-  }
-  coll->EndUpdate();
-}
-
-TComponent* TReader::FindReference(const QString& path) const {
-  const QStringList parts = path.split(QLatin1Char('.'));
-  const QString& first = parts.first();
-  TComponent* c = nullptr;
-  if (FRoot->Name().compare(first, Qt::CaseInsensitive) == 0 && !first.isEmpty()) c = FRoot;
-  if (!c) c = FRoot->FindComponent(first);
-  if (!c && FRoot->Owner()) {
-    TComponent* o = FRoot->Owner();
-    if (o->Name().compare(first, Qt::CaseInsensitive) == 0)
-      c = o;
-    else
-      c = o->FindComponent(first);
-  }
-  if (!c) c = FindGlobalComponent(first);
-  for (qsizetype i = 1; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
-  return c;
-}
-
-void TReader::ResolveFixups() {
-  for (const Fixup& f : FFixups) {
-    TComponent* target = FindReference(f.path);
-    // A reference to a component this program does not have is left empty.
-    if (target && !target->InheritsFrom(*f.info->PropClass))
-      ReadFail(f.line,
-               QStringLiteral("%1 is not a %2").arg(f.path, f.info->PropClass->ClassName()));
-    try {
-      f.info->SetObj(*f.instance, target);
-    } catch (const EReadError&) {
-      throw;
-    } catch (const Exception& e) {
-      ReadFail(f.line, QStringLiteral("Error reading %1: %2").arg(f.info->Name, e.Message()));
-    }
-  }
-  FFixups.clear();
-}
-
-void TReader::ReadRoot(TComponent* root, const TFilerObject& node) {
-  FRoot = root;
-  if (root->Name().isEmpty() && !node.name.isEmpty()) {
-    try {
-      root->SetName(node.name);
-    } catch (const Exception& e) {
-      ReadFail(node.line, e.Message());
-    }
-  }
-  try {
-    ReadComponentState(root, node);
-    ResolveFixups();
-  } catch (...) {
-    for (TComponent* c : FLoaded) {
-      c->SetComponentState(csReading, false);
-      c->SetComponentState(csLoading, false);
-    }
-    throw;
-  }
-  for (TComponent* c : FLoaded) c->Loaded();
-}
-
-namespace {
-void CheckRootClass(const TFilerObject& node, const TClass& expected) {
-  if (node.className.compare(expected.ClassName(), Qt::CaseInsensitive) != 0)
-    ReadFail(node.line, QStringLiteral("Stream holds a %1 where a %2 was expected")
-                            .arg(node.className, expected.ClassName()));
-}
-}  // namespace
-
-void ReadComponentText(const QByteArray& text, TComponent* instance) {
-  const TFilerObject node = ParseComponentText(text);
-  CheckRootClass(node, instance->ClassType());
-  // Rehearse on a scratch instance first, so an error that only shows while applying the
-  // values leaves the real target untouched.
-  if (instance->ClassType().CanCreate()) {
-    std::unique_ptr<TComponent> scratch(instance->ClassType().CreateComponent(nullptr));
-    TReader rehearsal;
-    rehearsal.ReadRoot(scratch.get(), node);
-  }
-  TReader reader;
-  reader.ReadRoot(instance, node);
-}
-
-TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
-                                    const TClass* baseClass) {
-  const TFilerObject node = ParseComponentText(text);
-  const TClass* cls = GetClass(node.className);
-  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
-  if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
-      (baseClass && !cls->InheritsFrom(*baseClass)))
-    ReadFail(node.line, QStringLiteral("A %1 cannot be read here").arg(cls->ClassName()));
-  // Created inside its owner, so references to the owner's other components resolve; an error
-  // frees it again, which also takes it out of the owner.
-  std::unique_ptr<TComponent> root(cls->CreateComponent(owner));
-  TReader reader;
-  reader.ReadRoot(root.get(), node);
-  return root.release();
 }
 
 }  // namespace lxr

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/object.h"
+#include "platform/core/variant.h"
 
 namespace lxr {
 
@@ -15,14 +19,13 @@ class TCollection;
 class TComponent;
 class TPersistent;
 class TPropInfo;
-class Variant;
 
 // A value of the text form of component streams.
 struct TFilerValue {
   enum Kind {
     vaNull,        // Null (a variant)
     vaNil,         // nil (no component)
-    vaInt,         // 123, -5, $FF
+    vaInt,         // 123, -5, $FF; typed: LongWord(7), UInt64(18446744073709551615)
     vaFloat,       // 1.5, 2E10; a suffix marks single (s), currency (c) or date (d)
     vaString,      // 'text'#13#10'more'
     vaIdent,       // an identifier or a dotted path: True, clWhite, Form1.Query1
@@ -34,7 +37,10 @@ struct TFilerValue {
   enum FloatType { ftExtended, ftSingle, ftCurrency, ftDate };
 
   Kind kind = vaNil;
-  int64_t integer = 0;
+  int64_t integer = 0;  // a UInt64 keeps its bits here
+  // The variant type a typed integer names (varLongWord for LongWord(7)); varEmpty for a plain
+  // number, which reads back as an Integer or, outside its range, an Int64.
+  TVarType intType = varEmpty;
   double real = 0;
   FloatType floatType = ftExtended;
   QString text;  // string contents or identifier
@@ -90,11 +96,20 @@ struct TFilerLimits {
   static constexpr qsizetype kMaxListItems = 4 * 1024 * 1024;
 };
 
-// Parses the text form; raises EReadError naming the line on a syntax error, a truncated
-// stream or an oversized value.
+// The error every reading problem raises: EReadError "Line N: message".
+EReadError ReadErrorAt(int line, const QString& message);
+
+// Parses the text form; raises EReadError naming the line on bytes that are not UTF-8, a syntax
+// error, a truncated stream or an oversized value.
 TFilerObject ParseComponentText(const QByteArray& text);
 
 // Applies a parsed stream to a component tree. Components call ReadData from ReadState.
+//
+// Reading into an existing component runs twice: first as a rehearsal on a fresh copy of its
+// class, where names, classes and references are judged as they will be on the target and
+// nothing is loaded (components stay csLoading, Loaded never runs); then on the target, where
+// every change is recorded so that an error the rehearsal could not see (loading, a class that
+// cannot be copied) puts the old values back.
 class TReader : public TFiler {
  public:
   void DefineProperty(const QString& name, const std::function<void(const TFilerValue&)>& read,
@@ -106,20 +121,32 @@ class TReader : public TFiler {
   const TFilerObject& Current() const { return *FCurrent; }
 
  private:
-  TReader() = default;
+  // `target` is the component the stream is for; `undoable` records changes to take back.
+  TReader(TComponent* target, bool undoable) : FTarget(target), FUndoable(undoable) {}
+  bool Rehearsing() const { return FRoot != FTarget; }
   void ReadRoot(TComponent* root, const TFilerObject& node);
-  void ReadComponentState(TComponent* c, const TFilerObject& node);
+  void NameRoot(const TFilerObject& node);
+  void ReadComponentState(TComponent* c, const TFilerObject& node, bool record);
   void ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
                  const TFilerObject& node);
+  void CheckNameOnTarget(TComponent* owner, TComponent* child, const QString& name);
   void ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props, int depth);
   void ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
                     int depth);
+  bool ReadDefined(TPersistent* instance, const QString& path, const TFilerProperty& prop);
   void ReadValue(TPersistent* instance, const TPropInfo& info, const TFilerProperty& prop,
                  int depth);
   static Variant VariantFromValue(const TFilerProperty& prop);
   void ReadCollection(TCollection* coll, const TFilerValue& value, int depth);
+  TComponent* Counterpart(TComponent* c) const;
+  TComponent* FindOwned(TComponent* owner, const QString& name) const;
   TComponent* FindReference(const QString& path) const;
   void ResolveFixups();
+  void LoadAll();
+  void Remember(TPersistent* instance, const TPropInfo& info);
+  void KeepItems(TCollection* coll);
+  void Forget(TComponent* c);
+  void Undo();
 
   struct Fixup {
     TPersistent* instance;
@@ -127,13 +154,23 @@ class TReader : public TFiler {
     QString path;
     int line;
   };
+  struct Loading {
+    TComponent* component;  // null once taken back
+    int line;
+  };
+  TComponent* FTarget;
+  bool FUndoable;
   TComponent* FRoot = nullptr;
   const TFilerObject* FCurrent = nullptr;
   const TFilerProperty* FPendingDefined = nullptr;
   QString FPendingName;
   bool FDefinedHandled = false;
+  std::optional<TFilerValue> FDefinedOld;
+  bool FRecord = false;  // changes to the object being read are recorded
   std::vector<Fixup> FFixups;
-  std::vector<TComponent*> FLoaded;
+  std::vector<Loading> FLoaded;
+  QHash<TComponent*, qsizetype> FLoadedIndex;
+  std::vector<std::function<void()>> FUndo;
   int FDepth = 0;
 
   friend void ReadComponentText(const QByteArray&, TComponent*);
@@ -144,7 +181,8 @@ class TReader : public TFiler {
 QByteArray ComponentToText(TComponent* root);
 
 // Reads a stream into an existing component. The stream's class must be the component's class.
-// On any error the component is left as it was and EReadError names the line.
+// On any error, also one raised while its components load, the component is left as it was
+// (its published values, owned components and collection items) and EReadError names the line.
 void ReadComponentText(const QByteArray& text, TComponent* instance);
 
 // Creates the root component named by the stream (a registered class, a descendant of

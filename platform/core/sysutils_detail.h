@@ -31,6 +31,11 @@ Decimal DecimalFromCurrency(Currency c);
 QString DecimalToStrF(Decimal d, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& fs);
 
+// TryStrToDateTime over a view, for many texts in a row: `currentYear` is 0 until a text needs
+// the current year (a two-digit year, a date without a year), then keeps it for the next ones.
+bool TryScanDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings,
+                     int& currentYear);
+
 inline bool IsBlank(QChar c) {
   return c.unicode() <= 32;
 }

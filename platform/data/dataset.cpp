@@ -45,7 +45,7 @@ TDataSet::~TDataSet() {
   // Views and fields let go while this is still a dataset.
   for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
   FState = dsInactive;
-  FRows.clear();
+  FRows.Clear();
   for (TField* f : std::vector<TField*>(FFields)) {
     if (f->Owner() == this) {
       delete f;
@@ -80,18 +80,18 @@ void TDataSet::DoOpen() {
   if (BeforeOpen) BeforeOpen(this);
   FState = dsOpening;
   try {
-    FRows.clear();
+    FRows.Clear();
     InternalOpen();
   } catch (...) {
-    FRows.clear();
+    FRows.Clear();
     DestroyDefaultFields();
     FState = dsInactive;
     throw;
   }
   ++FGeneration;
-  FCurrent = FRows.empty() ? -1 : 0;
+  FCurrent = FRows.IsEmpty() ? -1 : 0;
   FBof = true;
-  FEof = FRows.empty();
+  FEof = FRows.IsEmpty();
   SetState(dsBrowse);
   DataChanged();
   if (AfterOpen) AfterOpen(this);
@@ -100,7 +100,7 @@ void TDataSet::DoOpen() {
 void TDataSet::DoClose() {
   if (BeforeClose) BeforeClose(this);
   InternalClose();
-  FRows.clear();
+  FRows.Clear();
   ++FGeneration;
   FCurrent = -1;
   FEof = FBof = true;
@@ -110,7 +110,7 @@ void TDataSet::DoClose() {
 }
 
 void TDataSet::InternalClose() {
-  FRows.clear();
+  FRows.Clear();
 }
 
 void TDataSet::SetState(TDataSetState state) {
@@ -139,15 +139,15 @@ void TDataSet::MoveTo(int index) {
 void TDataSet::First() {
   CheckActive();
   FBof = true;
-  FEof = FRows.empty();
-  MoveTo(FRows.empty() ? -1 : 0);
+  FEof = FRows.IsEmpty();
+  MoveTo(FRows.IsEmpty() ? -1 : 0);
 }
 
 void TDataSet::Last() {
   CheckActive();
   FEof = true;
-  FBof = FRows.empty();
-  MoveTo(int(FRows.size()) - 1);
+  FBof = FRows.IsEmpty();
+  MoveTo(FRows.RowCount() - 1);
 }
 
 void TDataSet::Next() {
@@ -160,11 +160,11 @@ void TDataSet::Prior() {
 
 int TDataSet::MoveBy(int distance) {
   CheckActive();
-  if (FRows.empty()) {
+  if (FRows.IsEmpty()) {
     FEof = FBof = true;
     return 0;
   }
-  const int last = int(FRows.size()) - 1;
+  const int last = FRows.RowCount() - 1;
   int moved = 0;
   if (distance > 0) {
     moved = std::min(distance, last - FCurrent);
@@ -186,7 +186,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int value) {
   CheckActive();
-  if (value < 1 || value > int(FRows.size()))
+  if (value < 1 || value > FRows.RowCount())
     throw EDatabaseError(QStringLiteral("Record not found"));
   FBof = FEof = false;
   MoveTo(value - 1);
@@ -194,12 +194,12 @@ void TDataSet::SetRecNo(int value) {
 
 int TDataSet::RecordCount() const {
   CheckActive();
-  return int(FRows.size());
+  return FRows.RowCount();
 }
 
 bool TDataSet::IsEmpty() const {
   CheckActive();
-  return FRows.empty();
+  return FRows.IsEmpty();
 }
 
 // --- fields ----------------------------------------------------------------------------------
@@ -282,23 +282,30 @@ void TDataSet::MoveField(TField* field, int index) {
   if (Active()) DataChanged();
 }
 
-Variant TDataSet::GetFieldValue(const TField* field) const {
-  if (!Active() || FCurrent < 0 || FCurrent >= int(FRows.size())) return Variant::Null();
-  const auto& row = FRows[size_t(FCurrent)];
+int TDataSet::FieldColumn(const TField* field) const {
+  if (!Active() || FCurrent < 0 || FCurrent >= FRows.RowCount()) return -1;
   const int col = field->FieldNo() - 1;
-  if (col < 0 || col >= int(row.size())) return Variant::Null();
-  return row[size_t(col)];
+  return col < FRows.ColumnCount() ? col : -1;
+}
+
+Variant TDataSet::GetFieldValue(const TField* field) const {
+  const int col = FieldColumn(field);
+  return col < 0 ? Variant::Null() : FRows.Value(FCurrent, col);
+}
+
+bool TDataSet::FieldIsNull(const TField* field) const {
+  const int col = FieldColumn(field);
+  return col < 0 || FRows.IsNull(FCurrent, col);
 }
 
 void TDataSet::SetFieldValue(TField* field, const Variant& value) {
   CheckActive();
   if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   if (FCurrent < 0) throw EDatabaseError(QStringLiteral("No current record"));
-  auto& row = FRows[size_t(FCurrent)];
   const int col = field->FieldNo() - 1;
-  if (col < 0 || col >= int(row.size()))
+  if (col < 0 || col >= FRows.ColumnCount())
     throw EDatabaseError(QStringLiteral("Field '%1' is not bound").arg(field->FieldName()));
-  row[size_t(col)] = field->Coerce(value);
+  FRows.SetValue(FCurrent, col, field->Coerce(value));
   DataChanged(field);
 }
 
@@ -322,7 +329,7 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
   quint64 generation = 0;
   int row = -1;
   if (!Active() || !ReadBookmark(bookmark, generation, row)) return false;
-  return generation == FGeneration && row >= 0 && row < int(FRows.size());
+  return generation == FGeneration && row >= 0 && row < FRows.RowCount();
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
+#include "platform/data/row_cache.h"
 
 namespace lxr {
 
@@ -124,8 +125,8 @@ class TDataSet : public TComponent {
   // Row index of the current record; -1 when there is none.
   int CurrentIndex() const { return FCurrent; }
 
-  // The record cache: one vector of values per record, indexed by FieldNo - 1.
-  std::vector<std::vector<Variant>> FRows;
+  // The record cache: a column per field, indexed by FieldNo - 1.
+  TRowCache FRows;
 
  private:
   friend class TField;
@@ -134,7 +135,10 @@ class TDataSet : public TComponent {
   void DoClose();
   void SetState(TDataSetState state);
   void MoveTo(int index);
+  // The cache column of `field` in the current record; -1 when there is none.
+  int FieldColumn(const TField* field) const;
   Variant GetFieldValue(const TField* field) const;
+  bool FieldIsNull(const TField* field) const;
   void SetFieldValue(TField* field, const Variant& value);
   void AttachField(TField* field);
   void DetachField(TField* field);

@@ -222,7 +222,7 @@ void TField::SetIndex(int value) {
 }
 
 bool TField::IsNull() const {
-  return Value().IsNull() || Value().IsEmpty();
+  return !FDataSet || FDataSet->FieldIsNull(this);
 }
 
 Variant TField::Value() const {

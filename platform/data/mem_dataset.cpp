@@ -12,12 +12,12 @@ TMemDataSet::~TMemDataSet() = default;
 
 void TMemDataSet::InternalOpen() {
   FRows = std::move(FData);
-  FData.clear();
+  FData.Clear();
 }
 
 void TMemDataSet::InternalClose() {
   FData = std::move(FRows);
-  FRows.clear();
+  FRows.Clear();
 }
 
 void TMemDataSet::AppendRow(const std::vector<Variant>& values) {
@@ -25,40 +25,44 @@ void TMemDataSet::AppendRow(const std::vector<Variant>& values) {
   if (values.size() > fields.size())
     throw EDatabaseError(
         QStringLiteral("%1 values given for %2 fields").arg(values.size()).arg(fields.size()));
+  // Every value is converted before the record is added, so a failure adds nothing.
   std::vector<Variant> row(size_t(FColumns), Variant::Null());
   for (size_t i = 0; i < values.size(); ++i) {
     const int col = fields[i]->FieldNo() - 1;
     if (col >= 0 && col < FColumns) row[size_t(col)] = fields[i]->Coerce(values[i]);
   }
-  if (Active()) {
-    FRows.push_back(std::move(row));
-    SetRecNo(int(FRows.size()));
-  } else {
-    FData.push_back(std::move(row));
-  }
+  TRowCache& rows = Active() ? FRows : FData;
+  const int r = rows.AppendRow();
+  for (int col = 0; col < FColumns; ++col)
+    if (!row[size_t(col)].IsNull()) rows.SetValue(r, col, row[size_t(col)]);
+  if (Active()) SetRecNo(rows.RowCount());
 }
 
 void TMemDataSet::ClearRows() {
-  FData.clear();
+  FData.ClearRows();
   if (Active()) {
-    FRows.clear();
+    FRows.ClearRows();
     InvalidateBookmarks();
     First();
   }
 }
 
 void TMemDataSet::FieldAdded(TField* field) {
-  // A new column, Null in the rows already there.
+  // A new column, Null in the records already there.
   SetFieldNo(field, ++FColumns);
-  for (auto& row : FData) row.push_back(Variant::Null());
-  for (auto& row : FRows) row.push_back(Variant::Null());
+  if (Active())
+    FRows.InsertColumn(FColumns - 1);
+  else
+    FData.InsertColumn(FColumns - 1);
 }
 
 void TMemDataSet::FieldRemoved(TField* field) {
   const int col = field->FieldNo() - 1;
   if (col < 0 || col >= FColumns) return;
-  for (auto& row : FData) row.erase(row.begin() + col);
-  for (auto& row : FRows) row.erase(row.begin() + col);
+  if (Active())
+    FRows.RemoveColumn(col);
+  else
+    FData.RemoveColumn(col);
   --FColumns;
   for (TField* f : FieldList())
     if (f->FieldNo() > col + 1) SetFieldNo(f, f->FieldNo() - 1);

@@ -23,7 +23,7 @@ class TMemDataSet : public TDataSet {
   void AppendRow(const std::vector<Variant>& values);
   void AppendRow(std::initializer_list<Variant> values) { AppendRow(std::vector<Variant>(values)); }
   void ClearRows();
-  int RowCount() const { return int(FData.size()); }
+  int RowCount() const { return Active() ? FRows.RowCount() : FData.RowCount(); }
 
  protected:
   void InternalOpen() override;
@@ -34,8 +34,8 @@ class TMemDataSet : public TDataSet {
 
  private:
   int FColumns = 0;
-  // The rows while closed; while open they live in FRows.
-  std::vector<std::vector<Variant>> FData;
+  // The records while closed; while open they live in FRows.
+  TRowCache FData;
 };
 
 }  // namespace lxr

@@ -18,7 +18,9 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/sysutils.h"
 
 namespace lxr {
 
@@ -380,30 +382,6 @@ QVariant ToQVariant(const Variant& v, TFieldType type) {
   }
 }
 
-std::optional<TDateTime> ParseDateText(const QString& text, TFieldType type) {
-  const QString s = text.trimmed();
-  if (type == ftTime) {
-    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
-      const QTime t = QTime::fromString(s, QLatin1String(f));
-      if (t.isValid()) return TimeFromQTime(t);
-    }
-  }
-  for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                        "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
-    const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-    if (dt.isValid()) return DateTimeFromQDateTime(dt);
-  }
-  const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-  if (d.isValid()) return DateFromQDate(d);
-  if (type != ftTime) {
-    for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
-      const QTime t = QTime::fromString(s, QLatin1String(f));
-      if (t.isValid()) return TimeFromQTime(t);
-    }
-  }
-  return std::nullopt;
-}
-
 Variant FromQVariant(const QVariant& q) {
   if (q.isNull()) return Variant::Null();
   switch (q.metaType().id()) {
@@ -480,12 +458,11 @@ TFieldType FieldTypeFromMeta(const QSqlField& f, const QString& driver, int& siz
   }
 }
 
-// The type of column `c` judged by its values, for a column without a declared type.
-TFieldType FieldTypeFromValues(const std::vector<std::vector<QVariant>>& rows, int c) {
+// The kinds of value an SQLite column without a declared type holds, which decide its type.
+struct TValueKinds {
   bool anyInt = false, anyFloat = false, anyText = false, anyBytes = false;
-  for (const auto& row : rows) {
-    const QVariant& v = row[size_t(c)];
-    if (v.isNull()) continue;
+
+  void Add(const QVariant& v) {
     switch (v.metaType().id()) {
       case QMetaType::Int:
       case QMetaType::LongLong:
@@ -503,10 +480,13 @@ TFieldType FieldTypeFromValues(const std::vector<std::vector<QVariant>>& rows, i
         anyText = true;
     }
   }
-  if (anyBytes) return ftBlob;
-  if (anyText || (!anyInt && !anyFloat)) return ftString;
-  return anyFloat ? ftFloat : ftInteger;
-}
+
+  TFieldType Type() const {
+    if (anyBytes) return ftBlob;
+    if (anyText || (!anyInt && !anyFloat)) return ftString;
+    return anyFloat ? ftFloat : ftInteger;
+  }
+};
 
 // False for a 64-bit integer outside the 32-bit range: its column becomes ftLargeint.
 bool FitsInInteger(const QVariant& q) {
@@ -538,16 +518,12 @@ Variant FieldValue(const TField& field, const Variant& value) {
   return field.Coerce(value);
 }
 
-// The value the driver read for a column, in the kind of the column's own field (FieldValue).
-// Dates and times the database keeps as text are read in the ISO forms databases write, whatever
-// the machine's locale.
-Variant ColumnValue(const TField& column, const QVariant& raw) {
-  Variant value;
+// What the driver read, as a Variant; raises EDatabaseError naming the field when the driver
+// could not read what the server sent: a time with a zone, 'infinity', a year past 9999.
+Variant DriverValue(const TField& column, const QVariant& raw) {
   try {
-    value = FromQVariant(raw);
+    return FromQVariant(raw);
   } catch (const EConvertError&) {
-    // The driver could not read what the server sent: a time with a zone, 'infinity', a year
-    // past 9999.
     const QString text = raw.toString();
     throw EDatabaseError(
         text.isEmpty()
@@ -556,21 +532,160 @@ Variant ColumnValue(const TField& column, const QVariant& raw) {
             : QStringLiteral("'%1' is not a valid date or time in field '%2'")
                   .arg(text, column.FieldName()));
   }
-  const TFieldType t = column.DataType();
-  if (IsDateFieldType(t) && value.VarType() == varUString && !IsBlankText(value)) {
-    const std::optional<TDateTime> d = ParseDateText(value.AsString(), t);
-    if (!d)
-      throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
-                               .arg(value.AsString(), column.FieldName()));
-    return column.Coerce(Variant::FromDate(*d));
+}
+
+// A date or time the database keeps as text, in the kind of `column`.
+TDateTime StoredDate(const TField& column, QStringView text, TStoredDateReader& dates) {
+  TDateTime d;
+  if (!dates.Read(text, d))
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
+                             .arg(text.toString(), column.FieldName()));
+  switch (column.DataType()) {
+    case ftDate:
+      return DateOf(d);
+    case ftTime:
+      return TimeOf(d);
+    default:
+      return d;
   }
+}
+
+// The value the driver read for a column, in the kind of the column's own field (FieldValue).
+Variant ColumnValue(const TField& column, const QVariant& raw, TStoredDateReader& dates) {
+  const Variant value = DriverValue(column, raw);
+  if (IsDateFieldType(column.DataType()) && value.VarType() == varUString && !IsBlankText(value))
+    return Variant::FromDate(StoredDate(column, value.AsString(), dates));
   return FieldValue(column, value);
 }
+
+// Whether a field of this type keeps a text value as it is.
+bool KeepsText(TFieldType t) {
+  return !IsNumericFieldType(t) && !IsDateFieldType(t) && t != ftBoolean;
+}
+
+// Reads the values of one column into the record cache as they come, each in the kind of the
+// column's field (ColumnValue), and settles the column's type once all are in: an integer column
+// needing 64 bits becomes ftLargeint, a column typed by its values gets that type.
+class TColumnReader {
+ public:
+  TColumnReader(const QString& name, TFieldType type, bool byValues) : FByValues(byValues) {
+    FField.SetFieldName(name);
+    FField.SetDataType(type);
+    FWide.SetFieldName(name);
+    FWide.SetDataType(ftLargeint);
+  }
+
+  void Read(TRowCache& rows, int row, int col, const QVariant& raw, TStoredDateReader& dates) {
+    if (raw.isNull()) return;
+    if (FByValues) {
+      FKinds.Add(raw);
+      if (!FitsInInteger(raw)) FNeeds64 = true;
+      rows.SetValue(row, col, DriverValue(FField, raw));
+      return;
+    }
+    const TFieldType t = FField.DataType();
+    if (raw.metaType().id() == QMetaType::QString) {
+      // Texts go straight into the cache, and dates kept as text straight from their text.
+      const QString& text = *static_cast<const QString*>(raw.constData());
+      if (KeepsText(t)) {
+        rows.SetText(row, col, text);
+        return;
+      }
+      if (IsDateFieldType(t)) {
+        if (!QStringView(text).trimmed().isEmpty())
+          rows.SetDate(row, col, StoredDate(FField, text, dates));
+        return;
+      }
+    }
+    if (t != ftInteger) {
+      rows.SetValue(row, col, ColumnValue(FField, raw, dates));
+      return;
+    }
+    // Values past 32 bits are kept as they are until the column's type is settled.
+    const Variant value = FieldValue(FWide, DriverValue(FField, raw));
+    if (value.IsNull()) return;
+    const qint64 i = value.AsInt64();
+    if (i >= INT32_MIN && i <= INT32_MAX) {
+      rows.SetValue(row, col, Variant(int(i)));
+      return;
+    }
+    if (!FitsInInteger(raw))
+      FNeeds64 = true;
+    else if (!FTooWide)
+      FTooWide = DriverValue(FField, raw);
+    rows.SetValue(row, col, value);
+  }
+
+  // The column's type now that every value is in. Raises EDatabaseError naming the field for a
+  // value that does not fit it.
+  TFieldType Finish(TRowCache& rows, int col) {
+    if (FByValues) {
+      TFieldType t = FKinds.Type();
+      if (t == ftInteger && FNeeds64) t = ftLargeint;
+      FField.SetDataType(t);
+      rows.ConvertColumn(col, [this](const Variant& v) { return FieldValue(FField, v); });
+    } else if (FField.DataType() == ftInteger) {
+      if (FNeeds64) {
+        FField.SetDataType(ftLargeint);
+        rows.ConvertColumn(col, [this](const Variant& v) { return FField.Coerce(v); });
+      } else if (FTooWide) {
+        FField.Coerce(*FTooWide);
+      }
+    }
+    return FField.DataType();
+  }
+
+ private:
+  TField FField{nullptr};
+  // The column as ftLargeint, converting integers while the type is open.
+  TField FWide{nullptr};
+  bool FByValues;
+  TValueKinds FKinds;
+  bool FNeeds64 = false;
+  // The first value past 32 bits that did not come as a 64-bit integer (a text, a float): an
+  // error unless the column becomes ftLargeint.
+  std::optional<Variant> FTooWide;
+};
 
 QString QuoteIdent(const QString& name) {
   QString s = name;
   s.replace(QLatin1Char('"'), QLatin1String("\"\""));
   return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Prepares a statement and binds the parameters to its placeholders in order; false with the
+// driver's message in `error` when the statement cannot be prepared.
+bool PrepareStatement(QSqlQuery& q, const QString& sql, const QStringList& order,
+                      const TParams& params, QString& error) {
+  if (!q.prepare(sql)) {
+    error = q.lastError().text();
+    return false;
+  }
+  for (int i = 0; i < order.size(); ++i) {
+    TParam* p = params.ParamByName(order[i]);
+    q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
+  }
+  return true;
+}
+
+// The declared type of each column that SQLite says comes from a table; empty for the others.
+std::vector<QString> DeclaredTypes(const QSqlDatabase& db, const QSqlRecord& record) {
+  std::vector<QString> declared(size_t(record.count()));
+  QHash<QString, QHash<QString, QString>> tables;
+  for (int c = 0; c < record.count(); ++c) {
+    const QString table = record.field(c).tableName();
+    if (table.isEmpty()) continue;
+    if (!tables.contains(table)) {
+      QHash<QString, QString> cols;
+      QSqlQuery info(db);
+      if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(table))))
+        while (info.next())
+          cols.insert(info.value(1).toString().toLower(), info.value(2).toString());
+      tables.insert(table, cols);
+    }
+    declared[size_t(c)] = tables[table].value(record.fieldName(c).toLower());
+  }
+  return declared;
 }
 }  // namespace
 
@@ -714,13 +829,7 @@ int TSQLQuery::ExecSQL() {
   int affected = -1;
   {
     QSqlQuery q(QSqlDatabase::database(FConnection->ConnectionName(), false));
-    if (!q.prepare(sql)) {
-      error = q.lastError().text();
-    } else {
-      for (int i = 0; i < order.size(); ++i) {
-        TParam* p = FParams->ParamByName(order[i]);
-        q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
-      }
+    if (PrepareStatement(q, sql, order, *FParams, error)) {
       if (!q.exec())
         error = q.lastError().text();
       else
@@ -742,102 +851,57 @@ void TSQLQuery::InternalOpen() {
 
   QString error;
   QSqlRecord record;
-  std::vector<std::vector<QVariant>> raw;
-  std::vector<QString> declared;
-  QString driver;
-  bool sqlite = false;
+  std::vector<std::unique_ptr<TColumnReader>> readers;
+  std::vector<int> sizes;
   {
     QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
-    {
-      QSqlQuery q(db);
-      q.setForwardOnly(true);
-      if (!q.prepare(sql)) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (PrepareStatement(q, sql, order, *FParams, error)) {
+      if (!q.exec()) {
         error = q.lastError().text();
+      } else if (!q.isSelect()) {
+        error = QStringLiteral("The statement returns no result set");
       } else {
-        for (int i = 0; i < order.size(); ++i) {
-          TParam* p = FParams->ParamByName(order[i]);
-          q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
+        record = q.record();
+        const int columns = record.count();
+        // Field types: the declared type when known. A server states every column's type
+        // itself, expressions included; SQLite has none for an expression, which is then judged
+        // by its values.
+        const QString driver = db.driverName();
+        const bool sqlite = driver == QLatin1String("QSQLITE");
+        const std::vector<QString> declared =
+            sqlite ? DeclaredTypes(db, record) : std::vector<QString>(size_t(columns));
+        sizes.resize(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+          int& size = sizes[size_t(c)];
+          TFieldType t = FieldTypeFromDeclaredType(declared[size_t(c)], size);
+          const bool byValues = t == ftUnknown && sqlite && declared[size_t(c)].isEmpty();
+          if (t == ftUnknown && !byValues) t = FieldTypeFromMeta(record.field(c), driver, size);
+          if (t == ftUnknown && !byValues) t = ftString;
+          readers.push_back(std::make_unique<TColumnReader>(record.fieldName(c), t, byValues));
+          FRows.InsertColumn(c);
         }
-        if (!q.exec()) {
-          error = q.lastError().text();
-        } else if (!q.isSelect()) {
-          error = QStringLiteral("The statement returns no result set");
-        } else {
-          record = q.record();
-          while (q.next()) {
-            std::vector<QVariant> row(size_t(record.count()));
-            for (int c = 0; c < record.count(); ++c) row[size_t(c)] = q.value(c);
-            raw.push_back(std::move(row));
-          }
-          if (q.lastError().isValid()) error = q.lastError().text();
+        // Each value is read once, straight into the record cache.
+        TStoredDateReader dates(FormatSettings());
+        while (q.next()) {
+          const int row = FRows.AppendRow();
+          for (int c = 0; c < columns; ++c)
+            readers[size_t(c)]->Read(FRows, row, c, q.value(c), dates);
         }
-      }
-    }
-    // The declared column types, where the driver tells the table a column comes from.
-    declared.resize(size_t(record.count()));
-    driver = db.driverName();
-    sqlite = driver == QLatin1String("QSQLITE");
-    if (error.isNull() && sqlite) {
-      QHash<QString, QHash<QString, QString>> tables;
-      for (int c = 0; c < record.count(); ++c) {
-        const QString table = record.field(c).tableName();
-        if (table.isEmpty()) continue;
-        if (!tables.contains(table)) {
-          QHash<QString, QString> cols;
-          QSqlQuery info(db);
-          if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(table))))
-            while (info.next())
-              cols.insert(info.value(1).toString().toLower(), info.value(2).toString());
-          tables.insert(table, cols);
-        }
-        declared[size_t(c)] = tables[table].value(record.fieldName(c).toLower());
+        if (q.lastError().isValid()) error = q.lastError().text();
       }
     }
   }
   if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error));
 
-  // Field types: the declared type when known. A server states every column's type itself,
-  // expressions included; SQLite has none for an expression, which is then judged by its values.
   const int columns = record.count();
   std::vector<TFieldType> types(static_cast<size_t>(columns));
-  std::vector<int> sizes(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
-    int size = 0;
-    TFieldType t = FieldTypeFromDeclaredType(declared[size_t(c)], size);
-    if (t == ftUnknown) {
-      if (sqlite && declared[size_t(c)].isEmpty())
-        t = FieldTypeFromValues(raw, c);
-      else
-        t = FieldTypeFromMeta(record.field(c), driver, size);
-    }
-    if (t == ftUnknown) t = ftString;
-    if (t == ftInteger) {
-      for (const auto& row : raw)
-        if (!FitsInInteger(row[size_t(c)])) {
-          t = ftLargeint;
-          break;
-        }
-    }
-    types[size_t(c)] = t;
-    sizes[size_t(c)] = size;
-  }
-
-  // Values, each stored in its field's own kind (integers as Integer, money as Currency, ...).
-  FRows.assign(raw.size(), std::vector<Variant>(static_cast<size_t>(columns)));
-  for (int c = 0; c < columns; ++c) {
-    TField column(nullptr);
-    column.SetFieldName(record.fieldName(c));
-    column.SetDataType(types[size_t(c)]);
-    for (size_t r = 0; r < raw.size(); ++r)
-      FRows[r][size_t(c)] = ColumnValue(column, raw[r][size_t(c)]);
-    if (types[size_t(c)] == ftString && sizes[size_t(c)] == 0) {
-      // TEXT without a size: as wide as the longest value.
-      int size = 1;
-      for (const auto& row : FRows)
-        if (!row[size_t(c)].IsNull())
-          size = std::max<int>(size, int(row[size_t(c)].AsString().size()));
-      sizes[size_t(c)] = size;
-    }
+    types[size_t(c)] = readers[size_t(c)]->Finish(FRows, c);
+    // TEXT without a size: as wide as the longest value.
+    if (types[size_t(c)] == ftString && sizes[size_t(c)] == 0)
+      sizes[size_t(c)] = std::max(1, FRows.MaxTextLength(c));
   }
 
   // Fields defined beforehand bind by name; otherwise every column gets a field.
@@ -853,12 +917,13 @@ void TSQLQuery::InternalOpen() {
       SetFieldNo(f, c + 1);
       // A field defined beforehand keeps its own type: the column's values are converted.
       if (c >= 0 && f->DataType() != types[size_t(c)])
-        for (auto& row : FRows) row[size_t(c)] = FieldValue(*f, row[size_t(c)]);
+        FRows.ConvertColumn(c, [f](const Variant& v) { return FieldValue(*f, v); });
     }
   } else {
     for (int c = 0; c < columns; ++c)
       CreateDefaultField(record.fieldName(c), types[size_t(c)], sizes[size_t(c)], c + 1);
   }
+  FRows.Squeeze();
 }
 
 }  // namespace lxr

@@ -109,25 +109,6 @@ QVector<TCursor>& Waits() {
   return waits;
 }
 
-Qt::CursorShape ShapeOf(TCursor cursor) {
-  switch (cursor) {
-    case crDefault:
-    case crArrow:
-      return Qt::ArrowCursor;
-    case crHourGlass:
-      return Qt::WaitCursor;
-    case crAppStart:
-      return Qt::BusyCursor;
-    case crCross:
-      return Qt::CrossCursor;
-    case crIBeam:
-      return Qt::IBeamCursor;
-    case crHandPoint:
-      return Qt::PointingHandCursor;
-  }
-  return Qt::ArrowCursor;
-}
-
 bool HaveGuiApplication() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
@@ -142,7 +123,7 @@ void SetScreenCursor(TCursor Cursor) {
     return;
   }
   Waits().append(Cursor);
-  if (HaveGuiApplication()) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(Cursor)));
+  if (HaveGuiApplication()) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(Cursor)));
 }
 
 TCursor ScreenCursor() {

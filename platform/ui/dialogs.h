@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/ui/cursors.h"
+
 class QWidget;
 
 namespace lxr {
@@ -63,8 +65,6 @@ class TMessageBoxRecorder {
 };
 
 // --- Screen cursor ------------------------------------------------------------------------
-
-enum TCursor { crDefault, crArrow, crHourGlass, crAppStart, crCross, crIBeam, crHandPoint };
 
 // Sets the cursor shown over every window of the program. A shape other than crDefault begins a
 // wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a

@@ -103,6 +103,29 @@ TEST(PrintBase, NewPageNumbersPagesAndBarsAndFiresEvents) {
   EXPECT_EQ(p.MFCanvas(), nullptr);
 }
 
+TEST(PrintBase, GetPageAnswersTheFirstPageOfItsNumbersEvenWhenRenumbered) {
+  TProducer p(nullptr);
+  auto page = [](int number, int bar) {
+    auto info = std::make_unique<TPageInfo>();
+    info->intNumPage = number;
+    info->intNumBar = bar;
+    return info;
+  };
+  p.AddPage(page(0, 0));
+  p.AddPage(page(1, 0));
+  p.AddPage(page(1, 0));  // a second page with the same numbers
+  p.AddPage(page(0, 1));
+  EXPECT_EQ(p.GetPage(1, 0), p.Pages()[1].get());
+  EXPECT_EQ(p.GetPage(0, 1), p.Pages()[3].get());
+  EXPECT_EQ(p.GetPage(2, 0), nullptr);
+  // Renumbered after it was stored: found under its new numbers, not under its old ones.
+  p.Pages()[1]->intNumPage = 5;
+  EXPECT_EQ(p.GetPage(5, 0), p.Pages()[1].get());
+  EXPECT_EQ(p.GetPage(1, 0), p.Pages()[2].get());
+  p.FreePages();
+  EXPECT_EQ(p.GetPage(0, 0), nullptr);
+}
+
 TEST(PrintBase, PagesAreMetafilesOfThePaperWithTheFrameAtTheMargins) {
   TProducer p(nullptr, 2);
   p.Frame()->SetFrameType({ftTop, ftBottom, ftLeft, ftRight});

@@ -14,6 +14,7 @@
 
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
+#include "tests/outside_tools.h"
 #include "tests/platform/emf_sample.h"
 
 namespace lxr {
@@ -805,17 +806,12 @@ bool Near(QColor a, QColor b) {
 TEST_F(EmfOutsideReaders, LibreOfficeConvertsTextAndDrawing) {
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
     GTEST_SKIP() << "LibreOffice is not installed";
-  const QString profile =
-      QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
   // One conversion (LibreOffice starts slowly): to PDF, whose text is read back and whose page
   // is rendered for the drawing.
-  QProcess p;
-  p.start(QStringLiteral("soffice"),
-          {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), file});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  test::ConvertToPdfWithLibreOffice({file}, dir.path(), dir.filePath(QStringLiteral("profile")));
   const QString pdf = dir.filePath(QStringLiteral("sample.pdf"));
-  ASSERT_TRUE(QFile::exists(pdf)) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess p;
 
   p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));

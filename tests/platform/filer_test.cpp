@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
 #include "platform/core/currency.h"
@@ -11,6 +14,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/font.h"
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
@@ -204,17 +208,78 @@ class TBox : public TGadget {
 };
 LXR_IMPLEMENT_CLASS(TBox, TGadget)
 
+// A gadget whose class the reader cannot create: it needs more than an owner.
+class TFixedGadget : public TGadget {
+  LXR_OBJECT(TFixedGadget, TGadget)
+ public:
+  TFixedGadget(TComponent* owner, int) : TGadget(owner) {}
+};
+LXR_IMPLEMENT_CLASS(TFixedGadget, TGadget)
+
+// A gadget without a metaclass of its own: it reports TGadget's but refuses boxes.
+class TPickyGadget : public TGadget {
+ public:
+  using TGadget::TGadget;
+  bool CanReadChild(const TClass& cls) const override {
+    return !cls.InheritsFrom(TBox::StaticClass());
+  }
+};
+
+// Opens something once loaded with Active = True, as a dataset does; it needs its link to open.
+class TOpener : public TGadget {
+  LXR_OBJECT(TOpener, TGadget)
+ public:
+  explicit TOpener(TComponent* owner) : TGadget(owner) {}
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<TOpener>().Boolean("Active", &TOpener::Active, &TOpener::SetActive, false);
+  }
+  bool Active() const { return FActive; }
+  void SetActive(bool v) {
+    if (IsLoading()) {
+      FStreamedActive = v;
+      return;
+    }
+    if (v && !FActive) {
+      if (!Link()) throw EInvalidOperation(Name() + QStringLiteral(": Missing link"));
+      ++opens;
+    }
+    FActive = v;
+  }
+  static inline int opens = 0;
+
+ protected:
+  void Loaded() override {
+    TGadget::Loaded();
+    if (FStreamedActive) {
+      FStreamedActive = false;
+      SetActive(true);
+    }
+  }
+
+ private:
+  bool FActive = false;
+  bool FStreamedActive = false;
+};
+LXR_IMPLEMENT_CLASS(TOpener, TGadget)
+
 class Streaming : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterClasses({&TGadget::StaticClass(), &TBox::StaticClass()}); }
+  void SetUp() override {
+    RegisterClasses({&TGadget::StaticClass(), &TBox::StaticClass(), &TOpener::StaticClass()});
+  }
   void TearDown() override {
     UnRegisterClass(TGadget::StaticClass());
     UnRegisterClass(TBox::StaticClass());
+    UnRegisterClass(TOpener::StaticClass());
   }
 
   // A tree that uses every kind of property.
   static std::unique_ptr<TGadget> MakeTree() {
     auto root = std::make_unique<TGadget>(nullptr);
+    Fill(root.get());
+    return root;
+  }
+  static void Fill(TGadget* root) {
     root->SetName(QStringLiteral("Root"));
     root->SetCount(-3);
     root->SetBig(INT64_C(-9007199254740993));
@@ -243,19 +308,18 @@ class Streaming : public ::testing::Test {
     root->SetBlob(QByteArray("\x00\x01\xfe\xff binary", 11));
     root->OnClick = [](TObject*) {};
 
-    auto* child = new TGadget(root.get());
+    auto* child = new TGadget(root);
     child->SetName(QStringLiteral("Child"));
     child->SetValue(Variant(2.5));
     child->SetOther(Variant(QStringLiteral("text")));
     auto* grandChild = new TGadget(child);
     grandChild->SetName(QStringLiteral("Leaf"));
     grandChild->SetOther(Variant::FromDate(45000.25));
-    grandChild->SetLink(root.get());
+    grandChild->SetLink(root);
     root->SetLink(child);
-    auto* unnamed = new TGadget(root.get());
+    auto* unnamed = new TGadget(root);
     unnamed->SetOther(Variant(true));
     unnamed->SetValue(Variant(qint64(1) << 40));
-    return root;
   }
 };
 
@@ -452,6 +516,25 @@ TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged)
        "object TGadget\n  object A: TGadget\n    object B: TGadget\n      Nope = 1\n    end\n"
        "  end\nend\n",
        "Line 4: Property Nope does not exist"},
+      {"typed integer out of range", "object TGadget\n  Value = Byte(256)\nend\n",
+       "Line 2: Integer value out of range"},
+      {"negative unsigned integer", "object TGadget\n  Value = UInt64(-1)\nend\n",
+       "Line 2: Integer value out of range"},
+      {"integer beyond UInt64", "object TGadget\n  Value = UInt64(18446744073709551616)\nend\n",
+       "Line 2: Integer value out of range"},
+      {"typed integer holding a float", "object TGadget\n  Value = Word(1.5)\nend\n",
+       "Line 2: Invalid integer value"},
+      {"unclosed typed integer", "object TGadget\n  Value = LongWord(5\nend\n", "')' expected"},
+      {"typed integer for an integer property", "object TGadget\n  Count = Word(5)\nend\n",
+       "Line 2: Invalid property value"},
+      {"digits running into a name", "object TGadget\n  Count = 5abc\nend\n",
+       "Line 2: Invalid number"},
+      {"currency above its range", "object TGadget\n  Other = 922337203685477.5808c\nend\n",
+       "Line 2: Invalid currency value"},
+      {"currency below its range", "object TGadget\n  Other = -922337203685477.5809c\nend\n",
+       "Line 2: Invalid currency value"},
+      {"single beyond its range", "object TGadget\n  Other = 1E39s\nend\n",
+       "Line 2: Invalid floating point value"},
       {"garbage", "\x01\x02\x03", "Line 1: 'object' expected"},
       {"empty", "", "Line 1: Unexpected end of stream"},
   };
@@ -471,6 +554,248 @@ TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged)
     EXPECT_EQ(ComponentToText(target.get()), before) << c.what << ": target changed";
   }
   UnRegisterGlobalComponent(&plain);
+}
+
+TEST_F(Streaming, AFailedReadLeavesAnExistingTargetAsItWas) {
+  auto named = [](TGadget* g) {
+    g->SetName(QStringLiteral("G"));
+    g->SetCount(7);
+    g->SetTitle(QStringLiteral("old"));
+    return g;
+  };
+  // Everything the writer produces, followed by a child the reader cannot place.
+  QByteArray everyKind = ComponentToText(MakeTree().get());
+  everyKind.replace("object Root: TGadget", "object G: TFixedGadget");
+  everyKind.chop(4);
+  everyKind += "  object Bad: TNoSuchClass\n  end\nend\n";
+  const int badLine = int(everyKind.count('\n')) - 2;
+  struct Case {
+    const char* what;
+    std::function<TGadget*(TComponent& form)> make;
+    QByteArray text;
+    QString message;
+  };
+  const Case cases[] = {
+      {"a child named like one of another class",
+       [&](TComponent& form) {
+         TGadget* g = named(new TGadget(&form));
+         (new TBox(g))->SetName(QStringLiteral("A"));
+         return g;
+       },
+       "object G: TGadget\n  Count = 5\n  Title = 'new'\n  object A: TGadget\n  end\nend\n",
+       QStringLiteral("Line 4: A component named A already exists")},
+      {"a reference to a component of another class in the owner",
+       [&](TComponent& form) {
+         (new TComponent(&form))->SetName(QStringLiteral("Plain"));
+         return named(new TGadget(&form));
+       },
+       "object G: TGadget\n  Count = 5\n  Link = Plain\nend\n",
+       QStringLiteral("Line 3: Plain is not a TGadget")},
+      {"loading fails", [&](TComponent& form) { return named(new TGadget(&form)); },
+       "object G: TGadget\n  Count = 5\n  object O: TOpener\n    Active = True\n  end\nend\n",
+       QStringLiteral("Line 3: O: Missing link")},
+      {"a class without a factory, every kind of value",
+       [&](TComponent& form) {
+         TGadget* g = named(new TFixedGadget(&form, 0));
+         g->Parts()->Add()->SetCaption(QStringLiteral("kept"));
+         g->Lines()->Add(QStringLiteral("kept"));
+         g->SetBlob("kept");
+         g->SetValue(Variant(1));
+         auto* child = new TGadget(g);
+         child->SetName(QStringLiteral("Child"));
+         child->SetOther(Variant(5));
+         g->SetLink(child);
+         return g;
+       },
+       everyKind, QStringLiteral("Line %1: Class TNoSuchClass not found").arg(badLine)},
+      {"a class without a factory, loading fails",
+       [&](TComponent& form) { return named(new TFixedGadget(&form, 0)); },
+       "object G: TFixedGadget\n  Count = 5\n  object O: TOpener\n    Active = True\n  end\nend\n",
+       QStringLiteral("Line 3: O: Missing link")},
+      {"a class without a metaclass of its own",
+       [&](TComponent& form) { return named(new TPickyGadget(&form)); },
+       "object G: TGadget\n  Count = 5\n  object B: TBox\n  end\nend\n",
+       QStringLiteral("Line 3: A TBox cannot be placed in a TGadget")},
+  };
+  for (const Case& c : cases) {
+    TComponent form(nullptr);
+    form.SetName(QStringLiteral("Form1"));
+    TGadget* target = c.make(form);
+    const QByteArray before = ComponentToText(target);
+    const int formCount = form.ComponentCount();
+    const int partCount = target->Parts()->Count();
+    TCollectionItem* firstPart = partCount ? target->Parts()->Items(0) : nullptr;
+    const int firstPartID = firstPart ? firstPart->ID() : -1;
+    EXPECT_EQ(ErrorOf<EReadError>([&] { ReadComponentText(c.text, target); }), c.message) << c.what;
+    EXPECT_EQ(ComponentToText(target), before) << c.what << ": target changed";
+    EXPECT_EQ(form.ComponentCount(), formCount) << c.what;
+    if (firstPart) {
+      EXPECT_EQ(target->Parts()->Items(0), firstPart) << c.what << ": the same item comes back";
+      EXPECT_EQ(firstPart->ID(), firstPartID) << c.what;
+    }
+    EXPECT_FALSE(target->IsLoading()) << c.what;
+    for (TComponent* child : target->ComponentList()) EXPECT_FALSE(child->IsLoading()) << c.what;
+  }
+  // Without the child it cannot place, the stream reads into the class without a factory.
+  TFixedGadget fixed(nullptr, 0);
+  everyKind.replace("  object Bad: TNoSuchClass\n  end\n", "");
+  ReadComponentText(everyKind, &fixed);
+  EXPECT_EQ(fixed.Count(), -3);
+  EXPECT_EQ(fixed.Lines()->Count(), 3);
+  EXPECT_EQ(fixed.ComponentCount(), 2);
+  EXPECT_EQ(fixed.Link(), fixed.FindComponent(QStringLiteral("Child")));
+}
+
+TEST_F(Streaming, AFailedReadLeavesNothingHalfLoaded) {
+  TFixedGadget target(nullptr, 0);
+  auto* link = new TGadget(&target);
+  link->SetName(QStringLiteral("L"));
+  auto* opener = new TOpener(&target);
+  opener->SetName(QStringLiteral("O"));
+  opener->SetLink(link);
+  opener->SetActive(true);
+  TOpener::opens = 0;
+  EXPECT_THROW(ReadComponentText("object TFixedGadget\n  object O: TOpener\n    Active = True\n"
+                                 "  end\n  object Bad: TNoSuchClass\n  end\nend\n",
+                                 &target),
+               EReadError);
+  EXPECT_TRUE(opener->Active());
+  EXPECT_FALSE(opener->IsLoading());
+  EXPECT_EQ(link->loadedCalls, 0);  // not in the stream
+  // What the failed stream asked for is gone: a later one that does not ask keeps it closed.
+  opener->SetActive(false);
+  ReadComponentText("object TFixedGadget\n  object O: TOpener\n  end\nend\n", &target);
+  EXPECT_FALSE(opener->Active());
+  EXPECT_EQ(TOpener::opens, 0);
+}
+
+TEST_F(Streaming, ReferencesResolveAsOnTheTargetAndLoadingRunsOnceThere) {
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* other = new TGadget(&form);
+  other->SetName(QStringLiteral("Other"));
+  auto* opener = new TOpener(&form);
+  opener->SetName(QStringLiteral("O"));
+  TOpener::opens = 0;
+  // The link names a component of the target's owner: it is found there before and while
+  // the stream is applied.
+  ReadComponentText("object O: TOpener\n  Active = True\n  Link = Form1.Other\nend\n", opener);
+  EXPECT_TRUE(opener->Active());
+  EXPECT_EQ(opener->Link(), other);
+  EXPECT_EQ(TOpener::opens, 1);
+  // Reading a component's own text back into it.
+  opener->SetActive(false);
+  ReadComponentText(ComponentToText(opener), opener);
+  EXPECT_EQ(opener->Link(), other);
+  EXPECT_FALSE(opener->Active());
+
+  // Components of the stream open on the target only, and each is loaded once even when the
+  // stream names it twice.
+  TOpener::opens = 0;
+  TGadget target(nullptr);
+  ReadComponentText(
+      "object G: TGadget\n  object O: TOpener\n    Active = True\n    Link = G\n  end\n"
+      "  object C: TGadget\n  end\n  object C: TGadget\n    Count = 2\n  end\nend\n",
+      &target);
+  EXPECT_EQ(TOpener::opens, 1);
+  auto* c = dynamic_cast<TGadget*>(target.FindComponent(QStringLiteral("C")));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Count(), 2);
+  EXPECT_EQ(c->loadedCalls, 1);
+  EXPECT_EQ(target.loadedCalls, 1);
+  EXPECT_EQ(target.ComponentCount(), 2);
+}
+
+TEST_F(Streaming, EveryVariantThatCanBeWrittenReadsBackAsItWas) {
+  struct Case {
+    Variant value;
+    const char* text;  // the written form
+  };
+  const Case cases[] = {
+      {Variant(), "Unassigned"},
+      {Variant::Null(), "Null"},
+      {Variant(0), "0"},
+      {Variant(INT32_MIN), "-2147483648"},
+      {Variant::FromShortInt(-128), "ShortInt(-128)"},
+      {Variant::FromSmallint(-32768), "Smallint(-32768)"},
+      {Variant::FromByte(255), "Byte(255)"},
+      {Variant::FromWord(65535), "Word(65535)"},
+      {Variant::FromLongWord(4294967295u), "LongWord(4294967295)"},
+      {Variant::FromLongWord(7), "LongWord(7)"},
+      {Variant::FromInt64(5), "Int64(5)"},
+      {Variant::FromInt64(INT64_MIN), "-9223372036854775808"},
+      {Variant::FromInt64(INT64_MAX), "9223372036854775807"},
+      {Variant::FromUInt64(UINT64_MAX), "UInt64(18446744073709551615)"},
+      {Variant::FromUInt64(0), "UInt64(0)"},
+      {Variant(Currency::FromScaled(INT64_MAX)), "922337203685477.5807c"},
+      {Variant(Currency::FromScaled(INT64_MIN)), "-922337203685477.5808c"},
+      {Variant(Currency::FromScaled(INT64_C(9223372036854770000))), "922337203685477.0000c"},
+      {Variant(Currency::FromScaled(-1)), "-0.0001c"},
+      {Variant::FromSingle(std::numeric_limits<float>::max()), "3.4028235E38s"},
+      {Variant::FromSingle(std::numeric_limits<float>::denorm_min()), "1E-45s"},
+      {Variant::FromSingle(-0.0f), "-0.0s"},
+      {Variant::FromSingle(16777216.0f), "16777216.0s"},
+      {Variant(std::numeric_limits<double>::denorm_min()), "5E-324"},
+      {Variant(std::numeric_limits<double>::max()), "1.7976931348623157E308"},
+      {Variant(-0.0), "-0.0"},
+      {Variant::FromDate(-693593.5), "-693593.5d"},
+      {Variant(true), "True"},
+      {Variant(QString()), "''"},
+      {Variant(QStringLiteral("it's\n")), "'it''s'#10"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = VarDebugText(c.value).toStdString();
+    TGadget g(nullptr);
+    g.SetOther(c.value);
+    QByteArray text;
+    try {
+      text = ComponentToText(&g);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << what << ": " << e.Message().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(text.contains("\n  Other = " + QByteArray(c.text) + "\n")) << what << "\n"
+                                                                           << text.constData();
+    TGadget back(nullptr);
+    try {
+      ReadComponentText(text, &back);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << what << ": " << e.Message().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(back.Other().Identical(c.value))
+        << what << " came back as " << VarDebugText(back.Other()).toStdString();
+  }
+}
+
+TEST_F(Streaming, BytesThatAreNotUtf8AreRefusedNamingTheLine) {
+  struct Case {
+    const char* what;
+    QByteArray text;
+    int line;
+  };
+  const Case cases[] = {
+      {"Latin-1 text", "object TGadget\n  Count = 1\n  Title = 'caf\xE9'\nend\n", 3},
+      {"a stray continuation byte", "object TGadget\n  Title = 'a\x80'\nend\n", 2},
+      {"an overlong quote", "object TGadget\n  Title = '\xC0\xA7'\nend\n", 2},
+      {"an encoded surrogate", "object TGadget\n  Title = '\xED\xA0\x80'\nend\n", 2},
+      {"beyond U+10FFFF", "object TGadget\n  Title = '\xF4\x90\x80\x80'\nend\n", 2},
+      {"a sequence cut by a line end", "object TGadget\n  Title = '\xE2\x82\n\xAC'\nend\n", 2},
+      {"a sequence cut by the end", "object TGadget\nend\n\xE2\x82", 3},
+      {"in a name", "object TGadget\n\n\n  Ti\xFFtle = ''\nend\n", 4},
+  };
+  for (const Case& c : cases) {
+    auto target = MakeTree();
+    const QByteArray before = ComponentToText(target.get());
+    EXPECT_EQ(ErrorOf<EReadError>([&] { ReadComponentText(c.text, target.get()); }),
+              QStringLiteral("Line %1: Invalid UTF-8 text").arg(c.line))
+        << c.what;
+    EXPECT_EQ(ComponentToText(target.get()), before) << c.what;
+  }
+  // A byte-order mark in front is UTF-8 too.
+  TGadget g(nullptr);
+  ReadComponentText("\xEF\xBB\xBFobject TGadget\n  Title = '\xC3\xA9'\nend\n", &g);
+  EXPECT_EQ(g.Title(), QStringLiteral("\u00E9"));
 }
 
 TEST_F(Streaming, AContainerChoosesWhichChildClassesItTakes) {

@@ -12,6 +12,7 @@
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
+#include "tests/outside_tools.h"
 #include "tests/platform/metafile_page.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -314,12 +315,6 @@ class MetafileCanvasOutside : public ::testing::Test {
     scriptsWmf = dir.filePath(QStringLiteral("wmfscripts.wmf"));
     scripts.SaveToFile(scriptsWmf);
   }
-  QString Run(const QString& program, const QStringList& args, int ms = 60000) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(ms));
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
   QTemporaryDir dir;
   QString emf, wmf, scriptsEmf, scriptsWmf;
 };
@@ -351,26 +346,21 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
-  // One start of LibreOffice converts both files.
-  const QString profile =
-      QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
-  Run(QStringLiteral("soffice"),
-      {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), emf, wmf, scriptsEmf,
-       scriptsWmf},
-      90000);
+  test::ConvertToPdfWithLibreOffice({emf, wmf, scriptsEmf, scriptsWmf},
+                                    dir.filePath(QStringLiteral("out")),
+                                    dir.filePath(QStringLiteral("profile")));
   for (const char* pdf : {"out/page.pdf", "out/wmfpage.pdf"}) {
-    const QString text =
-        Run(QStringLiteral("pdftotext"), {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")})
-            .remove(QChar(u' '));
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")})
+                             .remove(QChar(u' '));
     EXPECT_TRUE(text.contains(QStringLiteral("HelloRecorder"))) << pdf << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Opaque"))) << pdf;
     EXPECT_TRUE(text.contains(QStringLiteral("paragraph"))) << pdf;
   }
   // Both forms show the same letters: the Windows form's 8-bit text is in each font's code page.
   for (const char* pdf : {"out/scripts.pdf", "out/wmfscripts.pdf"}) {
-    const QString text =
-        Run(QStringLiteral("pdftotext"), {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")});
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Привет, мир"))) << pdf << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Příliš žluťoučký kůň"))) << pdf << text.toStdString();
   }
@@ -381,9 +371,9 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
   for (const char* name : {"page", "wmfpage"}) {
     const QString pdf = dir.filePath(QStringLiteral("out/%1.pdf").arg(QLatin1String(name)));
     const QString png = dir.filePath(QStringLiteral("out/%1").arg(QLatin1String(name)));
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-         QStringLiteral("-singlefile"), pdf, png});
+    test::RunTool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdf, png});
     const QImage image = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull()) << name;
     const std::vector<std::pair<const char*, QRgb>> colours = {

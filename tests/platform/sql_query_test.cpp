@@ -11,6 +11,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
+#include "platform/core/sysutils.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -204,6 +205,112 @@ TEST_F(SqlQueryTest, ValuesThatDoNotFitTheirColumnAreErrors) {
     }
     EXPECT_FALSE(query.Active()) << c.type;
   }
+}
+
+// Dates and times kept as text read in the ISO forms, with any fraction of a second, and in the
+// forms of the user's locale; no time zone takes part.
+TEST_F(SqlQueryTest, StoredDateFormsRead) {
+  TFormatSettingsGuard guard(TFormatSettings::Default());
+  Exec(QStringLiteral("CREATE TABLE t (id INTEGER, d DATE, tm TIME, dt DATETIME)"));
+  const struct {
+    const char *d, *tm, *dt;
+    TDateTime date, time, dateTime;
+  } rows[] = {
+      {"2024-01-31", "12:30", "2024-01-31T12:30:15", EncodeDate(2024, 1, 31),
+       EncodeTime(12, 30, 0, 0), EncodeDateTime(2024, 1, 31, 12, 30, 15, 0)},
+      {"2024-01-31 23:59", "12:30:00.5", "2024-03-31 02:30:00.123456", EncodeDate(2024, 1, 31),
+       EncodeTime(12, 30, 0, 500), EncodeDateTime(2024, 3, 31, 2, 30, 0, 123)},
+      {"1/31/2024", "3:45 PM", "12/24/2024 6:00 PM", EncodeDate(2024, 1, 31),
+       EncodeTime(15, 45, 0, 0), EncodeDateTime(2024, 12, 24, 18, 0, 0, 0)},
+      {" 0001-01-01 ", "00:00", "9999-12-31 23:59:59.999", EncodeDate(1, 1, 1), 0,
+       EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)},
+  };
+  int id = 0;
+  for (const auto& r : rows)
+    Exec(QStringLiteral("INSERT INTO t VALUES (%1, '%2', '%3', '%4')")
+             .arg(++id)
+             .arg(QLatin1String(r.d), QLatin1String(r.tm), QLatin1String(r.dt)));
+  Exec(QStringLiteral("INSERT INTO t VALUES (99, NULL, '', ' ')"));
+  OpenSql(QStringLiteral("SELECT d, tm, dt FROM t ORDER BY id"));
+  for (const auto& r : rows) {
+    EXPECT_EQ(query.Fields(0)->AsDateTime(), r.date) << r.d;
+    EXPECT_EQ(query.Fields(1)->AsDateTime(), r.time) << r.tm;
+    EXPECT_EQ(query.Fields(2)->AsDateTime(), r.dateTime) << r.dt;
+    query.Next();
+  }
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(query.Fields(c)->IsNull()) << c;
+}
+
+// An integer column is Integer unless a value needs 64 bits; a float past 32 bits in an Integer
+// column is an error, as writing it into an Integer field would be.
+TEST_F(SqlQueryTest, IntegerColumnsWidenOnlyForWideIntegers) {
+  Exec(QStringLiteral("CREATE TABLE t (id INTEGER, small INTEGER, wide INTEGER, bad INTEGER)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (1, 5, 5, 5)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (2, '12', 5000000000, '7')"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (3, 2.5, '-6000000000', NULL)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (4, NULL, NULL, 99999999999.5)"));
+  OpenSql(QStringLiteral("SELECT small, wide FROM t ORDER BY id"));
+  EXPECT_EQ(query.Fields(0)->DataType(), ftInteger);
+  EXPECT_EQ(query.Fields(1)->DataType(), ftLargeint);
+  const Variant small[] = {Variant(5), Variant(12), Variant(2), Variant::Null()};
+  const Variant wide[] = {Variant::FromInt64(5), Variant::FromInt64(5000000000LL),
+                          Variant::FromInt64(-6000000000LL), Variant::Null()};
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_TRUE(query.Fields(0)->Value().Identical(small[r])) << r;
+    EXPECT_TRUE(query.Fields(1)->Value().Identical(wide[r])) << r;
+    query.Next();
+  }
+  try {
+    OpenSql(QStringLiteral("SELECT bad FROM t ORDER BY id"));
+    ADD_FAILURE() << "read 99999999999.5 as an integer";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QLatin1String("'99999999999"))) << e.what();
+    EXPECT_TRUE(e.Message().endsWith(QLatin1String("is not a valid value for field 'bad'")))
+        << e.what();
+  }
+}
+
+// Many records of every kind read back as they were written, Nulls included.
+TEST_F(SqlQueryTest, ManyRecordsReadBackExactly) {
+  Exec(QStringLiteral(
+      "CREATE TABLE t (id INTEGER, name TEXT, day DATE, price DECIMAL(10,2), ok BOOLEAN)"));
+  conn.ExecuteDirect(QStringLiteral("BEGIN"));
+  for (int i = 0; i < 5000; ++i)
+    Exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %3, %4, %5)")
+             .arg(i)
+             .arg(i % 7 == 0 ? QStringLiteral("NULL") : QStringLiteral("'name %1 ü'").arg(i % 300))
+             .arg(i % 11 == 0 ? QStringLiteral("NULL")
+                              : QStringLiteral("'%1'").arg(
+                                    QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate)))
+             .arg(i % 13 == 0 ? QStringLiteral("NULL") : QString::number(i / 100.0, 'f', 2))
+             .arg(i % 2));
+  conn.ExecuteDirect(QStringLiteral("COMMIT"));
+  OpenSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  ASSERT_EQ(query.RecordCount(), 5000);
+  EXPECT_EQ(query.Fields(1)->Size(), 10);
+  for (int i = 0; !query.Eof(); ++i, query.Next()) {
+    ASSERT_EQ(query.Fields(0)->AsInteger(), i);
+    ASSERT_EQ(query.Fields(1)->IsNull(), i % 7 == 0) << i;
+    if (i % 7 != 0) {
+      ASSERT_EQ(query.Fields(1)->AsString(), QStringLiteral("name %1 ü").arg(i % 300));
+    }
+    ASSERT_EQ(query.Fields(2)->IsNull(), i % 11 == 0) << i;
+    if (i % 11 != 0) {
+      ASSERT_EQ(query.Fields(2)->AsDateTime(), EncodeDate(2020, 1, 1) + i);
+    }
+    ASSERT_EQ(query.Fields(3)->IsNull(), i % 13 == 0) << i;
+    if (i % 13 != 0) {
+      ASSERT_EQ(query.Fields(3)->AsCurrency(), Currency::FromScaled(i * 100));
+    }
+    ASSERT_EQ(query.Fields(4)->AsBoolean(), i % 2 == 1);
+  }
+  query.First();
+  query.MoveBy(4321);
+  const TBookmark mark = query.GetBookmark();
+  query.Last();
+  query.GotoBookmark(mark);
+  EXPECT_EQ(query.RecNo(), 4322);
+  EXPECT_EQ(query.Fields(0)->AsInteger(), 4321);
 }
 
 // A report reads data: a database file that is not there is an error naming it, and no empty
@@ -401,6 +508,44 @@ TEST_F(SqlQueryTest, StreamsConnectionSqlAndParams) {
   EXPECT_EQ(back->Connection(), c);
   EXPECT_EQ(back->SQL()->Text(), q->SQL()->Text());
   EXPECT_EQ(back->ParamByName(QStringLiteral("a"))->Value(), Variant(3));
+}
+
+TEST_F(SqlQueryTest, ReadingItsOwnTextBackOpensOnceThroughItsConnection) {
+  // Every run of the statement leaves a row behind.
+  Exec(QStringLiteral("CREATE TABLE runs (n INTEGER)"));
+  auto runs = [&] {
+    OpenSql(QStringLiteral("SELECT COUNT(*) AS c FROM runs"));
+    const int n = query.Fields(0)->AsInteger();
+    query.Close();
+    return n;
+  };
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* c = new TSQLConnection(&form);
+  c->SetName(QStringLiteral("Conn1"));
+  c->SetDatabaseName(dir.filePath(QStringLiteral("test.db")));
+  auto* q = new TSQLQuery(&form);
+  q->SetName(QStringLiteral("Q1"));
+  q->SetConnection(c);
+  q->SQL()->SetText(QStringLiteral("INSERT INTO runs VALUES (1) RETURNING n"));
+  q->Open();
+  ASSERT_EQ(runs(), 1);
+  const QByteArray text = ComponentToText(q);
+  EXPECT_TRUE(text.contains("Connection = Form1.Conn1")) << text.constData();
+  EXPECT_TRUE(text.contains("Active = True")) << text.constData();
+
+  q->Close();
+  ReadComponentText(text, q);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(q->Connection(), c);
+  EXPECT_EQ(runs(), 2);
+  // Also when the connection could be found elsewhere, nothing but the query itself runs.
+  RegisterGlobalComponent(&form);
+  q->Close();
+  ReadComponentText(text, q);
+  UnRegisterGlobalComponent(&form);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(runs(), 3);
 }
 
 QStringList gMessages;

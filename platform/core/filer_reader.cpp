@@ -1,0 +1,582 @@
+// The reader of component streams: applies a parsed stream to a component tree, rehearsing it
+// on a copy first and taking back what the target got when an error comes later.
+#include <exception>
+#include <typeinfo>
+
+#include "platform/core/collection.h"
+#include "platform/core/component.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/filer.h"
+#include "platform/core/typeinfo.h"
+#include "platform/core/variant.h"
+
+namespace lxr {
+
+namespace {
+[[noreturn]] void ReadFail(int line, const QString& message) {
+  throw ReadErrorAt(line, message);
+}
+}  // namespace
+
+void TReader::DefineProperty(const QString& name,
+                             const std::function<void(const TFilerValue&)>& read,
+                             const std::function<TFilerValue()>& write, bool) {
+  if (!FPendingDefined || FDefinedHandled || !read) return;
+  if (FPendingName.compare(name, Qt::CaseInsensitive) != 0) return;
+  FDefinedHandled = true;
+  if (FRecord && write) FDefinedOld = write();
+  read(FPendingDefined->value);
+}
+
+void TReader::ReadData(TComponent* instance) {
+  const TFilerObject& node = *FCurrent;
+  ReadProperties(instance, node.properties, FDepth);
+  // Children are owned and parented as the instance says.
+  TComponent* owner = instance->GetChildOwner();
+  if (!owner) owner = FRoot;
+  TComponent* parent = instance->GetChildParent();
+  for (const TFilerObject& child : node.children) ReadChild(instance, owner, parent, child);
+}
+
+void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
+                        const TFilerObject& node) {
+  const TClass* cls = GetClass(node.className);
+  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
+  if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
+      !container->CanReadChild(*cls))
+    ReadFail(node.line, QStringLiteral("A %1 cannot be placed in a %2")
+                            .arg(cls->ClassName(), container->ClassName()));
+  TComponent* child = nullptr;
+  if (!node.name.isEmpty()) {
+    TComponent* existing = owner->FindComponent(node.name);
+    if (existing && &existing->ClassType() == cls) child = existing;
+  }
+  const bool created = !child;
+  const bool record = FUndoable && !created;
+  try {
+    if (created) {
+      child = cls->CreateComponent(owner);
+      if (FUndoable) {
+        FUndo.push_back([this, child] {
+          Forget(child);
+          delete child;
+        });
+      }
+      child->SetName(node.name);
+      if (Rehearsing()) CheckNameOnTarget(owner, child, node.name);
+    }
+    if (parent) {
+      if (record) {
+        TComponent* oldParent = child->GetParentComponent();
+        FUndo.push_back([child, oldParent] { child->SetParentComponent(oldParent); });
+      }
+      child->SetParentComponent(parent);
+    }
+  } catch (const Exception& e) {
+    ReadFail(node.line, e.Message());
+  }
+  ReadComponentState(child, node, record);
+}
+
+void TReader::CheckNameOnTarget(TComponent* owner, TComponent* child, const QString& name) {
+  // Applied to the target, the stream meets the target's own components: one of that name
+  // and class is read into, any other keeps the name from the new child.
+  TComponent* counterpart = Counterpart(owner);
+  if (!counterpart || name.isEmpty()) return;
+  TComponent* onTarget = counterpart->FindComponent(name);
+  if (onTarget && &onTarget->ClassType() == &child->ClassType()) return;
+  counterpart->ValidateRename(child, QString(), name);
+}
+
+void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool record) {
+  const TFilerObject* savedNode = FCurrent;
+  const bool savedRecord = FRecord;
+  FCurrent = &node;
+  FRecord = record;
+  if (++FDepth > TFilerLimits::kMaxDepth)
+    ReadFail(node.line, QStringLiteral("Objects are nested too deeply"));
+  // A component the stream names twice is still loaded once.
+  if (!FLoadedIndex.contains(c)) {
+    FLoadedIndex.insert(c, qsizetype(FLoaded.size()));
+    FLoaded.push_back({c, node.line});
+  }
+  c->SetComponentState(csLoading, true);
+  c->SetComponentState(csReading, true);
+  try {
+    c->ReadState(*this);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    ReadFail(node.line, e.Message());
+  }
+  c->SetComponentState(csReading, false);
+  --FDepth;
+  FCurrent = savedNode;
+  FRecord = savedRecord;
+}
+
+void TReader::ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props,
+                             int depth) {
+  for (const TFilerProperty& prop : props) ReadProperty(instance, prop.name, prop, depth);
+}
+
+void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
+                           int depth) {
+  if (depth > TFilerLimits::kMaxDepth)
+    ReadFail(prop.line, QStringLiteral("Properties are nested too deeply"));
+  const qsizetype dot = path.indexOf(QLatin1Char('.'));
+  const QString head = dot < 0 ? path : path.left(dot);
+  const TPropInfo* info = instance->ClassType().FindProperty(head);
+  if (info && dot >= 0) {
+    // A property of an owned sub-object: Font.Name.
+    auto* sub = info->Kind == tkClass && !info->IsComponentRef() && info->GetObj
+                    ? dynamic_cast<TPersistent*>(info->GetObj(*instance))
+                    : nullptr;
+    if (!sub) ReadFail(prop.line, QStringLiteral("Property %1 has no sub-properties").arg(head));
+    ReadProperty(sub, path.mid(dot + 1), prop, depth + 1);
+    return;
+  }
+  if (info && info->Kind != tkMethod) {
+    ReadValue(instance, *info, prop, depth);
+    return;
+  }
+  // Not published: maybe data the object defines itself.
+  if (!ReadDefined(instance, path, prop))
+    ReadFail(prop.line,
+             QStringLiteral("Property %1 does not exist in %2").arg(path, instance->ClassName()));
+}
+
+bool TReader::ReadDefined(TPersistent* instance, const QString& path, const TFilerProperty& prop) {
+  const TFilerProperty* savedProp = FPendingDefined;
+  const QString savedName = FPendingName;
+  const bool savedHandled = FDefinedHandled;
+  FPendingDefined = &prop;
+  FPendingName = path;
+  FDefinedHandled = false;
+  FDefinedOld.reset();
+  try {
+    instance->DefineProperties(*this);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(path, e.Message()));
+  }
+  const bool handled = FDefinedHandled;
+  if (FDefinedOld) {
+    // Taken back by handing the old data to the same definition.
+    FUndo.push_back(
+        [this, instance, old = TFilerProperty{path, std::move(*FDefinedOld), prop.line}] {
+          ReadDefined(instance, old.name, old);
+        });
+    FDefinedOld.reset();
+  }
+  FPendingDefined = savedProp;
+  FPendingName = savedName;
+  FDefinedHandled = savedHandled;
+  return handled;
+}
+
+namespace {
+[[noreturn]] void BadValue(const TFilerProperty& prop) {
+  ReadFail(prop.line, QStringLiteral("Invalid property value for %1").arg(prop.name));
+}
+}  // namespace
+
+void TReader::Remember(TPersistent* instance, const TPropInfo& info) {
+  if (!info.CanRead()) return;
+  const TPropInfo* p = &info;
+  switch (info.Kind) {
+    case tkInteger:
+    case tkInt64:
+    case tkEnumeration:
+    case tkSet:
+      FUndo.push_back([=, old = info.GetOrd(*instance)] { p->SetOrd(*instance, old); });
+      return;
+    case tkFloat:
+      FUndo.push_back([=, old = info.GetFloat(*instance)] { p->SetFloat(*instance, old); });
+      return;
+    case tkUString:
+      FUndo.push_back([=, old = info.GetStr(*instance)] { p->SetStr(*instance, old); });
+      return;
+    case tkVariant:
+      FUndo.push_back([=, old = info.GetVar(*instance)] { p->SetVar(*instance, old); });
+      return;
+    case tkClass:
+      if (info.IsComponentRef())
+        FUndo.push_back([=, old = info.GetObj(*instance)] { p->SetObj(*instance, old); });
+      return;
+    default:
+      return;
+  }
+}
+
+void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFilerProperty& prop,
+                        int depth) {
+  const TFilerValue& v = prop.value;
+  const bool ownedObject = info.Kind == tkClass && !info.IsComponentRef();
+  if (!ownedObject && !info.CanWrite())
+    ReadFail(prop.line, QStringLiteral("Property %1 is read-only").arg(prop.name));
+  // A reference is set once the stream is read; the value it had before is the one to restore.
+  if (FRecord && !ownedObject) Remember(instance, info);
+  try {
+    switch (info.Kind) {
+      case tkInteger:
+      case tkInt64: {
+        int64_t value = 0;
+        if (v.kind == TFilerValue::vaInt && v.intType == varEmpty) {
+          value = v.integer;
+        } else if (v.kind == TFilerValue::vaIdent && info.Idents) {
+          auto ident = info.Idents->FromIdent(v.text);
+          if (!ident) BadValue(prop);
+          value = *ident;
+        } else {
+          BadValue(prop);
+        }
+        if (value < info.MinValue || value > info.MaxValue)
+          ReadFail(prop.line,
+                   QStringLiteral("Value %1 out of range for %2").arg(value).arg(prop.name));
+        info.SetOrd(*instance, value);
+        return;
+      }
+      case tkEnumeration: {
+        if (v.kind != TFilerValue::vaIdent) BadValue(prop);
+        const int ord = info.EnumType->ValueOf(v.text);
+        if (ord < 0) BadValue(prop);
+        info.SetOrd(*instance, ord);
+        return;
+      }
+      case tkSet: {
+        if (v.kind != TFilerValue::vaSet) BadValue(prop);
+        int64_t bits = 0;
+        for (const QString& name : v.setNames) {
+          const int ord = info.EnumType->ValueOf(name);
+          if (ord < 0 || ord >= 32) BadValue(prop);
+          bits |= int64_t(1) << ord;
+        }
+        info.SetOrd(*instance, bits);
+        return;
+      }
+      case tkFloat:
+        if (v.kind == TFilerValue::vaFloat && v.floatType != TFilerValue::ftCurrency)
+          info.SetFloat(*instance, v.real);
+        else if (v.kind == TFilerValue::vaFloat)
+          info.SetFloat(*instance, double(v.integer) / 10000.0);
+        else if (v.kind == TFilerValue::vaInt && v.intType == varEmpty)
+          info.SetFloat(*instance, double(v.integer));
+        else
+          BadValue(prop);
+        return;
+      case tkUString:
+        if (v.kind != TFilerValue::vaString) BadValue(prop);
+        info.SetStr(*instance, v.text);
+        return;
+      case tkVariant:
+        info.SetVar(*instance, VariantFromValue(prop));
+        return;
+      case tkClass:
+        if (info.IsComponentRef()) {
+          if (v.kind == TFilerValue::vaNil) {
+            info.SetObj(*instance, nullptr);
+          } else if (v.kind == TFilerValue::vaIdent) {
+            FFixups.push_back({instance, &info, v.text, prop.line});
+          } else {
+            BadValue(prop);
+          }
+          return;
+        }
+        if (auto* coll = dynamic_cast<TCollection*>(info.GetObj(*instance))) {
+          if (v.kind != TFilerValue::vaCollection) BadValue(prop);
+          ReadCollection(coll, v, depth + 1);
+          return;
+        }
+        BadValue(prop);
+      default:
+        BadValue(prop);
+    }
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(prop.name, e.Message()));
+  }
+}
+
+Variant TReader::VariantFromValue(const TFilerProperty& prop) {
+  const TFilerValue& v = prop.value;
+  switch (v.kind) {
+    case TFilerValue::vaNull:
+      return Variant::Null();
+    case TFilerValue::vaInt:
+      // The parser has checked a typed integer against its type's range.
+      if (v.intType == varUInt64) return Variant::FromUInt64(quint64(v.integer));
+      if (v.intType != varEmpty) return Variant::FromInt64(v.integer).AsType(v.intType);
+      if (v.integer >= INT32_MIN && v.integer <= INT32_MAX) return Variant(int(v.integer));
+      return Variant(qint64(v.integer));
+    case TFilerValue::vaFloat:
+      switch (v.floatType) {
+        case TFilerValue::ftSingle:
+          return Variant::FromSingle(float(v.real));
+        case TFilerValue::ftCurrency:
+          return Variant(Currency::FromScaled(v.integer));
+        case TFilerValue::ftDate:
+          return Variant::FromDate(v.real);
+        default:
+          return Variant(v.real);
+      }
+    case TFilerValue::vaString:
+      return Variant(v.text);
+    case TFilerValue::vaIdent:
+      if (v.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return Variant(true);
+      if (v.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return Variant(false);
+      if (v.text.compare(QLatin1String("Unassigned"), Qt::CaseInsensitive) == 0) return Variant();
+      BadValue(prop);
+    default:
+      BadValue(prop);
+  }
+}
+
+void TReader::KeepItems(TCollection* coll) {
+  // The items stay with their collection (their owners look there as they go) but out of its
+  // list: put back in place, IDs and all, when the read is undone, deleted once it succeeded.
+  struct Kept {
+    TCollection* collection = nullptr;
+    std::vector<TCollectionItem*> items;
+    int nextID = 0;
+    ~Kept() {
+      if (items.empty()) return;
+      collection->BeginUpdate();
+      for (TCollectionItem* item : items) delete item;
+      collection->EndUpdate();
+    }
+  };
+  auto kept = std::make_shared<Kept>();
+  kept->collection = coll;
+  kept->nextID = coll->FNextID;
+  kept->items.swap(coll->FItems);
+  FUndo.push_back([kept] {
+    TCollection* c = kept->collection;
+    c->BeginUpdate();
+    c->Clear();
+    c->FItems.swap(kept->items);
+    c->FNextID = kept->nextID;
+    c->EndUpdate();
+  });
+}
+
+void TReader::ReadCollection(TCollection* coll, const TFilerValue& value, int depth) {
+  const bool savedRecord = FRecord;
+  coll->BeginUpdate();
+  try {
+    if (FRecord)
+      KeepItems(coll);
+    else
+      coll->Clear();
+    FRecord = false;  // the items are new
+    for (const TFilerValue::Item& item : value.items) {
+      TCollectionItem* target = coll->Add();
+      for (const TFilerProperty& prop : item.properties)
+        ReadProperty(target, prop.name, prop, depth + 1);
+    }
+  } catch (...) {
+    coll->EndUpdate();
+    FRecord = savedRecord;
+    throw;
+  }
+  coll->EndUpdate();
+  FRecord = savedRecord;
+}
+
+TComponent* TReader::Counterpart(TComponent* c) const {
+  // A component of the rehearsal copy stands for the target's component at the same owner and
+  // name path, when there is one of its class.
+  if (c == FRoot) return FTarget;
+  if (!c || c->Name().isEmpty() || !c->Owner()) return nullptr;
+  TComponent* owner = Counterpart(c->Owner());
+  TComponent* found = owner ? owner->FindComponent(c->Name()) : nullptr;
+  return found && &found->ClassType() == &c->ClassType() ? found : nullptr;
+}
+
+TComponent* TReader::FindOwned(TComponent* owner, const QString& name) const {
+  TComponent* c = owner->FindComponent(name);
+  // In a rehearsal the target's components the stream does not name are there as well.
+  if (!c && Rehearsing())
+    if (TComponent* counterpart = Counterpart(owner)) c = counterpart->FindComponent(name);
+  return c;
+}
+
+TComponent* TReader::FindReference(const QString& path) const {
+  const QStringList parts = path.split(QLatin1Char('.'));
+  const QString& first = parts.first();
+  TComponent* c = nullptr;
+  if (FRoot->Name().compare(first, Qt::CaseInsensitive) == 0 && !first.isEmpty()) c = FRoot;
+  if (!c) c = FindOwned(FRoot, first);
+  if (!c && FTarget->Owner()) {
+    TComponent* o = FTarget->Owner();
+    if (o->Name().compare(first, Qt::CaseInsensitive) == 0)
+      c = o;
+    else
+      c = o->FindComponent(first);
+  }
+  if (!c) c = FindGlobalComponent(first);
+  for (qsizetype i = 1; c && i < parts.size(); ++i) c = FindOwned(c, parts[i]);
+  return c;
+}
+
+void TReader::ResolveFixups() {
+  for (const Fixup& f : FFixups) {
+    TComponent* target = FindReference(f.path);
+    // A reference to a component this program does not have is left empty.
+    if (target && !target->InheritsFrom(*f.info->PropClass))
+      ReadFail(f.line,
+               QStringLiteral("%1 is not a %2").arg(f.path, f.info->PropClass->ClassName()));
+    try {
+      f.info->SetObj(*f.instance, target);
+    } catch (const EReadError&) {
+      throw;
+    } catch (const Exception& e) {
+      ReadFail(f.line, QStringLiteral("Error reading %1: %2").arg(f.info->Name, e.Message()));
+    }
+  }
+  FFixups.clear();
+}
+
+void TReader::LoadAll() {
+  // Every component is loaded, also after one failed, so none is left half loaded; the first
+  // failure is raised afterwards.
+  std::exception_ptr failure;
+  for (const Loading& l : FLoaded) {
+    if (!l.component) continue;
+    try {
+      l.component->Loaded();
+    } catch (const EReadError&) {
+      if (!failure) failure = std::current_exception();
+    } catch (const Exception& e) {
+      if (!failure) failure = std::make_exception_ptr(ReadErrorAt(l.line, e.Message()));
+    }
+    l.component->SetComponentState(csLoading, false);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TReader::Forget(TComponent* c) {
+  // `c` goes, and with it everything it owns: none of them is loaded any more.
+  if (auto it = FLoadedIndex.constFind(c); it != FLoadedIndex.cend()) {
+    FLoaded[size_t(*it)].component = nullptr;
+    FLoadedIndex.erase(it);
+  }
+  for (TComponent* owned : c->ComponentList()) Forget(owned);
+}
+
+void TReader::Undo() {
+  FRecord = false;
+  while (!FUndo.empty()) {
+    const std::function<void()> step = std::move(FUndo.back());
+    FUndo.pop_back();
+    // Put back as much as can be: one value that will not go back stops none of the others.
+    try {
+      step();
+    } catch (...) {
+    }
+  }
+}
+
+void TReader::NameRoot(const TFilerObject& node) {
+  // The root takes the stream's name unless it has one; a rehearsal copy takes the name its
+  // target will have, as references to the root go by it.
+  const QString name = FTarget->Name().isEmpty() ? node.name : FTarget->Name();
+  if (name.isEmpty() || FRoot->Name() == name) return;
+  const QString old = FRoot->Name();
+  try {
+    FRoot->SetName(name);
+  } catch (const Exception& e) {
+    ReadFail(node.line, e.Message());
+  }
+  if (FUndoable) FUndo.push_back([root = FRoot, old] { root->SetName(old); });
+}
+
+void TReader::ReadRoot(TComponent* root, const TFilerObject& node) {
+  FRoot = root;
+  bool loading = false;
+  try {
+    NameRoot(node);
+    ReadComponentState(root, node, FUndoable);
+    ResolveFixups();
+    // Loading opens files and databases: never on a rehearsal copy.
+    loading = !Rehearsing();
+    if (loading) LoadAll();
+  } catch (...) {
+    // The old values go back while the components still load, so what they put off until
+    // Loaded is the old too; the target's components then finish loading with it.
+    Undo();
+    if (FUndoable && !loading) {
+      try {
+        LoadAll();
+      } catch (const Exception&) {
+      }
+    }
+    for (const Loading& l : FLoaded) {
+      if (!l.component) continue;
+      l.component->SetComponentState(csReading, false);
+      l.component->SetComponentState(csLoading, false);
+    }
+    throw;
+  }
+  FUndo.clear();
+}
+
+namespace {
+void CheckRootClass(const TFilerObject& node, const TClass& expected) {
+  if (node.className.compare(expected.ClassName(), Qt::CaseInsensitive) != 0)
+    ReadFail(node.line, QStringLiteral("Stream holds a %1 where a %2 was expected")
+                            .arg(node.className, expected.ClassName()));
+}
+
+// A fresh object of exactly the class of `instance`, to rehearse a read on; null when the class
+// cannot make one (no factory, a constructor that refuses, a C++ class without a metaclass of
+// its own, which would be copied as its ancestor and might read differently).
+std::unique_ptr<TComponent> RehearsalCopy(const TComponent& instance) {
+  const TClass& cls = instance.ClassType();
+  if (!cls.CanCreate()) return nullptr;
+  std::unique_ptr<TComponent> copy;
+  try {
+    copy.reset(cls.CreateComponent(nullptr));
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  if (!copy) return nullptr;
+  const TComponent& made = *copy;
+  if (typeid(made) != typeid(instance)) return nullptr;
+  return copy;
+}
+}  // namespace
+
+void ReadComponentText(const QByteArray& text, TComponent* instance) {
+  const TFilerObject node = ParseComponentText(text);
+  CheckRootClass(node, instance->ClassType());
+  // Rehearse on a copy first, so an error that only shows while applying the values is found
+  // before the target is touched.
+  if (std::unique_ptr<TComponent> copy = RehearsalCopy(*instance)) {
+    TReader rehearsal(instance, false);
+    rehearsal.ReadRoot(copy.get(), node);
+  }
+  // What the rehearsal cannot show (loading, a class without a copy) is undone on error.
+  TReader reader(instance, true);
+  reader.ReadRoot(instance, node);
+}
+
+TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
+                                    const TClass* baseClass) {
+  const TFilerObject node = ParseComponentText(text);
+  const TClass* cls = GetClass(node.className);
+  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
+  if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
+      (baseClass && !cls->InheritsFrom(*baseClass)))
+    ReadFail(node.line, QStringLiteral("A %1 cannot be read here").arg(cls->ClassName()));
+  // Created inside its owner, so references to the owner's other components resolve; an error
+  // frees it again, which also takes it out of the owner.
+  std::unique_ptr<TComponent> root(cls->CreateComponent(owner));
+  TReader reader(root.get(), false);
+  reader.ReadRoot(root.get(), node);
+  return root.release();
+}
+
+}  // namespace lxr
