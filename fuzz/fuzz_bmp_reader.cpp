@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the BMP reader: loading must raise EInvalidGraphic or give a bitmap,
-// never crash, hang or read outside its input; a bitmap that loads must save and load again with
-// the same size and, below 32 bits, the same pixels.
+// never crash, hang or read outside its input; a bitmap that loads must give the same pixels
+// when loaded again, and save and load again with the same size and, below 32 bits, the same
+// pixels.
 #include <cstdint>
 
 #include "platform/core/exceptions.h"
@@ -22,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and takes seconds under the sanitizers.
   if (qint64(bitmap.Width()) * bitmap.Height() > 1024 * 1024) return 0;
   (void)bitmap.ToDIB24();
+
+  // Loaded again while the first image lives, into other memory: pixels the file leaves out
+  // must not depend on what that memory held.
+  lxr::TBitmap reloaded;
+  lxr::TBytesStream in(bytes);
+  reloaded.LoadFromStream(in);
+  if (reloaded.Image() != bitmap.Image()) __builtin_trap();
 
   lxr::TMemoryStream saved;
   bitmap.SaveToStream(saved);

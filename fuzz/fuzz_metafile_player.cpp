@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes (enhanced or Windows metafiles) to the metafile loader and plays what
 // loads onto an image and onto the recorder, and converts it to the Windows form: nothing may
 // crash, hang or read outside its input.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/metafile.h"
@@ -14,11 +14,7 @@
 #include "platform/graphics/wmf_converter.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "fuzz_metafile_player";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  lxr::fuzz::StartDrawing("fuzz_metafile_player");
   return 0;
 }
 

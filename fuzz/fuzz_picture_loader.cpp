@@ -3,9 +3,9 @@
 // name, then the graphic's bytes): each must raise a library error or give a picture, never
 // crash, hang or read outside its input. A picture that loads is drawn, and its "Data" form must
 // load again to a picture of the same class and size.
-#include <QGuiApplication>
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/startup.h"
 #include "platform/core/stream.h"
@@ -33,11 +33,7 @@ void CheckLoaded(const lxr::TPicture& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "fuzz_picture_loader";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  lxr::fuzz::StartDrawing("fuzz_picture_loader");
   lxr::InitializePlatform();
   return 0;
 }

@@ -130,6 +130,57 @@ QImage Reduce(const QImage& image, TPixelFormat format) {
   }
 }
 
+// Run-length pixel data of 4 or 8 bits per pixel, bottom row first, from `at` to the end of
+// the data. Decoded into a cleared image: pixels the runs skip or never reach keep palette
+// entry 0, the same on every load. Runs past the right edge are cut off there; data cut short
+// ends the picture where it stops.
+QImage DecodeRle(const QByteArray& data, qint64 at, int width, int rows, int bits,
+                 const QList<QRgb>& palette) {
+  QImage image(width, rows, QImage::Format_Indexed8);
+  image.setColorTable(palette);
+  image.fill(0);
+  const auto* p = reinterpret_cast<const uchar*>(data.constData());
+  const qint64 end = data.size();
+  // The position; y counts rows from the bottom. Both may run past the image.
+  qint64 x = 0, y = 0;
+  // `count` pixels from x on; pixel(i) gives the palette index of the i-th.
+  auto put = [&](int count, auto pixel) {
+    if (y < rows)
+      for (qint64 i = 0, n = std::min<qint64>(count, width - x); i < n; ++i)
+        image.scanLine(int(rows - 1 - y))[x + i] = uchar(pixel(int(i)));
+    x += count;
+  };
+  while (at + 2 <= end && y < rows) {
+    const int count = p[at], value = p[at + 1];
+    at += 2;
+    if (count > 0) {
+      // A run of one index, or of two alternating 4-bit indexes.
+      put(count, [&](int i) { return bits == 8 ? value : i % 2 ? value & 0xF : value >> 4; });
+      continue;
+    }
+    if (value == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of the picture
+      break;
+    } else if (value == 2) {  // move right and up
+      if (at + 2 > end) break;
+      x += p[at];
+      y += p[at + 1];
+      at += 2;
+    } else {  // `value` pixels as they stand, padded to 16 bits
+      const qint64 bytes = bits == 8 ? value : (value + 1) / 2;
+      if (at + bytes > end) break;
+      const uchar* literal = p + at;
+      put(value, [&](int i) {
+        return bits == 8 ? literal[i] : i % 2 ? literal[i / 2] & 0xF : literal[i / 2] >> 4;
+      });
+      at += bytes + bytes % 2;
+    }
+  }
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 QImage DecodeBmp(const QByteArray& data, TPixelFormat* format) {
@@ -233,13 +284,7 @@ QImage DecodeBmp(const QByteArray& data, TPixelFormat* format) {
     }
   }
 
-  if (rle) {
-    // Run-length data has no fixed size; the checked file goes to Qt's decoder.
-    QImage image = QImage::fromData(data, "BMP");
-    if (image.isNull() || image.width() != width || image.height() != rows)
-      Invalid(QStringLiteral("the compressed pixel data is damaged"));
-    return image.convertToFormat(QImage::Format_RGB32);
-  }
+  if (rle) return DecodeRle(data, offBits, int(width), int(rows), bits, palette);
 
   const qint64 stride = ((width * bits + 31) / 32) * 4;
   if (offBits + stride * rows > n) Invalid(QStringLiteral("the pixel data is truncated"));

@@ -172,12 +172,14 @@ void TEmfEnumerator::Select(quint32 index) {
   }
 }
 
+int EmfRestoreCount(int depth, qint32 level) {
+  const qint64 target = level < 0 ? qint64(depth) + level : qint64(level) - 1;
+  if (level == 0 || target < 0 || target >= depth) return 0;
+  return int(depth - target);
+}
+
 void TEmfEnumerator::Restore(qint32 relative) {
-  // Negative: that many levels back; positive: the absolute level (1 = the first save).
-  const qint64 depth = SaveDepth();
-  const qint64 target = relative < 0 ? depth + relative : qint64(relative) - 1;
-  if (relative == 0 || target < 0 || target >= depth) return;
-  qint64 pops = depth - target;
+  qint64 pops = EmfRestoreCount(SaveDepth(), relative);
   const qint64 fromOverflow = std::min<qint64>(pops, FSavedOverflow);
   FSavedOverflow -= int(fromOverflow);
   pops -= fromOverflow;

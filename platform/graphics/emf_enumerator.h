@@ -56,6 +56,11 @@ struct TEmfDCState {
   quint32 PaletteIndex = DEFAULT_PALETTE;
 };
 
+// How many saved states a RESTOREDC record with `level` pops when `depth` states are saved: a
+// negative level counts back from the latest save, a positive one names a save (1 = the first);
+// 0 and levels beyond the saved states restore nothing.
+int EmfRestoreCount(int depth, qint32 level);
+
 // One record as the callback sees it.
 struct TEmfEnumRecord {
   TEmfRecordView View;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "platform/graphics/code_pages.h"
+
 namespace lxr {
 
 namespace {
@@ -133,35 +135,6 @@ const char* const kRecordNames[kEmrMaxType + 1] = {
     "EMR_COLORMATCHTOTARGETW",
     "EMR_CREATECOLORSPACEW",
 };
-
-// 0x80..0x9F of Windows-1252; the rest of the code page equals Latin-1.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DecodeCp1252(QByteArrayView bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const uchar c = uchar(bytes[i]);
-    text[i] = QChar((c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : char16_t(c));
-  }
-  return text;
-}
-
-QByteArray EncodeCp1252(const QString& text) {
-  QByteArray bytes(text.size(), '?');
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i].unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      bytes[i] = char(u);
-    } else {
-      for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == u) bytes[i] = char(0x80 + k);
-    }
-  }
-  return bytes;
-}
 
 // Simple records of one 32-bit value, one point, one size or one rectangle.
 void AppendU32Record(QByteArray& out, quint32 type, quint32 value) {
@@ -700,7 +673,7 @@ TEmrExtTextOut TEmrExtTextOut::Read(const TEmfRecordView& r) {
   const quint32 offDx = r.U32(kOffDx);
   if (chars) {
     if (r.Type() == EMR_EXTTEXTOUTA)
-      t.Text = DecodeCp1252(r.Slice(offString, chars));
+      t.Text = TCodePage::Ansi().Decode(r.Slice(offString, chars));
     else
       t.Text = r.Utf16(offString, chars);
     if (offDx) {
@@ -723,7 +696,7 @@ void TEmrSmallTextOut::Append(QByteArray& out) const {
   w.F32(EyScale);
   if (!(Options & ETO_NO_RECT)) w.RectL(Bounds);
   if (Options & ETO_SMALL_CHARS)
-    w.Bytes(EncodeCp1252(Text));
+    w.Bytes(TCodePage::Ansi().Encode(Text));
   else
     w.Utf16(Text);
 }
@@ -739,7 +712,7 @@ TEmrSmallTextOut TEmrSmallTextOut::Read(const TEmfRecordView& r) {
   if (!(t.Options & ETO_NO_RECT)) t.Bounds = r.RectL(36);
   const qint64 at = TextOffset(t.Options);
   if (t.Options & ETO_SMALL_CHARS)
-    t.Text = DecodeCp1252(r.Slice(at, chars));
+    t.Text = TCodePage::Ansi().Decode(r.Slice(at, chars));
   else
     t.Text = r.Utf16(at, chars);
   return t;

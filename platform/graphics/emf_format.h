@@ -406,6 +406,7 @@ class TEmfWriter {
     return FOut.data() + at;
   }
   void GrowAhead(qsizetype n);
+  // An empty view may have no data pointer at all, which memcpy must not be given.
   void Put(const void* bytes, qsizetype n) {
     if (n > 0) std::memcpy(Grow(n), bytes, size_t(n));
   }

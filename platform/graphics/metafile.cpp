@@ -26,6 +26,14 @@ int MulDivRound(int a, int b, int c) {
 
 constexpr int kMM100PerInch = 2540;
 
+// An extent in pixels of the header's reference device in 0.01 mm. The header is outside input:
+// a product of huge values is computed wide and saturates instead of overflowing.
+int DeviceToMM100(qint64 pixels, qint32 millimeters, qint32 device) {
+  if (pixels <= 0 || millimeters <= 0 || device <= 0) return 0;
+  const __int128 mm100 = __int128(pixels) * millimeters * 100 / device;
+  return int(std::min<__int128>(mm100, INT_MAX));
+}
+
 // Byte offsets inside the header record.
 constexpr int kOffFrameRight = 32;
 constexpr int kOffFrameBottom = 36;
@@ -92,10 +100,7 @@ int TMetafile::MMWidth() const {
   if (f.right > f.left) return int(std::min<qint64>(qint64(f.right) - f.left, INT_MAX));
   // A frame left empty by its writer: the bounds on the reference device instead.
   const TEmfRectL& b = FHeader.Bounds;
-  if (FHeader.Device.cx <= 0 || b.right < b.left) return 0;
-  return int(std::clamp<qint64>(
-      (qint64(b.right) - b.left + 1) * FHeader.Millimeters.cx * 100 / FHeader.Device.cx, 0,
-      INT_MAX));
+  return DeviceToMM100(qint64(b.right) - b.left + 1, FHeader.Millimeters.cx, FHeader.Device.cx);
 }
 
 int TMetafile::MMHeight() const {
@@ -103,10 +108,7 @@ int TMetafile::MMHeight() const {
   const TEmfRectL& f = FHeader.Frame;
   if (f.bottom > f.top) return int(std::min<qint64>(qint64(f.bottom) - f.top, INT_MAX));
   const TEmfRectL& b = FHeader.Bounds;
-  if (FHeader.Device.cy <= 0 || b.bottom < b.top) return 0;
-  return int(std::clamp<qint64>(
-      (qint64(b.bottom) - b.top + 1) * FHeader.Millimeters.cy * 100 / FHeader.Device.cy, 0,
-      INT_MAX));
+  return DeviceToMM100(qint64(b.bottom) - b.top + 1, FHeader.Millimeters.cy, FHeader.Device.cy);
 }
 
 void TMetafile::PatchHeaderU32(int offset, quint32 value) {

@@ -357,9 +357,10 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
     top = -m.Ascent();
   else if (t.Align & TA_BOTTOM)
     top = -m.Height();
-  const int escapement = font.Escapement();
+  // Whole turns dropped first: a font's escapement may be any 32-bit value.
+  const int escapement = font.Escapement() % 3600;
   TEmfRectL bounds;
-  if (escapement % 3600 == 0) {
+  if (escapement == 0) {
     bounds = {t.X + left, t.Y + top, t.X + left + std::max(width, 1) - 1,
               t.Y + top + m.Height() - 1};
   } else {

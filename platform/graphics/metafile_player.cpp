@@ -114,9 +114,12 @@ QTransform PageTransform(const TEmfDCState& s, const TEmfHeader& h) {
       break;
   }
   const TEmfXForm& w = s.WorldTransform;
+  // Origins are any 32-bit values: negated as doubles, where the most negative one has a
+  // counterpart.
   return QTransform(w.m11, w.m12, w.m21, w.m22, w.dx, w.dy) *
-         QTransform::fromTranslate(-s.WindowOrg.x, -s.WindowOrg.y) * QTransform::fromScale(sx, sy) *
-         QTransform::fromTranslate(s.ViewportOrg.x, s.ViewportOrg.y);
+         QTransform::fromTranslate(-double(s.WindowOrg.x), -double(s.WindowOrg.y)) *
+         QTransform::fromScale(sx, sy) *
+         QTransform::fromTranslate(double(s.ViewportOrg.x), double(s.ViewportOrg.y));
 }
 
 TRect Normalized(const TRect& r) {
@@ -493,9 +496,8 @@ class TPlayer {
         PushLevel();
         break;
       case EMR_RESTOREDC: {
-        const qint32 n = v.I32(8);
-        int levels = n < 0 ? -n : FDepth - n + 1;
-        levels = std::clamp(levels, 0, FDepth);
+        // The levels the enumerator restores its state by, so clips and state stay paired.
+        int levels = EmfRestoreCount(FDepth, v.I32(8));
         while (levels-- > 0) PopLevel();
         break;
       }

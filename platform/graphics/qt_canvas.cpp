@@ -340,11 +340,12 @@ void TQtCanvas::PaintText(const TTextOut& t) {
   if (t.Clip) p->setClipRect(ToQRect(Normalized(*t.Clip)), Qt::IntersectClip);
   if (t.Opaque && !t.Opaque->IsEmpty())
     p->fillRect(ToQRect(Normalized(*t.Opaque)), ToQColor(t.BkColor));
-  const int escapement = t.Font ? t.Font->Escapement() : 0;
-  if (escapement % 3600 != 0) {
+  // Whole turns dropped first: a font's escapement may be any 32-bit value.
+  const int escapement = t.Font ? t.Font->Escapement() % 3600 : 0;
+  if (escapement != 0) {
     p->translate(t.X, t.Y);
     p->rotate(-escapement / 10.0);  // counter-clockwise on a y-down device
-    p->translate(-t.X, -t.Y);
+    p->translate(-double(t.X), -double(t.Y));
   }
 
   int x = t.X;
@@ -390,8 +391,8 @@ void TQtCanvas::PaintText(const TTextOut& t) {
   const double q = std::hypot(e, h), r = std::hypot(f, g);
   const double em = m.EmPixels();
   const double largest = em * (q + r), smallest = em * std::abs(q - r);
-  const bool drawable = std::isfinite(largest) && smallest >= 0.5 && largest <= 16384 &&
-                        largest <= 64 * smallest;
+  const bool drawable =
+      std::isfinite(largest) && smallest >= 0.5 && largest <= 16384 && largest <= 64 * smallest;
   if (!glyphs.isEmpty() && drawable) {
     QGlyphRun run;
     run.setRawFont(RawFontFor(t.Metrics));

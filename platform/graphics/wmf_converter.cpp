@@ -6,8 +6,12 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <queue>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/graphics/code_pages.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
@@ -16,23 +20,6 @@ namespace lxr {
 
 namespace {
 
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char ToCp1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] && kCp1252High[i] == c) return char(0x80 + i);
-  return '?';
-}
-
-QChar FromCp1252(quint8 b) {
-  if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) return QChar(kCp1252High[b - 0x80]);
-  return QChar(b);
-}
-
 [[noreturn]] void Fail(const QString& problem) {
   throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem));
 }
@@ -40,6 +27,35 @@ QChar FromCp1252(quint8 b) {
 qint16 Clamp16(qint64 v) {
   return qint16(std::clamp<qint64>(v, SHRT_MIN, SHRT_MAX));
 }
+
+// The object table of a Windows metafile: a new object takes the lowest free slot, as readers
+// number them. Freed slots wait in a min-heap, so a file of many objects converts in linear
+// time rather than scanning the table for each one.
+class TSlotTable {
+ public:
+  size_t Size() const { return FUsed.size(); }
+  bool HasFree() const { return !FFree.empty(); }
+  bool Used(size_t slot) const { return slot < FUsed.size() && FUsed[slot]; }
+  size_t Take() {
+    if (FFree.empty()) {
+      FUsed.push_back(true);
+      return FUsed.size() - 1;
+    }
+    const size_t slot = FFree.top();
+    FFree.pop();
+    FUsed[slot] = true;
+    return slot;
+  }
+  void Release(size_t slot) {
+    if (!Used(slot)) return;
+    FUsed[slot] = false;
+    FFree.push(slot);
+  }
+
+ private:
+  std::vector<bool> FUsed;
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> FFree;
+};
 
 // ---- Writing --------------------------------------------------------------------------------
 
@@ -106,7 +122,7 @@ class TEmfToWmf {
     pw.U16(9);
     pw.U16(0x0300);
     pw.U32(quint32((18 + body.size()) / 2));
-    pw.U16(quint16(std::max<size_t>(FSlots.size(), 1)));
+    pw.U16(quint16(std::max<size_t>(FSlots.Size(), 1)));
     pw.U32(FOut.MaxWords());
     pw.U16(0);
     out += body;
@@ -119,15 +135,7 @@ class TEmfToWmf {
     return Clamp16(FUnit == 1 ? v : qint64(std::floor(double(v) / FUnit + 0.5)));
   }
 
-  int AllocSlot() {
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (!FSlots[i]) {
-        FSlots[i] = true;
-        return int(i);
-      }
-    FSlots.push_back(true);
-    return int(FSlots.size() - 1);
-  }
+  int AllocSlot() { return int(FSlots.Take()); }
 
   void Create(const TEmfObject& o) {
     switch (o.Kind) {
@@ -157,10 +165,8 @@ class TEmfToWmf {
         tail.append(char(f.ClipPrecision));
         tail.append(char(f.Quality));
         tail.append(char(f.PitchAndFamily));
-        QByteArray face(32, '\0');
-        const QString name = f.FaceNameString();
-        for (int i = 0; i < std::min<int>(31, name.size()); ++i)
-          face[i] = ToCp1252(name[i].unicode());
+        QByteArray face = TCodePage::OfCharset(f.CharSet).Encode(f.FaceNameString().left(31));
+        face.resize(32, '\0');
         tail += face;
         FOut.Record(META_CREATEFONTINDIRECT,
                     {L(f.Height), L(f.Width), Clamp16(f.Escapement), Clamp16(f.Orientation),
@@ -335,7 +341,7 @@ class TEmfToWmf {
         if (auto it = FHandles.find(handle); it != FHandles.end()) {
           // A handle created again without a delete: the old slot is given up.
           FOut.Record(META_DELETEOBJECT, {it->second});
-          FSlots[it->second] = false;
+          FSlots.Release(it->second);
         }
         const int slot = AllocSlot();
         Create(o ? *o : TEmfObject());
@@ -351,7 +357,7 @@ class TEmfToWmf {
         auto it = FHandles.find(v.U32(8));
         if (it == FHandles.end()) break;
         FOut.Record(META_DELETEOBJECT, {it->second});
-        FSlots[it->second] = false;
+        FSlots.Release(it->second);
         FHandles.erase(it);
         break;
       }
@@ -365,6 +371,8 @@ class TEmfToWmf {
       case EMR_EXTTEXTOUTA: {
         const TEmrExtTextOut t = TEmrExtTextOut::Read(v);
         if (t.Options & ETO_GLYPH_INDEX) break;
+        // In the code page of the font's character set, as readers decode it.
+        const TCodePage& codePage = TCodePage::OfCharset(e.State().Font.Font.CharSet);
         QByteArray chars;
         QVector<qint16> dx;
         const bool pdy = t.Options & ETO_PDY;
@@ -378,7 +386,7 @@ class TEmfToWmf {
             adv += t.Dx.isEmpty() ? 0 : t.Dx.value(pdy ? 2 * (i + 1) : i + 1);
             ++i;
           }
-          chars.append(ToCp1252(c));
+          chars.append(codePage.Encode(c));
           dx.push_back(L(adv));
         }
         const quint32 opts = t.Options & (ETO_OPAQUE | ETO_CLIPPED);
@@ -431,7 +439,7 @@ class TEmfToWmf {
   const TMetafile& FMetafile;
   int FUnit = 1;
   TWmfWriter FOut;
-  std::vector<bool> FSlots;
+  TSlotTable FSlots;
   std::map<quint32, int> FHandles;  // EMF handle -> WMF slot
   std::map<quint32, int> FStock;    // stock object -> WMF slot made for it
 };
@@ -502,18 +510,16 @@ class TWmfToEmf {
   TEmfRectL Bounds() const { return FBounds; }
 
  private:
+  // Enhanced handles are the Windows slots counted from 1.
   quint32 AllocSlot() {
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (!FSlots[i]) {
-        FSlots[i] = true;
-        return quint32(i + 1);
-      }
-    if (FSlots.size() >= kEmfMaxHandles - 1) Fail(QStringLiteral("too many objects"));
-    FSlots.push_back(true);
-    return quint32(FSlots.size());
+    if (!FSlots.HasFree() && FSlots.Size() >= kEmfMaxHandles - 1)
+      Fail(QStringLiteral("too many objects"));
+    const quint32 slot = quint32(FSlots.Take() + 1);
+    FFontCharsets.erase(slot);
+    return slot;
   }
   bool Live(quint32 slot) const {
-    return slot >= 1 && slot <= FSlots.size() && FSlots[slot - 1] && !FPlaceholders.count(slot);
+    return slot >= 1 && FSlots.Used(slot - 1) && !FPlaceholders.count(slot);
   }
 
   static QVector<TEmfPointS> Points(const TParams& p, int firstWord, int count) {
@@ -527,7 +533,7 @@ class TWmfToEmf {
             std::optional<TEmfRectL> rect, const QVector<qint32>& dx) {
     TEmrExtTextOut t;
     t.Reference = {x, y};
-    for (char c : chars) t.Text += FromCp1252(quint8(c));
+    t.Text = TCodePage::OfCharset(FCharset).Decode(chars);
     t.Options = options & (ETO_OPAQUE | ETO_CLIPPED);
     t.Rect = rect ? *rect : TEmfRectL{0, 0, -1, -1};
     t.Bounds = {x, y, x, y};
@@ -619,10 +625,16 @@ class TWmfToEmf {
       }
       case META_SAVEDC:
         EmfAppendSaveDC(FOut);
+        FSavedCharsets.push_back(FCharset);
         break;
-      case META_RESTOREDC:
+      case META_RESTOREDC: {
         EmfAppendRestoreDC(FOut, p.I16(0));
+        const int levels = EmfRestoreCount(int(FSavedCharsets.size()), p.I16(0));
+        if (levels == 0) break;
+        FCharset = FSavedCharsets[FSavedCharsets.size() - size_t(levels)];
+        FSavedCharsets.resize(FSavedCharsets.size() - size_t(levels));
         break;
+      }
       case META_CREATEPENINDIRECT: {
         TLogPen pen;
         pen.Style = p.U16(0);
@@ -665,10 +677,11 @@ class TWmfToEmf {
         f.ClipPrecision = byte(5);
         f.Quality = byte(6);
         f.PitchAndFamily = byte(7);
-        QString face;
-        for (int i = 8; i < rest.size() && rest[i]; ++i) face += FromCp1252(quint8(rest[i]));
-        f.SetFaceName(face);
-        EmfAppendExtCreateFontIndirectW(FOut, AllocSlot(), f);
+        const QByteArray face = rest.mid(8);
+        f.SetFaceName(TCodePage::OfCharset(f.CharSet).Decode(face.left(face.indexOf('\0'))));
+        const quint32 slot = AllocSlot();
+        EmfAppendExtCreateFontIndirectW(FOut, slot, f);
+        FFontCharsets[slot] = f.CharSet;
         break;
       }
       case META_CREATEPALETTE:
@@ -677,14 +690,16 @@ class TWmfToEmf {
         break;
       case META_SELECTOBJECT: {
         const quint32 slot = p.U16(0) + 1u;
-        if (Live(slot)) EmfAppendSelectObject(FOut, slot);
+        if (!Live(slot)) break;
+        EmfAppendSelectObject(FOut, slot);
+        if (auto it = FFontCharsets.find(slot); it != FFontCharsets.end()) FCharset = it->second;
         break;
       }
       case META_DELETEOBJECT: {
         const quint32 slot = p.U16(0) + 1u;
-        if (slot > FSlots.size() || !FSlots[slot - 1]) break;
+        if (!FSlots.Used(slot - 1)) break;
         if (!FPlaceholders.erase(slot)) EmfAppendDeleteObject(FOut, slot);
-        FSlots[slot - 1] = false;
+        FSlots.Release(slot - 1);
         break;
       }
       case META_TEXTOUT: {
@@ -776,8 +791,13 @@ class TWmfToEmf {
   }
 
   QByteArray FOut;
-  std::vector<bool> FSlots;
+  TSlotTable FSlots;
   std::set<quint32> FPlaceholders;
+  // Text is decoded in the code page of the selected font's character set: the sets of the
+  // fonts created, the selected one and those of the saved states.
+  std::unordered_map<quint32, quint8> FFontCharsets;
+  quint8 FCharset = ANSI_CHARSET;
+  std::vector<quint8> FSavedCharsets;
   TEmfRectL FBounds;
 };
 

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -160,6 +161,86 @@ TEST(BitmapBmp, ReadsPalettedAndTopDownFiles) {
   }
 }
 
+// A run-length BMP (compression 1 for 8 bits, 2 for 4 bits) of the given data.
+QByteArray MakeRleBmp(int width, int height, int bits, const QList<QRgb>& palette,
+                      const QByteArray& data) {
+  QByteArray b = MakeBmp(width, height, bits, palette, data);
+  Put32(b, 30, bits == 8 ? 1 : 2);
+  return b;
+}
+
+// Leaves freed memory of about `bytes` filled with a pattern, where a decoder that does not
+// clear its image would find it.
+void DirtyTheHeap(qsizetype bytes) {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 32; ++i) {
+    blocks.emplace_back(new char[size_t(bytes)]);
+    std::memset(blocks.back().get(), 0xEE, size_t(bytes));
+  }
+  volatile char sink = blocks.front()[0];
+  (void)sink;
+}
+
+// The image's pixels, top row first, as letters: G green, R red, B blue, W white.
+std::vector<std::string> Letters(const QImage& image) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y) | 0xFF000000u;
+      row += p == qRgb(0, 255, 0)       ? 'G'
+             : p == qRgb(255, 0, 0)     ? 'R'
+             : p == qRgb(0, 0, 255)     ? 'B'
+             : p == qRgb(255, 255, 255) ? 'W'
+                                        : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Runs, moves, literal pixels, row ends, an early end and data cut short: pixels no run
+// reaches keep palette entry 0 (green here), on every load.
+TEST(BitmapBmp, RunLengthFilesDecodeEveryPixel) {
+  const QList<QRgb> palette = {qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255),
+                               qRgb(255, 255, 255)};
+  const QByteArray rle8 =
+      MakeRleBmp(5, 3, 8, palette, Bytes({3, 1, 0, 0,                    // bottom: 3 red
+                                          0, 2, 2, 0, 0, 3, 2, 3, 1, 0,  // move 2, literal
+                                          0, 0,                          // next row
+                                          7, 2,                          // 7 blue, cut at 5
+                                          0, 1}));
+  const QByteArray rle4 = MakeRleBmp(5, 2, 4, palette,
+                                     Bytes({5, 0x12, 0, 0,     // red, blue, red, ...
+                                            0, 3, 0x31, 0x20,  // literal white red blue
+                                            0, 1}));
+  const QByteArray rle8Moved = MakeRleBmp(4, 3, 8, palette,
+                                          Bytes({0, 2, 1, 1,  // one right, one up
+                                                 2, 3, 0, 2, 0, 5, 2, 1}));
+  const struct {
+    const char* Name;
+    QByteArray File;
+    std::vector<std::string> Pixels;
+  } cases[] = {
+      {"8 bits", rle8, {"BBBBB", "GGBWR", "RRRGG"}},
+      {"4 bits", rle4, {"WRBGG", "RBRBR"}},
+      {"moves past the top", rle8Moved, {"GGGG", "GWWG", "GGGG"}},
+  };
+  for (const auto& c : cases) {
+    for (int load = 0; load < 3; ++load) {
+      DirtyTheHeap(qsizetype(c.Pixels.size() * c.Pixels[0].size()) * 4);
+      DirtyTheHeap(qsizetype(c.Pixels.size() * ((c.Pixels[0].size() + 3) / 4 * 4)));
+      EXPECT_EQ(Letters(Load(c.File)->Image()), c.Pixels) << c.Name << ", load " << load;
+    }
+  }
+  // Data cut short inside a record keeps what came before.
+  for (const QByteArray& cut : {MakeRleBmp(5, 1, 8, palette, Bytes({2, 1, 0, 5, 1, 1})),
+                                MakeRleBmp(5, 1, 8, palette, Bytes({2, 1, 0, 2, 1})),
+                                MakeRleBmp(5, 1, 4, palette, Bytes({2, 0x11, 0, 5, 0x11, 0x11})),
+                                MakeRleBmp(5, 1, 8, palette, Bytes({2, 1, 3}))})
+    EXPECT_EQ(Letters(Load(cut)->Image()), std::vector<std::string>{"RRGGG"});
+}
+
 TEST(BitmapBmp, BrokenHeadersAreRejectedAndLeaveTheBitmapAlone) {
   const QByteArray valid = MakeBmp(2, 2, 24, {}, QByteArray(16, '\x7f'));
   ASSERT_EQ(Load(valid)->Width(), 2);
@@ -220,6 +301,10 @@ TEST(BitmapBmp, MutatedFilesLoadOrRaiseCleanly) {
       MakeBmp(3, 2, 4, {qRgb(1, 2, 3)}, QByteArray(8, '\0')),
       MakeBmp(2, 2, 32, {}, QByteArray(16, '\x40')),
       MakeBmp(3, 2, 16, {}, QByteArray(16, '\x11')),
+      MakeRleBmp(5, 3, 8, {qRgb(1, 2, 3), qRgb(4, 5, 6)},
+                 Bytes({3, 1, 0, 0, 0, 2, 2, 0, 0, 3, 1, 0, 1, 0, 0, 0, 7, 1, 0, 1})),
+      MakeRleBmp(5, 2, 4, {qRgb(1, 2, 3), qRgb(4, 5, 6)},
+                 Bytes({5, 0x10, 0, 0, 0, 3, 0x01, 0x10, 0, 1})),
   };
   std::mt19937 random(12345);
   int loaded = 0, refused = 0;

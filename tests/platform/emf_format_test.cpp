@@ -64,6 +64,18 @@ TEST(EmfFormat, RecordNamesCoverEveryType) {
   EXPECT_EQ(names.size(), int(kEmrMaxType));
 }
 
+// Empty byte runs (a view without any data behind it among them) add nothing.
+TEST(EmfFormat, WriterTakesEmptyBytes) {
+  QByteArray out;
+  TEmfWriter w(out);
+  w.U16(7);
+  w.Bytes(QByteArrayView());
+  w.Bytes(QByteArray());
+  w.Bytes("");
+  w.U16(8);
+  EXPECT_EQ(out, QByteArray("\x07\x00\x08\x00", 4));
+}
+
 TEST(EmfFormat, LogFontIs92BytesWithFieldsInPlace) {
   TLogFontW f = test::SampleFont(QStringLiteral("Liberation Serif"), -13, 700);
   f.Italic = 1;

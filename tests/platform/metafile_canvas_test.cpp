@@ -10,6 +10,7 @@
 
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/metafile_page.h"
@@ -208,6 +209,35 @@ TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
   EXPECT_EQ(up.top, 100 - c.TextWidth(QStringLiteral("Up")));
 }
 
+// The text's bounds turn by the escapement's remainder of whole turns, up to the 32-bit ends;
+// the font record keeps the escapement as given.
+TEST(MetafileCanvas, EscapementOfManyTurnsBoundsAsItsRemainder) {
+  auto recorded = [](int escapement) {
+    TMetafile m;
+    TMetafileCanvas c(&m, {}, {});
+    c.Font()->SetName(QStringLiteral("Arial"));
+    c.Font()->SetEscapement(escapement);
+    c.Brush()->SetStyle(bsClear);
+    c.TextOut(200, 200, QStringLiteral("Turned"));
+    std::pair<TEmfRectL, qint32> out;
+    ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+      if (r.Type() == EMR_EXTTEXTOUTW) out.first = TEmrExtTextOut::Read(r).Bounds;
+      if (r.Type() == EMR_EXTCREATEFONTINDIRECTW) out.second = TLogFontW::Read(r, 12).Escapement;
+      return true;
+    });
+    return out;
+  };
+  for (int escapement : {INT_MIN, INT_MAX, 3600 * 5 + 450, -3600 * 7 - 900}) {
+    const auto [bounds, recordedEscapement] = recorded(escapement);
+    EXPECT_EQ(recordedEscapement, escapement);
+    EXPECT_EQ(bounds, recorded(escapement % 3600).first) << escapement;
+  }
+  // INT_MIN is 84.8 degrees clockwise: the box hangs below the reference point.
+  const TEmfRectL down = recorded(INT_MIN).first;
+  EXPECT_GT(down.bottom, 200 + 20);
+  EXPECT_GE(down.top, 200 - 20);
+}
+
 TEST(MetafileCanvas, ClipIsSavedAndRestoredAndStateIsWrittenAgainAfterIt) {
   const std::vector<quint32> types = Recorded([](TCanvas& c) {
     c.Brush()->SetColor(clRed);
@@ -265,9 +295,28 @@ class MetafileCanvasOutside : public ::testing::Test {
     m.SetEnhanced(false);
     wmf = dir.filePath(QStringLiteral("wmfpage.wmf"));
     m.SaveToFile(wmf);
+
+    // Texts in fonts of the Cyrillic and the Central European character sets.
+    TMetafile scripts;
+    scripts.SetWidth(300);
+    scripts.SetHeight(80);
+    {
+      TMetafileCanvas c(&scripts, {}, {});
+      c.Font()->SetName(QStringLiteral("Arial"));
+      c.Font()->SetSize(14);
+      c.Font()->SetCharset(RUSSIAN_CHARSET);
+      c.TextOut(10, 10, QStringLiteral("Привет, мир"));
+      c.Font()->SetCharset(EASTEUROPE_CHARSET);
+      c.TextOut(10, 40, QStringLiteral("Příliš žluťoučký kůň"));
+    }
+    scriptsEmf = dir.filePath(QStringLiteral("scripts.emf"));
+    scripts.SaveToFile(scriptsEmf);
+    scripts.SetEnhanced(false);
+    scriptsWmf = dir.filePath(QStringLiteral("wmfscripts.wmf"));
+    scripts.SaveToFile(scriptsWmf);
   }
   QTemporaryDir dir;
-  QString emf, wmf;
+  QString emf, wmf, scriptsEmf, scriptsWmf;
 };
 
 TEST_F(MetafileCanvasOutside, Emf2SvgShowsTheTextsAndShapes) {
@@ -297,7 +346,8 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
-  test::ConvertToPdfWithLibreOffice({emf, wmf}, dir.filePath(QStringLiteral("out")),
+  test::ConvertToPdfWithLibreOffice({emf, wmf, scriptsEmf, scriptsWmf},
+                                    dir.filePath(QStringLiteral("out")),
                                     dir.filePath(QStringLiteral("profile")));
   for (const char* pdf : {"out/page.pdf", "out/wmfpage.pdf"}) {
     const QString text = test::RunTool(QStringLiteral("pdftotext"),
@@ -306,6 +356,13 @@ TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
     EXPECT_TRUE(text.contains(QStringLiteral("HelloRecorder"))) << pdf << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Opaque"))) << pdf;
     EXPECT_TRUE(text.contains(QStringLiteral("paragraph"))) << pdf;
+  }
+  // Both forms show the same letters: the Windows form's 8-bit text is in each font's code page.
+  for (const char* pdf : {"out/scripts.pdf", "out/wmfscripts.pdf"}) {
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {dir.filePath(QLatin1String(pdf)), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Привет, мир"))) << pdf << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Příliš žluťoučký kůň"))) << pdf << text.toStdString();
   }
 
   // The shapes and the picture: every fill colour of the page is there, and the filled

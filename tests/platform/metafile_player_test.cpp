@@ -194,6 +194,116 @@ TEST(MetafilePlayer, MappingSavedClipsAndCurrentPositionText) {
   EXPECT_EQ(image.pixel(85, 85), qRgb(255, 255, 255));
 }
 
+// Plays records onto a white 100 x 100 image, directly and after recording them again through
+// a metafile canvas (the player's canvas form).
+std::vector<QImage> PlayedBothWays(const QByteArray& records) {
+  TMetafile m;
+  m.SetWidth(100);
+  m.SetHeight(100);
+  m.SetRecords({}, records);
+  TMetafile again;
+  again.SetWidth(100);
+  again.SetHeight(100);
+  {
+    TMetafileCanvas canvas(&again, {}, {});
+    canvas.Draw(0, 0, &m);
+  }
+  std::vector<QImage> images;
+  for (const TMetafile* played : {&m, &again}) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PlayMetafile(*played, painter, QRectF(0, 0, 100, 100));
+    painter.end();
+    images.push_back(image);
+  }
+  return images;
+}
+
+// The red columns of row 50: first and last x, or -1, -1.
+std::pair<int, int> RedSpan(const QImage& image) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    if (image.pixel(x, 50) == qRgb(255, 0, 0)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return {first, last};
+}
+
+void SelectRedFill(QByteArray& r) {
+  TLogBrush red;
+  red.Color = 0x0000FF;
+  EmfAppendCreateBrushIndirect(r, 1, red);
+  EmfAppendSelectObject(r, 1);
+  EmfAppendSelectObject(r, NULL_PEN);
+}
+
+// RESTOREDC pops the clips the record restores the state by: none for level 0 or levels
+// beyond the saves, whatever 32-bit value the level has.
+TEST(MetafilePlayer, RestoreTakesBackTheClipsOfTheLevelsItRestores) {
+  const std::pair<qint32, int> cases[] = {{-1, 49}, {-2, 99},        {1, 99},
+                                          {2, 49},  {0, 24},         {-3, 24},
+                                          {3, 24},  {INT32_MIN, 24}, {INT32_MAX, 24}};
+  for (auto [level, right] : cases) {
+    QByteArray r;
+    SelectRedFill(r);
+    EmfAppendSaveDC(r);
+    EmfAppendIntersectClipRect(r, {0, 0, 50, 100});
+    EmfAppendSaveDC(r);
+    EmfAppendIntersectClipRect(r, {0, 0, 25, 100});
+    EmfAppendRestoreDC(r, level);
+    EmfAppendRectangle(r, {0, 0, 101, 101});
+    for (const QImage& image : PlayedBothWays(r))
+      EXPECT_EQ(RedSpan(image), std::make_pair(0, right)) << "level " << level;
+  }
+}
+
+// Window and viewport origins at the ends of the 32-bit range map like any others.
+TEST(MetafilePlayer, OriginsAtTheEndsOfTheRangeMapLikeOthers) {
+  struct Case {
+    const char* name;
+    quint32 mapMode;
+    TEmfPointL windowOrg;
+    TEmfSizeL windowExt;
+    TEmfPointL viewportOrg;
+    TEmfRectL box;
+    std::pair<int, int> red;
+  };
+  const Case cases[] = {
+      // (x - INT_MIN) * 100 / INT_MAX: -2^30 lands at 50 and -2^29 at 75.
+      {"window origin",
+       MM_ANISOTROPIC,
+       {INT32_MIN, 0},
+       {INT32_MAX, 100},
+       {0, 0},
+       {-(1 << 30), 0, -(1 << 29), 100},
+       {50, 74}},
+      {"window and viewport origins",
+       MM_TEXT,
+       {INT32_MIN, 0},
+       {1, 1},
+       {INT32_MIN, 0},
+       {10, 0, 20, 100},
+       {10, 19}},
+  };
+  for (const Case& c : cases) {
+    QByteArray r;
+    SelectRedFill(r);
+    EmfAppendSetMapMode(r, c.mapMode);
+    EmfAppendSetWindowOrgEx(r, c.windowOrg);
+    EmfAppendSetWindowExtEx(r, c.windowExt);
+    EmfAppendSetViewportOrgEx(r, c.viewportOrg);
+    EmfAppendSetViewportExtEx(r, {100, 100});
+    EmfAppendRectangle(r, c.box);
+    TMetafile m;
+    m.SetWidth(100);
+    m.SetHeight(100);
+    m.SetRecords({}, r);
+    EXPECT_EQ(RedSpan(Played(m, QRectF(0, 0, 100, 100))), c.red) << c.name;
+  }
+}
+
 // A page whose y axis points up still shows upright text, where its reference point maps to.
 TEST(MetafilePlayer, TextStaysUprightWhenTheMappingTurnsTheAxis) {
   auto setFont = [](TCanvas& c) {

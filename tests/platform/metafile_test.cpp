@@ -122,6 +122,62 @@ TEST(Metafile, LoadThenSaveIsByteIdentical) {
   EXPECT_EQ(foreign.MMWidth(), 264);
 }
 
+// A bare 88-byte header and EOF: the frame, the bounds and the reference device as given.
+QByteArray BareHeader(const TEmfRectL& bounds, const TEmfRectL& frame, TEmfSizeL device,
+                      TEmfSizeL millimeters) {
+  QByteArray bytes;
+  {
+    TEmfRecordWriter w(bytes, EMR_HEADER);
+    w.RectL(bounds);
+    w.RectL(frame);
+    w.U32(kEmfSignature);
+    w.U32(kEmfVersion);
+    w.U32(0);  // nBytes, patched
+    w.U32(2);
+    w.U16(1);
+    w.U16(0);
+    w.Zeros(12);
+    w.SizeL(device);
+    w.SizeL(millimeters);
+  }
+  EmfAppendEof(bytes);
+  qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 48);
+  return bytes;
+}
+
+// Without a frame the size comes from the bounds on the reference device; absurd headers give
+// the largest size instead of a wrapped one.
+TEST(Metafile, SizeFromTheBoundsWhenTheFrameIsEmpty) {
+  struct Case {
+    const char* name;
+    TEmfRectL bounds;
+    TEmfSizeL device, millimeters;
+    int mm100;
+  };
+  const Case cases[] = {
+      {"one inch on a 96 dpi device", {0, 0, 95, 95}, {1920, 1440}, {508, 381}, 2540},
+      {"no bounds", {0, 0, -1, -1}, {1920, 1440}, {508, 381}, 0},
+      {"negative millimetres", {0, 0, 95, 95}, {1920, 1440}, {-508, -381}, 0},
+      {"zero device", {0, 0, 95, 95}, {0, 0}, {508, 381}, 0},
+      {"huge bounds and millimetres",
+       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       {1, 1},
+       {INT32_MAX, INT32_MAX},
+       INT_MAX},
+      {"huge bounds on a small device",
+       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       {1920, 1440},
+       {508, 381},
+       INT_MAX},
+  };
+  for (const Case& c : cases) {
+    TMetafile m;
+    m.LoadFromBytes(BareHeader(c.bounds, {0, 0, 0, 0}, c.device, c.millimeters));
+    EXPECT_EQ(m.MMWidth(), c.mm100) << c.name;
+    EXPECT_EQ(m.MMHeight(), c.mm100) << c.name;
+  }
+}
+
 TEST(Metafile, FailedLoadKeepsThePicture) {
   TMetafile m;
   test::MakeSample(m);

@@ -341,6 +341,29 @@ TEST_F(QtCanvasText, NinetyDegreesDrawsUpward) {
   EXPECT_GT(ink.Bottom - ink.Top, 2 * (ink.Right - ink.Left));
 }
 
+// An escapement of whole turns plus an angle draws as the angle alone, up to the 32-bit ends.
+TEST_F(QtCanvasText, EscapementOfManyTurnsDrawsAsItsRemainder) {
+  auto draw = [](int escapement) {
+    return Paint(
+        [&](TQtCanvas& c) {
+          SetFont(c);
+          c.Font()->SetEscapement(escapement);
+          c.Brush()->SetStyle(bsClear);
+          c.TextOut(80, 80, QStringLiteral("Turned"));
+        },
+        160, 160);
+  };
+  for (int escapement : {INT_MIN, INT_MAX, 3600 * 5 + 450, -3600 * 7 - 900}) {
+    const QImage image = draw(escapement);
+    EXPECT_FALSE(NonWhite(image).empty()) << escapement;
+    EXPECT_EQ(image, draw(escapement % 3600)) << escapement;
+  }
+  // INT_MIN is 84.8 degrees clockwise: the text runs down from its reference point.
+  const TRect ink = InkBox(draw(INT_MIN));
+  EXPECT_GT(ink.Bottom, 80 + 20);
+  EXPECT_GE(ink.Top, 80 - 20);
+}
+
 TEST_F(QtCanvasText, OpaqueBackgroundFillsTheTextCell) {
   int width = 0, height = 0;
   QImage image = Paint(

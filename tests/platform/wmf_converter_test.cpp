@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QtEndian>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <set>
 
 #include "platform/core/stream.h"
@@ -12,6 +15,7 @@
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/qt_canvas.h"
+#include "tests/platform/emf_sample.h"
 #include "tests/platform/metafile_page.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -216,6 +220,65 @@ TEST(WmfConverter, TextIsWrittenInTheWindowsCodePage) {
   EXPECT_EQ(text, QStringLiteral("Grüße € ?"));
 }
 
+// Text goes in the code page of the selected font's character set, through saved and restored
+// states, and reads back as it was; so does a face name.
+TEST(WmfConverter, TextIsWrittenInTheCodePageOfTheFontsCharacterSet) {
+  QByteArray r;
+  TLogFontW cyrillic = test::SampleFont(QStringLiteral("Шрифт"), -16, 400);
+  cyrillic.CharSet = RUSSIAN_CHARSET;
+  TLogFontW czech = test::SampleFont(QStringLiteral("Arial"), -16, 400);
+  czech.CharSet = EASTEUROPE_CHARSET;
+  EmfAppendExtCreateFontIndirectW(r, 1, cyrillic);
+  EmfAppendExtCreateFontIndirectW(r, 2, czech);
+  EmfAppendSelectObject(r, 1);
+  test::AppendText(r, {0, 0}, QStringLiteral("Привет"), 10);
+  EmfAppendSaveDC(r);
+  EmfAppendSelectObject(r, 2);
+  test::AppendText(r, {0, 20}, QStringLiteral("Příliš"), 10);
+  EmfAppendRestoreDC(r, -1);
+  test::AppendText(r, {0, 40}, QStringLiteral("мир"), 10);
+  EmfAppendSelectObject(r, DEFAULT_GUI_FONT);
+  test::AppendText(r, {0, 60}, QStringLiteral("Grüße"), 10);
+  TMetafile m;
+  m.SetWidth(200);
+  m.SetHeight(100);
+  m.SetRecords({}, r);
+
+  const TWmfFile f = ReadWmf(ConvertEmfToWmf(m));
+  std::vector<QByteArray> chars;
+  QByteArray face;
+  for (const TWmfRecord& w : f.Records) {
+    if (w.Function == META_EXTTEXTOUT) {
+      const int n = qFromLittleEndian<qint16>(w.Params.constData() + 4);
+      const bool rect = qFromLittleEndian<quint16>(w.Params.constData() + 6) != 0;
+      chars.push_back(w.Params.mid(rect ? 16 : 8, n));
+    }
+    if (w.Function == META_CREATEFONTINDIRECT && face.isEmpty()) face = w.Params.mid(18, 5);
+  }
+  const std::vector<QByteArray> expected = {"\xCF\xF0\xE8\xE2\xE5\xF2", "\x50\xF8\xED\x6C\x69\x9A",
+                                            "\xEC\xE8\xF0", "\x47\x72\xFC\xDF\x65"};
+  EXPECT_EQ(chars, expected);
+  EXPECT_EQ(face, QByteArray("\xD8\xF0\xE8\xF4\xF2"));
+
+  m.SetEnhanced(false);
+  TMemoryStream s;
+  m.SaveToStream(s);
+  TMetafile back;
+  back.LoadFromBytes(s.Bytes());
+  std::vector<QString> texts;
+  QString backFace;
+  TEmfEnumerator(back).Enumerate([&](const TEmfEnumRecord& rec, TEmfEnumerator& e) {
+    if (rec.Type() == EMR_EXTTEXTOUTW) {
+      texts.push_back(TEmrExtTextOut::Read(rec.View).Text);
+      if (backFace.isEmpty()) backFace = e.State().Font.Font.FaceNameString();
+    }
+    return true;
+  });
+  EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("Привет"), QStringLiteral("Příliš"),
+                                         QStringLiteral("мир"), QStringLiteral("Grüße")}));
+  EXPECT_EQ(backFace, QStringLiteral("Шрифт"));
+}
+
 TEST(WmfConverter, DamagedFilesAreRefusedAndKeepThePicture) {
   TMetafile m;
   RecordPage(m);
@@ -287,6 +350,61 @@ TEST(WmfConverter, MutatedFilesLoadOrAreRefused) {
   }
   painter.end();
   EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace lxr
+
+namespace lxr {
+namespace {
+
+// A picture creating `objects` brushes, none deleted.
+void MakeManyObjects(TMetafile& m, quint32 objects) {
+  QByteArray records;
+  for (quint32 handle = 1; handle <= objects; ++handle)
+    EmfAppendCreateBrushIndirect(records, handle,
+                                 TLogBrush{BS_SOLID, TColor(handle & 0xFFFFFF), 0});
+  m.SetWidth(100);
+  m.SetHeight(100);
+  m.SetRecords({}, records);
+}
+
+// The least processor time of three runs, in nanoseconds: the thread's own time, so other
+// work on the machine does not count.
+qint64 Fastest(const std::function<void()>& run) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  qint64 best = std::numeric_limits<qint64>::max();
+  for (int i = 0; i < 3; ++i) {
+    const qint64 start = now();
+    run();
+    best = std::min(best, now() - start);
+  }
+  return std::max<qint64>(best, 1);
+}
+
+// A picture of many objects converts in time proportional to its size, both ways: a creation
+// does not search the whole object table for a free slot. Eight times the objects may take
+// about eight times as long, not sixty-four.
+TEST(WmfConverter, ManyObjectsConvertInLinearTime) {
+  TMetafile small, large;
+  MakeManyObjects(small, 7500);
+  MakeManyObjects(large, 60000);
+  const QByteArray smallWmf = ConvertEmfToWmf(small), largeWmf = ConvertEmfToWmf(large);
+  EXPECT_EQ(ReadWmf(largeWmf).Objects, 60000);
+  TMetafile back;
+  back.LoadFromBytes(largeWmf);
+  EXPECT_EQ(back.HandleCount(), 60001);
+
+  const double toWmf = double(Fastest([&] { ConvertEmfToWmf(large); })) /
+                       double(Fastest([&] { ConvertEmfToWmf(small); }));
+  EXPECT_LT(toWmf, 20) << "to the Windows form";
+  const double toEmf = double(Fastest([&] { TMetafile().LoadFromBytes(largeWmf); })) /
+                       double(Fastest([&] { TMetafile().LoadFromBytes(smallWmf); }));
+  EXPECT_LT(toEmf, 20) << "to the enhanced form";
 }
 
 }  // namespace

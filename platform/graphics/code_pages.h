@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace lxr {
+
+// A Windows code page of one byte per character, as a font's character set selects it for
+// 8-bit text (Windows-metafile text, ANSI text records). Bytes below 0x80 are ASCII.
+class TCodePage {
+ public:
+  // The code page of a font character set: 1252 for ANSI, DEFAULT and unknown sets, 1250 for
+  // EASTEUROPE, 1251 for RUSSIAN, 1253 for GREEK, 1254 for TURKISH, 1255 for HEBREW, 1256 for
+  // ARABIC, 1257 for BALTIC, 1258 for VIETNAMESE, 874 for THAI, 437 for OEM, 10000 for MAC;
+  // SYMBOL keeps the low byte of each character. The double-byte sets (SHIFTJIS, HANGEUL,
+  // JOHAB, GB2312, CHINESEBIG5) keep ASCII only.
+  static const TCodePage& OfCharset(int charset);
+  // Windows-1252, the ANSI code page.
+  static const TCodePage& Ansi();
+
+  int Number() const { return FNumber; }
+  // The byte of a character; '?' when the code page has none.
+  char Encode(char32_t c) const;
+  // One byte per UTF-16 unit (a surrogate becomes '?').
+  QByteArray Encode(QStringView text) const;
+  // The character of a byte; U+FFFD for a byte the code page leaves undefined.
+  QChar Decode(uchar byte) const;
+  QString Decode(QByteArrayView bytes) const;
+
+ private:
+  struct TEntry {
+    char16_t Char;
+    uchar Byte;
+  };
+  TCodePage(int number, const char16_t* high, bool symbol = false);
+
+  int FNumber;
+  // The characters of bytes 0x80..0xFF; 0 where a byte has none.
+  const char16_t* FHigh;
+  bool FSymbol;
+  // The defined entries of FHigh by character, for encoding.
+  TEntry FByChar[128];
+  int FDefined = 0;
+};
+
+}  // namespace lxr
