@@ -278,15 +278,7 @@ QString BoolToStr(bool value, bool useBoolStrs) {
 }
 
 bool TryStrToBool(const QString& text, bool& out) {
-  const QStringView t = TrimmedView(text);
-  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-    out = true;
-    return true;
-  }
-  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-    out = false;
-    return true;
-  }
+  if (IsBoolWord(text, out)) return true;
   double d;
   if (!TryStrToFloat(text, d)) return false;
   out = d != 0;

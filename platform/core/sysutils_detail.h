@@ -47,6 +47,20 @@ inline QStringView TrimmedView(QStringView s) {
   return s.mid(b, e - b);
 }
 
+// "True" or "False" in any letter case, blanks around it ignored.
+inline bool IsBoolWord(QStringView text, bool& out) {
+  const QStringView t = TrimmedView(text);
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+    out = true;
+    return true;
+  }
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
 // Length of a quoted run starting at i (the quote included), or 0.
 inline qsizetype QuotedLength(QStringView s, qsizetype i) {
   const QChar q = s[i];

@@ -8,6 +8,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/sysutils_detail.h"
 
 namespace lxr {
 
@@ -111,16 +112,7 @@ Wide CurrencyToWide(Currency c) {
 }
 
 bool IsBoolText(const QString& s, bool& out) {
-  const QString t = Trim(s);
-  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-    out = true;
-    return true;
-  }
-  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-    out = false;
-    return true;
-  }
-  return false;
+  return detail::IsBoolWord(s, out);
 }
 
 }  // namespace
