@@ -181,6 +181,30 @@ TEST_F(BandPrint, NoPageIsAClearError) {
   }
 }
 
+TEST_F(BandPrint, DesignPaintCallsTheGridHookAndKeepsThePen) {
+  Report->SetBarNumber(2);
+  Report->SetColumnNumber(2);
+  Detail->SetBounds(0, 0, 400, 50);
+  Add<TLXRLabel>(Detail)->SetDisplayName(QStringLiteral("designed"));
+  TRect grid{};
+  Detail->OnDrawGrid = [&](TObject* sender, const TRect& r) {
+    EXPECT_EQ(sender, Detail);
+    grid = r;
+  };
+  TMetafile metafile;
+  TColor penAfter = clNone;
+  RecordInto(metafile, 400, 50, [&](TCanvas& canvas) {
+    canvas.Pen()->SetColor(clRed);
+    Detail->Paint(canvas, 50);
+    penAfter = canvas.Pen()->Color();
+  });
+  EXPECT_EQ(grid, (TRect{0, 2, 400, 49}));
+  EXPECT_EQ(penAfter, clRed);
+  const auto texts = TextRecords(metafile);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, QStringLiteral("designed"));
+}
+
 // ---- Groups ---------------------------------------------------------------------------------
 
 class BandGroups : public ReportFixture {

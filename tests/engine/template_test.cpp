@@ -204,3 +204,33 @@ TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
 
 }  // namespace
 }  // namespace lxr::test
+
+namespace lxr::test {
+namespace {
+
+TEST(TemplateReferences, DatasetsOfTheOwnerAreNamedAndFoundAgain) {
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* orders = new TMemDataSet(&form);
+  orders->SetName(QStringLiteral("Orders"));
+  auto* lines = new TMemDataSet(&form);
+  lines->SetName(QStringLiteral("Lines"));
+  auto* report = new TLXReport(&form);
+  report->SetName(QStringLiteral("Report1"));
+  report->SetDataSet(orders);
+  report->GetBand(report->AddBand(btSubDetail, true))->SetDataset(lines);
+  const QByteArray bytes = Save(*report);
+  EXPECT_TRUE(bytes.contains("DataSet = Form1.Orders"));
+
+  auto* copy = new TLXReport(&form);
+  copy->SetName(QStringLiteral("Report2"));
+  Load(*copy, bytes);
+  EXPECT_EQ(copy->Name(), QStringLiteral("Report2"));  // reading never renames the report
+  EXPECT_EQ(copy->DataSet(), orders);
+  EXPECT_EQ(copy->GetBand(copy->GetIndexBand(btSubDetail))->OwnDataset(), lines);
+  delete lines;
+  EXPECT_EQ(copy->GetBand(copy->GetIndexBand(btSubDetail))->OwnDataset(), nullptr);
+}
+
+}  // namespace
+}  // namespace lxr::test
