@@ -316,7 +316,7 @@ namespace {
 // Every value a dry run may touch, put back when it ends (also on an error).
 class TSavedValues {
  public:
-  explicit TSavedValues(TLXReport& report, TDataSet& dataset) : FReport(report), FDataset(dataset) {
+  explicit TSavedValues(TLXReport& report, TDataSet& dataset) : FDataset(dataset) {
     TLXRVariables& variables = *report.Variables();
     for (int i = 0; i < variables.Count(); ++i) {
       TLXRVariable* v = variables[i];
@@ -380,7 +380,6 @@ class TSavedValues {
     Variant cur, prev;
     int count;
   };
-  TLXReport& FReport;
   TDataSet& FDataset;
   TBookmark FBookmark;
   std::vector<Var> FVariables;

@@ -215,6 +215,30 @@ TEST_F(ReportBands, DataManagerRefillRules) {
   EXPECT_EQ(shared->Datasets()->Count(), entries);
 }
 
+TEST(ReportDataManager, InTheDesignerTheOwnersDatasetsFollowTheReports) {
+  TComponent form(nullptr);
+  auto* customers = new TMemDataSet(&form);
+  customers->SetName(QStringLiteral("Customers"));
+  auto* orders = new TMemDataSet(&form);
+  orders->SetName(QStringLiteral("Orders"));
+  auto* report = new TLXReport(&form);
+  report->SetDataSet(orders);
+  const auto listed = [](TLXRDataManager* m) {
+    std::vector<TDataSet*> out;
+    for (int i = 0; i < m->Datasets()->Count(); ++i) out.push_back((*m->Datasets())[i]->Dataset());
+    return out;
+  };
+  // At run time only the report's dataset; in the designer the owner's others after it.
+  EXPECT_EQ(listed(report->GetDataManager()), (std::vector<TDataSet*>{orders}));
+  report->SetDataSet(customers);
+  report->SetDataSet(orders);
+  SharedDataManager()->Datasets()->Clear();
+  form.SetDesigning(true);
+  EXPECT_EQ(listed(report->GetDataManager()), (std::vector<TDataSet*>{orders, customers}));
+  form.SetDesigning(false);
+  SharedDataManager()->Datasets()->Clear();
+}
+
 TEST_F(ReportBands, FreedComponentsAreForgotten) {
   Report->GetBand(1)->SetDataset(nullptr);
   Manager.reset();
