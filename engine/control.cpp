@@ -454,6 +454,26 @@ TLXRControl* GetBandByControl(const TLXRControl* Control) {
   return nullptr;
 }
 
+void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects, TLXRSelectMode SelectMode) {
+  Band.SetSelected(false);
+  for (int i = 0; i < Objects.Objects.Count(); ++i) {
+    TLXRControl* object = Objects.Object(i);
+    switch (SelectMode) {
+      case lxSelect:
+        object->SetSelected(true);
+        break;
+      case lxUnSelect:
+        object->SetSelected(false);
+        break;
+      case lxRevert:
+        object->SetSelected(!object->Selected());
+        break;
+      case lxBandUnSelect:
+        break;
+    }
+  }
+}
+
 int GetUnsignedCursor() {
   const HCURSOR standard = ScreenCursors(crDefault);
   for (int i = 1; i <= LXRMaxCursorIndex; ++i)

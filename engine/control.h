@@ -281,6 +281,9 @@ class TLXRControl : public TComponent {
 // Sends a designer message to the window holding the object's surface; answers the result, or
 // 0 when the object is on no window.
 int UpdateDesigner(TLXRControl* Control, int Msg, int WParam, int LParam);
+// How the report selects: the band is unselected, its objects selected, unselected or inverted
+// (lxBandUnSelect leaves them alone).
+void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects, TLXRSelectMode SelectMode);
 // The first band on the surface the object sits on; null for none, or without a surface.
 TLXRControl* GetBandByControl(const TLXRControl* Control);
 // The lowest number from 1 to LXRMaxCursorIndex whose screen-cursor slot is free; one more than

@@ -313,7 +313,8 @@ void TLXPrintBaseComponent::LXRGetVariable(TObject*, const QString& VariableName
       break;
     }
   }
-  if (!found) {
+  // Variables answer only names nothing else (a report's parameters) has answered yet.
+  if (!found && !Accept) {
     for (int i = 0; i < FVariables->Count(); ++i) {
       const TLXRVariable* v = (*FVariables)[i];
       if (name == v->Name().toUpper()) {

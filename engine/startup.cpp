@@ -3,6 +3,7 @@
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
+#include "engine/report.h"
 #include "engine/text_objects.h"
 #include "platform/core/startup.h"
 
@@ -17,11 +18,13 @@ void InitializeEngine() {
   InitializePlatform();
   RegisterDataManagerClasses();
   RegisterTextObjectClasses();
+  InitializeReportUnit();
   RandomizeOnce();
 }
 
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  FinalizeReportUnit();
   FinalizeProgressDlg();
   FinalizePlatform();
 }

@@ -70,6 +70,9 @@ class TLXRExpression : public TLXRLabel {
   void SetFormat(const QString& Value) { FFormat = Value; }
   TLXRCalculation* Calculation() const { return FCalculation.get(); }
   void SetCalculation(const TLXRCalculation* Value) { FCalculation->Assign(Value); }
+  // How many values the running average has taken (kept aside by dry runs).
+  int ValueCount() const { return FValueCount; }
+  void SetValueCount(int Value) { FValueCount = Value; }
 
  private:
   QString FExpression;

@@ -39,25 +39,7 @@ int TTestReport::GetBandLineNo(TBandType BandType) {
 
 void TTestReport::SelectElements(TLXRSelectMode SelectMode) {
   SelectCalls << SelectMode;
-  for (TTestBand* band : Bands) {
-    band->SetSelected(false);
-    for (int i = 0; i < band->Objects.Count(); ++i) {
-      TLXRControl* object = band->Object(i);
-      switch (SelectMode) {
-        case lxSelect:
-          object->SetSelected(true);
-          break;
-        case lxUnSelect:
-          object->SetSelected(false);
-          break;
-        case lxRevert:
-          object->SetSelected(!object->Selected());
-          break;
-        case lxBandUnSelect:
-          break;
-      }
-    }
-  }
+  for (TTestBand* band : Bands) SelectBandElements(*band, *band, SelectMode);
 }
 
 // ---- Band -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 
+#include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/ui/cursors.h"
@@ -173,9 +174,10 @@ TEST_F(ControlTest, TheDesignerHearsOfSelectionsThroughTheSurface) {
 
 TEST(ControlCursor, TheFirstFreeCursorSlotIsHandedOut) {
   const HCURSOR custom = CreateCursorHandle(QCursor(Qt::SizeAllCursor));
-  // The built-in shapes take the first numbers.
+  // The built-in shapes take the first numbers, then the design cursors of the object classes
+  // registered at start-up.
   const int first = GetUnsignedCursor();
-  EXPECT_EQ(first, crHandPoint + 1);
+  EXPECT_EQ(first, crHandPoint + 1 + int(LXRControls()->size()));
   SetScreenCursors(first, custom);
   EXPECT_EQ(GetUnsignedCursor(), first + 1);
   for (int i = first + 1; i <= LXRMaxCursorIndex; ++i) SetScreenCursors(i, custom);

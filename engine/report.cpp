@@ -1,0 +1,594 @@
+#include "engine/report.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/data_manager.h"
+#include "engine/expr_eval.h"
+#include "engine/text_objects.h"
+#include "engine/texts.h"
+#include "platform/core/filer.h"
+#include "platform/core/stream.h"
+#include "platform/core/strings.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/cursors.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TLXReport, TLXPrintComponent)
+
+namespace {
+
+std::unique_ptr<std::vector<TLXRRegisterControl>> gControls;
+std::unique_ptr<TLXRDataManager> gSharedManager;
+
+TFieldType FieldTypeOf(const Variant& v) {
+  switch (v.VarType()) {
+    case varSmallint:
+    case varInteger:
+      return ftInteger;
+    case varSingle:
+    case varDouble:
+      return ftFloat;
+    case varCurrency:
+      return ftCurrency;
+    case varDate:
+      return ftDateTime;
+    case varBoolean:
+      return ftBoolean;
+    default:
+      return ftString;
+  }
+}
+
+bool IsTrue(const Variant& v) {
+  if (VarIsNull(v) || VarIsEmpty(v)) return false;
+  return v.AsBoolean();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and streaming
+
+void TLXReport::DeclareProperties(TPropertyTable& table) {
+  using C = TLXReport;
+  table.For<C>()
+      .Component<TDataSet>("DataSet", &C::DataSet, &C::SetDataSet)
+      .Component<TLXRDataManager>("DataManager", &C::DataManager, &C::SetDataManager)
+      .Integer("BarNumber", &C::BarNumber, &C::SetBarNumber, 1)
+      .Integer("ColumnSpace", &C::ColumnSpace, &C::SetColumnSpace, 0)
+      .Integer("ColumnNumber", &C::ColumnNumber, &C::SetColumnNumber, 1)
+      .String("FileName", &C::FileName, &C::SetFileName)
+      .Integer("PageNoStartAt", &C::PageNoStartAt, &C::SetPageNoStartAt, 0)
+      .Integer("PageNoCountBy", &C::PageNoCountBy, &C::SetPageNoCountBy, 1)
+      .Object<TLXRVariables>("Variables", &C::Variables, &C::SetVariables)
+      .Object<TLXRParameters>("Parameters", &C::Parameters, &C::SetParameters)
+      .Event("OnBeginColumn", &C::OnBeginColumn, "TColumnEvent")
+      .Event("OnEndColumn", &C::OnEndColumn, "TColumnEvent")
+      .Event("BeforeControlPrint", &C::BeforeControlPrint, "TGenerateBeforeEvent")
+      .Event("AfterControlPrint", &C::AfterControlPrint, "TGenerateAfterEvent")
+      .Event("BeforeBandPrint", &C::BeforeBandPrint, "TGenerateBeforeEvent")
+      .Event("AfterBandPrint", &C::AfterBandPrint, "TGenerateAfterEvent")
+      .Boolean("AnimatedStatus", &C::AnimatedStatus, &C::SetAnimatedStatus, true)
+      .Object<TLXRFrame>("Frame", &C::Frame, &C::SetFrame)
+      .Object<TLXRPrinter>("PrinterSetting", &C::PrinterSetting, &C::SetPrinterSettings)
+      .Object<TFont>("Font", &C::Font, &C::SetFont)
+      .Event("OnGetVariable", &C::OnGetVariable, "TGetVariableEvent")
+      .Set("Options", &C::Options, &C::SetOptions, "TLXROptions");
+}
+
+TLXReport::TLXReport(TComponent* AOwner)
+    : TLXPrintComponent(AOwner), FParameters(std::make_unique<TLXRParameters>(this)) {
+  NewReport();
+}
+
+TLXReport::~TLXReport() {
+  Destroying();
+  DeleteAllBands();
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
+  if (FDataManager) FDataManager->RemoveFreeNotification(this);
+}
+
+void TLXReport::ChangeName(const QString& newName) {
+  if (FInternalLoading) return;
+  TLXPrintComponent::ChangeName(newName);
+}
+
+void TLXReport::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  TLXPrintComponent::GetChildren(proc, root);
+  for (TLXRBand* band : FBands) proc(band);
+}
+
+bool TLXReport::CanReadChild(const TClass& cls) const {
+  return cls.InheritsFrom(TLXRBand::StaticClass());
+}
+
+void TLXReport::ReadState(TReader& reader) {
+  // The stream's bands replace the report's.
+  DeleteAllBands();
+  TLXPrintComponent::ReadState(reader);
+}
+
+void TLXReport::Notification(TComponent* component, TOperation operation) {
+  TLXPrintComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FDataSet) FDataSet = nullptr;
+  if (component == FDataManager) FDataManager = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void TLXReport::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
+  FDataSet = Value;
+  if (FDataSet) FDataSet->FreeNotification(this);
+}
+
+void TLXReport::SetDataManager(TLXRDataManager* Value) {
+  if (Value == FDataManager) return;
+  if (FDataManager) FDataManager->RemoveFreeNotification(this);
+  FDataManager = Value;
+  if (FDataManager) FDataManager->FreeNotification(this);
+}
+
+void TLXReport::SetBarNumber(int Value) {
+  if (Value < 1)
+    throw EInvalidOperation(
+        QStringLiteral("The number of bars must be at least 1, not %1").arg(Value));
+  FBarNumber = Value;
+}
+
+void TLXReport::SetColumnSpace(int Value) {
+  if (Value < 0)
+    throw EInvalidOperation(QStringLiteral("The column space cannot be negative (%1)").arg(Value));
+  FColumnSpace = Value;
+}
+
+void TLXReport::SetColumnNumber(int Value) {
+  if (Value < 1)
+    throw EInvalidOperation(
+        QStringLiteral("The number of columns must be at least 1, not %1").arg(Value));
+  FColumnNumber = Value;
+}
+
+QString TLXReport::GetFileName() const {
+  return FFileName.isEmpty() ? QString::fromLatin1(LXRTemplateDefaultName) : FFileName;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and data
+
+void TLXReport::LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
+                               TFieldType& VariableType, Variant& Value) {
+  const QString name = VariableName.trimmed().toUpper();
+  for (int i = 0; i < FParameters->Count(); ++i) {
+    const TLXRParameter* p = (*FParameters)[i];
+    if (p->Name().toUpper() == name || p->DisplayLabel().toUpper() == name) {
+      Accept = true;
+      Value = p->Value();
+      VariableType = FieldTypeOf(Value);
+      break;
+    }
+  }
+  TLXPrintComponent::LXRGetVariable(Sender, VariableName, Accept, VariableType, Value);
+}
+
+TLXRDataManager* TLXReport::GetDataManager() {
+  TLXRDataManager* manager = FDataManager ? FDataManager : gSharedManager.get();
+  if (!manager) return nullptr;
+  const TLXRDatasets& list = *manager->Datasets();
+  if (list.Count() > 0) {
+    if (manager == FDataManager) return manager;
+    if (list[0]->Dataset() == FDataSet) return manager;
+  }
+  // Outside the designer only the report's dataset (and what it owns) is taken: the program's
+  // other datasets are no children of any one owner.
+  manager->FillDatasetList(IsDesigning() ? Owner() : nullptr, FDataSet);
+  return manager;
+}
+
+QString TLXReport::GetUniqueName(const QString& Base) {
+  const auto taken = [this](const QString& name) {
+    for (TLXRBand* band : FBands) {
+      if (band->DisplayName() == name) return true;
+      for (int i = 0; i < band->Objects.Count(); ++i)
+        if (band->Object(i)->DisplayName() == name) return true;
+    }
+    return false;
+  };
+  QString result = Base;
+  for (int counter = 1; taken(result); ++counter) result = Base + QString::number(counter);
+  return result;
+}
+
+int TLXReport::GetBandLineNo(TBandType BandType) {
+  const int i = GetIndexBand(BandType);
+  return i < 0 ? -1 : FBands[size_t(i)]->LineNo();
+}
+
+void TLXReport::SelectElements(TLXRSelectMode SelectMode) {
+  for (TLXRBand* band : FBands) SelectBandElements(*band, *band, SelectMode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bands
+
+TLXRBand* TLXReport::GetBand(int i) const {
+  return i >= 0 && i < int(FBands.size()) ? FBands[size_t(i)] : nullptr;
+}
+
+void TLXReport::ListBand(TLXRBand* Band) {
+  if (std::find(FBands.begin(), FBands.end(), Band) == FBands.end()) FBands.push_back(Band);
+}
+
+void TLXReport::UnlistBand(TLXRBand* Band) {
+  FBands.erase(std::remove(FBands.begin(), FBands.end(), Band), FBands.end());
+}
+
+void TLXReport::BandReOrder() {
+  // Stable, so nested groups keep their order when a band's type changes.
+  std::stable_sort(FBands.begin(), FBands.end(), [](const TLXRBand* a, const TLXRBand* b) {
+    return BandOrderKey(a->BandType()) < BandOrderKey(b->BandType());
+  });
+}
+
+int TLXReport::AppendBand(TLXRBand* Band, bool boolAppend) {
+  UnlistBand(Band);
+  const int key = BandOrderKey(Band->BandType());
+  int at = int(FBands.size());
+  if (key < BandOrderKey(btReportSummary)) {
+    for (int i = 0; i < int(FBands.size()); ++i) {
+      const int other = BandOrderKey(FBands[size_t(i)]->BandType());
+      if (boolAppend ? other > key : other >= key) {
+        at = i;
+        break;
+      }
+    }
+  }
+  FBands.insert(FBands.begin() + at, Band);
+  return at;
+}
+
+int TLXReport::AddBand(TBandType bt, bool boolAppend) {
+  auto band = std::make_unique<TLXRBand>(this);
+  band->SetBandType(bt);
+  if (bt == btPageHeader || bt == btPageFooter) band->SetNewPage(true);
+  return AppendBand(band.release(), boolAppend);
+}
+
+void TLXReport::DeleteBand(int i) {
+  if (TLXRBand* band = GetBand(i)) delete band;  // the band leaves the list as it goes
+}
+
+void TLXReport::DeleteAllBands() {
+  while (!FBands.empty()) DeleteBand(int(FBands.size()) - 1);
+}
+
+void TLXReport::AddGroup(int& intGroupHeader, int& intGroupFooter, bool boolNewPage,
+                         bool boolReprintHeader, bool boolNewPageIfNotFit, double flLessThan,
+                         const QString& strExpression) {
+  const auto setUp = [&](TLXRBand* band) {
+    band->SetNewPage(boolNewPage);
+    band->SetReprintHeader(boolReprintHeader);
+    band->SetLessThan(flLessThan);
+    band->SetExpression(strExpression);
+    band->SetNewPageIfNotFit(boolNewPageIfNotFit);
+  };
+  TLXRBand* header = GetBand(AddBand(btGroupHeader, true));
+  setUp(header);
+  TLXRBand* footer = GetBand(AddBand(btGroupFooter, false));
+  setUp(footer);
+  intGroupHeader = header->GetBandIndex();
+  intGroupFooter = footer->GetBandIndex();
+}
+
+void TLXReport::DeleteGroup(const QString& strExpression) {
+  for (int i = int(FBands.size()) - 1; i >= 0; --i) {
+    TLXRBand* band = FBands[size_t(i)];
+    if (band->IsGroup() && band->Expression().compare(strExpression, Qt::CaseInsensitive) == 0)
+      DeleteBand(i);
+  }
+}
+
+int TLXReport::GetIndexBand(TBandType bt) const {
+  for (int i = 0; i < int(FBands.size()); ++i)
+    if (FBands[size_t(i)]->BandType() == bt) return i;
+  return -1;
+}
+
+TLXRControl* TLXReport::GetFirstSelected() const {
+  for (TLXRBand* band : FBands)
+    for (int i = 0; i < band->Objects.Count(); ++i)
+      if (band->Object(i)->Selected()) return band->Object(i);
+  return nullptr;
+}
+
+void TLXReport::AssignGroups(bool boolClear, TStrings* sl) const {
+  if (!sl) return;
+  try {
+    if (boolClear) sl->Clear();
+    for (TLXRBand* band : FBands)
+      if (band->BandType() == btGroupHeader) sl->Add(band->Expression());
+  } catch (const Exception&) {
+  }
+}
+
+void TLXReport::AssignDataSets(TStrings* sl) {
+  if (!sl) return;
+  try {
+    sl->Clear();
+    TLXRDataManager* manager = GetDataManager();
+    if (!manager) return;
+    const TLXRDatasets& list = *manager->Datasets();
+    for (int i = 0; i < list.Count(); ++i) {
+      TDataSet* ds = list[i]->Dataset();
+      if (!ds) continue;
+      for (TField* field : ds->FieldList())
+        sl->Add(list[i]->Caption() + QLatin1Char('.') + field->FieldName());
+    }
+  } catch (const Exception&) {
+  }
+}
+
+void TLXReport::NewReport() {
+  DeleteAllBands();
+  AddBand(btPageHeader, true);
+  AddBand(btDetail, true);
+  AddBand(btPageFooter, true);
+  FReportState = rsNone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values during preparation
+
+void TLXReport::UpdateControlStates() {
+  TLXRDataManager* manager = GetDataManager();
+  const TGetVariableEvent resolver = VariableResolver();
+  const auto update = [&](TLXRControl* control) {
+    const TLXPrintWhen* when = control->LXPrintWhen();
+    bool print = true;
+    if (!when->ShowIf().isEmpty()) print = IsTrue(EvaluateValue(manager, when->ShowIf(), resolver));
+    if (print && !when->HideWhen().isEmpty())
+      print = !IsTrue(EvaluateValue(manager, when->HideWhen(), resolver));
+    control->SetCanBePrinted(print);
+  };
+  for (TLXRBand* band : FBands) {
+    update(band);
+    for (int i = 0; i < band->Objects.Count(); ++i) update(band->Object(i));
+  }
+}
+
+void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupChanged,
+                                const QString& AVariableChanged, int Depth) {
+  TLXRVariables& variables = *Variables();
+  // Variables that trigger each other in a ring stop after every variable had its turn.
+  if (Depth > variables.Count()) return;
+  TLXRDataManager* manager = GetDataManager();
+  const TGetVariableEvent resolver = VariableResolver();
+  for (int i = 0; i < variables.Count(); ++i) {
+    TLXRVariable* v = variables[i];
+    if (!v->Calculation()->StateChanged(AGroupChanged, AVariableChanged)) continue;
+    v->SetPrevValue(v->CurValue());
+    v->SetCurValue(GetCalculatedValue(manager, v->Expression(), QString(),
+                                      v->Calculation()->CalcType(), v->PrevValue(), v->CurValue(),
+                                      resolver, v->ValueCountRef()));
+    if (v->ValueChanged()) {
+      UpdateVariables(FromBand, ToBand, QString(), v->Name(), Depth + 1);
+      UpdateCurValues(FromBand, ToBand, uvAllBand, QString(), v->Name());
+    }
+  }
+}
+
+void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
+                                const QString& AGroupChanged, const QString& AVariableChanged) {
+  if (UpdateType == uvOnlyCustomVariables) {
+    UpdateVariables(FromBand, ToBand, AGroupChanged, AVariableChanged, 0);
+    return;
+  }
+  const int from = std::max(FromBand, 0);
+  const int to = ToBand < 0 ? BandCount() - 1 : std::min(ToBand, BandCount() - 1);
+  for (int b = from; b <= to; ++b) {
+    TLXRBand* band = FBands[size_t(b)];
+    const bool footer = band->BandType() == btGroupFooter;
+    if ((UpdateType == uvWithoutGroupFooter && footer) ||
+        (UpdateType == uvOnlyGroupFooter && !footer))
+      continue;
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      TLXRControl* object = band->Object(i);
+      if (auto* expression = dynamic_cast<TLXRExpression*>(object)) {
+        if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
+          expression->UpdateCurValue();
+      } else if (dynamic_cast<TLXRLabel*>(object)) {
+        object->UpdateCurValue();
+      }
+    }
+  }
+}
+
+void TLXReport::ResetPrintedValues(TResetType ResetType, const QString& GroupName) {
+  const auto clear = [](auto* item) {
+    item->SetPrevValue(Variant::Null());
+    item->SetCurValue(Variant::Null());
+  };
+  TLXRVariables& variables = *Variables();
+  for (TLXRBand* band : FBands) {
+    if (ResetType == rtEndReport) {
+      clear(band);
+      band->SetLineNo(1);
+    } else if (ResetType == rtEndGroup &&
+               band->Expression().compare(GroupName, Qt::CaseInsensitive) == 0) {
+      clear(band);
+    }
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      auto* expression = dynamic_cast<TLXRExpression*>(band->Object(i));
+      if (!expression) continue;
+      const TLXRCalculation* calc = expression->Calculation();
+      if (ResetType == rtEndReport ||
+          (calc->ResetType() == ResetType && calc->ResetGroup() == GroupName)) {
+        clear(expression);
+        expression->SetValueCount(0);
+      }
+    }
+  }
+  for (int i = 0; i < variables.Count(); ++i) {
+    TLXRVariable* v = variables[i];
+    const TLXRCalculation* calc = v->Calculation();
+    if (ResetType == rtEndReport ||
+        (calc->ResetType() == ResetType && calc->ResetGroup() == GroupName)) {
+      clear(v);
+      v->SetValueCount(0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Template files
+
+namespace {
+
+// The product identification that opens every template, UTF-16LE.
+QByteArray TemplateHeader(int languageShift) {
+  const QString text = GetString(languageShift, 1080) + QLatin1Char(' ') +
+                       GetString(languageShift, 1081) + QLatin1Char(' ') +
+                       GetString(languageShift, 1082);
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (QChar c : text) {
+    bytes.append(char(c.unicode() & 0xFF));
+    bytes.append(char(c.unicode() >> 8));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TLXReport::SaveReportToStream(TStream& AStream) {
+  const QByteArray header = TemplateHeader(GetLanguageShift());
+  const QByteArray body = ComponentToText(this);
+  AStream.WriteInt32(qint32(header.size()));
+  AStream.WriteBytes(header);
+  AStream.WriteBytes(body);
+}
+
+void TLXReport::LoadReportFromStream(TStream& AStream) {
+  const qint64 available = AStream.Size() - AStream.Position();
+  if (available < 4)
+    throw EReadError(QStringLiteral("The template is too short: it has no header length"));
+  const qint32 length = AStream.ReadInt32();
+  if (length < 0 || length > available - 4 || length % 2 != 0)
+    throw EReadError(
+        QStringLiteral("The template's header length %1 is not valid (%2 bytes follow)")
+            .arg(length)
+            .arg(available - 4));
+  AStream.Seek(length, soFromCurrent);
+  const QByteArray body = AStream.ReadBytes(available - 4 - length);
+
+  // The old bands stand aside while the template is read and come back if it cannot be.
+  std::vector<TLXRBand*> old = std::move(FBands);
+  FBands.clear();
+  for (TLXRBand* band : old) RemoveComponent(band);
+  TLXRPrinter printer;
+  printer.Assign(PrinterSetting());
+  FInternalLoading = true;
+  try {
+    ReadComponentText(body, this);
+  } catch (...) {
+    FInternalLoading = false;
+    DeleteAllBands();
+    for (TLXRBand* band : old) InsertComponent(band);
+    FBands = std::move(old);
+    PrinterSetting()->Assign(&printer);
+    throw;
+  }
+  FInternalLoading = false;
+  for (TLXRBand* band : old) {
+    band->SetLXReport(nullptr);
+    delete band;
+  }
+}
+
+void TLXReport::SaveReport(const QString& AFileName) {
+  FFileName = AFileName;
+  TFileStream file(AFileName, fmCreate);
+  SaveReportToStream(file);
+}
+
+void TLXReport::LoadReport(const QString& AFileName) {
+  FFileName = AFileName;
+  TFileStream file(AFileName, fmOpenRead);
+  LoadReportFromStream(file);
+  // The report is the file it was read from, whatever name it was saved under.
+  FFileName = AFileName;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object registry and start-up
+
+std::vector<TLXRRegisterControl>* LXRControls() {
+  return gControls.get();
+}
+
+TLXRDataManager* SharedDataManager() {
+  return gSharedManager.get();
+}
+
+void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint,
+                        int hInstance) {
+  if (!gControls) gControls = std::make_unique<std::vector<TLXRRegisterControl>>();
+  if (!AClass || AClass->ClassName().isEmpty()) return;
+  UnRegisterLXRControl(AClass);
+  TLXRRegisterControl entry;
+  entry.ControlClassName = AClass->ClassName();
+  entry.HintIndex = HintIndex;
+  entry.Hint = Hint;
+  entry.hInstance = hInstance;
+  // Every class gets a slot of its own for its design cursor (the cross, as no class ships
+  // a picture of its own).
+  const int slot = GetUnsignedCursor();
+  if (slot <= LXRMaxCursorIndex) {
+    SetScreenCursors(slot, ScreenCursors(crCross));
+    entry.intCursorIndex = slot;
+  }
+  if (!IsClassRegistered(*AClass)) RegisterClass(*AClass);
+  gControls->push_back(entry);
+}
+
+void UnRegisterLXRControl(TLXRControlClass AClass) {
+  if (!AClass) return;
+  if (gControls) {
+    auto& list = *gControls;
+    for (auto it = list.begin(); it != list.end();) {
+      if (it->ControlClassName == AClass->ClassName()) {
+        if (it->intCursorIndex > crHandPoint) SetScreenCursors(it->intCursorIndex, nullptr);
+        it = list.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (IsClassRegistered(*AClass)) UnRegisterClass(*AClass);
+}
+
+void InitializeReportUnit() {
+  gSharedManager = std::make_unique<TLXRDataManager>(nullptr);
+  if (!gControls) gControls = std::make_unique<std::vector<TLXRRegisterControl>>();
+  RegisterClasses({&TLXReport::StaticClass(), &TLXRBand::StaticClass()});
+  RegisterLXRControl(&TLXRLabel::StaticClass(), 1911, QString(), 0);
+  RegisterLXRControl(&TLXRExpression::StaticClass(), 1912, QString(), 0);
+  RegisterLXRControl(&TLXRSysData::StaticClass(), 1913, QString(), 0);
+}
+
+void FinalizeReportUnit() {
+  gSharedManager.reset();
+  if (IsClassRegistered(TLXReport::StaticClass())) UnRegisterClass(TLXReport::StaticClass());
+  if (IsClassRegistered(TLXRBand::StaticClass())) UnRegisterClass(TLXRBand::StaticClass());
+  UnRegisterLXRControl(&TLXRLabel::StaticClass());
+  UnRegisterLXRControl(&TLXRExpression::StaticClass());
+  UnRegisterLXRControl(&TLXRSysData::StaticClass());
+  gControls.reset();
+}
+
+}  // namespace lxr

@@ -1,0 +1,201 @@
+#pragma once
+
+// The report component: an ordered list of bands, each with its printable objects, bound to a
+// dataset through a data manager, with parameters, page numbering, columns and bars; its name
+// resolver, its template files, and the process-wide registry of printable-object classes.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/band.h"
+#include "engine/print_base.h"
+#include "engine/report_types.h"
+
+namespace lxr {
+
+class TDataSet;
+class TLXRDataManager;
+class TStream;
+class TStrings;
+
+using TColumnEvent = std::function<void(TObject* Sender, int Column)>;
+using TGenerateBeforeEvent =
+    std::function<void(TObject* Sender, TLXRControl* cntrl, bool IsPreCalc)>;
+using TGenerateAfterEvent =
+    std::function<void(TObject* Sender, TLXRControl* cntrl, bool IsPreCalc, bool& Abort)>;
+
+// Which objects UpdateCurValues recomputes.
+LXR_ENUM(TUpdateValue, uvAllBand, uvWithoutGroupFooter, uvOnlyGroupFooter, uvOnlyCustomVariables)
+
+// The name a report without a file name saves under.
+inline constexpr const char* LXRTemplateDefaultName = "Report.lxr";
+
+class TLXReport : public TLXPrintComponent, public TLXRReportLink {
+  LXR_OBJECT(TLXReport, TLXPrintComponent)
+ public:
+  explicit TLXReport(TComponent* AOwner);
+  ~TLXReport() override;
+  static void DeclareProperties(TPropertyTable& table);
+
+  // --- TLXRReportLink
+  TLXPrintComponent* PrintComponent() override { return this; }
+  TLXReportState ReportState() const override { return FReportState; }
+  void SetReportState(TLXReportState Value) { FReportState = Value; }
+  bool InternalLoading() const override { return FInternalLoading; }
+  // The report's own data manager, or the shared one, filled with the report's dataset first
+  // and the datasets of its owner.
+  TLXRDataManager* GetDataManager() override;
+  TDataSet* DataSet() const override { return FDataSet; }
+  // Base, or Base followed by a number, so that no band or object of the report has it.
+  QString GetUniqueName(const QString& Base) override;
+  int GetBandLineNo(TBandType BandType) override;
+  void SelectElements(TLXRSelectMode SelectMode) override;
+
+  // --- Settings
+  void SetDataSet(TDataSet* Value);
+  TLXRDataManager* DataManager() const { return FDataManager; }
+  void SetDataManager(TLXRDataManager* Value);
+  int BarNumber() const { return FBarNumber; }
+  // At least 1; a smaller number is refused (EInvalidOperation).
+  void SetBarNumber(int Value);
+  int ColumnSpace() const { return FColumnSpace; }
+  // Not negative.
+  void SetColumnSpace(int Value);
+  int ColumnNumber() const { return FColumnNumber; }
+  // At least 1.
+  void SetColumnNumber(int Value);
+  // FileName, or "Report.lxr" without one.
+  QString GetFileName() const;
+  const QString& FileName() const { return FFileName; }
+  void SetFileName(const QString& Value) { FFileName = Value; }
+  int PageNoStartAt() const { return FStartAt; }
+  void SetPageNoStartAt(int Value) { FStartAt = Value; }
+  int PageNoCountBy() const { return FCountBy; }
+  void SetPageNoCountBy(int Value) { FCountBy = Value; }
+  TLXRParameters* Parameters() const { return FParameters.get(); }
+  void SetParameters(const TLXRParameters* Value) { FParameters->Assign(Value); }
+
+  int GetPageNoCountBy() const override { return FCountBy; }
+  int GetPageNoStartAt() const override { return FStartAt; }
+  int GetCurColumn() const override { return intCurColumn; }
+  int GetColumnNumber() const override { return FColumnNumber; }
+
+  TColumnEvent OnBeginColumn;
+  TColumnEvent OnEndColumn;
+  TGenerateBeforeEvent BeforeControlPrint;
+  TGenerateAfterEvent AfterControlPrint;
+  TGenerateBeforeEvent BeforeBandPrint;
+  TGenerateAfterEvent AfterBandPrint;
+
+  // Parameters first (by name or label, any case), then system data, then variables, then the
+  // program's OnGetVariable with the name as given.
+  void LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
+                      TFieldType& VariableType, Variant& Value) override;
+
+  // --- Bands
+  const std::vector<TLXRBand*>& Bands() const { return FBands; }
+  int BandCount() const { return int(FBands.size()); }
+  // Null when out of range.
+  TLXRBand* GetBand(int i) const;
+  // Sorts the bands by type; bands of one type keep their order.
+  void BandReOrder();
+  // Inserts a band by its type: after the bands of its type (boolAppend) or before them. A
+  // summary band always goes last. Answers its index.
+  int AppendBand(TLXRBand* Band, bool boolAppend);
+  int AddBand(TBandType bt, bool boolAppend);
+  void DeleteBand(int i);
+  void DeleteAllBands();
+  // A header made the innermost group header and a footer the innermost footer.
+  void AddGroup(int& intGroupHeader, int& intGroupFooter, bool boolNewPage, bool boolReprintHeader,
+                bool boolNewPageIfNotFit, double flLessThan, const QString& strExpression);
+  // Deletes the group bands of that expression (any case).
+  void DeleteGroup(const QString& strExpression);
+  int GetIndexBand(TBandType bt) const;
+  TLXRControl* GetFirstSelected() const;
+  void AssignGroups(bool boolClear, TStrings* sl) const;
+  void AssignDataSets(TStrings* sl);
+  // A page header, a detail band and a page footer.
+  void NewReport();
+
+  // --- Values during preparation
+  // Recomputes CurValue of every band and object (print conditions).
+  void UpdateControlStates();
+  void UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
+                       const QString& AGroupChanged, const QString& AVariableChanged);
+  void ResetPrintedValues(TResetType ResetType, const QString& GroupName);
+
+  // --- Template files
+  void SaveReportToStream(TStream& AStream);
+  // A stream that cannot be read raises EReadError and leaves the report as it was.
+  void LoadReportFromStream(TStream& AStream);
+  void SaveReport(const QString& AFileName);
+  void LoadReport(const QString& AFileName);
+
+  // --- Streaming
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+  TComponent* GetChildOwner() override { return this; }
+  TComponent* GetChildParent() override { return this; }
+  bool CanReadChild(const TClass& cls) const override;
+  void ReadState(TReader& reader) override;
+
+  // Layout of the page being produced, screen pixels.
+  int intBarWidth = 0;
+  int intColumnLeft = 0;
+  int intColumnTop = 0;
+  int intColumnBottom = 0;
+  bool boolWasNewPage = false;
+  int intCurColumn = 0;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void ChangeName(const QString& newName) override;
+
+ private:
+  friend class TLXRBand;
+  // The band list only; ownership stays with the caller.
+  void ListBand(TLXRBand* Band);
+  void UnlistBand(TLXRBand* Band);
+  void UpdateVariables(int FromBand, int ToBand, const QString& AGroupChanged,
+                       const QString& AVariableChanged, int Depth);
+
+  QString FFileName;
+  int FStartAt = 0;
+  int FCountBy = 1;
+  int FBarNumber = 1;
+  int FColumnSpace = 0;
+  int FColumnNumber = 1;
+  std::unique_ptr<TLXRParameters> FParameters;
+  TDataSet* FDataSet = nullptr;
+  TLXRDataManager* FDataManager = nullptr;
+  bool FInternalLoading = false;
+  TLXReportState FReportState = rsNone;
+  std::vector<TLXRBand*> FBands;
+};
+
+// One registered printable-object class, in the order the designer offers them.
+struct TLXRRegisterControl {
+  QString ControlClassName;
+  int HintIndex = 0;
+  QString Hint;
+  int hInstance = 0;
+  int intCursorIndex = 0;
+};
+
+// The registry of printable-object classes; null before start-up and after shut-down.
+std::vector<TLXRRegisterControl>* LXRControls();
+// Registers the class (replacing an earlier registration) with a design cursor of its own and
+// makes it readable from streams. A class without a name is ignored.
+void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint, int hInstance);
+// Removes the class's entries, frees their cursors and takes the class off the stream registry.
+void UnRegisterLXRControl(TLXRControlClass AClass);
+
+// The data manager shared by reports without one of their own; null outside start-up.
+TLXRDataManager* SharedDataManager();
+
+// Start-up and shut-down of the report unit, called by the engine's start-up in order.
+void InitializeReportUnit();
+void FinalizeReportUnit();
+
+}  // namespace lxr

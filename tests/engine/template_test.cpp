@@ -1,0 +1,236 @@
+// Template files: the layout (length, UTF-16LE header, the report's component text), a full
+// round trip that gives the same bytes again, and damaged files that leave the report as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "engine/text_objects.h"
+#include "engine/texts.h"
+#include "platform/core/stream.h"
+#include "tests/engine/report_fixture.h"
+
+namespace lxr::test {
+namespace {
+
+QByteArray Save(TLXReport& report) {
+  TMemoryStream stream;
+  report.SaveReportToStream(stream);
+  return stream.Bytes();
+}
+
+void Load(TLXReport& report, const QByteArray& bytes) {
+  TMemoryStream stream;
+  stream.WriteBytes(bytes);
+  stream.SetPosition(0);
+  report.LoadReportFromStream(stream);
+}
+
+QByteArray Int32(qint32 v) {
+  QByteArray out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = char((quint32(v) >> (8 * i)) & 0xFF);
+  return out;
+}
+
+class Templates : public ReportFixture {
+ protected:
+  // A report with every kind of band and object there is, two groups, parameters, variables
+  // with calculations, columns and bars.
+  void Build(TLXReport& r) {
+    r.DeleteAllBands();
+    const TBandType types[] = {btReportTitle, btPageHeader,   btColumnHeader, btDetail,
+                               btSubDetail,   btColumnFooter, btPageFooter,   btReportSummary};
+    for (TBandType t : types) r.AddBand(t, true);
+    int h = 0, f = 0;
+    r.AddGroup(h, f, true, true, false, 40, QStringLiteral("Region"));
+    r.AddGroup(h, f, false, false, true, 0, QStringLiteral("Amount > 4"));
+    r.GetBand(r.GetIndexBand(btDetail))->SetStretch(true);
+    r.GetBand(r.GetIndexBand(btDetail))->SetOutlineExpression(QStringLiteral("Region"));
+    for (TLXRBand* band : r.Bands()) {
+      auto* label =
+          static_cast<TLXRLabel*>(band->Object(band->AddElement(&TLXRLabel::StaticClass())));
+      label->SetBounds(10, 2, 120, 18);
+      label->Font()->SetSize(11);
+      auto* expr = static_cast<TLXRExpression*>(
+          band->Object(band->AddElement(&TLXRExpression::StaticClass())));
+      expr->SetExpression(QStringLiteral("Amount * 2"));
+      expr->SetFormat(QStringLiteral("@N #,##0.00 "));
+      expr->Calculation()->SetCalcType(ctSum);
+      expr->SetObjectPosition(opBottomBand);
+      auto* sys =
+          static_cast<TLXRSysData*>(band->Object(band->AddElement(&TLXRSysData::StaticClass())));
+      sys->SetSysData(sdPageNo);
+      sys->SetLeft(400);
+    }
+    TLXRParameter* p = r.Parameters()->Add();
+    p->SetName(QStringLiteral("Since"));
+    p->SetDisplayLabel(QStringLiteral("Orders since"));
+    p->SetValue(Variant(2020));
+    p->SetParameterMode(pmAskUndefined);
+    TLXRVariable* v = r.Variables()->Add();
+    v->SetName(QStringLiteral("Total"));
+    v->SetExpression(QStringLiteral("Amount"));
+    v->Calculation()->SetCalcType(ctSum);
+    v->Calculation()->SetResetType(rtEndGroup);
+    v->Calculation()->SetResetGroup(QStringLiteral("Region"));
+    r.SetColumnNumber(2);
+    r.SetColumnSpace(12);
+    r.SetBarNumber(2);
+    r.SetPageNoStartAt(5);
+    r.SetPageNoCountBy(2);
+    r.PrinterSetting()->SetPaperSize(psA5);
+    r.PrinterSetting()->SetOrientation(spoLandscape);
+    r.PrinterSetting()->SetOutputBin(sbManual);
+    r.PrinterSetting()->SetDuplex(sdVertical);
+    r.PrinterSetting()->Margins()->SetByDefault(false);
+    r.PrinterSetting()->Margins()->SetLeft(123);
+  }
+};
+
+TEST_F(Templates, LayoutIsLengthHeaderAndComponentText) {
+  const QByteArray bytes = Save(*Report);
+  ASSERT_GT(bytes.size(), 8);
+  const qint32 n = qint32(quint8(bytes[0]) | quint8(bytes[1]) << 8 | quint8(bytes[2]) << 16 |
+                          quint8(bytes[3]) << 24);
+  const QString header = GetString(0, 1080) + QLatin1Char(' ') + GetString(0, 1081) +
+                         QLatin1Char(' ') + GetString(0, 1082);
+  ASSERT_EQ(n, header.size() * 2);
+  QString read;
+  for (int i = 0; i < n; i += 2)
+    read += QChar(ushort(quint8(bytes[4 + i]) | quint8(bytes[5 + i]) << 8));
+  EXPECT_EQ(read, header);
+  EXPECT_TRUE(bytes.mid(4 + n).startsWith("object "));
+  EXPECT_TRUE(bytes.mid(4 + n).startsWith("object TLXReport"));
+}
+
+TEST_F(Templates, RoundTripGivesTheSameBytes) {
+  Build(*Report);
+  const QByteArray first = Save(*Report);
+  TLXReport copy(nullptr);
+  Load(copy, first);
+  EXPECT_EQ(copy.BandCount(), Report->BandCount());
+  for (int i = 0; i < copy.BandCount(); ++i) {
+    EXPECT_EQ(copy.GetBand(i)->BandType(), Report->GetBand(i)->BandType());
+    EXPECT_EQ(copy.GetBand(i)->DisplayName(), Report->GetBand(i)->DisplayName());
+    EXPECT_EQ(copy.GetBand(i)->Objects.Count(), 3);
+    EXPECT_EQ(copy.GetBand(i)->OwnerReport(), &copy);
+  }
+  EXPECT_EQ(copy.Parameters()->Count(), 1);
+  EXPECT_EQ(copy.Variables()->Count(), 1);
+  EXPECT_EQ(copy.ColumnNumber(), 2);
+  EXPECT_EQ(copy.BarNumber(), 2);
+  // Kept as stored, not taken from the printer.
+  EXPECT_EQ(copy.PrinterSetting()->PaperSize(), psA5);
+  EXPECT_EQ(copy.PrinterSetting()->Orientation(), spoLandscape);
+  EXPECT_EQ(copy.PrinterSetting()->OutputBin(), sbManual);
+  EXPECT_EQ(copy.PrinterSetting()->Duplex(), sdVertical);
+  EXPECT_EQ(copy.PrinterSetting()->Margins()->Left(), 123);
+  EXPECT_EQ(Save(copy), first);
+  // Loading again into a loaded report gives the same report.
+  Load(copy, first);
+  EXPECT_EQ(Save(copy), first);
+}
+
+TEST_F(Templates, FilesKeepTheNameTheyWereLoadedFrom) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString a = dir.filePath(QStringLiteral("a.lxr"));
+  const QString b = dir.filePath(QStringLiteral("b.lxr"));
+  Build(*Report);
+  Report->SaveReport(a);
+  ASSERT_TRUE(QFile::copy(a, b));
+  TLXReport copy(nullptr);
+  copy.LoadReport(b);
+  EXPECT_EQ(copy.FileName(), b);
+  copy.SaveReport(b);
+  copy.LoadReport(b);
+  TLXReport again(nullptr);
+  again.LoadReport(b);
+  EXPECT_EQ(Save(again), Save(copy));
+  EXPECT_THROW(copy.LoadReport(dir.filePath(QStringLiteral("missing.lxr"))), EStreamError);
+  EXPECT_EQ(copy.BandCount(), Report->BandCount());
+}
+
+TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
+  Build(*Report);
+  const QByteArray good = Save(*Report);
+  const qint32 n = qint32(quint8(good[0]) | quint8(good[1]) << 8);
+  const QByteArray header = good.mid(4, n);
+  const QByteArray body = good.mid(4 + n);
+  QByteArray badChild = body;
+  badChild.replace("TLXRSysData", "TLXRNoSuchKind");
+  QByteArray badBars = body;
+  badBars.replace("BarNumber = 2", "BarNumber = 0");
+  QByteArray badType = body;
+  badType.replace("BandType = btDetail", "BandType = btSideways");
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"short length", QByteArray("\x02\x00", 2)},
+      {"negative length", Int32(-2) + header + body},
+      {"odd length", Int32(n - 1) + header + body},
+      {"length past the end", Int32(n + 2 * qint32(body.size()) + 2) + header + body},
+      {"no body", Int32(n) + header},
+      {"body cut short", Int32(n) + header + body.left(body.size() / 2)},
+      {"unknown object class", Int32(n) + header + badChild},
+      {"zero bars", Int32(n) + header + badBars},
+      {"unknown band type", Int32(n) + header + badType},
+      {"another root class",
+       Int32(n) + header + QByteArray("object L: TLXRLabel\n  Left = 3\nend\n")},
+      {"not UTF-8",
+       Int32(n) + header + QByteArray("object R: TLXReport\n  FileName = '\xff'\nend\n")},
+  };
+  TLXReport target(nullptr);
+  Load(target, good);
+  target.SetFileName(QStringLiteral("kept.lxr"));
+  const QByteArray before = Save(target);
+  const std::vector<TLXRBand*> bands = target.Bands();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Load(target, c.bytes);
+      ADD_FAILURE() << "read without an error";
+    } catch (const Exception& e) {
+      EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_EQ(Save(target), before);
+    EXPECT_EQ(target.Bands(), bands);
+    EXPECT_FALSE(target.InternalLoading());
+    for (TLXRBand* band : target.Bands()) EXPECT_EQ(band->Owner(), &target);
+  }
+}
+
+}  // namespace
+}  // namespace lxr::test
+
+namespace lxr::test {
+namespace {
+
+TEST(TemplateReferences, DatasetsOfTheOwnerAreNamedAndFoundAgain) {
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* orders = new TMemDataSet(&form);
+  orders->SetName(QStringLiteral("Orders"));
+  auto* lines = new TMemDataSet(&form);
+  lines->SetName(QStringLiteral("Lines"));
+  auto* report = new TLXReport(&form);
+  report->SetName(QStringLiteral("Report1"));
+  report->SetDataSet(orders);
+  report->GetBand(report->AddBand(btSubDetail, true))->SetDataset(lines);
+  const QByteArray bytes = Save(*report);
+  EXPECT_TRUE(bytes.contains("DataSet = Form1.Orders"));
+
+  auto* copy = new TLXReport(&form);
+  copy->SetName(QStringLiteral("Report2"));
+  Load(*copy, bytes);
+  EXPECT_EQ(copy->Name(), QStringLiteral("Report2"));  // reading never renames the report
+  EXPECT_EQ(copy->DataSet(), orders);
+  EXPECT_EQ(copy->GetBand(copy->GetIndexBand(btSubDetail))->OwnDataset(), lines);
+  delete lines;
+  EXPECT_EQ(copy->GetBand(copy->GetIndexBand(btSubDetail))->OwnDataset(), nullptr);
+}
+
+}  // namespace
+}  // namespace lxr::test
