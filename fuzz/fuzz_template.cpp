@@ -20,19 +20,24 @@ QByteArray Save(lxr::TLXReport& report) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Kept to the end of the process, reachable from here (so the leak checker does not count it):
+// the printer the engine set up outlives the static objects that would otherwise be torn down
+// before it.
+lxr::TEngineScope* gTemplateFuzzEngine = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static int argc = 1;
   static char arg0[] = "fuzz";
   static char* argv[] = {arg0, nullptr};
   // Headless, with only the built-in virtual printer, so runs do not depend on the machine.
-  static const bool environment =
-      (qputenv("QT_QPA_PLATFORM", "offscreen"), qputenv("LXR_PRINTER_BACKEND", "virtual"), true);
-  (void)environment;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LXR_PRINTER_BACKEND", "virtual");
   static QApplication app(argc, argv);
-  // Kept to the end of the process: the printer it set up outlives the static objects that
-  // would otherwise be torn down before it.
-  static auto* engine = new lxr::TEngineScope;
-  (void)engine;
+  gTemplateFuzzEngine = new lxr::TEngineScope;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lxr::TLXReport report(nullptr);
   report.SetAnimatedStatus(false);
   const QByteArray before = Save(report);
