@@ -512,8 +512,8 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
 
 void TLXReport::SaveReport(const QString& AFileName) {
   FFileName = AFileName;
-  TFileStream file(AFileName, fmCreate);
-  SaveReportToStream(file);
+  // Through a temporary file renamed on success: a failed save never destroys the old template.
+  SaveToFileAtomically(AFileName, [this](TStream& file) { SaveReportToStream(file); });
 }
 
 void TLXReport::LoadReport(const QString& AFileName) {
