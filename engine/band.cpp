@@ -7,6 +7,7 @@
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/report.h"
+#include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -295,6 +296,9 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
               break;
           }
           r.Bottom = r.Top + d;
+          // A shape stretched to the band's height reaches the bottom of a band that grew.
+          if (auto* shape = dynamic_cast<TLXRShape*>(object); shape && shape->Stretch() == ssHeight)
+            r.Bottom = Bottom;
         }
         int h = object->Draw(*canvas, r, result, Flags);
         if (measuring && position == opDesigned) h += object->Top();
