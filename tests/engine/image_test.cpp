@@ -14,6 +14,7 @@
 #include "platform/core/filer.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "tests/engine/control_fixture.h"
+#include "tests/engine/report_fixture.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr::test {
@@ -177,6 +178,18 @@ TEST_F(Images, TheDesignerShowsTheOutlineAndTheNameInsteadOfAFile) {
   EXPECT_TRUE(Drawn(image, &texts).empty());
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].Text, QStringLiteral("Logo"));
+  TMetafile m;
+  RecordInto(m, 400, 400, [&](TCanvas& canvas) {
+    TRect r = image->BoundsRect();
+    image->Draw(canvas, r, 0, 0);
+  });
+  std::vector<std::pair<TEmfRectL, quint32>> outlines;
+  TEmfEnumerator(m).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator& e) {
+    if (r.Type() == EMR_RECTANGLE && e.State().Brush.Brush.Style == BS_NULL)
+      outlines.emplace_back(r.View.RectL(8), e.State().Pen.Pen.Style);
+    return true;
+  });
+  EXPECT_EQ(outlines, (std::vector<std::pair<TEmfRectL, quint32>>{{{0, 0, 100, 60}, PS_DASH}}));
 
   // With a file name the designer shows the picture itself.
   image->SetFileName(File(40, 20));
@@ -226,6 +239,32 @@ TEST_F(Images, SettingsAndTheStoredPictureAreWrittenAndReadBack) {
   EXPECT_TRUE(copy.Stretch());
   EXPECT_TRUE(copy.Center());
   EXPECT_FALSE(copy.AspectRatio());
+}
+
+class ImagesInABand : public ReportFixture {};
+
+TEST_F(ImagesInABand, AStretchingBandGivesAnImageItsOwnHeight) {
+  Report->DeleteAllBands();
+  TLXRBand* detail = Band(btDetail, 60);
+  detail->SetStretch(true);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("pic.png"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(Png(40, 20));
+  out.close();
+  auto* image = Add<TLXRImage>(detail);
+  image->SetBounds(10, 5, 50, 30);
+  image->Frame()->SetWidth(0);
+  image->SetFileName(file);
+  image->SetStretch(true);
+  OpenPage();
+  EXPECT_EQ(detail->PrintBand(100, 300, LXRMeasureOnly), 35);
+  detail->PrintBand(100, 300, 0);
+  Report->EndDoc();
+  // x: 10 + the column's 7; y: 100 + 5; the image's 30, not the band's 200.
+  EXPECT_EQ(PictureRects(*Report->GetPage(0, 0)->Data()),
+            (std::vector<TEmfRectL>{{17, 105, 67, 135}}));
 }
 
 TEST(ImageClass, IsRegisteredBetweenTheTextObjectsAndTheShapes) {
