@@ -6,7 +6,9 @@
 
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
+#include "engine/image.h"
 #include "engine/report.h"
+#include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -18,12 +20,6 @@ namespace lxr {
 LXR_IMPLEMENT_CLASS(TLXRBand, TLXRControl)
 
 namespace {
-
-bool IsKindOf(const TObject* object, const char* className) {
-  for (const TClass* c = &object->ClassType(); c; c = c->ClassParent())
-    if (c->ClassName() == QLatin1String(className)) return true;
-  return false;
-}
 
 // Objects belong to the bar their left edge lies in and print shifted into it. A report
 // without a bar width (no page yet) has one bar as wide as everything.
@@ -272,7 +268,7 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
       if (print) {
         const int x = InStrip(object->Left(), barWidth) + columnLeft;
         const int height =
-            FStretch && !IsKindOf(object, "TLXRImage") ? Bottom - top : object->Height();
+            FStretch && !dynamic_cast<TLXRImage*>(object) ? Bottom - top : object->Height();
         TRect r{x, top, x + object->Width(), top + height};
         const TLXRObjectPosition position = object->ObjectPosition();
         if (!measuring) {
@@ -295,6 +291,9 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
               break;
           }
           r.Bottom = r.Top + d;
+          // A shape stretched to the band's height reaches the bottom of a band that grew.
+          if (auto* shape = dynamic_cast<TLXRShape*>(object); shape && shape->Stretch() == ssHeight)
+            r.Bottom = Bottom;
         }
         int h = object->Draw(*canvas, r, result, Flags);
         if (measuring && position == opDesigned) h += object->Top();

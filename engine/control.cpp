@@ -413,8 +413,7 @@ void TLXRControl::DrawDefault(TCanvas& ACanvas, const TRect& ARect) {
 int TLXRControl::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) {
   (void)intBandHeight;
   const TLXReportState state = ReportState();
-  const bool due =
-      FLXPrintWhen->RepeatedValues() || ValueChanged() || state == rsNone || state == rsDesign;
+  const bool due = FLXPrintWhen->RepeatedValues() || ValueChanged() || Designing(state);
   if (!due) return 0;
   if (Flags & LXRMeasureOnly) {
     SelectDrawingFont(ACanvas, FindHighLight());

@@ -5,6 +5,8 @@
 
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
+#include "engine/image.h"
+#include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
 #include "platform/core/filer.h"
@@ -579,6 +581,10 @@ void InitializeReportUnit() {
   RegisterLXRControl(&TLXRLabel::StaticClass(), 1911, QString(), 0);
   RegisterLXRControl(&TLXRExpression::StaticClass(), 1912, QString(), 0);
   RegisterLXRControl(&TLXRSysData::StaticClass(), 1913, QString(), 0);
+  RegisterLXRControl(&TLXRImage::StaticClass(), 1914, QString(), 0);
+  RegisterLXRControl(&TLXRLine::StaticClass(), 1915, QString(), 0);
+  RegisterLXRControl(&TLXRRectangle::StaticClass(), 1916, QString(), 0);
+  RegisterLXRControl(&TLXREllipse::StaticClass(), 1917, QString(), 0);
 }
 
 void FinalizeReportUnit() {
@@ -588,6 +594,10 @@ void FinalizeReportUnit() {
   UnRegisterLXRControl(&TLXRLabel::StaticClass());
   UnRegisterLXRControl(&TLXRExpression::StaticClass());
   UnRegisterLXRControl(&TLXRSysData::StaticClass());
+  UnRegisterLXRControl(&TLXRImage::StaticClass());
+  UnRegisterLXRControl(&TLXRLine::StaticClass());
+  UnRegisterLXRControl(&TLXRRectangle::StaticClass());
+  UnRegisterLXRControl(&TLXREllipse::StaticClass());
   gControls.reset();
 }
 

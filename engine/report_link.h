@@ -19,6 +19,10 @@ class TLXRDataManager;
 
 // rsDesign while the designer edits the report, rsPrepare while pages are made.
 LXR_ENUM(TLXReportState, rsNone, rsDesign, rsPrepare, rsPrint)
+// Whether objects show themselves as in the designer (no report, or the designer's).
+inline bool Designing(TLXReportState state) {
+  return state == rsNone || state == rsDesign;
+}
 LXR_ENUM(TLXRSelectMode, lxSelect, lxUnSelect, lxRevert, lxBandUnSelect)
 LXR_ENUM(TBandType, btNone, btReportTitle, btPageHeader, btColumnHeader, btGroupHeader, btDetail,
          btGroupFooter, btColumnFooter, btPageFooter, btReportSummary, btSubDetail)

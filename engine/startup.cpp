@@ -4,6 +4,7 @@
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
 #include "engine/report.h"
+#include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "platform/core/startup.h"
 
@@ -18,6 +19,7 @@ void InitializeEngine() {
   InitializePlatform();
   RegisterDataManagerClasses();
   RegisterTextObjectClasses();
+  RegisterShapeClasses();
   InitializeReportUnit();
   RandomizeOnce();
 }

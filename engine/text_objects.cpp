@@ -18,10 +18,6 @@ LXR_IMPLEMENT_CLASS(TLXRSysData, TLXRLabel)
 
 namespace {
 
-bool Designing(TLXReportState state) {
-  return state == rsNone || state == rsDesign;
-}
-
 // The text of an expression or system-data value while preparing: through its display format,
 // fitted into the characters of the canvas font that fit inside the object.
 QString FormattedText(const TLXRLabel& object, TCanvas& canvas, const Variant& value,
