@@ -68,9 +68,9 @@ void TBrush::Assign(const TPersistent* source) {
 }
 
 void TBrush::SetColor(TColor v) {
-  if (v == FColor) return;
+  // A colour makes a clear brush solid again, also the colour it already had.
+  if (v == FColor && FStyle != bsClear) return;
   FColor = v;
-  // A colour makes a clear brush solid again, as the class library does.
   if (FStyle == bsClear) FStyle = bsSolid;
   Changed();
 }
