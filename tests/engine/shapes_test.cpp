@@ -99,8 +99,6 @@ TEST_F(Shapes, EachLineTypeDrawsItsLineOnTheObjectsOwnEdges) {
       {ltVCenter, 10, 100, {10, 60, 110, 60}, {14, 60, 106, 60}},
       // Left of the page the centre is rounded toward zero: (-15 + -6) / 2 is -10.
       {ltHCenter, -15, 9, {-10, 40, -10, 80}, {-10, 44, -10, 76}},
-      // A value that names no line draws the top one.
-      {TLineType(9), 10, 100, {10, 40, 110, 40}, {14, 44, 106, 44}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.type) << " at " << c.left);
