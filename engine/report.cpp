@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/barcode.h"
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/image.h"
@@ -585,6 +586,7 @@ void InitializeReportUnit() {
   RegisterLXRControl(&TLXRLine::StaticClass(), 1915, QString(), 0);
   RegisterLXRControl(&TLXRRectangle::StaticClass(), 1916, QString(), 0);
   RegisterLXRControl(&TLXREllipse::StaticClass(), 1917, QString(), 0);
+  RegisterBarCodeClasses();
 }
 
 void FinalizeReportUnit() {
@@ -598,6 +600,7 @@ void FinalizeReportUnit() {
   UnRegisterLXRControl(&TLXRLine::StaticClass());
   UnRegisterLXRControl(&TLXRRectangle::StaticClass());
   UnRegisterLXRControl(&TLXREllipse::StaticClass());
+  UnRegisterBarCodeClasses();
   gControls.reset();
 }
 

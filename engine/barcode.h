@@ -1,0 +1,78 @@
+#pragma once
+
+// The barcode object: a one-dimensional barcode of a fixed value or of a dataset field, in one
+// of four symbologies, drawn as filled bars from the top-left corner inside the frame. No
+// human-readable text is printed.
+
+#include <QString>
+
+#include "engine/control.h"
+
+namespace lxr {
+
+LXR_ENUM(TBarCodeType, bcCode39, bcInterleaved2of5, bcPostnet, bcUPCA)
+LXR_ENUM(TBarType, btNarrow, btWide)
+
+class TLXBarCode : public TLXRControl {
+  LXR_OBJECT(TLXBarCode, TLXRControl)
+ public:
+  explicit TLXBarCode(TComponent* AOwner);
+  static void DeclareProperties(TPropertyTable& table);
+
+  // Measuring answers the base's height; drawing draws the bars (also when the object is not
+  // due) in the colour the frame left on the pen.
+  int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) override;
+
+  // The text to encode, upper case: the field Expression names (empty when it is missing or
+  // cannot be read) or Value.
+  QString GetBarCode() const;
+
+  TBarCodeType BarCodeType() const { return FBarCodeType; }
+  void SetBarCodeType(TBarCodeType Value);
+  int NarrowWidth() const { return FNarrowWidth; }
+  void SetNarrowWidth(int Value);
+  int WideWidth() const { return FWideWidth; }
+  void SetWideWidth(int Value);
+  bool Vertical() const { return FVertical; }
+  void SetVertical(bool Value);
+  const QString& Value() const { return FValue; }
+  void SetValue(const QString& Value);
+  // A dataset name, ".", a field name; used instead of Value when set.
+  const QString& Expression() const { return FExpression; }
+  void SetExpression(const QString& Value);
+
+  // The code byte of a character in a symbology's table and its position there, or 0 and -1.
+  static quint8 FindCode(QChar C, TBarCodeType Type, int& Index);
+  // The element codes of a text as the symbology draws it: for the bar symbologies "0" narrow
+  // bar, "1" narrow space, "2" wide bar, "3" wide space; for POSTNET "0" short bar, "1" full
+  // bar, "2" space. Empty when the text draws nothing.
+  static QString Elements(TBarCodeType Type, const QString& Text);
+
+ protected:
+  void DrawBarLine(TCanvas& ACanvas, TBarType BarType, bool IsBar, bool IsShort);
+  void DrawBarString(TCanvas& ACanvas, const QString& S);
+  void DrawPostnetString(TCanvas& ACanvas, const QString& S);
+
+  int intRecLeft = 0;
+  int intRecTop = 0;
+  int intRecHeight = 0;
+  int intRecWidth = 0;
+
+ private:
+  // One DrawBarLine per element code of S, read as bar or POSTNET codes; others are ignored.
+  void DrawElements(TCanvas& ACanvas, const QString& S, bool Postnet);
+
+  TBarCodeType FBarCodeType = bcPostnet;
+  int FNarrowWidth = 1;
+  int FWideWidth = 3;
+  bool FVertical = false;
+  QString FValue;
+  QString FExpression;
+  bool FOnPage = false;  // drawing on a metafile: bars are not kept inside the object
+};
+
+// Registers the barcode with the object registry, after the objects already there.
+void RegisterBarCodeClasses();
+void UnRegisterBarCodeClasses();
+
+}  // namespace lxr
