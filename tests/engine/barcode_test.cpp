@@ -16,6 +16,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "tests/engine/control_fixture.h"
+#include "tests/engine/report_fixture.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr::test {
@@ -304,6 +305,27 @@ TEST_F(BarCode, AnOutsideDecoderReadsWhatIsDrawn) {
     const QString read = Decoded(code);
     EXPECT_TRUE(c.accepted.contains(read)) << read.toStdString();
   }
+}
+
+// On a page every bar prints, also those past the object's right edge.
+class BarCodeInABand : public ReportFixture {};
+
+TEST_F(BarCodeInABand, PrintsEveryBarOnThePage) {
+  Report->DeleteAllBands();
+  TLXRBand* detail = Band(btDetail, 60);
+  OpenPage();
+  auto* code = Add<TLXBarCode>(detail);
+  code->SetBounds(10, 5, 40, 20);
+  code->Frame()->SetFrameType(TLXFrameType{});
+  code->SetBarCodeType(bcInterleaved2of5);
+  code->SetValue(QStringLiteral("1234567890"));
+  detail->PrintBand(100, 160, 0);
+  Report->EndDoc();
+  const auto bars = Bars(*Report->GetPage(0, 0)->Data());
+  // Start, five pairs of five bars, stop; the last ends far right of the 40 wide object.
+  ASSERT_EQ(bars.size(), size_t(2 + 25 + 2));
+  EXPECT_GT(bars.back().right, 10 + 40 + 7);
+  EXPECT_EQ(bars.front().top, 106);
 }
 
 }  // namespace
