@@ -132,6 +132,9 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   bool AskParameters();
 
   // --- Values during preparation
+  // Asks the parameters that have to be asked (engine/parameter_dialog.h); false when the user
+  // cancels, and the parameters are then as they were.
+  bool AskParameters();
   // Recomputes CurValue of every band and object (print conditions).
   void UpdateControlStates();
   void UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
