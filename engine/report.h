@@ -128,8 +128,6 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void PrepareReport() override;
   // The next column, page, or first page of the next bar, with its title, headers and footers.
   void NewPage(bool isNewBar) override;
-  // Shows the parameter dialog when a parameter must be asked; false when the user cancels.
-  bool AskParameters();
 
   // --- Values during preparation
   // Asks the parameters that have to be asked (engine/parameter_dialog.h); false when the user

@@ -65,8 +65,7 @@ void TLXReport::DrawBandAtTop(TLXRBand* Band) {
 }
 
 void TLXReport::DrawBandAtBottom(TLXRBand* Band) {
-  intLastPageHeight =
-      Band->PrintBand(intMaxPageHeight - intLastPageHeight, intMaxPageHeight, 0);
+  intLastPageHeight = Band->PrintBand(intMaxPageHeight - intLastPageHeight, intMaxPageHeight, 0);
   intMaxPageHeight -= intLastPageHeight;
 }
 
@@ -182,8 +181,8 @@ void TLXReport::CheckPageLayout() const {
     throw EInvalidOperation(
         QStringLiteral("The report has %1 bars; it needs at least one").arg(FBarNumber));
   TLXRPrinter& printer = *PrinterSetting();
-  const int barWidth = printer.GetPaperSizeWidth() - printer.GetPageOffsetLeft() -
-                       printer.GetPageOffsetRight();
+  const int barWidth =
+      printer.GetPaperSizeWidth() - printer.GetPageOffsetLeft() - printer.GetPageOffsetRight();
   const int columnWidth = (barWidth - (FColumnNumber - 1) * FColumnSpace) / FColumnNumber;
   if (barWidth <= 0 || columnWidth <= 0)
     throw EInvalidOperation(
@@ -316,11 +315,4 @@ void TLXReport::PrintSummary() {
   PrintBandInFlow(summary);
 }
 
-}  // namespace lxr
-
-namespace lxr {
-// Until the parameter dialog exists: nothing to ask.
-bool TLXReport::AskParameters() {
-  return true;
-}
 }  // namespace lxr

@@ -13,6 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "platform/graphics/emf_enumerator.h"
+#include "platform/ui/form.h"
 #include "tests/engine/report_fixture.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -134,10 +135,8 @@ TEST_F(Generation, GroupHeadersStartNewPagesByTheirRules) {
     bool breaks;
   };
   const Case cases[] = {
-      {"none", false, 0, false, false},
-      {"NewPage", true, 0, false, true},
-      {"LessThan", false, 600, false, true},
-      {"LessThan that fits", false, 450, false, false},
+      {"none", false, 0, false, false},          {"NewPage", true, 0, false, true},
+      {"LessThan", false, 600, false, true},     {"LessThan that fits", false, 450, false, false},
       {"NewPageIfNotFit", false, 0, true, true},
   };
   for (const Case& c : cases) {
@@ -153,14 +152,13 @@ TEST_F(Generation, GroupHeadersStartNewPagesByTheirRules) {
     TLXRBand* footer = Add(btGroupFooter, 50, "GF");
     footer->SetExpression(QStringLiteral("Region"));
     Add(btDetail, 200, "D");
-    const Log broken = {"PH p1 y16",  "PF p1 y1066", "GH p1 y66",   "D:3 p1 y116", "D:4 p1 y316",
-                        "GF p1 y516", "PH p2 y16",   "PF p2 y1066", "GH p2 y66",   "D:5 p2 y116",
+    const Log broken = {"PH p1 y16",   "PF p1 y1066", "GH p1 y66",   "D:3 p1 y116", "D:4 p1 y316",
+                        "GF p1 y516",  "PH p2 y16",   "PF p2 y1066", "GH p2 y66",   "D:5 p2 y116",
                         "D:6 p2 y316", "D:7 p2 y516", "GF p2 y716"};
     // A detail that does not fit goes to the next page; the group is not broken before it.
-    const Log flowing = {"PH p1 y16",  "PF p1 y1066", "GH p1 y66",   "D:3 p1 y116",
-                         "D:4 p1 y316", "GF p1 y516",  "GH p1 y566",  "D:5 p1 y616",
-                         "D:6 p1 y816", "PH p2 y16",   "PF p2 y1066", "D:7 p2 y66",
-                         "GF p2 y266"};
+    const Log flowing = {"PH p1 y16",   "PF p1 y1066", "GH p1 y66",   "D:3 p1 y116", "D:4 p1 y316",
+                         "GF p1 y516",  "GH p1 y566",  "D:5 p1 y616", "D:6 p1 y816", "PH p2 y16",
+                         "PF p2 y1066", "D:7 p2 y66",  "GF p2 y266"};
     EXPECT_EQ(Run(), c.breaks ? broken : flowing);
   }
 }
@@ -207,9 +205,8 @@ TEST_F(Generation, SubDetailsOnTheReportsDatasetAdvanceItOnceAfterTheLast) {
   Add(btSubDetail, 20, "S2");
   const Log log = Run();
   ASSERT_EQ(log.size(), 15u);
-  EXPECT_EQ(Log(log.begin(), log.begin() + 6),
-            (Log{"D:3 p1 y16", "S1:3 p1 y36", "S2:3 p1 y56", "D:4 p1 y76", "S1:4 p1 y96",
-                 "S2:4 p1 y116"}));
+  EXPECT_EQ(Log(log.begin(), log.begin() + 6), (Log{"D:3 p1 y16", "S1:3 p1 y36", "S2:3 p1 y56",
+                                                    "D:4 p1 y76", "S1:4 p1 y96", "S2:4 p1 y116"}));
 }
 
 TEST_F(Generation, ASubDetailWithItsOwnDatasetPrintsItsRecordsForEveryRecord) {
@@ -224,9 +221,8 @@ TEST_F(Generation, ASubDetailWithItsOwnDatasetPrintsItsRecordsForEveryRecord) {
   Add(btSubDetail, 20, "S")->SetDataset(&items);
   const Log log = Run();
   ASSERT_EQ(log.size(), 15u);
-  EXPECT_EQ(Log(log.begin(), log.begin() + 6),
-            (Log{"D:3 p1 y16", "S:x p1 y36", "S:y p1 y56", "D:4 p1 y76", "S:x p1 y96",
-                 "S:y p1 y116"}));
+  EXPECT_EQ(Log(log.begin(), log.begin() + 6), (Log{"D:3 p1 y16", "S:x p1 y36", "S:y p1 y56",
+                                                    "D:4 p1 y76", "S:x p1 y96", "S:y p1 y116"}));
   EXPECT_EQ(log.back(), "S:y p1 y296");
 }
 
@@ -244,11 +240,11 @@ TEST_F(Generation, ColumnsFillSideBySideWithTheirHeadersAndFooters) {
     Pages.push_back("end column " + std::to_string(c));
   };
   // Column width (761 - 10) / 2 = 375: the second column starts 385 to the right.
-  EXPECT_EQ(Run(), (Log{"PH p1 c0 x16 y16", "PF p1 c0 x16 y1066", "CH p1 c0 x16 y66",
-                        "CF p1 c0 x16 y1036", "begin column 0", "D:3 p1 c0 x16 y96",
-                        "D:4 p1 c0 x16 y396", "D:5 p1 c0 x16 y696", "end column 0",
-                        "CH p1 c1 x401 y66", "CF p1 c1 x401 y1036", "begin column 1",
-                        "D:6 p1 c1 x401 y96", "D:7 p1 c1 x401 y396"}));
+  EXPECT_EQ(Run(),
+            (Log{"PH p1 c0 x16 y16", "PF p1 c0 x16 y1066", "CH p1 c0 x16 y66", "CF p1 c0 x16 y1036",
+                 "begin column 0", "D:3 p1 c0 x16 y96", "D:4 p1 c0 x16 y396", "D:5 p1 c0 x16 y696",
+                 "end column 0", "CH p1 c1 x401 y66", "CF p1 c1 x401 y1036", "begin column 1",
+                 "D:6 p1 c1 x401 y96", "D:7 p1 c1 x401 y396"}));
 }
 
 TEST_F(Generation, EveryBarWalksEveryRecordAndOpensWithTheTitle) {
@@ -357,6 +353,37 @@ TEST_F(Generation, ACancelStopsTheRecordsButEveryBarStillGetsItsFirstPageAndSumm
   EXPECT_TRUE(Report->Prepared());
   EXPECT_EQ(Report->ReportState(), rsNone);
   EXPECT_EQ(ProgressDlg(), nullptr);
+}
+
+// Parameters are asked once per preparation, also with two passes, and only when one must be;
+// a cancelled dialog leaves the pages of the last run in place.
+TEST_F(Generation, ParametersAreAskedOncePerRunAndCancelKeepsTheOldPages) {
+  Add(btDetail, 100, "D");
+  Report->SetTwoPass(true);
+  TLXRParameter* region = Report->Parameters()->Add();
+  region->SetName(QStringLiteral("Region"));
+  region->SetParameterMode(pmAskUndefined);
+  int shown = 0;
+  TModalResult answer = mrOk;
+  TShowModalScope scope([&](QDialog*) {
+    ++shown;
+    return answer;
+  });
+  EXPECT_EQ(Run().size(), 10u);  // five details in each pass
+  EXPECT_EQ(shown, 1);
+
+  region->SetValue(Variant(QStringLiteral("North")));
+  Run();
+  EXPECT_EQ(shown, 1);  // a value is set: nothing to ask
+
+  region->SetParameterMode(pmAskAlways);
+  answer = mrCancel;
+  const TPageInfo* before = Report->GetPage(0, 0);
+  EXPECT_TRUE(Run().empty());
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(Report->Prepared());
+  EXPECT_EQ(Report->NumPages(), 1);
+  EXPECT_EQ(Report->GetPage(0, 0), before);
 }
 
 // Runs over the same orders read from an SQLite file give the same pages.
