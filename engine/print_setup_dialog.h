@@ -30,11 +30,12 @@ class TStrings;
 
 enum TPrintSetupFace { psfPrinter, psfExport };
 
-// One registered export format as the format list shows it.
+// One registered export format as the format list shows it; the caller takes the texts from
+// the string table where the registration names a text number.
 struct TExportFormat {
   QString Description;  // the entry's text
   QString Extension;    // without the dot, "PDF"
-  QString FilterName;   // the save dialog's text for the format
+  QString FilterName;   // the save dialog's text for the format, without patterns
   QIcon Icon;           // the file type's small icon
 };
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "platform/core/strings.h"
@@ -313,6 +314,31 @@ TEST_F(PrintSetupDialogTest, PickingAPrinterSelectsItAndOnlyCancellingBringsTheP
     EXPECT_EQ(Form->Execute(), mrOk);
   }
   EXPECT_EQ(printer->PrinterName(), "Office A") << "OK keeps the pick";
+}
+
+TEST_F(PrintSetupDialogTest, TheRealModalLoopLeftByEscapeRestoresThePrinterAndOkKeepsTheChoice) {
+  Form->SetFace(psfExport);
+  Form->SetExportFormats({{"Pictures", "BMP", "Bitmaps", QIcon()}});
+  Form->SetFace(psfPrinter);
+  QTimer::singleShot(0, Form.get(), [this] {
+    Form->cbPrinterName->setCurrentIndex(2);
+    EXPECT_EQ(Printer()->PrinterName(), "Office C");
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(Form->Execute(), mrCancel);
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(Printer()->PrinterName(), "Office B");
+  EXPECT_TRUE(Form->imgExportTypes.isEmpty()) << "shown with the printing face";
+
+  Form->SetFace(psfExport);
+  QTimer::singleShot(0, Form.get(), [this] {
+    Form->cbExportType->setCurrentIndex(1);
+    Form->btnOk->click();
+  });
+  EXPECT_EQ(Form->Execute(), mrOk);
+  EXPECT_EQ(Form->imgExportTypes.size(), 1) << "taken when the export face was activated";
+  EXPECT_EQ(Form->FileName(), "REPORT.BMP");
+  EXPECT_EQ(Form->ExportFormatIndex(), 1);
 }
 
 TEST_F(PrintSetupDialogTest, ThePrinterSetupDialogChoosesThePrinterAndCancelUndoesItsSettingsToo) {
