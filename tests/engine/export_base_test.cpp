@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include "engine/texts.h"
 #include "platform/graphics/emf_enumerator.h"
@@ -236,6 +239,23 @@ TEST(ExportRegistry, BuiltInFiltersAreRegisteredByNameInTheirOrderWhenTheirClass
   EXPECT_EQ(GetClass(QStringLiteral("TLXRExportToText")), nullptr);
 }
 
+TEST(ExportRegistry, ShutDownEmptiesTheRegistryAndStartUpFillsItAgain) {
+  ASSERT_TRUE(RegisteredNames().isEmpty());  // every test takes its own filters off again
+  FinalizeExportUnit();
+  EXPECT_EQ(LXRExports(), nullptr);
+  UnRegisterLXRExport(&TMyExport::StaticClass());  // no registry: nothing happens
+
+  RegisterClass(TLXRExportToPDF::StaticClass());
+  InitializeExportUnit();
+  EXPECT_EQ(RegisteredNames(), QStringList{"TLXRExportToPDF"});
+  FinalizeExportUnit();
+  EXPECT_EQ(GetClass(QStringLiteral("TLXRExportToPDF")), nullptr);
+
+  InitializeExportUnit();
+  ASSERT_NE(LXRExports(), nullptr);
+  EXPECT_TRUE(RegisteredNames().isEmpty());
+}
+
 TEST(ExportIcons, EveryFormatGetsAnIconAndUnknownTypesTheBundledOne) {
   const QIcon generic = LXRGenericFileIcon();
   ASSERT_FALSE(generic.isNull());
@@ -254,6 +274,42 @@ TEST(ExportIcons, EveryFormatGetsAnIconAndUnknownTypesTheBundledOne) {
                     0);
   EXPECT_EQ(LXRExports()->back().hIcon.cacheKey(), generic.cacheKey());
   UnRegisterLXRExport(&TMyExport::StaticClass());
+}
+
+// A desktop theme of its own, so the test does not depend on the themes the machine has.
+TEST(ExportIcons, TheDesktopThemeGivesTheIconOfTheFileType) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString theme = dir.filePath(QStringLiteral("lxrtest"));
+  ASSERT_TRUE(QDir().mkpath(theme + "/16x16/mimetypes"));
+  QFile index(theme + "/index.theme");
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write(
+      "[Icon Theme]\nName=lxrtest\nDirectories=16x16/mimetypes\n\n"
+      "[16x16/mimetypes]\nSize=16\nContext=MimeTypes\nType=Fixed\n");
+  index.close();
+  // The PDF type's own icon, and for spreadsheets the icon of their generic type.
+  auto draw = [&theme](const char* name, QRgb colour) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(theme + "/16x16/mimetypes/" + name + ".png"));
+  };
+  draw("application-pdf", qRgb(200, 0, 0));
+  draw("x-office-spreadsheet", qRgb(0, 150, 0));
+
+  const QStringList oldPaths = QIcon::themeSearchPaths();
+  const QString oldTheme = QIcon::themeName();
+  QIcon::setThemeSearchPaths({dir.path()});
+  QIcon::setThemeName(QStringLiteral("lxrtest"));
+  auto colourOf = [](const QString& ext) {
+    return LXRFileTypeIcon(ext).pixmap(16, 16).toImage().pixel(8, 8);
+  };
+  EXPECT_EQ(colourOf(QStringLiteral("PDF")), qRgb(200, 0, 0));
+  EXPECT_EQ(colourOf(QStringLiteral("xls")), qRgb(0, 150, 0));
+  // A type the theme has no icon for gets the bundled one.
+  EXPECT_EQ(LXRFileTypeIcon(QStringLiteral("RTF")).cacheKey(), LXRGenericFileIcon().cacheKey());
+  QIcon::setThemeName(oldTheme);
+  QIcon::setThemeSearchPaths(oldPaths);
 }
 
 TEST(ExportFileNames, SeparatePageFilesNumberTheFilesOwnName) {
