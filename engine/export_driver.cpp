@@ -67,11 +67,10 @@ void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName
 
 void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
                                      const TStrings* lstValidPages, const TClass* smreFilter) {
-  if (!smreFilter || !smreFilter->InheritsFrom(TLXRExport::StaticClass()) ||
-      !smreFilter->CanCreate())
+  if (!smreFilter) throw ELXRExportError(QStringLiteral("No export filter class was given"));
+  if (!smreFilter->InheritsFrom(TLXRExport::StaticClass()) || !smreFilter->CanCreate())
     throw ELXRExportError(
-        QStringLiteral("%1 is not an export filter")
-            .arg(smreFilter ? smreFilter->ClassName() : QStringLiteral("An empty class")));
+        QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()));
   if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"));
   if (!lstValidPages) throw ELXRExportError(QStringLiteral("No pages were chosen for export"));
 

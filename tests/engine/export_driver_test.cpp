@@ -169,7 +169,7 @@ TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
        "None of the pages chosen for export is in the report"},
       {"pages past the end", p.get(), late.get(), Filter,
        "None of the pages chosen for export is in the report"},
-      {"no class", p.get(), first.get(), nullptr, "An empty class is not an export filter"},
+      {"no class", p.get(), first.get(), nullptr, "No export filter class was given"},
       {"not a filter", p.get(), first.get(), &TLXReport::StaticClass(),
        "TLXReport is not an export filter"},
   };
