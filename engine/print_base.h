@@ -148,6 +148,23 @@ class TLXPrintBaseComponent : public TComponent {
   Variant GetSysDataValue(TLXRSysDataType kind, const Variant& current = Variant()) const;
   int GetLanguageShift() const;
 
+  // --- Export
+  // Asks for a format, a file name and pages in the export face of the setup dialog and saves
+  // or exports them. AFileName holds the dialog's file name afterwards (unchanged when the
+  // dialog was cancelled).
+  void SavePageToFile(QString& AFileName);
+  // What SavePageToFile does with the dialog's answers: format 0 is the prepared-report file,
+  // format i the registered filter i - 1 (LXRExports); lstValidPages holds the chosen page
+  // numbers counted from 1.
+  void SavePagesAs(int FormatIndex, const QString& FileName, bool IsSeparatePages,
+                   const TStrings* lstValidPages);
+  // Runs a filter (a class descending from TLXRExport) over the chosen pages, page by page and
+  // bar by bar, into one file or one file per page and bar. Pages the store does not hold are
+  // left out. Raises ELXRExportError on an empty store, a choice naming no page of the store
+  // and a class that is not a filter; an error of the filter passes on after it was freed.
+  void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
+                const TClass* smreFilter);
+
   // --- Settings
   TLXProperty* LXProperty() const { return FLXProperty.get(); }
   void SetLXProperty(const TLXProperty* v) { FLXProperty->Assign(v); }
