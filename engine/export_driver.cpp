@@ -5,6 +5,7 @@
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
+#include "engine/print_setup_dialog.h"
 #include "engine/progress_dialog.h"
 #include "platform/core/sysutils.h"
 
@@ -33,18 +34,21 @@ class TExportProgress {
 
 void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
   const int shift = GetLanguageShift();
-  const QStringList formats = LXRExportFormatList(shift);
-  int formatIndex = 0;
-  QString fileName = AFileName;
-  bool separatePages = false;
+  QList<TExportFormat> formats;
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& entry : *exports)
+      formats.push_back({LXRExportDescription(entry, shift), entry.FileExtension,
+                         LXRExportFilterName(entry, shift), entry.hIcon});
+  TfrmPrintSetup dialog;
+  dialog.SetLangShift(shift);
+  dialog.SetFace(psfExport);
+  dialog.SetExportFormats(formats);
+  if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
+  if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  // The export face of the setup dialog (engine/print_setup_dialog.h) goes here: shown with
-  // `formats`, entry 0 selected and `fileName`, it answers OK and fills formatIndex, fileName,
-  // separatePages and pages. Until then the operation ends as a cancelled dialog does.
-  const bool accepted = false;
-  if (!accepted) return;
-  SavePagesAs(formatIndex, fileName, separatePages, &pages);
-  AFileName = fileName;
+  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
+  AFileName = dialog.FileName();
 }
 
 void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName,

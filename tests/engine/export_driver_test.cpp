@@ -2,15 +2,20 @@
 // file or a file per page and bar, and the errors of a run that cannot start or fails midway.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
+#include "engine/print_setup_dialog.h"
 #include "engine/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/ui/form.h"
 #include "tests/engine/export_fixture.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -231,6 +236,33 @@ TEST_F(ExportDriver, SavePagesAsRunsTheRegisteredFilterOfTheFormat) {
   EXPECT_THROW(
       p->SavePagesAs(format, QStringLiteral("out.rec"), false, Choice(QStringLiteral("2")).get()),
       ELXRExportError);
+}
+
+// The export dialog chooses the format, the file and the pages; a cancelled dialog exports
+// nothing and leaves the name alone.
+TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
+  auto p = Prepared({2});
+  RegisterLXRExport(Filter, QStringLiteral("REC"), 0, QStringLiteral("Recording"), 0,
+                    QStringLiteral("Recording"), 0);
+  const int format = int(LXRExports()->size());
+  TModalResult answer = mrCancel;
+  TShowModalScope scope([&](QDialog* form) {
+    auto* dialog = static_cast<TfrmPrintSetup*>(form);
+    dialog->cbExportType->setCurrentIndex(format);
+    dialog->rbRange->setChecked(true);
+    dialog->edPages->setText(QStringLiteral("2"));
+    return answer;
+  });
+  QString name = QStringLiteral("/tmp/out");
+  p->SavePageToFile(name);
+  EXPECT_EQ(name, QStringLiteral("/tmp/out"));
+  EXPECT_TRUE(Log().empty());
+
+  answer = mrOk;
+  p->SavePageToFile(name);
+  EXPECT_EQ(name, QStringLiteral("/tmp/out.REC"));
+  EXPECT_EQ(Log().at(2), QStringLiteral("NewPage 1,0"));
+  UnRegisterLXRExport(Filter);
 }
 
 }  // namespace
