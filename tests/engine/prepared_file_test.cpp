@@ -399,6 +399,35 @@ TEST(PreparedFile, UnpreparedStoreIsPreparedFirst) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("idle.lrp"))));
 }
 
+TEST(PreparedFile, AFailedWriteKeepsTheOldFile) {
+  // The bar count is asked only once the file is being written.
+  class TFailing : public TBarProducer {
+   public:
+    TFailing() : TBarProducer(2, 1) {}
+    int GetNumBars() const override {
+      if (fail) throw EConvertError(QStringLiteral("bars failed"));
+      return TBarProducer::GetNumBars();
+    }
+    bool fail = false;
+  } report;
+  report.Prepare();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("kept.lrp"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+  }
+  report.fail = true;
+  EXPECT_THROW(report.SavePreparedReport(file), EConvertError);
+  EXPECT_EQ(ReadFile(file), QByteArray("old contents"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("kept.lrp")});
+  report.fail = false;
+  report.SavePreparedReport(file);
+  EXPECT_EQ(ReadFile(file), SaveToBytes(report));
+}
+
 TEST(PreparedFile, ShortTextFieldsAreCutAndTheRestReads) {
   // Each text's length counts its characters rather than its bytes.
   const QByteArray emf = DrawnMetafile();
