@@ -112,6 +112,21 @@ class TLXPrintBaseComponent : public TComponent {
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
 
+  // --- Prepared-report files
+  // The page store with the document properties, prepared first when it is not (engine/
+  // prepared_file.h has the layout). A page choice lists pages counted from 1 as decimal
+  // texts; null chooses every page. Files are replaced only once completely written.
+  void SavePreparedReportToStream(TStream& AStream);
+  void SavePreparedReport(const QString& FileName);
+  // One file with the chosen pages, or one file per chosen page and bar named by
+  // PreparedPageFileName; no file when no page is chosen.
+  void SavePreparedPages(const QString& FileName, bool IsSeparatePages,
+                         const TStrings* lstValidPages);
+  // Replaces the page store and the document properties with the file's. A damaged file
+  // raises EPreparedFileError and leaves the component as it was.
+  void LoadPreparedReportFromStream(TStream& AStream);
+  void LoadPreparedReport(const QString& FileName);
+
   // --- Page production
   virtual void PrepareReport();
   virtual int GetPageNoCountBy() const { return 1; }
