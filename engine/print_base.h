@@ -119,7 +119,7 @@ class TLXPrintBaseComponent : public TComponent {
   void SavePreparedReportToStream(TStream& AStream);
   void SavePreparedReport(const QString& FileName);
   // One file with the chosen pages, or one file per chosen page and bar named by
-  // PreparedPageFileName; no file when no page is chosen.
+  // LXRSeparatePageFileName; no file when no page is chosen.
   void SavePreparedPages(const QString& FileName, bool IsSeparatePages,
                          const TStrings* lstValidPages);
   // Replaces the page store and the document properties with the file's. A damaged file

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
@@ -263,6 +264,17 @@ TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
   EXPECT_EQ(name, QStringLiteral("/tmp/out.REC"));
   EXPECT_EQ(Log().at(2), QStringLiteral("NewPage 1,0"));
   UnRegisterLXRExport(Filter);
+}
+
+TEST_F(ExportDriver, FormatZeroWritesAPreparedReportFile) {
+  auto p = Prepared({3});
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.lrp"));
+  p->SavePagesAs(0, file, false, Choice(QStringLiteral("2,3")).get());
+  TLXPrintComponent copy(nullptr);
+  copy.LoadPreparedReport(file);
+  EXPECT_EQ(copy.Pages().size(), 2u);
+  EXPECT_TRUE(Log().empty());  // no filter ran
 }
 
 }  // namespace
