@@ -4,6 +4,7 @@
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
 #include "engine/report.h"
+#include "engine/rich_text.h"
 #include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "platform/core/startup.h"
@@ -21,11 +22,13 @@ void InitializeEngine() {
   RegisterTextObjectClasses();
   RegisterShapeClasses();
   InitializeReportUnit();
+  RegisterRichTextClasses();
   RandomizeOnce();
 }
 
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  UnRegisterRichTextClasses();
   FinalizeReportUnit();
   FinalizeProgressDlg();
   FinalizePlatform();
