@@ -178,8 +178,10 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
   int lineStart = std::clamp(leftIndent + firstIndent, 0, limit - 1);
   int x = lineStart;
   bool lineOpen = true;  // the current line must be shown even when empty
+  bool lineHasTab = false;
 
-  auto finishLine = [&] {
+  // `wrapped`: the line ends because the next word did not fit.
+  auto finishLine = [&](bool wrapped) {
     // Trailing blanks hang past the end: neither drawn nor aligned.
     while (!placed.empty() && placed.back().Blank) placed.pop_back();
     int ascent = 0, descent = 0;
@@ -222,28 +224,53 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
       else if ((align & Qt::AlignRight) && !(align & Qt::AlignJustify))
         shift = room;
     }
+    // A justified line that wrapped spreads the room over its blanks (none past a tab, where
+    // the text keeps to its stop); the last line of a paragraph stays as it is.
+    int blanks = 0;
+    if (wrapped && (align & Qt::AlignJustify) && !lineHasTab && room > 0)
+      for (const TPlaced& p : placed)
+        if (p.Blank) blanks += int(p.Piece.Length);
+    const int perBlank = blanks > 0 ? room / blanks : 0;
+    int remainder = blanks > 0 ? room % blanks : 0;
+    int added = 0;
     TRichLine line;
     line.Top = FHeight;
     line.Height = height;
     line.Baseline = FHeight + std::max(0, extra) + ascent;
     for (const TPlaced& p : placed) {
-      const int px = p.X + shift;
+      const int px = p.X + shift + added;
+      const QStringView pieceText = QStringView(text).sliced(p.Piece.Start, p.Piece.Length);
+      int width = p.Piece.Width;
+      std::vector<int> dx;
+      if (blanks > 0 && !p.Piece.Picture) {
+        AppendAdvances(*FStyles[size_t(p.Piece.Style)].Metrics, pieceText, dx);
+        if (p.Blank)
+          for (int& d : dx) {
+            const int more = perBlank + (remainder > 0 ? 1 : 0);
+            if (remainder > 0) --remainder;
+            d += more;
+            width += more;
+            added += more;
+          }
+      }
       TRichRun* last = line.Runs.empty() ? nullptr : &line.Runs.back();
       if (last && !last->Picture && !p.Piece.Picture && last->Style == p.Piece.Style &&
           last->X + last->Width == px) {
-        last->Text += QStringView(text).sliced(p.Piece.Start, p.Piece.Length);
-        last->Width += p.Piece.Width;
+        last->Text += pieceText;
+        last->Width += width;
+        last->Dx.insert(last->Dx.end(), dx.begin(), dx.end());
         continue;
       }
       TRichRun run;
       run.X = px;
-      run.Width = p.Piece.Width;
+      run.Width = width;
       run.Style = p.Piece.Style;
       if (p.Piece.Picture) {
         run.Picture = p.Piece.Picture;
         run.PictureHeight = p.Piece.PictureHeight;
       } else {
-        run.Text = text.sliced(p.Piece.Start, p.Piece.Length);
+        run.Text = pieceText.toString();
+        run.Dx = std::move(dx);
       }
       line.Runs.push_back(std::move(run));
     }
@@ -255,6 +282,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
     lineStart = std::clamp(leftIndent, 0, limit - 1);
     x = lineStart;
     lineOpen = false;
+    lineHasTab = false;
   };
   auto hasContent = [&] {
     return std::any_of(placed.begin(), placed.end(), [](const TPlaced& p) { return !p.Blank; });
@@ -263,7 +291,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
   for (const TToken& token : tokens) {
     switch (token.Kind) {
       case tkBreak:
-        finishLine();
+        finishLine(false);
         lineOpen = true;
         break;
       case tkTab: {
@@ -275,9 +303,10 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
           }
         if (stop < 0) stop = (std::max(x, 0) / kDefaultTabPixels + 1) * kDefaultTabPixels;
         if (stop > limit && hasContent()) {
-          finishLine();
+          finishLine(true);
         } else {
           x = std::min(stop, limit);
+          lineHasTab = true;
         }
         lineOpen = true;
         break;
@@ -290,7 +319,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
         lineOpen = true;
         break;
       case tkWord: {
-        if (x + token.Width > limit && hasContent()) finishLine();
+        if (x + token.Width > limit && hasContent()) finishLine(true);
         if (x + token.Width <= limit) {
           for (size_t i = token.First; i < token.Last; ++i) {
             placed.push_back({pieces[i], x, false});
@@ -301,7 +330,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
           for (size_t i = token.First; i < token.Last; ++i) {
             const TPiece& piece = pieces[i];
             if (piece.Picture) {
-              if (x + piece.Width > limit && hasContent()) finishLine();
+              if (x + piece.Width > limit && hasContent()) finishLine(true);
               placed.push_back({piece, x, false});
               x += piece.Width;
               continue;
@@ -315,7 +344,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
               const int advance = m.CharWidth(CodePointAt(text, j, length));
               if (x + advance > limit && (hasContent() || part.Length > 0)) {
                 if (part.Length > 0) placed.push_back({part, x - part.Width, false});
-                finishLine();
+                finishLine(true);
                 part.Start = j;
                 part.Length = 0;
                 part.Width = 0;
@@ -333,7 +362,7 @@ void TRichTextLayout::LayOutBlock(const QTextBlock& block, const TFont& defaultF
       }
     }
   }
-  if (lineOpen || !placed.empty() || firstLine) finishLine();
+  if (lineOpen || !placed.empty() || firstLine) finishLine(false);
   FHeight += std::max(0, int(std::lround(format.bottomMargin())));
 }
 
@@ -355,7 +384,20 @@ void TRichTextLayout::Draw(TCanvas& canvas, int left, int top, std::optional<int
         canvas.Brush()->SetStyle(bsClear);
         current = run.Style;
       }
-      canvas.TextOut(left + run.X, top + line.Baseline - style.Metrics->Ascent(), run.Text);
+      const int y = top + line.Baseline - style.Metrics->Ascent();
+      if (run.Dx.empty()) {
+        canvas.TextOut(left + run.X, y, run.Text);
+        continue;
+      }
+      TTextOut out;
+      out.X = left + run.X;
+      out.Y = y;
+      out.Text = run.Text;
+      out.Dx = run.Dx;
+      out.Font = style.Font.get();
+      out.Metrics = style.Metrics;
+      out.Color = style.Font->Color();
+      canvas.ExtTextOut(out);
     }
   }
 }

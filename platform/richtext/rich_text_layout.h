@@ -22,6 +22,9 @@ struct TRichRun {
   int X = 0;      // left edge, from the layout's left
   int Width = 0;  // the sum of the characters' advances (or the picture's width)
   QString Text;   // empty for a picture
+  // The advance of each UTF-16 unit where it differs from the font's (the blanks of a justified
+  // line); empty otherwise.
+  std::vector<int> Dx;
   int Style = 0;  // index into TRichTextLayout::Styles
   std::shared_ptr<const TGraphic> Picture;
   int PictureHeight = 0;

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <numeric>
 
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_enumerator.h"
@@ -387,6 +388,38 @@ TEST_F(RichTextLayout, AlignmentIndentsSpacingAndTabs) {
   EXPECT_EQ(lines[4].Runs[2].X, 144);  // then every half inch
   EXPECT_EQ(lines[5].Height, 40);
   EXPECT_EQ(layout.Height(), 5 * h + 30 + 40);
+}
+
+TEST_F(RichTextLayout, JustifiedLinesReachTheRightEdgeButTheLastOne) {
+  const auto owned = Read(Rtf("\\qj one two {\\b three} four five six seven eight nine ten"));
+  const QTextDocument& doc = *owned;
+  const int width = 150;
+  const TRichTextLayout layout(doc, width, Font);
+  const auto& lines = layout.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  QString text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TRichRun& lastRun = lines[i].Runs.back();
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(lastRun.X + lastRun.Width, width);
+    } else {
+      EXPECT_LT(lastRun.X + lastRun.Width, width);
+      EXPECT_TRUE(lastRun.Dx.empty());
+    }
+    for (const TRichRun& run : lines[i].Runs) {
+      // The advances drawn add up to the run's width, and runs follow one another.
+      if (!run.Dx.empty()) {
+        EXPECT_EQ(run.Dx.size(), size_t(run.Text.size()));
+        EXPECT_EQ(std::accumulate(run.Dx.begin(), run.Dx.end(), 0), run.Width);
+      }
+      text += run.Text;
+    }
+    for (size_t r = 1; r < lines[i].Runs.size(); ++r)
+      EXPECT_EQ(lines[i].Runs[r].X, lines[i].Runs[r - 1].X + lines[i].Runs[r - 1].Width);
+    text += u' ';
+  }
+  EXPECT_EQ(text.simplified(), QStringLiteral("one two three four five six seven eight nine ten"));
 }
 
 TEST_F(RichTextLayout, PlainTextTakesTheGivenFont) {
