@@ -184,6 +184,21 @@ TEST_F(RichTexts, EachRunIsOneTextRecordInItsFont) {
   EXPECT_EQ(runs[5].Y, LineHeight());
 }
 
+TEST_F(RichTexts, APictureIsDrawnWhereItsRunStands) {
+  auto* object = RichText(400, 40);
+  object->SetBounds(10, 20, 400, 40);
+  object->SetFileName(
+      File(QStringLiteral("picture.rtf"),
+           Rtf("ab{\\pict\\pngblip\\picwgoal450\\pichgoal300 " + Png(6, 4).toHex() + "}c")));
+  TMetafile m;
+  Drawn(object, m);
+  const auto arial = TFontMetrics::Get(QStringLiteral("Arial"), -16, {});
+  const int x = 10 + arial->TextWidth(QStringLiteral("ab"));
+  // 30 x 20 pixels standing on the baseline, which the picture pushes down to its height.
+  EXPECT_EQ(PictureRects(m), (std::vector<TEmfRectL>{{x, 20, x + 30, 40}}));
+  EXPECT_EQ(Texts(m), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
+}
+
 TEST_F(RichTexts, AFieldGivesRichTextOrPlainText) {
   struct Case {
     int record;
@@ -322,50 +337,73 @@ TEST_F(RichTextInABand, AStretchingBandGrowsWithTheWholeText) {
 
 // The page of the end-to-end check: headings, a centred italic paragraph, a character outside
 // the code page, forty body lines in a stretched object, and the next object right below.
-class RichTextPage : public RichTexts {};
+class RichTextPage : public RichTexts {
+ protected:
+  static constexpr int kWidth = 794, kHeight = 1123;  // A4 at 96 pixels per inch
 
-TEST_F(RichTextPage, EveryWordReachesThePdfInOrder) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
-  QByteArray body =
-      "\\pard\\b\\fs36 Chapter One\\par\\fs28 Opening Section\\b0\\fs24\\par"
-      "\\pard\\qc\\i Centred italic words\\i0\\par\\pard Price \\u8364? forty\\par ";
-  QStringList expected{QStringLiteral("Chapter"), QStringLiteral("One"),
-                       QStringLiteral("Opening"), QStringLiteral("Section"),
-                       QStringLiteral("Centred"), QStringLiteral("italic"),
-                       QStringLiteral("words"),   QStringLiteral("Price"),
-                       QStringLiteral("\u20AC"),  QStringLiteral("forty")};
-  for (int i = 1; i <= 40; ++i) {
-    body += "Body line" + QByteArray::number(i) + " text" + QByteArray::number(i) + "\\par ";
-    expected << QStringLiteral("Body") << QStringLiteral("line%1").arg(i)
-             << QStringLiteral("text%1").arg(i);
+  void SetUp() override {
+    RichTexts::SetUp();
+    QByteArray body =
+        "\\pard\\b\\fs36 Chapter One\\par\\fs28 Opening Section\\b0\\fs24\\par"
+        "\\pard\\qc\\i Centred italic words\\i0\\par\\pard Price \\u8364? forty\\par ";
+    Expected =
+        QStringList{QStringLiteral("Chapter"), QStringLiteral("One"),     QStringLiteral("Opening"),
+                    QStringLiteral("Section"), QStringLiteral("Centred"), QStringLiteral("italic"),
+                    QStringLiteral("words"),   QStringLiteral("Price"),   QStringLiteral("\u20AC"),
+                    QStringLiteral("forty")};
+    for (int i = 1; i <= 40; ++i) {
+      body += "Body line" + QByteArray::number(i) + " text" + QByteArray::number(i) + "\\par ";
+      Expected << QStringLiteral("Body") << QStringLiteral("line%1").arg(i)
+               << QStringLiteral("text%1").arg(i);
+    }
+    Expected << QStringLiteral("NEXTOBJECT");
+    auto* object = RichText(500, 20);
+    object->SetFileName(File(QStringLiteral("page.rtf"), Rtf(body)));
+    // As a stretching band prints it: measured in whatever room is left, then drawn in the
+    // height measured, with the next object right below.
+    RecordInto(Page, kWidth, kHeight, [&](TCanvas& canvas) {
+      TRect measure{40, 40, 540, 100};
+      const int height = object->Draw(canvas, measure, 0, LXRMeasureOnly);
+      TRect r{40, 40, 540, 40 + height};
+      object->Draw(canvas, r, 0, 0);
+      canvas.Font()->SetName(QStringLiteral("Arial"));
+      canvas.Font()->SetSize(10);
+      canvas.TextOut(40, 40 + height, QStringLiteral("NEXTOBJECT"));
+    });
   }
-  expected << QStringLiteral("NEXTOBJECT");
-  auto* object = RichText(500, 20);
-  object->SetFileName(File(QStringLiteral("page.rtf"), Rtf(body)));
-  TMetafile page;
-  constexpr int kWidth = 794, kHeight = 1123;
-  RecordInto(page, kWidth, kHeight, [&](TCanvas& canvas) {
-    TRect measure{40, 40, 540, 100};
-    const int height = object->Draw(canvas, measure, 0, LXRMeasureOnly);
-    TRect r{40, 40, 540, 40 + height};
-    object->Draw(canvas, r, 0, 0);
-    canvas.Font()->SetName(QStringLiteral("Arial"));
-    canvas.Font()->SetSize(10);
-    canvas.TextOut(40, 40 + height, QStringLiteral("NEXTOBJECT"));
-  });
+  // The words of a PDF line by line, so the centred paragraph keeps its place.
+  static QString WordsOf(const QString& pdf) {
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).join(u' ');
+  }
+
+  TMetafile Page;
+  QStringList Expected;
+};
+
+TEST_F(RichTextPage, ThePlayerShowsEveryWordInOrder) {
+  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
   const QString pdf = Dir.filePath(QStringLiteral("page.pdf"));
   {
     QPdfWriter writer(pdf);
     writer.setResolution(288);
     QPainter painter(&writer);
-    PlayMetafile(page, painter, QRectF(0, 0, kWidth * 3, kHeight * 3));
+    PlayMetafile(Page, painter, QRectF(0, 0, kWidth * 3, kHeight * 3));
   }
-  // In reading order line by line, so the centred paragraph keeps its place.
-  const QString text =
-      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  const QStringList words =
-      text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  EXPECT_EQ(words.join(u' '), expected.join(u' '));
+  EXPECT_EQ(WordsOf(pdf), Expected.join(u' '));
+}
+
+TEST_F(RichTextPage, LibreOfficeShowsEveryWordInOrder) {
+  if (!HaveTools({"soffice", "pdftotext"}))
+    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  const QString emf = Dir.filePath(QStringLiteral("page.emf"));
+  Page.SaveToFile(emf);
+  ConvertToPdfWithLibreOffice({emf}, Dir.filePath(QStringLiteral("out")),
+                              Dir.filePath(QStringLiteral("profile")));
+  const QString pdf = Dir.filePath(QStringLiteral("out/page.pdf"));
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(WordsOf(pdf), Expected.join(u' '));
 }
 
 }  // namespace
