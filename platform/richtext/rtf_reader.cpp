@@ -4,7 +4,6 @@
 #include <QTextCursor>
 #include <QUrl>
 #include <QVariant>
-#include <array>
 #include <limits>
 #include <map>
 #include <vector>
@@ -145,8 +144,7 @@ bool IsSkippedDestination(QByteArrayView word) {
                                          "bkmkend",
                                          "pn",
                                          "userprops",
-                                         "docvar",
-                                         "field_inst"};
+                                         "docvar"};
   for (const char* s : kSkipped)
     if (word == QByteArrayView(s)) return true;
   return false;
@@ -371,7 +369,11 @@ void TRtfParser::Bytes(uchar byte) {
         FFonts[FFontEntry].Name = FFontName.trimmed();
         FFontName.clear();
       } else {
-        FFontName += CodePage().Decode(byte);
+        // A name is written in its own font's character set.
+        const int charset = FFonts[FFontEntry].Charset;
+        FFontName += charset == ANSI_CHARSET || charset == DEFAULT_CHARSET
+                         ? FDocumentCodePage->Decode(byte)
+                         : TCodePage::OfCharset(charset).Decode(byte);
       }
       return;
     case TDest::Skip:
@@ -419,6 +421,8 @@ void TRtfParser::BinaryData(QByteArrayView data) {
 }
 
 void TRtfParser::FinishPicture(const TPictState& pict) {
+  // The group around the picture decides whether it is shown.
+  if (State().Dest != TDest::Text || State().Char.Hidden) return;
   if (pict.Kind.isEmpty() || pict.Data.isEmpty()) return;
   if (DetectGraphicFormat(pict.Data.left(64)) != pict.Kind) return;
   std::unique_ptr<TGraphic> graphic = CreateGraphicForExtension(pict.Kind);
@@ -439,7 +443,6 @@ void TRtfParser::FinishPicture(const TPictState& pict) {
   const QString name =
       QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(++FPictureCount);
   FDocument.addResource(QTextDocument::ImageResource, QUrl(name), QVariant::fromValue(shared));
-  if (State().Dest != TDest::Text || State().Char.Hidden) return;
   if (FCellPending) {
     FCellPending = false;
     Text(QStringLiteral("\t"));

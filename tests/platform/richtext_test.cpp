@@ -249,8 +249,10 @@ TEST(RtfReader, PicturesThatCannotBeShownAreLeftOut) {
       "{\\pict\\wmetafile8 0100090000}",
       "{\\*\\shppict{\\pict\\pngblip " + Png(4, 4).toHex() + "}}{\\nonshppict{\\pict\\pngblip " +
           Png(4, 4).toHex() + "}}",
+      // Hidden text.
+      "{\\v{\\pict\\pngblip " + Png(4, 4).toHex() + "}}",
   };
-  const int images[] = {0, 0, 0, 1};
+  const int images[] = {0, 0, 0, 1, 0};
   for (size_t i = 0; i < std::size(bodies); ++i) {
     SCOPED_TRACE(i);
     const auto owned = Read(Rtf("a" + bodies[i] + "b"));
