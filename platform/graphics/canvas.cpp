@@ -24,7 +24,8 @@ std::optional<TRect> Intersect(const std::optional<TRect>& a, const TRect& b) {
   return r;
 }
 
-// The advance of each UTF-16 unit; the second unit of a surrogate pair advances nothing.
+}  // namespace
+
 void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t cp = text[i].unicode();
@@ -38,8 +39,6 @@ void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<i
     dx.push_back(metrics.CharWidth(cp));
   }
 }
-
-}  // namespace
 
 TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()),
