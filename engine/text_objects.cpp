@@ -22,7 +22,9 @@ namespace {
 // fitted into the characters of the canvas font that fit inside the object.
 QString FormattedText(const TLXRLabel& object, TCanvas& canvas, const Variant& value,
                       const QString& format) {
-  const int len = GetCharWidth(canvas, object.Width() - object.Frame()->Width() - 2);
+  const int len = FormatUsesWidth(format)
+                      ? GetCharWidth(canvas, object.Width() - object.Frame()->Width() - 2)
+                      : 0;
   return GetTextByFormat(VarToStr(value), format, len);
 }
 

@@ -460,7 +460,37 @@ QString FloatToStr(double value) {
   return FloatToStr(value, FormatSettings());
 }
 
+namespace {
+
+// The general form of 15 digits written straight from the shortest digits, for the values
+// reports are full of (counts, day numbers, money) that have at most 15 significant digits and
+// print without exponent; empty for any other value, which takes the full road.
+QString ShortGeneralText(double value, const TFormatSettings& settings) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return QString();
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (res.ec != std::errc()) return QString();
+  int significant = 0;
+  bool leading = true;
+  for (const char* p = buf; p < res.ptr; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (leading && *p == '0') continue;
+    leading = false;
+    ++significant;
+  }
+  if (significant > 15) return QString();
+  QString text(res.ptr - buf, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char* p = buf; p < res.ptr; ++p)
+    *out++ = *p == '.' ? settings.DecimalSeparator : QChar(QLatin1Char(*p));
+  return text;
+}
+
+}  // namespace
+
 QString FloatToStr(double value, const TFormatSettings& settings) {
+  if (QString fast = ShortGeneralText(value, settings); !fast.isNull()) return fast;
   return FloatToStrF(value, ffGeneral, 15, 0, settings);
 }
 

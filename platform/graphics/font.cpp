@@ -49,6 +49,11 @@ TFont::TFont() = default;
 
 void TFont::Assign(const TPersistent* source) {
   if (auto* f = dynamic_cast<const TFont*>(source)) {
+    // Like the setters, a copy that changes nothing tells nobody: objects drawn one after
+    // another assign their fonts to the canvas, mostly the same one again.
+    if (FName == f->FName && FHeight == f->FHeight && FStyle == f->FStyle && FColor == f->FColor &&
+        FCharset == f->FCharset && FPitch == f->FPitch && FEscapement == f->FEscapement)
+      return;
     FName = f->FName;
     FHeight = f->FHeight;
     FStyle = f->FStyle;

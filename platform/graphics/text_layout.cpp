@@ -19,18 +19,17 @@ struct TParagraph {
 // Splits at CR LF, CR and LF; a break at the very end starts no further line.
 QStringList SplitLines(const QString& text) {
   QStringList lines;
-  QString current;
+  qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    QChar c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      lines << current;
-      current.clear();
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      current += c;
-    }
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
   }
-  if (!current.isEmpty() || lines.isEmpty()) lines << current;
+  // Most texts are one line: that line is the text itself, not a copy.
+  if (start == 0) return {text};
+  if (start < text.size()) lines << text.mid(start);
   return lines;
 }
 
@@ -194,6 +193,11 @@ TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
       line.X = rect.Left;
     line.Y = top + k * layout.LineHeight;
     line.Baseline = line.Y + metrics.Ascent();
+    if (line.UnderlineIndex < 0 && !line.Text.contains(u'\t')) {
+      // Without tabs and underline the line is one run as wide as the line.
+      if (!line.Text.isEmpty()) line.Runs.push_back({line.Text, line.X, line.Width});
+      continue;
+    }
     // Runs between tabs, and where the underlined character sits.
     qsizetype runStart = 0;
     int x = 0, runX = 0;
