@@ -29,7 +29,7 @@ inline constexpr Column kColumns[6] = {
 };
 // Two decimals, a point, no thousands separator.
 inline constexpr const char* kMoneyFormat = "@N @ND2 @NS. @NR0.01 ";
-inline constexpr int kRowHeight = 16;
+inline constexpr int kRowHeight = 18;
 inline constexpr const char* kGroup = "customer";
 
 template <class T>
@@ -102,22 +102,22 @@ inline void BuildTemplate(TLXReport& report) {
 
   TLXRBand* footer = report.GetBand(report.AddBand(btPageFooter, true));
   footer->SetHeight(kRowHeight + 4);
+  // The page number right-aligned before "of": "Page 7 of 1700" reads the same on every page.
   AddLabel(footer, QStringLiteral("Page"), 0, 30);
-  auto* pageNo = AddObject<TLXRSysData>(footer, 30, 40);
+  auto* pageNo = AddObject<TLXRSysData>(footer, 30, 32);
   pageNo->SetSysData(sdPageNo);
   pageNo->SetAlignment(taRightJustify);
-  AddLabel(footer, QStringLiteral("of"), 74, 16);
-  auto* pageCount = AddObject<TLXRSysData>(footer, 92, 40);
+  AddLabel(footer, QStringLiteral("of"), 66, 16);
+  auto* pageCount = AddObject<TLXRSysData>(footer, 82, 40);
   pageCount->SetSysData(sdPageCount);
 
   int groupHeader = -1, groupFooter = -1;
   report.AddGroup(groupHeader, groupFooter, false, false, false, 0, QString::fromLatin1(kGroup));
   TLXRBand* customerHeader = report.GetBand(groupHeader);
   customerHeader->SetHeight(kRowHeight + 4);
-  AddLabel(customerHeader, QStringLiteral("Customer:"), 0, 60, taLeftJustify, true);
-  AddExpression(customerHeader, QString::fromLatin1(kGroup), 60, 200, taLeftJustify, QString(),
-                true)
-      ->SetTop(1);
+  AddLabel(customerHeader, QStringLiteral("Customer:"), 0, 66, taLeftJustify, true);
+  AddExpression(customerHeader, QString::fromLatin1(kGroup), 66, 200, taLeftJustify, QString(),
+                true);
   TLXRBand* customerFooter = report.GetBand(groupFooter);
   customerFooter->SetHeight(kRowHeight + 6);
   AddTotal(customerFooter, QStringLiteral("Customer total:"), rtEndGroup);
