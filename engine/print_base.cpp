@@ -382,6 +382,7 @@ void TLXPrintBaseComponent::Prepare() {
   // The first of two passes only needs to know where the pages break: it measures them
   // without recording, and the second pass records them.
   FMeasuring = FTwoPass;
+  FAbandoned = false;
   BeginProgressCount();
   try {
     PrepareStart();
@@ -390,7 +391,9 @@ void TLXPrintBaseComponent::Prepare() {
     else
       PrepareReport();
     FMeasuring = false;
-    if (FTwoPass && ProgressCanceled()) {
+    if (FAbandoned) {
+      // Nothing was made; the pages of an earlier run stay as they were.
+    } else if (FTwoPass && ProgressCanceled()) {
       // A cancelled first pass ends the run as a cancelled single pass does: its pages are
       // recorded up to the point where it stopped, with no pass against the cancelled count.
       ReplayProgressCount(ProgressCount());

@@ -139,6 +139,9 @@ class TLXPrintBaseComponent : public TComponent {
   // True during the first pass of a two-pass run: pages are counted and measured on MFCanvas,
   // but nothing is recorded (the second pass records them).
   bool Measuring() const { return FMeasuring; }
+  // Called by a PrepareReport that leaves the page store as it was (the user cancelled its
+  // questions): the preparation cycle runs no further pass.
+  void AbandonPreparation() { FAbandoned = true; }
 
   // --- System data
   // The value of a system-data kind; sdBandLineNo answers `current` unchanged.
@@ -219,6 +222,7 @@ class TLXPrintBaseComponent : public TComponent {
   std::unique_ptr<TMetafileCanvas> FMFCanvas;
   bool FPrinterSaved = false;
   bool FMeasuring = false;
+  bool FAbandoned = false;
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.

@@ -367,8 +367,12 @@ void TLXReport::UpdateControlStates() {
 void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupChanged,
                                 const QString& AVariableChanged, int Depth) {
   TLXRVariables& variables = *Variables();
-  // Variables that trigger each other in a ring stop after every variable had its turn.
-  if (Depth > variables.Count()) return;
+  // A chain of changes longer than the list of variables has come round to a variable again:
+  // they trigger each other in a ring and would never settle.
+  if (Depth > variables.Count())
+    throw EInvalidOperation(
+        QStringLiteral("The report variables trigger each other without end (last changed: %1)")
+            .arg(AVariableChanged));
   TLXRDataManager* manager = GetDataManager();
   const TGetVariableEvent resolver = VariableResolver();
   for (int i = 0; i < variables.Count(); ++i) {

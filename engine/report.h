@@ -119,7 +119,20 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   // A page header, a detail band and a page footer.
   void NewReport();
 
+  // --- Generation
+  // Walks the dataset from its first record and makes the pages: bands due for each record are
+  // measured, moved to a new page or column when they do not fit, and drawn. Raises when the
+  // dataset is missing or closed, or when the columns leave no room; does nothing when the user
+  // cancels the parameter dialog. However it ends, the dataset is back at its old position, its
+  // controls are enabled again and ReportState is rsNone.
+  void PrepareReport() override;
+  // The next column, page, or first page of the next bar, with its title, headers and footers.
+  void NewPage(bool isNewBar) override;
+
   // --- Values during preparation
+  // Asks the parameters that have to be asked (engine/parameter_dialog.h); false when the user
+  // cancels, and the parameters are then as they were.
+  bool AskParameters();
   // Recomputes CurValue of every band and object (print conditions).
   void UpdateControlStates();
   void UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
@@ -159,6 +172,20 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void UnlistBand(TLXRBand* Band);
   void UpdateVariables(int FromBand, int ToBand, const QString& AGroupChanged,
                        const QString& AVariableChanged, int Depth);
+  // Refuses column and bar layouts that leave no room, before any page is made.
+  void CheckPageLayout() const;
+  // One pass over the bands for the current record.
+  void PrintRecord();
+  void PrintSummary();
+  // The band operations of generation on the current page or column.
+  void MeasureBand(TLXRBand* Band);
+  void DrawBandAtTop(TLXRBand* Band);
+  void DrawBandAtBottom(TLXRBand* Band);
+  void PrintBandInFlow(TLXRBand* Band);
+  // The first band of that type; null when there is none.
+  TLXRBand* FirstBand(TBandType BandType) const;
+  // Moves the report's dataset to its next record and shows the footers the new values.
+  void AdvanceRecord(int FromBand);
 
   QString FFileName;
   int FStartAt = 0;
@@ -172,6 +199,8 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   bool FInternalLoading = false;
   TLXReportState FReportState = rsNone;
   std::vector<TLXRBand*> FBands;
+  // The parameter dialog's answer, asked once per preparation (the first of two passes).
+  bool FParametersAccepted = true;
 };
 
 // One registered printable-object class, in the order the designer offers them.

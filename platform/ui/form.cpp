@@ -1,6 +1,7 @@
 #include "platform/ui/form.h"
 
-#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QScreen>
 
 #include "platform/graphics/font_metrics.h"
@@ -29,6 +30,42 @@ void TLXForm::CenterOnScreen() {
   QRect area = target->availableGeometry();
   QRect frame = frameGeometry();
   move(area.center() - frame.center() + pos());
+}
+
+void SetModalResult(QAbstractButton* Button, TModalResult Result) {
+  QObject::connect(Button, &QAbstractButton::clicked, Button, [Button, Result] {
+    if (auto* form = qobject_cast<QDialog*>(Button->window())) form->done(int(Result));
+  });
+}
+
+namespace {
+
+TShowModalHandler& ModalHandler() {
+  static TShowModalHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+TModalResult ShowModal(QDialog* Form) {
+  if (ModalHandler()) return ModalHandler()(Form);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrNone;
+  // QDialog::Rejected (0) is what Escape and the close box give.
+  const int result = Form->exec();
+  return result == QDialog::Rejected ? mrCancel : TModalResult(result);
+}
+
+TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler) {
+  TShowModalHandler previous = std::move(ModalHandler());
+  ModalHandler() = std::move(Handler);
+  return previous;
+}
+
+TShowModalScope::TShowModalScope(TShowModalHandler Handler)
+    : FPrevious(SetShowModalHandlerForTesting(std::move(Handler))) {}
+
+TShowModalScope::~TShowModalScope() {
+  SetShowModalHandlerForTesting(std::move(FPrevious));
 }
 
 }  // namespace lxr

@@ -4,6 +4,11 @@
 // its captions from the string table.
 
 #include <QDialog>
+#include <functional>
+
+#include "platform/ui/dialogs.h"
+
+class QAbstractButton;
 
 namespace lxr {
 
@@ -24,6 +29,33 @@ class TLXForm : public QDialog {
   void SetClientSize(int Width, int Height);
   // Moves the form to the centre of its screen's available area.
   void CenterOnScreen();
+};
+
+// Makes a click on Button end the form's modal loop with Result.
+void SetModalResult(QAbstractButton* Button, TModalResult Result);
+
+// Shows Form modally and answers how it was closed: the modal result of the button pressed, or
+// mrCancel when it was closed otherwise (Escape, the close box). Without an application object
+// nothing is shown and the answer is mrNone.
+TModalResult ShowModal(QDialog* Form);
+
+// A test handler receives the form unshown, may fill its editors and answers the modal result.
+using TShowModalHandler = std::function<TModalResult(QDialog* Form)>;
+
+// Replaces the modal loop with Handler (an empty handler restores it); answers the handler that
+// was installed before.
+TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler);
+
+// For tests: while it lives, every form shown modally goes to Handler instead.
+class TShowModalScope {
+ public:
+  explicit TShowModalScope(TShowModalHandler Handler);
+  ~TShowModalScope();
+  TShowModalScope(const TShowModalScope&) = delete;
+  TShowModalScope& operator=(const TShowModalScope&) = delete;
+
+ private:
+  TShowModalHandler FPrevious;
 };
 
 // Creates a child control of the given class, names it for tests and places it at (x, y, w, h).

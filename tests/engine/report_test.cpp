@@ -287,7 +287,7 @@ TEST_F(ReportBands, ResetAndUpdateOfPrintedValues) {
   EXPECT_TRUE(VarIsNull(amount->CurValue()));
 }
 
-TEST_F(ReportBands, VariablesTriggeringEachOtherEnd) {
+TEST_F(ReportBands, VariablesTriggeringEachOtherRaise) {
   TLXRVariable* a = Report->Variables()->Add();
   a->SetName(QStringLiteral("A"));
   a->SetExpression(QStringLiteral("Amount"));
@@ -295,8 +295,13 @@ TEST_F(ReportBands, VariablesTriggeringEachOtherEnd) {
   a->Calculation()->SetCalculate(rcVariableChange);
   a->Calculation()->SetVariableChange(QStringLiteral("A"));
   Orders->First();
-  Report->UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QStringLiteral("A"));
-  EXPECT_FALSE(VarIsNull(a->CurValue()));
+  try {
+    Report->UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QStringLiteral("A"));
+    FAIL() << "a variable triggered by its own change must raise";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("without end"))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("A"))) << e.what();
+  }
 }
 
 TEST(LXRControlRegistry, TheTextObjectsAreRegisteredOnceWithCursorsOfTheirOwn) {

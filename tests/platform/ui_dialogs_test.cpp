@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -86,6 +89,51 @@ TEST(LXForm, LanguageShiftRefillsTheCaptionsAndControlsCarryTheirNames) {
   EXPECT_EQ(form.findChild<QLabel*>("lblText"), form.Label);
   EXPECT_EQ(form.Label->geometry(), QRect(4, 5, 60, 13));
   EXPECT_EQ(form.font().pixelSize(), 11);
+}
+
+// Without a handler the form runs its own loop: a button's modal result ends it, and Escape or
+// the close box count as Cancel.
+TEST(ShowModalSeam, TheRealLoopAnswersTheButtonsResultAndCancelForEscape) {
+  TLXForm form;
+  auto* retry = CreateControl<QPushButton>(&form, "btnRetry", 4, 4, 75, 25);
+  SetModalResult(retry, mrRetry);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&form] {
+    ADD_FAILURE() << "modal loop did not end";
+    form.done(QDialog::Rejected);
+  });
+  watchdog.start(10000);
+
+  QTimer::singleShot(0, retry, [retry] { retry->click(); });
+  EXPECT_EQ(ShowModal(&form), mrRetry);
+  EXPECT_FALSE(form.isVisible());
+  QTimer::singleShot(0, &form, [&form] { form.reject(); });
+  EXPECT_EQ(ShowModal(&form), mrCancel);
+  QTimer::singleShot(0, &form, [&form] { form.close(); });
+  EXPECT_EQ(ShowModal(&form), mrCancel);
+}
+
+TEST(ShowModalSeam, AScopeHandsTheFormToItsHandlerAndRestoresThePreviousOne) {
+  TLXForm form;
+  int outerCalls = 0;
+  TShowModalHandler previous = SetShowModalHandlerForTesting([&](QDialog*) {
+    ++outerCalls;
+    return mrNo;
+  });
+  {
+    QDialog* seen = nullptr;
+    TShowModalScope scope([&](QDialog* f) {
+      seen = f;
+      return mrOk;
+    });
+    EXPECT_EQ(ShowModal(&form), mrOk);
+    EXPECT_EQ(seen, &form);
+    EXPECT_FALSE(form.isVisible()) << "the handler answers without showing";
+  }
+  EXPECT_EQ(ShowModal(&form), mrNo) << "the handler before the scope is back";
+  EXPECT_EQ(outerCalls, 1);
+  SetShowModalHandlerForTesting(std::move(previous));
 }
 
 }  // namespace

@@ -1,0 +1,318 @@
+// Report generation: from a report's bands and its dataset to the pages of the page store.
+
+#include <algorithm>
+
+#include "engine/progress_dialog.h"
+#include "engine/report.h"
+#include "engine/text_objects.h"
+#include "engine/texts.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/sysutils.h"
+#include "platform/data/dataset.h"
+
+namespace lxr {
+
+namespace {
+
+// Whatever way a run ends, the dataset goes back to where it stood, its controls are enabled
+// again and the report leaves the preparing state.
+class TRunGuard {
+ public:
+  TRunGuard(TLXReport& report, TDataSet& dataset, bool disableControls)
+      : FReport(report), FDataset(dataset), FControlsDisabled(disableControls) {
+    if (!dataset.Eof() || !dataset.Bof()) FBookmark = dataset.GetBookmark();
+    if (FControlsDisabled) dataset.DisableControls();
+  }
+  ~TRunGuard() {
+    try {
+      if (FDataset.Active() && !FBookmark.isEmpty() && FDataset.BookmarkValid(FBookmark))
+        FDataset.GotoBookmark(FBookmark);
+    } catch (const Exception&) {
+      // A dataset that cannot go back keeps its place; the run's own outcome is what counts.
+    }
+    FDataset.FreeBookmark(FBookmark);
+    if (FControlsDisabled) FDataset.EnableControls();
+    FReport.SetReportState(rsNone);
+  }
+  TRunGuard(const TRunGuard&) = delete;
+  TRunGuard& operator=(const TRunGuard&) = delete;
+
+ private:
+  TLXReport& FReport;
+  TDataSet& FDataset;
+  TBookmark FBookmark;
+  bool FControlsDisabled;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Band operations
+
+TLXRBand* TLXReport::FirstBand(TBandType BandType) const {
+  for (TLXRBand* band : FBands)
+    if (band->BandType() == BandType) return band;
+  return nullptr;
+}
+
+void TLXReport::MeasureBand(TLXRBand* Band) {
+  intLastPageHeight = Band->PrintBand(intCurHeight, intMaxPageHeight, LXRMeasureOnly);
+}
+
+void TLXReport::DrawBandAtTop(TLXRBand* Band) {
+  intLastPageHeight = Band->PrintBand(intCurHeight, intCurHeight + intLastPageHeight, 0);
+  intCurHeight += intLastPageHeight;
+}
+
+void TLXReport::DrawBandAtBottom(TLXRBand* Band) {
+  intLastPageHeight = Band->PrintBand(intMaxPageHeight - intLastPageHeight, intMaxPageHeight, 0);
+  intMaxPageHeight -= intLastPageHeight;
+}
+
+void TLXReport::PrintBandInFlow(TLXRBand* Band) {
+  MeasureBand(Band);
+  // A band that does not fit goes to the next column or page, also at the end of the data, so
+  // the last footers never run into the page footer. It keeps the height measured here.
+  if (intCurHeight + intLastPageHeight > intMaxPageHeight) {
+    const int measured = intLastPageHeight;
+    NewPage(false);
+    intLastPageHeight = measured;
+  }
+  DrawBandAtTop(Band);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page furniture
+
+void TLXReport::NewPage(bool isNewBar) {
+  if (intCurColumn >= 0 && intCurColumn < FColumnNumber && OnEndColumn)
+    OnEndColumn(this, intCurColumn);
+  if (isNewBar || intCurColumn >= FColumnNumber - 1) {
+    intCurColumn = 0;
+    intColumnTop = 0;
+    intColumnBottom = 0;
+    TLXPrintComponent::NewPage(isNewBar);
+  } else {
+    ++intCurColumn;
+  }
+
+  const TPageInfo* page = CurrentPage();
+  intBarWidth = page->PageWidth() - page->OffsetLeft - page->OffsetRight;
+  const int columnWidth = (intBarWidth - (FColumnNumber - 1) * FColumnSpace) / FColumnNumber;
+  intColumnLeft = (columnWidth + FColumnSpace) * intCurColumn + page->OffsetLeft;
+  intMaxPageHeight = page->PageHeight() - page->OffsetBottom;
+  intCurHeight = page->OffsetTop;
+  intLastPageHeight = 0;
+
+  for (TLXRBand* band : FBands)
+    for (int i = 0; i < band->Objects.Count(); ++i)
+      if (auto* sysData = dynamic_cast<TLXRSysData*>(band->Object(i))) {
+        const TLXRSysDataType kind = sysData->SysData();
+        if (kind == sdPageNo || kind == sdBarNo || kind == sdColumnNo) sysData->UpdateCurValue();
+      }
+
+  bool titleOnItsOwnPage = false;
+  if (intCurColumn == 0) {
+    TLXRBand* title = intCurPage == 0 ? FirstBand(btReportTitle) : nullptr;
+    if (title) {
+      MeasureBand(title);
+      DrawBandAtTop(title);
+      titleOnItsOwnPage = title->NewPage();
+    }
+    // Page headers and footers print on the first page of a bar only when NewPage is set.
+    TLXRBand* header = FirstBand(btPageHeader);
+    if (header && (intCurPage > 0 || header->NewPage())) {
+      MeasureBand(header);
+      DrawBandAtTop(header);
+    }
+    intColumnTop = intCurHeight;
+    TLXRBand* footer = FirstBand(btPageFooter);
+    if (footer && (intCurPage > 0 || footer->NewPage())) {
+      MeasureBand(footer);
+      DrawBandAtBottom(footer);
+    }
+    intColumnBottom = intMaxPageHeight;
+  }
+  if (FColumnNumber > 1) {
+    intCurHeight = intColumnTop;
+    intMaxPageHeight = intColumnBottom;
+    if (TLXRBand* header = FirstBand(btColumnHeader)) {
+      MeasureBand(header);
+      DrawBandAtTop(header);
+    }
+    if (TLXRBand* footer = FirstBand(btColumnFooter)) {
+      MeasureBand(footer);
+      DrawBandAtBottom(footer);
+    }
+  }
+  boolWasNewPage = true;
+  ResetPrintedValues(rtEndPage, QString());
+
+  // Groups still open carry their headers over to the new page or column.
+  if (intCurColumn != 0 || intCurPage != 0) {
+    for (TLXRBand* band : FBands) {
+      if (band->BandType() != btGroupHeader || !band->ReprintHeader()) continue;
+      const TLXRBand* footer = GetBand(band->GetLinkedFooterIndex());
+      if (!footer || footer->BandType() != btGroupFooter) continue;
+      bool open = false;
+      try {
+        open = band->CurValue() == footer->CurValue();
+      } catch (const Exception&) {
+        // Values that cannot be compared belong to different groups.
+      }
+      if (open) {
+        MeasureBand(band);
+        DrawBandAtTop(band);
+      }
+    }
+  }
+  if (titleOnItsOwnPage) NewPage(false);
+  if (OnBeginColumn) OnBeginColumn(this, intCurColumn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+void TLXReport::CheckPageLayout() const {
+  if (FColumnNumber < 1)
+    throw EInvalidOperation(
+        QStringLiteral("The report has %1 columns; it needs at least one").arg(FColumnNumber));
+  if (FBarNumber < 1)
+    throw EInvalidOperation(
+        QStringLiteral("The report has %1 bars; it needs at least one").arg(FBarNumber));
+  TLXRPrinter& printer = *PrinterSetting();
+  const int barWidth =
+      printer.GetPaperSizeWidth() - printer.GetPageOffsetLeft() - printer.GetPageOffsetRight();
+  const int columnWidth = (barWidth - (FColumnNumber - 1) * FColumnSpace) / FColumnNumber;
+  if (barWidth <= 0 || columnWidth <= 0)
+    throw EInvalidOperation(
+        QStringLiteral("The page leaves no room for the report: %1 pixels between the margins "
+                       "for %2 columns %3 pixels apart")
+            .arg(barWidth)
+            .arg(FColumnNumber)
+            .arg(FColumnSpace));
+}
+
+void TLXReport::PrepareReport() {
+  const int shift = GetLanguageShift();
+  if (!FDataSet)
+    throw Exception(Format(GetString(shift, 2076), {FormatArg(QStringLiteral("DataSet"))}));
+  if (!FDataSet->Active()) throw Exception(GetString(shift, 2077));
+  // The second of two passes uses the answers of the first.
+  if (intCurPassNumber <= 1) FParametersAccepted = AskParameters();
+  if (!FParametersAccepted) {
+    AbandonPreparation();
+    return;
+  }
+  CheckPageLayout();
+
+  TLXPrintComponent::PrepareReport();
+  FReportState = rsPrepare;
+  // The first NewPage then opens a real page and ends no column.
+  intCurColumn = FColumnNumber + 1;
+  TDataSet& data = *FDataSet;
+  {
+    TRunGuard guard(*this, data, Options().Contains(roDisableControls));
+    data.First();
+    UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QString());
+    UpdateControlStates();
+    BeginDoc();
+    for (int bar = 1; bar <= FBarNumber; ++bar) {
+      // Every bar walks all records and prints the objects of its own strip.
+      if (bar > 1) data.First();
+      ResetPrintedValues(rtEndReport, QString());
+      // The reset cleared the variables: they take the first record again, as the objects do.
+      UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QString());
+      UpdateCurValues(-1, -1, uvAllBand, QString(), QString());
+      NewPage(bar > 1);
+      boolWasNewPage = true;
+      while (!data.Eof() && !ProgressCanceled()) PrintRecord();
+      PrintSummary();
+    }
+    EndDoc();
+    ResetPrintedValues(rtEndReport, QString());
+  }
+  intCurPage = 0;
+  intCurBar = 0;
+}
+
+void TLXReport::AdvanceRecord(int FromBand) {
+  TDataSet& data = *FDataSet;
+  data.Next();
+  if (data.Eof()) return;
+  UpdateCurValues(-1, -1, uvWithoutGroupFooter, QString(), QString());
+  // The footers see the next record's group values, so they know whether their group ends.
+  for (int k = FromBand + 1; k < BandCount(); ++k)
+    if (FBands[size_t(k)]->BandType() == btGroupFooter) FBands[size_t(k)]->UpdateGroupValue();
+}
+
+void TLXReport::PrintRecord() {
+  TDataSet& data = *FDataSet;
+  UpdateControlStates();
+  int lastSubDetail = -1;
+  bool hasDetail = false;
+  for (int i = 0; i < BandCount(); ++i) {
+    if (FBands[size_t(i)]->BandType() == btSubDetail) lastSubDetail = i;
+    if (FBands[size_t(i)]->BandType() == btDetail) hasDetail = true;
+  }
+  bool subDetailFollows = false;
+  bool advanced = false;
+  for (int i = 0; i < BandCount() && !ProgressCanceled(); ++i) {
+    TLXRBand* band = FBands[size_t(i)];
+    const TBandType type = band->BandType();
+    // Without a detail band nothing else moves the dataset on: it moves where the details
+    // would stand, so the footers after them see the next record's values.
+    if (!hasDetail && !advanced && type == btGroupFooter) {
+      AdvanceRecord(i - 1);
+      advanced = true;
+    }
+    if (band->IsGroup()) band->UpdateGroupValue();
+    const bool due = type == btDetail || type == btSubDetail ||
+                     (band->IsGroup() && band->ValueChanged()) ||
+                     (type == btGroupFooter && data.Eof());
+    if (due && type == btGroupHeader) {
+      UpdateCurValues(-1, -1, uvOnlyCustomVariables, band->Expression(), QString());
+      UpdateCurValues(-1, -1, uvAllBand, band->Expression(), QString());
+      if ((band->NewPage() && !boolWasNewPage) ||
+          double(intCurHeight) + band->LessThan() > double(intMaxPageHeight) ||
+          (band->NewPageIfNotFit() &&
+           int64_t(intCurHeight) + band->GetFullGroupHeight(intCurHeight, intMaxPageHeight) >
+               intMaxPageHeight))
+        NewPage(false);
+    }
+    TDataSet* own = band->OwnDataset();
+    if (due && type == btSubDetail && own && own != FDataSet) {
+      own->First();
+      while (!own->Eof()) {
+        UpdateCurValues(i, i, uvWithoutGroupFooter, QString(), QString());
+        PrintBandInFlow(band);
+        own->Next();
+      }
+    } else if (due) {
+      PrintBandInFlow(band);
+      if (type == btGroupFooter) ResetPrintedValues(rtEndGroup, band->Expression());
+      if (type == btGroupHeader) band->SetPrevValue(band->CurValue());
+    }
+    if (type == btDetail) subDetailFollows = lastSubDetail > i;
+    if ((type == btDetail && !subDetailFollows) ||
+        (type == btSubDetail && subDetailFollows && i == lastSubDetail)) {
+      AdvanceRecord(i);
+      advanced = true;
+    }
+    if (type == btDetail) boolWasNewPage = false;
+  }
+  if (!hasDetail && !advanced && !data.Eof() && !ProgressCanceled()) AdvanceRecord(-1);
+  // At the end the record pointer stays on the last record, which the values have seen.
+  if (data.Eof()) return;
+  UpdateCurValues(-1, -1, uvOnlyGroupFooter, QString(), QString());
+  UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QString());
+}
+
+void TLXReport::PrintSummary() {
+  TLXRBand* summary = FirstBand(btReportSummary);
+  if (!summary) return;
+  if (summary->NewPage()) NewPage(false);
+  PrintBandInFlow(summary);
+}
+
+}  // namespace lxr
