@@ -35,7 +35,10 @@ inline constexpr const char* kGroup = "customer";
 template <class T>
 T* AddObject(TLXRBand* band, int left, int width, int pointSize = 9, bool bold = false) {
   auto* object = static_cast<T*>(band->Object(band->AddElement(&T::StaticClass())));
+  // Cells of one line: a text too long is cut at the cell's edge, not wrapped.
   object->SetBounds(left, 1, width, kRowHeight - 2);
+  object->SetStretch(false);
+  object->SetWordWrap(false);
   object->Font()->SetName(QStringLiteral("Arial"));
   object->Font()->SetSize(pointSize);
   if (bold) object->Font()->SetStyle(TFontStyles{fsBold});

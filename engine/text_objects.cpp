@@ -97,7 +97,9 @@ int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned 
     const bool design = Designing(ReportState());
     const Variant value = design ? Variant(DisplayName()) : CurValue();
     int height = -2 * frameWidth;
-    if (LXPrintWhen()->RepeatedValues() || ValueChanged() || design) {
+    // An object that does not stretch measures as high as it is, whatever its text.
+    const bool textCounts = !measuring || FStretch;
+    if (textCounts && (LXPrintWhen()->RepeatedValues() || ValueChanged() || design)) {
       const QString text = GetValueForShow(ACanvas, value);
       // Measuring lays the text out where drawing will: inside the frame, so a wrapped text
       // measures the lines it draws.
