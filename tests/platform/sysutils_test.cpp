@@ -201,6 +201,10 @@ TEST_F(SysUtils, FloatToStrOfEverydayNumbersIsTheGeneralForm) {
                                 12345678901234.5,
                                 1234567890123.45,
                                 0.1 + 0.2,
+                                0.99999999999999994,
+                                999999999999999.9,
+                                9.9999999999999999e-5,
+                                0.000999999999999999,
                                 1.0 / 3,
                                 -0.0,
                                 -1234.5,
@@ -210,7 +214,11 @@ TEST_F(SysUtils, FloatToStrOfEverydayNumbersIsTheGeneralForm) {
                                 5e-324,
                                 std::numeric_limits<double>::max()};
   std::mt19937_64 random(7);
+  double sum = 0;  // running sums carry binary noise past fifteen digits
   for (int i = 0; i < 20000; ++i) {
+    sum += double(random() % 200000) / 100;
+    values.push_back(sum);
+    values.push_back(-sum / 1000);
     const double cents = double(std::int64_t(random() % 100000000000ULL)) / 100;
     values.push_back(i % 2 ? cents : -cents);
     values.push_back(std::ldexp(double(random() >> 11), int(random() % 120) - 90));
