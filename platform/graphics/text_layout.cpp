@@ -86,9 +86,10 @@ struct TRange {
 };
 
 // Greedy word wrap: lines break between words at blanks; a word wider than the space stays
-// whole on its own line; blanks at a wrap belong to no line.
-std::vector<TRange> WrapParagraph(const QString& p, int available, const TLineMeasure& measure) {
-  std::vector<TRange> ranges;
+// whole on its own line; blanks at a wrap belong to no line. The lines go to `ranges`.
+void WrapParagraph(const QString& p, int available, const TLineMeasure& measure,
+                   std::vector<TRange>& ranges) {
+  ranges.clear();
   const qsizetype n = p.size();
   qsizetype i = 0;
   while (true) {
@@ -123,7 +124,6 @@ std::vector<TRange> WrapParagraph(const QString& p, int available, const TLineMe
     ranges.push_back({start, end, width});
     if (done) break;
   }
-  return ranges;
 }
 
 }  // namespace
@@ -165,7 +165,11 @@ TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
   int maxWidth = 0;
   for (const QString& source : sources) {
     TParagraph para = (flags & DT_NOPREFIX) ? TParagraph{source, -1} : ResolvePrefixes(source);
-    for (const TRange& r : WrapParagraph(para.Text, available, measure)) {
+    // The lines of one paragraph, in a list kept from call to call: most texts are laid out
+    // without allocating for it.
+    thread_local std::vector<TRange> ranges;
+    WrapParagraph(para.Text, available, measure, ranges);
+    for (const TRange& r : ranges) {
       TTextLine line;
       line.Text = para.Text.mid(r.Start, r.End - r.Start);
       line.Width = r.Width;
