@@ -112,6 +112,21 @@ class TLXPrintBaseComponent : public TComponent {
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
 
+  // --- Prepared-report files
+  // The page store with the document properties, prepared first when it is not (engine/
+  // prepared_file.h has the layout). A page choice lists pages counted from 1 as decimal
+  // texts; null chooses every page. Files are replaced only once completely written.
+  void SavePreparedReportToStream(TStream& AStream);
+  void SavePreparedReport(const QString& FileName);
+  // One file with the chosen pages, or one file per chosen page and bar named by
+  // LXRSeparatePageFileName; no file when no page is chosen.
+  void SavePreparedPages(const QString& FileName, bool IsSeparatePages,
+                         const TStrings* lstValidPages);
+  // Replaces the page store and the document properties with the file's. A damaged file
+  // raises EPreparedFileError and leaves the component as it was.
+  void LoadPreparedReportFromStream(TStream& AStream);
+  void LoadPreparedReport(const QString& FileName);
+
   // --- Page production
   virtual void PrepareReport();
   virtual int GetPageNoCountBy() const { return 1; }
@@ -147,6 +162,23 @@ class TLXPrintBaseComponent : public TComponent {
   // The value of a system-data kind; sdBandLineNo answers `current` unchanged.
   Variant GetSysDataValue(TLXRSysDataType kind, const Variant& current = Variant()) const;
   int GetLanguageShift() const;
+
+  // --- Export
+  // Asks for a format, a file name and pages in the export face of the setup dialog and saves
+  // or exports them. AFileName holds the dialog's file name afterwards (unchanged when the
+  // dialog was cancelled).
+  void SavePageToFile(QString& AFileName);
+  // What SavePageToFile does with the dialog's answers: format 0 is the prepared-report file,
+  // format i the registered filter i - 1 (LXRExports); lstValidPages holds the chosen page
+  // numbers counted from 1.
+  void SavePagesAs(int FormatIndex, const QString& FileName, bool IsSeparatePages,
+                   const TStrings* lstValidPages);
+  // Runs a filter (a class descending from TLXRExport) over the chosen pages, page by page and
+  // bar by bar, into one file or one file per page and bar. Pages the store does not hold are
+  // left out. Raises ELXRExportError on an empty store, a choice naming no page of the store
+  // and a class that is not a filter; an error of the filter passes on after it was freed.
+  void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
+                const TClass* smreFilter);
 
   // --- Settings
   TLXProperty* LXProperty() const { return FLXProperty.get(); }

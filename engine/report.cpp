@@ -10,6 +10,7 @@
 #include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
+#include "engine/utils.h"
 #include "platform/core/filer.h"
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
@@ -454,26 +455,8 @@ void TLXReport::ResetPrintedValues(TResetType ResetType, const QString& GroupNam
 // ---------------------------------------------------------------------------------------------
 // Template files
 
-namespace {
-
-// The product identification that opens every template, UTF-16LE.
-QByteArray TemplateHeader(int languageShift) {
-  const QString text = GetString(languageShift, 1080) + QLatin1Char(' ') +
-                       GetString(languageShift, 1081) + QLatin1Char(' ') +
-                       GetString(languageShift, 1082);
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (QChar c : text) {
-    bytes.append(char(c.unicode() & 0xFF));
-    bytes.append(char(c.unicode() >> 8));
-  }
-  return bytes;
-}
-
-}  // namespace
-
 void TLXReport::SaveReportToStream(TStream& AStream) {
-  const QByteArray header = TemplateHeader(GetLanguageShift());
+  const QByteArray header = TextToUtf16LE(ProductHeaderText(GetLanguageShift()));
   const QByteArray body = ComponentToText(this);
   AStream.WriteInt32(qint32(header.size()));
   AStream.WriteBytes(header);

@@ -1,6 +1,7 @@
 #include "engine/startup.h"
 
 #include "engine/data_manager.h"
+#include "engine/export_base.h"
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
 #include "engine/report.h"
@@ -22,10 +23,12 @@ void InitializeEngine() {
   RegisterShapeClasses();
   InitializeReportUnit();
   RandomizeOnce();
+  InitializeExportUnit();
 }
 
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
+  FinalizeExportUnit();
   FinalizeReportUnit();
   FinalizeProgressDlg();
   FinalizePlatform();

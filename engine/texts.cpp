@@ -193,6 +193,11 @@ QString GetString(int LangShift, int Id) {
   }
 }
 
+QString ProductHeaderText(int LangShift) {
+  return GetString(LangShift, 1080) + QLatin1Char(' ') + GetString(LangShift, 1081) +
+         QLatin1Char(' ') + GetString(LangShift, 1082);
+}
+
 QString GetSysDataName(int LangShift, TLXRSysDataType Kind) {
   const int ordinal = static_cast<int>(Kind);
   if (ordinal < 0 || ordinal >= LXRSysDataTypeCount) return {};

@@ -26,6 +26,10 @@ inline constexpr int LXRLastTextId = 2197;
 // Unknown ids and negative shifts give the empty text; shifts above 8 give English. Never throws.
 QString GetString(int LangShift, int Id);
 
+// Texts 1080, 1081 and 1082 joined by single blanks: the product identification that opens
+// template and prepared-report files.
+QString ProductHeaderText(int LangShift);
+
 // The fifteen kinds of system data.
 LXR_ENUM(TLXRSysDataType, sdDate, sdTime, sdDateTime, sdAuthor, sdReportTitle, sdSubject,
          sdKeywords, sdPageNo, sdPageCount, sdBarNo, sdBarCount, sdColumnNo, sdColumnCount,

@@ -181,6 +181,25 @@ void GetValidPages(const QString& Text, TStrings* List) {
 
 // --- Files ---------------------------------------------------------------------------------
 
+QByteArray TextToUtf16LE(const QString& S) {
+  QByteArray bytes(S.size() * 2, Qt::Uninitialized);
+  char* out = bytes.data();
+  for (QChar c : S) {
+    *out++ = char(c.unicode() & 0xFF);
+    *out++ = char(c.unicode() >> 8);
+  }
+  return bytes;
+}
+
+QString TextFromUtf16LE(QByteArrayView Bytes) {
+  // Unit by unit, so that whatever the file holds (lone surrogates too) comes back unchanged.
+  QString text(Bytes.size() / 2, Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const uchar*>(Bytes.data());
+  for (qsizetype i = 0; i < text.size(); ++i)
+    text[i] = QChar(char16_t(in[2 * i] | in[2 * i + 1] << 8));
+  return text;
+}
+
 QString ReplaceSystemChars(const QString& S) {
   QString result;
   result.reserve(S.size());

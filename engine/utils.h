@@ -5,6 +5,8 @@
 // texts, HTML/XML escaping, temporary file names, a raised border and two dialog helpers.
 // Character positions are 1-based, as in the report model.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -75,6 +77,11 @@ inline constexpr int LXRMaxPageNumber = 100000;
 void GetValidPages(const QString& Text, TStrings* List);
 
 // --- Files ---------------------------------------------------------------------------------
+
+// The text as UTF-16LE bytes without a terminator, two bytes per UTF-16 code unit, and back; a
+// last odd byte is dropped. Template and prepared-report files store their texts so.
+QByteArray TextToUtf16LE(const QString& S);
+QString TextFromUtf16LE(QByteArrayView Bytes);
 
 // S with the characters that HTML and XML files cannot hold as they are written as entities
 // or character references; the result is valid in both.

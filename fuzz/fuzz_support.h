@@ -1,12 +1,14 @@
 #pragma once
 
-// Set-up shared by the fuzz targets that draw.
+// Set-up shared by the fuzz targets that draw or run the engine.
+#include <QApplication>
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "engine/startup.h"
 #include "platform/graphics/qt_canvas.h"
 
 namespace lxr::fuzz {
@@ -26,6 +28,23 @@ inline void StartDrawing(const char* name) {
   QPainter painter(&image);
   TQtCanvas canvas(&painter);
   canvas.TextOut(0, 0, QStringLiteral("Warm-up"));
+}
+
+// Kept to the end of the process, reachable from here (so the leak checker does not count it):
+// the printer the engine set up outlives the static objects that would otherwise be torn down
+// before it.
+inline TEngineScope* gEngine = nullptr;
+
+// A headless application with the engine started, made once from LLVMFuzzerInitialize, with
+// only the built-in virtual printer so runs do not depend on the machine.
+inline void StartEngine(const char* name) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LXR_PRINTER_BACKEND", "virtual");
+  static int argc = 1;
+  static QByteArray arg0(name);
+  static char* argv[] = {arg0.data(), nullptr};
+  static QApplication app(argc, argv);
+  gEngine = new TEngineScope;
 }
 
 }  // namespace lxr::fuzz

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QVector>
 
@@ -98,6 +99,70 @@ TMessageBoxRecorder::TMessageBoxRecorder(TModalResult AAnswer) : Answer(AAnswer)
 
 TMessageBoxRecorder::~TMessageBoxRecorder() {
   SetMessageBoxHandlerForTesting(std::move(FPrevious));
+}
+
+// --- Save-file dialog ---------------------------------------------------------------------
+
+namespace {
+
+TSaveDialogHandler& SaveHandler() {
+  static TSaveDialogHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+QString CaseInsensitivePattern(const QString& Pattern) {
+  if (Pattern == QLatin1String("*.*")) return QStringLiteral("*");
+  QString result;
+  result.reserve(Pattern.size() * 4);
+  for (const QChar c : Pattern) {
+    const QChar lower = c.toLower();
+    const QChar upper = c.toUpper();
+    if (lower == upper) {
+      result += c;
+    } else {
+      result += QLatin1Char('[');
+      result += lower;
+      result += upper;
+      result += QLatin1Char(']');
+    }
+  }
+  return result;
+}
+
+QStringList SaveDialogNameFilters(const QString& Filter) {
+  QStringList result;
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      patterns << CaseInsensitivePattern(pattern.trimmed());
+    result << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return result;
+}
+
+bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName) {
+  if (SaveHandler()) return SaveHandler()(Call, FileName);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  QFileDialog dialog(Call.Parent, Call.Title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(SaveDialogNameFilters(Call.Filter));
+  dialog.setDefaultSuffix(Call.DefaultExt);
+  if (!Call.FileName.isEmpty()) dialog.selectFile(Call.FileName);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  if (FileName) *FileName = chosen.first();
+  return true;
+}
+
+TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler NewHandler) {
+  TSaveDialogHandler previous = std::move(SaveHandler());
+  SaveHandler() = std::move(NewHandler);
+  return previous;
 }
 
 // --- Screen cursor ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/ui/cursors.h"
@@ -63,6 +64,41 @@ class TMessageBoxRecorder {
  private:
   TMessageBoxHandler FPrevious;
 };
+
+// --- Save-file dialog ---------------------------------------------------------------------
+
+// Filter is in the pipe form "Text|patterns|Text|patterns", patterns separated by ";" (as
+// "PDF files|*.PDF|All files (*.*)|*.*"). Patterns match file names in any letter case.
+struct TSaveDialogCall {
+  QWidget* Parent = nullptr;
+  QString Title;
+  QString Filter;
+  // Without the dot; added to a chosen name that has no extension of its own.
+  QString DefaultExt;
+  // The name the dialog starts with.
+  QString FileName;
+};
+
+// Answers true and the chosen name in FileName when the user confirms; false leaves FileName.
+using TSaveDialogHandler = std::function<bool(const TSaveDialogCall&, QString* FileName)>;
+
+bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName);
+TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler Handler);
+
+// The name filters of a pipe-form filter as a file dialog takes them, "Text (patterns)", each
+// pattern's letters written as both cases ("*.LRP" -> "*.[lL][rR][pP]") and "*.*" as "*", so
+// that every file system and dialog matches them regardless of case.
+QStringList SaveDialogNameFilters(const QString& Filter);
+QString CaseInsensitivePattern(const QString& Pattern);
+
+// --- Printer set-up dialog ----------------------------------------------------------------
+
+// Lets the user choose the global printer (Printer()) and its paper and orientation; answers
+// true when confirmed, the choice then made on the global printer. Cancelled, the printer stays.
+using TPrinterSetupHandler = std::function<bool(QWidget* Parent)>;
+
+bool ShowPrinterSetupDialog(QWidget* Parent);
+TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
 
 // --- Screen cursor ------------------------------------------------------------------------
 

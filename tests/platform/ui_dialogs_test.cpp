@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
+#include "platform/printing/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "tests/platform/qstring_printer.h"
@@ -134,6 +146,140 @@ TEST(ShowModalSeam, AScopeHandsTheFormToItsHandlerAndRestoresThePreviousOne) {
   EXPECT_EQ(ShowModal(&form), mrNo) << "the handler before the scope is back";
   EXPECT_EQ(outerCalls, 1);
   SetShowModalHandlerForTesting(std::move(previous));
+}
+
+TEST(SaveDialogFilters, PatternsMatchEveryLetterCaseAndAllFilesMatchNamesWithoutExtension) {
+  EXPECT_EQ(CaseInsensitivePattern("*.LRP"), "*.[lL][rR][pP]");
+  EXPECT_EQ(CaseInsensitivePattern("*.tif"), "*.[tT][iI][fF]");
+  EXPECT_EQ(CaseInsensitivePattern("*.*"), "*");
+  EXPECT_EQ(CaseInsensitivePattern("*.7z"), "*.7[zZ]");
+  EXPECT_EQ(SaveDialogNameFilters("LXReport generated (*.lrp)|*.LRP|All files (*.*)|*.*"),
+            (QStringList{"LXReport generated (*.lrp) (*.[lL][rR][pP])", "All files (*.*) (*)"}));
+  EXPECT_EQ(SaveDialogNameFilters("Pictures|*.BMP;*.emf"),
+            (QStringList{"Pictures (*.[bB][mM][pP] *.[eE][mM][fF])"}));
+  EXPECT_EQ(SaveDialogNameFilters(""), QStringList());
+  EXPECT_EQ(SaveDialogNameFilters("odd entry without patterns"), QStringList());
+
+  // The file system's own matcher, told to respect case, still finds every spelling.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.lrp", "b.LRP", "c.Lrp", "d.pdf", "e.lrpx", "README"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QDir folder(dir.path());
+  EXPECT_EQ(folder.entryList({CaseInsensitivePattern("*.LRP")}, QDir::Files | QDir::CaseSensitive,
+                             QDir::Name),
+            (QStringList{"a.lrp", "b.LRP", "c.Lrp"}));
+  EXPECT_EQ(folder.entryList({CaseInsensitivePattern("*.*")}, QDir::Files, QDir::Name).size(), 6);
+}
+
+TEST(SaveDialogSeam, TheHandlerAnswersAndTheRealDialogOffersTheFiltersAndReturnsTheName) {
+  TSaveDialogCall seen;
+  TSaveDialogHandler previous =
+      SetSaveDialogHandlerForTesting([&seen](const TSaveDialogCall& call, QString* name) {
+        seen = call;
+        *name = QStringLiteral("/tmp/chosen.pdf");
+        return true;
+      });
+  QString name = QStringLiteral("start");
+  EXPECT_TRUE(ShowSaveDialog({nullptr, "Title", "PDF|*.PDF", "PDF", "start.pdf"}, &name));
+  EXPECT_EQ(name, "/tmp/chosen.pdf");
+  EXPECT_EQ(seen.Title, "Title");
+  EXPECT_EQ(seen.FileName, "start.pdf");
+  SetSaveDialogHandlerForTesting(nullptr);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList filters;
+  QString suffix;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(dir.filePath("out"));
+    static_cast<QDialog*>(dialog)->accept();  // through the public slot
+  });
+  TSaveDialogCall call{nullptr, "Save", "PDF files|*.PDF|All files (*.*)|*.*", "PDF",
+                       dir.filePath("first.pdf")};
+  name.clear();
+  EXPECT_TRUE(ShowSaveDialog(call, &name));
+  EXPECT_EQ(filters, (QStringList{"PDF files (*.[pP][dD][fF])", "All files (*.*) (*)"}));
+  EXPECT_EQ(suffix, "PDF");
+  EXPECT_EQ(QFileInfo(name).fileName(), "out.PDF") << "the default extension is added";
+
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget())
+      qobject_cast<QDialog*>(dialog)->reject();
+  });
+  name = QStringLiteral("kept");
+  EXPECT_FALSE(ShowSaveDialog(call, &name));
+  EXPECT_EQ(name, "kept");
+  SetSaveDialogHandlerForTesting(std::move(previous));
+}
+
+class TTwoPrinters : public TVirtualPrinterBackend {
+ public:
+  QStringList PrinterNames() override { return {"First", "Second"}; }
+  QString DefaultPrinterName() override { return "First"; }
+};
+
+class PrinterSetupDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::unique_ptr<TPrinterBackend>> backends;
+    backends.push_back(std::make_unique<TTwoPrinters>());
+    SetPrinterBackendsForTesting(std::move(backends));
+  }
+  void TearDown() override { ResetPrinterBackends(); }
+
+  // Runs the real dialog; Act fills it and answers whether to confirm.
+  static bool Run(std::function<bool(QDialog*)> Act) {
+    QTimer::singleShot(0, [Act] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        ADD_FAILURE() << "no printer set-up dialog";
+        return;
+      }
+      Act(dialog) ? dialog->accept() : dialog->reject();
+    });
+    return ShowPrinterSetupDialog(nullptr);
+  }
+};
+
+TEST_F(PrinterSetupDialogTest, ConfirmedChoiceGoesToTheGlobalPrinterAndCancelLeavesIt) {
+  EXPECT_FALSE(Run([](QDialog* d) {
+    d->findChild<QComboBox*>("cbPrinter")->setCurrentIndex(1);
+    return false;
+  }));
+  EXPECT_EQ(Printer()->PrinterName(), "First");
+
+  EXPECT_TRUE(Run([](QDialog* d) {
+    EXPECT_EQ(d->findChild<QComboBox*>("cbPrinter")->currentText(), "First");
+    EXPECT_EQ(d->findChild<QComboBox*>("cbPaper")->currentText(), "A4");
+    d->findChild<QComboBox*>("cbPrinter")->setCurrentIndex(1);
+    d->findChild<QComboBox*>("cbPaper")->setCurrentText("Letter");
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      if (r->text() == "Landscape") r->setChecked(true);
+    return true;
+  }));
+  EXPECT_EQ(Printer()->PrinterName(), "Second");
+  EXPECT_EQ(Printer()->DeviceMode().dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(Printer()->Orientation(), poLandscape);
+  EXPECT_GT(Printer()->PageWidth(), Printer()->PageHeight());
+
+  int calls = 0;
+  TPrinterSetupHandler previous = SetPrinterSetupHandlerForTesting([&calls](QWidget*) {
+    ++calls;
+    return true;
+  });
+  EXPECT_TRUE(ShowPrinterSetupDialog(nullptr));
+  EXPECT_EQ(calls, 1);
+  SetPrinterSetupHandlerForTesting(std::move(previous));
 }
 
 }  // namespace

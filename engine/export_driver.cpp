@@ -1,0 +1,151 @@
+// The export driver of the print components: the export dialog's answers turned into a
+// prepared-report file or an export run, and the run of one filter over the page store.
+
+#include <QSet>
+
+#include "engine/export_base.h"
+#include "engine/print_base.h"
+#include "engine/print_setup_dialog.h"
+#include "engine/progress_dialog.h"
+#include "platform/core/sysutils.h"
+
+namespace lxr {
+
+namespace {
+
+// Closes the progress dialog however the run ends.
+class TExportProgress {
+ public:
+  TExportProgress(bool show, int shift, const QString& caption, int max) : FShown(show) {
+    if (FShown)
+      CreateProgressDlg(shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, max, 0);
+  }
+  ~TExportProgress() {
+    if (FShown) DestroyProgressDlg();
+  }
+  TExportProgress(const TExportProgress&) = delete;
+  TExportProgress& operator=(const TExportProgress&) = delete;
+
+ private:
+  bool FShown;
+};
+
+}  // namespace
+
+void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
+  const int shift = GetLanguageShift();
+  QList<TExportFormat> formats;
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& entry : *exports)
+      formats.push_back({LXRExportDescription(entry, shift), entry.FileExtension,
+                         LXRExportFilterName(entry, shift), entry.hIcon});
+  TfrmPrintSetup dialog;
+  dialog.SetLangShift(shift);
+  dialog.SetFace(psfExport);
+  dialog.SetExportFormats(formats);
+  if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
+  if (dialog.Execute() != mrOk) return;
+  TStringList pages;
+  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
+  AFileName = dialog.FileName();
+}
+
+void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName,
+                                        bool IsSeparatePages, const TStrings* lstValidPages) {
+  if (FormatIndex == 0) {
+    SavePreparedPages(FileName, IsSeparatePages, lstValidPages);
+    return;
+  }
+  const std::vector<TLXRRegisterExport>* exports = LXRExports();
+  if (!exports || FormatIndex < 0 || FormatIndex > int(exports->size()))
+    throw ELXRExportError(QStringLiteral("There is no export format %1").arg(FormatIndex));
+  const QString& className = (*exports)[FormatIndex - 1].ExportClassName;
+  const TClass* filter = GetLXRExportClass(className);
+  if (!filter)
+    throw ELXRExportError(
+        QStringLiteral("The export filter class %1 is not available").arg(className));
+  ExportTo(FileName, IsSeparatePages, lstValidPages, filter);
+}
+
+void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
+                                     const TStrings* lstValidPages, const TClass* smreFilter) {
+  if (!smreFilter) throw ELXRExportError(QStringLiteral("No export filter class was given"));
+  if (!smreFilter->InheritsFrom(TLXRExport::StaticClass()) || !smreFilter->CanCreate())
+    throw ELXRExportError(
+        QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()));
+  if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"));
+  if (!lstValidPages) throw ELXRExportError(QStringLiteral("No pages were chosen for export"));
+
+  QSet<QString> chosen;
+  for (int i = 0; i < lstValidPages->Count(); ++i) chosen.insert(lstValidPages->Strings(i));
+  const int numPages = NumPages();
+  const int numBars = NumBars();
+  // The chosen pages the store holds in at least one bar; only these take room in one file.
+  std::vector<int> pages;
+  for (int page = 0; page < numPages; ++page) {
+    if (!chosen.contains(QString::number(page + 1))) continue;
+    for (int bar = 0; bar < numBars; ++bar) {
+      if (GetPage(page, bar)) {
+        pages.push_back(page);
+        break;
+      }
+    }
+  }
+  if (pages.empty())
+    throw ELXRExportError(QStringLiteral("None of the pages chosen for export is in the report"));
+
+  // The page size comes from the current page; a store without one (a prepared-report file
+  // holding later pages only) gives the first page exported.
+  const TPageInfo* current = CurrentPage();
+  if (!current) {
+    for (int bar = 0; bar < numBars && !current; ++bar) current = GetPage(pages.front(), bar);
+  }
+
+  std::unique_ptr<TComponent> made(smreFilter->CreateComponent(this));
+  std::unique_ptr<TLXRExport> F(dynamic_cast<TLXRExport*>(made.get()));
+  if (!F)
+    throw ELXRExportError(
+        QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()));
+  made.release();
+  F->SetProperties(FLXProperty.get());
+
+  const int shift = GetLanguageShift();
+  TExportProgress progress(FAnimatedStatus, shift, ProgressCaption(), int(FPages.size()));
+
+  F->intPageWidth = current->PageWidth();
+  F->intPageHeight = current->PageHeight();
+  if (IsSeparatePages) {
+    F->intTotalWidth = current->PageWidth();
+    F->intTotalHeight = current->PageHeight();
+  } else {
+    F->intTotalWidth = numBars * current->PageWidth();
+    F->intTotalHeight = int(pages.size()) * current->PageHeight();
+  }
+
+  F->StartExport();
+  int k = 0;
+  for (int page : pages) {
+    for (int bar = 0; bar < numBars; ++bar) {
+      if (FAnimatedStatus)
+        UpdateProgressDlg(Format(GetString(shift, 2075), {page + 1, bar + 1}),
+                          numBars * page + bar);
+      const TPageInfo* info = GetPage(page, bar);
+      if (!info) continue;  // a shorter bar has no such page
+      const TMetafile& M = *info->Data();
+      F->NewPage(page, bar);
+      if (!IsSeparatePages) {
+        F->SetOffsetX(M.Width() * bar);
+        F->SetOffsetY(M.Height() * k);
+      }
+      EnumerateForExport(*F, M);
+      F->PageProcessed(M);
+      if (IsSeparatePages) F->SaveToFile(LXRSeparatePageFileName(FName, page, bar));
+    }
+    ++k;
+  }
+  if (!IsSeparatePages) F->SaveToFile(FName);
+  F->EndExport();
+}
+
+}  // namespace lxr

@@ -1,0 +1,38 @@
+#pragma once
+
+// Prepared-report files (".lrp"): a prepared report stored without its data or layout, to be
+// shown, printed or exported later. The TLXPrintBaseComponent methods that write and read them
+// are declared in print_base.h and implemented in prepared_file.cpp.
+//
+// Every integer is a signed 32-bit little-endian number; a text is its byte count B followed by
+// B bytes of UTF-16LE without a terminator. The file holds, in this order:
+//   the signature text "LXRP" + ProductHeaderText; a reserved text of 200 blanks;
+//   the texts Author, Keywords, Subject and Title; P, the number of pages; R, the number of bars;
+//   P x R page records, page by page and within a page bar by bar, each: page number and bar
+//   number (from 0), page width and height (screen pixels), offsets left, right, top and bottom,
+//   then the page's enhanced metafile, whose header gives its length.
+// A page and bar that the store lacks (a composite of reports with different bar counts) is
+// written as a placeholder record: page and bar number -1 and an empty metafile. Readers skip it.
+
+#include <QString>
+
+#include "platform/core/exceptions.h"
+
+namespace lxr {
+
+inline constexpr char LXRPreparedExtension[] = ".lrp";
+inline constexpr int LXRPreparedReservedLength = 200;
+
+// A prepared-report file that cannot be read. Offset is the byte where the fault lies, counted
+// from where reading began (the start of the file).
+class EPreparedFileError : public EReadError {
+ public:
+  EPreparedFileError(QString message, qint64 offset)
+      : EReadError(std::move(message)), FOffset(offset) {}
+  qint64 Offset() const { return FOffset; }
+
+ private:
+  qint64 FOffset;
+};
+
+}  // namespace lxr

@@ -1,0 +1,281 @@
+// The export driver: a filter driven over the page store, page by page and bar by bar, into one
+// file or a file per page and bar, and the errors of a run that cannot start or fails midway.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "engine/export_base.h"
+#include "engine/print_base.h"
+#include "engine/print_setup_dialog.h"
+#include "engine/progress_dialog.h"
+#include "engine/report.h"
+#include "engine/utils.h"
+#include "platform/core/exceptions.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/ui/form.h"
+#include "tests/engine/export_fixture.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+using test::ResetRecordingExport;
+using test::TRecordingExport;
+
+// Makes the given number of pages in each bar, a line of text on each.
+class TPages : public TLXPrintComponent {
+ public:
+  explicit TPages(std::vector<int> barPages) : TLXPrintComponent(nullptr), FBarPages(barPages) {
+    SetAnimatedStatus(false);
+  }
+  void PrepareReport() override {
+    TLXPrintComponent::PrepareReport();
+    BeginDoc();
+    for (size_t bar = 0; bar < FBarPages.size(); ++bar) {
+      for (int i = 0; i < FBarPages[bar]; ++i) {
+        NewPage(bar > 0 && i == 0);
+        MFCanvas()->TextOut(100, 100, QStringLiteral("Page %1 of bar %2").arg(i + 1).arg(bar));
+      }
+    }
+    EndDoc();
+    intCurPage = 0;
+    intCurBar = 0;
+  }
+
+ private:
+  std::vector<int> FBarPages;
+};
+
+class ExportDriver : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRecordingExport(); }
+  void TearDown() override { ResetRecordingExport(); }
+
+  static std::unique_ptr<TPages> Prepared(std::vector<int> barPages) {
+    auto p = std::make_unique<TPages>(std::move(barPages));
+    p->Prepare();
+    W = p->GetPage(0, 0)->PageWidth();
+    H = p->GetPage(0, 0)->PageHeight();
+    return p;
+  }
+  static std::unique_ptr<TStringList> Choice(const QString& range) {
+    auto list = std::make_unique<TStringList>();
+    GetValidPages(range, list.get());
+    return list;
+  }
+  static QString At(int x, int y) { return QStringLiteral("at %1,%2").arg(x).arg(y); }
+  static std::vector<QString>& Log() { return TRecordingExport::Log(); }
+
+  static inline int W = 0, H = 0;
+  const TClass* Filter = &TRecordingExport::StaticClass();
+};
+
+TEST_F(ExportDriver, OneFileStacksTheChosenPagesAndPutsBarsSideBySide) {
+  auto p = Prepared({5, 5});
+  p->LXProperty()->SetTitle(QStringLiteral("Sales"));
+  ASSERT_GT(W, 0);
+  p->ExportTo(QStringLiteral("/tmp/out.pdf"), false, Choice(QStringLiteral("3-4")).get(), Filter);
+  const std::vector<QString> expected = {
+      "Create",
+      QStringLiteral("Start page %1x%2 total %3x%4").arg(W).arg(H).arg(2 * W).arg(2 * H),
+      "NewPage 2,0",
+      "Page 2,0 all records " + At(0, 0),
+      "NewPage 2,1",
+      "Page 2,1 all records " + At(W, 0),
+      "NewPage 3,0",
+      "Page 3,0 all records " + At(0, H),
+      "NewPage 3,1",
+      "Page 3,1 all records " + At(W, H),
+      "Save /tmp/out.pdf " + At(W, H),
+      "End",
+      "Free"};
+  EXPECT_EQ(Log(), expected);
+  // Owned by the component while it runs, with a copy of its document properties.
+  EXPECT_EQ(TRecordingExport::StartOwner, p.get());
+  EXPECT_EQ(TRecordingExport::StartTitle, QStringLiteral("Sales"));
+  EXPECT_EQ(p->ComponentCount(), 0);
+  EXPECT_EQ(TRecordingExport::Alive, 0);
+}
+
+TEST_F(ExportDriver, SeparateFilesAreSavedRightAfterTheirPage) {
+  auto p = Prepared({3, 3});
+  p->ExportTo(QStringLiteral("/tmp/a.b/name.pdf"), true, Choice(QStringLiteral("2")).get(), Filter);
+  const std::vector<QString> expected = {
+      "Create",
+      QStringLiteral("Start page %1x%2 total %1x%2").arg(W).arg(H),
+      "NewPage 1,0",
+      "Page 1,0 all records " + At(0, 0),
+      "Save /tmp/a.b/name1_0.pdf " + At(0, 0),
+      "NewPage 1,1",
+      "Page 1,1 all records " + At(0, 0),
+      "Save /tmp/a.b/name1_1.pdf " + At(0, 0),
+      "End",
+      "Free"};
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(ExportDriver, PagesTheStoreDoesNotHoldTakeNoRoom) {
+  // Bar 1 is shorter; page 9 of the choice does not exist at all.
+  auto p = Prepared({3, 1});
+  p->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1,3,9")).get(), Filter);
+  const std::vector<QString> expected = {
+      "Create",
+      QStringLiteral("Start page %1x%2 total %3x%4").arg(W).arg(H).arg(2 * W).arg(2 * H),
+      "NewPage 0,0",
+      "Page 0,0 all records " + At(0, 0),
+      "NewPage 0,1",
+      "Page 0,1 all records " + At(W, 0),
+      "NewPage 2,0",
+      "Page 2,0 all records " + At(0, H),
+      "Save out " + At(0, H),
+      "End",
+      "Free"};
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(ExportDriver, AStoreWithoutTheCurrentPageTakesTheSizeOfTheFirstExportedPage) {
+  // A store holding only later pages, as a prepared-report file of pages 2 and 3 gives.
+  TPages p({});
+  for (int n : {1, 2}) {
+    auto page = std::make_unique<TPageInfo>();
+    page->intNumPage = n;
+    page->SetPageWidth(300);
+    page->SetPageHeight(200);
+    TMetafileCanvas(page->Data(), QString(), QString()).TextOut(10, 10, QStringLiteral("x"));
+    p.AddPage(std::move(page));
+  }
+  p.intCurPage = 0;
+  ASSERT_EQ(p.CurrentPage(), nullptr);
+  p.ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-3")).get(), Filter);
+  ASSERT_GE(Log().size(), 2u);
+  EXPECT_EQ(Log()[1], QStringLiteral("Start page 300x200 total 300x400"));
+  EXPECT_EQ(Log()[5], "Page 2,0 all records " + At(0, 200));
+}
+
+TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
+  auto p = Prepared({2});
+  TPages empty({});
+  auto none = Choice(QString());
+  auto late = Choice(QStringLiteral("7-9"));
+  auto first = Choice(QStringLiteral("1"));
+  struct Case {
+    const char* name;
+    TLXPrintBaseComponent* component;
+    const TStrings* pages;
+    const TClass* filter;
+    const char* message;
+  } cases[] = {
+      {"empty store", &empty, first.get(), Filter, "There are no pages to export"},
+      {"no choice", p.get(), nullptr, Filter, "No pages were chosen for export"},
+      {"empty choice", p.get(), none.get(), Filter,
+       "None of the pages chosen for export is in the report"},
+      {"pages past the end", p.get(), late.get(), Filter,
+       "None of the pages chosen for export is in the report"},
+      {"no class", p.get(), first.get(), nullptr, "No export filter class was given"},
+      {"not a filter", p.get(), first.get(), &TLXReport::StaticClass(),
+       "TLXReport is not an export filter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.component->ExportTo(QStringLiteral("out"), false, c.pages, c.filter);
+      ADD_FAILURE() << "no error";
+    } catch (const ELXRExportError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(Log().empty());
+  }
+}
+
+TEST_F(ExportDriver, AFilterFailingMidwayIsFreedAndItsErrorReachesTheCaller) {
+  auto p = Prepared({3});
+  p->SetAnimatedStatus(true);
+  TRecordingExport::FailOnPage = 1;
+  try {
+    p->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-3")).get(), Filter);
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("filter failed"));
+  }
+  const std::vector<QString> expected = {
+      "Create",      QStringLiteral("Start page %1x%2 total %1x%3").arg(W).arg(H).arg(3 * H),
+      "NewPage 0,0", "Page 0,0 all records " + At(0, 0),
+      "NewPage 1,0", "Page 1,0 all records " + At(0, H),
+      "Free"};
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(TRecordingExport::Alive, 0);
+  EXPECT_EQ(p->ComponentCount(), 0);
+  EXPECT_EQ(ProgressDlg(), nullptr);  // the progress dialog is closed too
+}
+
+TEST_F(ExportDriver, ProgressShowsThePageAndBarBeingExported) {
+  auto p = Prepared({2, 2});
+  p->SetAnimatedStatus(true);
+  p->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-2")).get(), Filter);
+  const std::vector<QString> expected = {
+      "Exporting 1 page on the 1st bar...", "Exporting 1 page on the 2st bar...",
+      "Exporting 2 page on the 1st bar...", "Exporting 2 page on the 2st bar..."};
+  EXPECT_EQ(TRecordingExport::ProgressTexts, expected);
+  EXPECT_EQ(ProgressDlg(), nullptr);
+}
+
+TEST_F(ExportDriver, SavePagesAsRunsTheRegisteredFilterOfTheFormat) {
+  auto p = Prepared({2});
+  RegisterLXRExport(Filter, QStringLiteral("REC"), 0, QStringLiteral("Recording"), 0,
+                    QStringLiteral("Recording (*.rec)"), 0);
+  const int format = int(LXRExports()->size());  // entry 0 is the prepared-report file
+  p->SavePagesAs(format, QStringLiteral("out.rec"), false, Choice(QStringLiteral("2")).get());
+  EXPECT_EQ(Log().at(2), QStringLiteral("NewPage 1,0"));
+  EXPECT_THROW(p->SavePagesAs(format + 1, QStringLiteral("out.rec"), false,
+                              Choice(QStringLiteral("2")).get()),
+               ELXRExportError);
+  UnRegisterLXRExport(Filter);
+  EXPECT_THROW(
+      p->SavePagesAs(format, QStringLiteral("out.rec"), false, Choice(QStringLiteral("2")).get()),
+      ELXRExportError);
+}
+
+// The export dialog chooses the format, the file and the pages; a cancelled dialog exports
+// nothing and leaves the name alone.
+TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
+  auto p = Prepared({2});
+  RegisterLXRExport(Filter, QStringLiteral("REC"), 0, QStringLiteral("Recording"), 0,
+                    QStringLiteral("Recording"), 0);
+  const int format = int(LXRExports()->size());
+  TModalResult answer = mrCancel;
+  TShowModalScope scope([&](QDialog* form) {
+    auto* dialog = static_cast<TfrmPrintSetup*>(form);
+    dialog->cbExportType->setCurrentIndex(format);
+    dialog->rbRange->setChecked(true);
+    dialog->edPages->setText(QStringLiteral("2"));
+    return answer;
+  });
+  QString name = QStringLiteral("/tmp/out");
+  p->SavePageToFile(name);
+  EXPECT_EQ(name, QStringLiteral("/tmp/out"));
+  EXPECT_TRUE(Log().empty());
+
+  answer = mrOk;
+  p->SavePageToFile(name);
+  EXPECT_EQ(name, QStringLiteral("/tmp/out.REC"));
+  EXPECT_EQ(Log().at(2), QStringLiteral("NewPage 1,0"));
+  UnRegisterLXRExport(Filter);
+}
+
+TEST_F(ExportDriver, FormatZeroWritesAPreparedReportFile) {
+  auto p = Prepared({3});
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.lrp"));
+  p->SavePagesAs(0, file, false, Choice(QStringLiteral("2,3")).get());
+  TLXPrintComponent copy(nullptr);
+  copy.LoadPreparedReport(file);
+  EXPECT_EQ(copy.Pages().size(), 2u);
+  EXPECT_TRUE(Log().empty());  // no filter ran
+}
+
+}  // namespace
+}  // namespace lxr
