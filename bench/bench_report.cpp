@@ -1,6 +1,7 @@
 // The standard orders report rendered from its template (examples/orders.lxr) over an SQLite
 // database of generated orders, read through TSQLQuery sorted by customer and id, prepared in
-// two passes and, with --pdf, written to PDF by playing every page onto a PDF painter. Prints
+// two passes, saved as a prepared-report file (.lrp) and, with --pdf, written to PDF by playing
+// every page onto a PDF painter. Prints
 // seconds per phase (median of the runs), pages, pages per second and peak memory; the last
 // line is the one outside scripts read:
 //
@@ -54,9 +55,9 @@ double Median(std::vector<double> values) {
 }
 
 struct Run {
-  double read = 0, load = 0, prepare = 0, pdf = 0;
+  double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
   int pages = 0;
-  qint64 emfBytes = 0, pdfBytes = 0;
+  qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
 
 // Every page played onto a PDF painter at screen resolution.
@@ -74,7 +75,8 @@ void WritePdf(const lxr::TLXReport& report, const QString& path) {
   }
 }
 
-Run RunOnce(int rows, const QString& db, const QString& templatePath, const QString& pdfPath) {
+Run RunOnce(int rows, const QString& db, const QString& templatePath, const QString& lrpPath,
+            const QString& pdfPath) {
   Run r;
   lxr::TSQLConnection connection(nullptr);
   connection.SetDatabaseName(db);
@@ -105,6 +107,11 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   r.prepare = SecondsSince(start);
   r.pages = report.NumPages();
   for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
+
+  start = Clock::now();
+  report.SavePreparedReport(lrpPath);
+  r.lrp = SecondsSince(start);
+  r.lrpBytes = QFileInfo(lrpPath).size();
 
   if (!pdfPath.isEmpty()) {
     start = Clock::now();
@@ -160,13 +167,15 @@ int main(int argc, char** argv) {
   try {
     if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
     lxr::TEngineScope engine;
-    std::vector<double> read, load, prepare, export_;
+    const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
+    std::vector<double> read, load, prepare, save, export_;
     Run last;
     for (int run = 0; run < runs; ++run) {
-      last = RunOnce(rows, db, templatePath, pdf);
+      last = RunOnce(rows, db, templatePath, lrp, pdf);
       read.push_back(last.read);
       load.push_back(last.load);
       prepare.push_back(last.prepare);
+      save.push_back(last.lrp);
       export_.push_back(last.pdf);
     }
     const double prepareS = Median(prepare), exportS = Median(export_);
@@ -175,8 +184,10 @@ int main(int argc, char** argv) {
     std::printf("  pages            %d\n", last.pages);
     std::printf("  read rows        %.3f s\n", Median(read));
     std::printf("  load template    %.3f s\n", Median(load));
-    std::printf("  prepare, 2 passes %.3f s  (%.0f pages/s)\n", prepareS,
+    std::printf("  prepare          %.3f s  (%.0f pages/s, two passes)\n", prepareS,
                 prepareS > 0 ? last.pages / prepareS : 0.0);
+    std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
+                last.lrpBytes / std::max(1, last.pages));
     if (!pdf.isEmpty())
       std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", exportS,
                   exportS > 0 ? last.pages / exportS : 0.0,
