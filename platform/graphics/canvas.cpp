@@ -163,6 +163,7 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
     // One text record per line: the runs between tabs become one string whose advances carry
     // the gaps to the tab stops.
     TTextOut t = MakeTextOut(line.X, line.Y, QString());
+    t.Dx.reserve(size_t(line.Text.size()));
     bool started = false;
     for (const TTextRun& run : line.Runs) {
       if (run.Text.isEmpty()) continue;
