@@ -78,7 +78,9 @@ TLXRBand::~TLXRBand() {
 }
 
 TLXReport* TLXRBand::OwnerReport() const {
-  return dynamic_cast<TLXReport*>(LXReport());
+  // A report is its own print component; other links are not reports.
+  TLXRReportLink* link = LXReport();
+  return link ? ObjectAs<TLXReport>(link->PrintComponent()) : nullptr;
 }
 
 void TLXRBand::Notification(TComponent* component, TOperation operation) {
@@ -207,8 +209,8 @@ int TLXRBand::GetLinkedFooterIndex() const {
 
 void TLXRBand::UpdateGroupValue() {
   if (!IsGroup()) return;
-  SetCurValue(GetCalculatedValue(DataManager(), FExpression, QString(), ctNothing, PrevValue(),
-                                 CurValue(), VariableResolver()));
+  TExprParser& parser = FGroupTree.Get(DataManager(), FExpression, VariableResolver());
+  SetCurValue(GetCalculatedValue(parser, QString(), ctNothing, PrevValue(), CurValue()));
   if (FBandType != btGroupHeader) return;
   const int footer = GetLinkedFooterIndex();
   if (footer >= 0) OwnerReport()->GetBand(footer)->SetPrevValue(CurValue());
@@ -260,7 +262,11 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
       Draw(*canvas, r, 0, Flags);
       top = std::max(Top, 0);
     }
-    for (int i = 0; i < Objects.Count(); ++i) {
+    // A band that does not stretch is as high as it is: measuring it asks its objects nothing,
+    // unless the program watches them being measured.
+    const bool askObjects =
+        !measuring || FStretch || report->BeforeControlPrint || report->AfterControlPrint;
+    for (int i = 0; askObjects && i < Objects.Count(); ++i) {
       TLXRControl* object = Object(i);
       if (report->BeforeControlPrint) report->BeforeControlPrint(report, object, measuring);
       bool print = object->Visible() && object->CanBePrinted();
@@ -268,7 +274,7 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
       if (print) {
         const int x = InStrip(object->Left(), barWidth) + columnLeft;
         const int height =
-            FStretch && !dynamic_cast<TLXRImage*>(object) ? Bottom - top : object->Height();
+            FStretch && !ObjectAs<TLXRImage>(object) ? Bottom - top : object->Height();
         TRect r{x, top, x + object->Width(), top + height};
         const TLXRObjectPosition position = object->ObjectPosition();
         if (!measuring) {
@@ -292,7 +298,7 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
           }
           r.Bottom = r.Top + d;
           // A shape stretched to the band's height reaches the bottom of a band that grew.
-          if (auto* shape = dynamic_cast<TLXRShape*>(object); shape && shape->Stretch() == ssHeight)
+          if (auto* shape = ObjectAs<TLXRShape>(object); shape && shape->Stretch() == ssHeight)
             r.Bottom = Bottom;
         }
         int h = object->Draw(*canvas, r, result, Flags);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/control.h"
+#include "engine/parsed_expression.h"
 
 namespace lxr {
 
@@ -126,6 +127,8 @@ class TLXRBand : public TLXRControl, public TLXRBandLink {
   int FLineNo = 0;
   QString FOutlineExpression;
   TDataSet* FDataset = nullptr;
+  // The group expression, parsed once for all records.
+  TLXRParsedExpression FGroupTree;
 };
 
 }  // namespace lxr

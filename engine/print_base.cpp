@@ -230,9 +230,12 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   intMaxPageHeight = added->PageHeight() - added->OffsetBottom;
 
   ClosePageCanvas();
+  // Pages of one report are much alike: the last page's size is room enough for this one.
+  qsizetype expected = 0;
+  if (FPages.size() > 1) expected = FPages[FPages.size() - 2]->Data()->Data().size();
   // A measuring canvas keeps the drawing state and measures text, but records nothing.
   FMFCanvas = std::make_unique<TMetafileCanvas>(FMeasuring ? nullptr : added->Data(),
-                                                GetString(0, 1080), FProductVersion);
+                                                GetString(0, 1080), FProductVersion, expected);
   FFrame->DrawFrame(*FMFCanvas,
                     {added->OffsetLeft, added->OffsetTop, added->PageWidth() - added->OffsetRight,
                      added->PageHeight() - added->OffsetBottom});

@@ -406,10 +406,10 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
       continue;
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
-      if (auto* expression = dynamic_cast<TLXRExpression*>(object)) {
+      if (auto* expression = ObjectAs<TLXRExpression>(object)) {
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           expression->UpdateCurValue();
-      } else if (dynamic_cast<TLXRLabel*>(object)) {
+      } else if (ObjectAs<TLXRLabel>(object)) {
         object->UpdateCurValue();
       }
     }
@@ -431,7 +431,7 @@ void TLXReport::ResetPrintedValues(TResetType ResetType, const QString& GroupNam
       clear(band);
     }
     for (int i = 0; i < band->Objects.Count(); ++i) {
-      auto* expression = dynamic_cast<TLXRExpression*>(band->Object(i));
+      auto* expression = ObjectAs<TLXRExpression>(band->Object(i));
       if (!expression) continue;
       const TLXRCalculation* calc = expression->Calculation();
       if (ResetType == rtEndReport ||

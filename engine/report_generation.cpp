@@ -106,7 +106,7 @@ void TLXReport::NewPage(bool isNewBar) {
 
   for (TLXRBand* band : FBands)
     for (int i = 0; i < band->Objects.Count(); ++i)
-      if (auto* sysData = dynamic_cast<TLXRSysData*>(band->Object(i))) {
+      if (auto* sysData = ObjectAs<TLXRSysData>(band->Object(i))) {
         const TLXRSysDataType kind = sysData->SysData();
         if (kind == sdPageNo || kind == sdBarNo || kind == sdColumnNo) sysData->UpdateCurValue();
       }

@@ -100,6 +100,13 @@ class TClass {
   mutable std::vector<const TPropInfo*> FAllProps;
 };
 
+// The object as a T when its class is T or descends from it, else null: the "is" and "as" of the
+// object model, a walk up the metaclasses instead of a dynamic_cast comparing type names.
+template <class T, class From>
+T* ObjectAs(From* object) {
+  return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
+}
+
 // The common event: something happened to the sender.
 using TNotifyEvent = std::function<void(TObject* sender)>;
 

@@ -69,7 +69,7 @@ TLogFontW LogFontOf(const TFont& font) {
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, const QString& createdBy,
-                                 const QString& description)
+                                 const QString& description, qsizetype ExpectedSize)
     : FMetafile(metafile), FCreatedBy(createdBy), FDescription(description) {
   FHandles.push_back(true);  // index 0 is the metafile itself
   if (FMetafile) {
@@ -77,7 +77,8 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, const QString& createdBy,
     // The records stay four-byte aligned within the buffer, as within the metafile.
     FRecordsStart = kEmfHeaderExt2Size + 2 * (createdBy.size() + description.size() + 3) + 4;
     FRecordsStart = (FRecordsStart + 3) & ~qsizetype(3);
-    FRecords.reserve(FRecordsStart + 16384);
+    // An eighth more than expected: a page a little larger than the last one still fits.
+    FRecords.reserve(FRecordsStart + std::max<qsizetype>(16384, ExpectedSize + ExpectedSize / 8));
     FRecords.resize(FRecordsStart);
   }
 }

@@ -73,7 +73,10 @@ TLogFontW LogFontOf(const TFont& font);
 class TMetafileCanvas : public TCanvas {
   LXR_OBJECT(TMetafileCanvas, TCanvas)
  public:
-  TMetafileCanvas(TMetafile* metafile, const QString& createdBy, const QString& description);
+  // ExpectedSize: the bytes the page will likely take (a previous page's), so the recording
+  // grows into room kept from the start instead of being copied as it grows.
+  TMetafileCanvas(TMetafile* metafile, const QString& createdBy, const QString& description,
+                  qsizetype ExpectedSize = 0);
   ~TMetafileCanvas() override;
 
   TMetafile* Metafile() const { return FMetafile; }

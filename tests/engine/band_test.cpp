@@ -80,14 +80,15 @@ TEST_F(BandPrint, HeightOfFixedAndStretchingBands) {
   auto* probe = Add<TProbe>(Detail);
   probe->SetBounds(10, 5, 50, 20);
   probe->Answer = 12;
-  // A fixed band answers its own height whatever its objects need.
+  // A fixed band answers its own height whatever its objects need, without asking them.
   EXPECT_EQ(Detail->PrintBand(100, 160, LXRMeasureOnly), 60);
+  EXPECT_TRUE(probe->Calls.empty());
   // A stretching band answers the lowest object bottom, here less than its design height.
   Detail->SetStretch(true);
   EXPECT_EQ(Detail->PrintBand(100, 160, LXRMeasureOnly), 17);
-  ASSERT_EQ(probe->Calls.size(), 2u);
+  ASSERT_EQ(probe->Calls.size(), 1u);
   // Stretched objects are given the band's whole range.
-  EXPECT_EQ(probe->Calls[1].Rect, (TRect{17, 100, 67, 160}));
+  EXPECT_EQ(probe->Calls[0].Rect, (TRect{17, 100, 67, 160}));
   EXPECT_EQ(Detail->LineNo(), 2);  // every measuring call counts a printing
 }
 
