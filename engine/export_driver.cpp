@@ -54,9 +54,8 @@ void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
 void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName,
                                         bool IsSeparatePages, const TStrings* lstValidPages) {
   if (FormatIndex == 0) {
-    // The prepared-report file writer (engine/prepared_file.h) goes here:
-    //   SavePreparedPages(FileName, IsSeparatePages, lstValidPages);
-    throw ELXRExportError(QStringLiteral("Prepared-report files cannot be written yet"));
+    SavePreparedPages(FileName, IsSeparatePages, lstValidPages);
+    return;
   }
   const std::vector<TLXRRegisterExport>* exports = LXRExports();
   if (!exports || FormatIndex < 0 || FormatIndex > int(exports->size()))
