@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
@@ -236,6 +237,22 @@ TEST_F(ExportDriver, SavePagesAsRunsTheRegisteredFilterOfTheFormat) {
   EXPECT_THROW(
       p->SavePagesAs(format, QStringLiteral("out.rec"), false, Choice(QStringLiteral("2")).get()),
       ELXRExportError);
+}
+
+// Format 0 of the list is the prepared-report file: the chosen pages are stored, not exported.
+TEST_F(ExportDriver, SavePagesAsFormatZeroWritesAPreparedReportFile) {
+  auto p = Prepared({3});
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("chosen.lrp"));
+  p->SavePagesAs(0, file, false, Choice(QStringLiteral("2-3")).get());
+  EXPECT_TRUE(Log().empty());
+  auto back = Prepared({1});
+  back->LoadPreparedReport(file);
+  // The pages keep their numbers; the first was not chosen.
+  EXPECT_EQ(back->GetPage(0, 0), nullptr);
+  EXPECT_NE(back->GetPage(1, 0), nullptr);
+  EXPECT_NE(back->GetPage(2, 0), nullptr);
 }
 
 // The export dialog chooses the format, the file and the pages; a cancelled dialog exports

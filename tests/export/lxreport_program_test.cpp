@@ -148,6 +148,41 @@ TEST_F(LxreportProgram, PagesAndSeparateFiles) {
   EXPECT_FALSE(QFile::exists(Out("l3_0.txt")));
 }
 
+TEST_F(LxreportProgram, ParametersComeFromTheCommandLineNeverFromADialog) {
+  // The label sheet with a parameter that is always asked, printed before each name.
+  QFile source(Example("customer_labels.lxr"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QByteArray text = source.readAll();
+  ASSERT_TRUE(text.contains("  DataSet = Customers\n"));
+  ASSERT_TRUE(text.contains("Expression = 'Name'"));
+  text.replace("  DataSet = Customers\n",
+               "  DataSet = Customers\n  Parameters = <\n    item\n      Name = 'Heading'\n"
+               "      ParameterMode = pmAskAlways\n    end>\n");
+  text.replace("Expression = 'Name'", "Expression = 'Heading + Name'");
+  QFile withParameter(Out("heading.lxr"));
+  ASSERT_TRUE(withParameter.open(QIODevice::WriteOnly));
+  withParameter.write(text);
+  withParameter.close();
+  const QStringList base{"export", Out("heading.lxr"),          "-o",        Out("h.csv"),
+                         "--db",   QStringLiteral(LXR_DEMO_DB), "--dataset", kLabels};
+
+  TRun run = Lxreport(base);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains("--param Heading=")) << run.Err.toStdString();
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Other=1");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains("no parameter 'Other'")) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("h.csv")));
+
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Heading=Dear ");
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile csv(Out("h.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(csv.readAll().startsWith("Dear Ada Andersen;Dear Ada Ivanova\r\n"));
+}
+
 TEST_F(LxreportProgram, DemoWritesEveryTemplateInEveryFormat) {
   const TRun run =
       Lxreport({"demo", QStringLiteral(LXR_EXAMPLES_DIR), QStringLiteral(LXR_DEMO_DB), Dir.path()});
