@@ -469,19 +469,36 @@ QString TDisplayFormat::ApplyDateTime(const QString& value, const TFormatSetting
 
 // ---- GetTextByFormat ----------------------------------------------------------------------
 
+namespace {
+
+// A report prints the same few formats over and over: each is read once.
+const TDisplayFormat& ReadFormat(const QString& Format) {
+  thread_local QHash<QString, TDisplayFormat> formats;
+  auto it = formats.constFind(Format);
+  if (it == formats.constEnd()) {
+    if (formats.size() >= 256) formats.clear();
+    it = formats.insert(Format, TDisplayFormat(Format));
+  }
+  return *it;
+}
+
+}  // namespace
+
 QString GetTextByFormat(const QString& Value, const QString& Format, int Len) {
   if (Format.isEmpty()) return Value;
   try {
-    // A report prints the same few formats over and over: each is read once.
-    thread_local QHash<QString, TDisplayFormat> formats;
-    auto it = formats.constFind(Format);
-    if (it == formats.constEnd()) {
-      if (formats.size() >= 256) formats.clear();
-      it = formats.insert(Format, TDisplayFormat(Format));
-    }
-    return it->Apply(Value, Len, FormatSettings());
+    return ReadFormat(Format).Apply(Value, Len, FormatSettings());
   } catch (const std::exception&) {
     return Value;
+  }
+}
+
+bool FormatUsesWidth(const QString& Format) {
+  if (Format.isEmpty()) return false;
+  try {
+    return ReadFormat(Format).UsesWidth();
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -32,6 +32,8 @@ class TDisplayFormat {
 
   // The text to print for Value (see GetTextByFormat); raises what the platform routines raise.
   QString Apply(const QString& value, int len, const TFormatSettings& settings) const;
+  // Whether Apply pads to len.
+  bool UsesWidth() const { return FFamily == Family::Number && FLeadingZeros; }
 
  private:
   enum class Family : char { None, Text, Number, DateTime };
@@ -82,5 +84,8 @@ class TDisplayFormat {
 // that is not a number) or any other failure inside, give Value unchanged. Reads the
 // process-wide settings and never changes them. Formats are read once and kept.
 QString GetTextByFormat(const QString& Value, const QString& Format, int Len);
+// Whether Len changes what GetTextByFormat gives under Format ("@NL"), so callers measure the
+// object only when it does.
+bool FormatUsesWidth(const QString& Format);
 
 }  // namespace lxr

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/export_base.h"
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -187,15 +188,6 @@ class TPreparedReader {
 
 }  // namespace
 
-QString PreparedPageFileName(const QString& FileName, int Page, int Bar) {
-  // Only the name is split: a point in a folder name must not carry the numbers into the folder.
-  const qsizetype nameStart = FileName.lastIndexOf(QLatin1Char('/')) + 1;
-  qsizetype point = FileName.indexOf(QLatin1Char('.'), nameStart);
-  if (point < 0) point = FileName.size();
-  return FileName.left(point) + QString::number(Page) + QLatin1Char('_') + QString::number(Bar) +
-         FileName.mid(point);
-}
-
 void TLXPrintBaseComponent::SavePreparedReportToStream(TStream& AStream) {
   if (!Prepared()) PrepareReport();
   if (!Prepared()) return;
@@ -231,7 +223,7 @@ void TLXPrintBaseComponent::SavePreparedPages(const QString& FileName, bool IsSe
       // A file holding only a placeholder would show nothing: a missing bar gets no file.
       const TPageInfo* info = GetPage(page, bar);
       if (!info) continue;
-      SaveToFileAtomically(PreparedPageFileName(FileName, page, bar), [&](TStream& file) {
+      SaveToFileAtomically(LXRSeparatePageFileName(FileName, page, bar), [&](TStream& file) {
         WriteHeader(file, *this, 1, 1);
         WriteRecord(file, info);
       });

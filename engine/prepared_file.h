@@ -35,10 +35,4 @@ class EPreparedFileError : public EReadError {
   qint64 FOffset;
 };
 
-// The file of one page and bar when pages are written separately: the page number and "_" and
-// the bar number (both from 0) go before the first "." of the file's own name, or at its end
-// when it has none; the folder is left as it is. "out/report.lrp" gives "out/report1_0.lrp"
-// for page 1, bar 0.
-QString PreparedPageFileName(const QString& FileName, int Page, int Bar);
-
 }  // namespace lxr

@@ -130,16 +130,12 @@ void TLXPrintBaseComponent::ReadState(TReader& reader) {
 
 int TLXPrintBaseComponent::GetNumBars() const {
   if (FTwoPass && intCurPassNumber > 1) return intNumBars;
-  int highest = -1;
-  for (const auto& p : FPages) highest = std::max(highest, p->intNumBar);
-  return highest + 1;
+  return FHighestBar + 1;
 }
 
 int TLXPrintBaseComponent::GetNumPages() const {
   if (FTwoPass && intCurPassNumber > 1) return intNumPages;
-  int highest = 0;  // an empty store still counts one page
-  for (const auto& p : FPages) highest = std::max(highest, p->intNumPage);
-  return highest + 1;
+  return std::max(FHighestPage, 0) + 1;  // an empty store still counts one page
 }
 
 TPageInfo* TLXPrintBaseComponent::GetPage(int page, int bar) const {
@@ -160,6 +156,9 @@ void TLXPrintBaseComponent::AddPage(std::unique_ptr<TPageInfo> page) {
   // The first page with a number is the one GetPage answers.
   const quint64 key = PageKey(page->intNumPage, page->intNumBar);
   if (!FPageIndex.contains(key)) FPageIndex.insert(key, int(FPages.size()));
+  // Page-count objects ask on every record: the highest numbers are kept, not searched.
+  FHighestPage = std::max(FHighestPage, page->intNumPage);
+  FHighestBar = std::max(FHighestBar, page->intNumBar);
   FPages.push_back(std::move(page));
 }
 
@@ -168,6 +167,8 @@ void TLXPrintBaseComponent::FreePages() {
   FMFCanvas.reset();
   FPages.clear();
   FPageIndex.clear();
+  FHighestPage = -1;
+  FHighestBar = -1;
 }
 
 void TLXPrintBaseComponent::PrepareReport() {

@@ -119,7 +119,7 @@ class TLXPrintBaseComponent : public TComponent {
   void SavePreparedReportToStream(TStream& AStream);
   void SavePreparedReport(const QString& FileName);
   // One file with the chosen pages, or one file per chosen page and bar named by
-  // PreparedPageFileName; no file when no page is chosen.
+  // LXRSeparatePageFileName; no file when no page is chosen.
   void SavePreparedPages(const QString& FileName, bool IsSeparatePages,
                          const TStrings* lstValidPages);
   // Replaces the page store and the document properties with the file's. A damaged file
@@ -239,6 +239,8 @@ class TLXPrintBaseComponent : public TComponent {
   std::vector<std::unique_ptr<TPageInfo>> FPages;
   static quint64 PageKey(int page, int bar) { return quint64(quint32(page)) << 32 | quint32(bar); }
   QHash<quint64, int> FPageIndex;  // (page, bar) -> the first page with these numbers
+  int FHighestPage = -1;           // the highest page and bar numbers added
+  int FHighestBar = -1;
   std::unique_ptr<TLXProperty> FLXProperty;
   std::unique_ptr<TLXRFrame> FFrame;
   bool FAnimatedStatus = true;

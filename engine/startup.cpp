@@ -5,6 +5,7 @@
 #include "engine/expr_eval.h"
 #include "engine/progress_dialog.h"
 #include "engine/report.h"
+#include "engine/rich_text.h"
 #include "engine/shapes.h"
 #include "engine/text_objects.h"
 #include "platform/core/startup.h"
@@ -22,6 +23,7 @@ void InitializeEngine() {
   RegisterTextObjectClasses();
   RegisterShapeClasses();
   InitializeReportUnit();
+  RegisterRichTextClasses();
   RandomizeOnce();
   InitializeExportUnit();
 }
@@ -29,6 +31,7 @@ void InitializeEngine() {
 void FinalizeEngine() {
   if (gEngineStarts == 0 || --gEngineStarts > 0) return;
   FinalizeExportUnit();
+  UnRegisterRichTextClasses();
   FinalizeReportUnit();
   FinalizeProgressDlg();
   FinalizePlatform();

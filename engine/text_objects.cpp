@@ -22,7 +22,9 @@ namespace {
 // fitted into the characters of the canvas font that fit inside the object.
 QString FormattedText(const TLXRLabel& object, TCanvas& canvas, const Variant& value,
                       const QString& format) {
-  const int len = GetCharWidth(canvas, object.Width() - object.Frame()->Width() - 2);
+  const int len = FormatUsesWidth(format)
+                      ? GetCharWidth(canvas, object.Width() - object.Frame()->Width() - 2)
+                      : 0;
   return GetTextByFormat(VarToStr(value), format, len);
 }
 
@@ -95,7 +97,9 @@ int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned 
     const bool design = Designing(ReportState());
     const Variant value = design ? Variant(DisplayName()) : CurValue();
     int height = -2 * frameWidth;
-    if (LXPrintWhen()->RepeatedValues() || ValueChanged() || design) {
+    // An object that does not stretch measures as high as it is, whatever its text.
+    const bool textCounts = !measuring || FStretch;
+    if (textCounts && (LXPrintWhen()->RepeatedValues() || ValueChanged() || design)) {
       const QString text = GetValueForShow(ACanvas, value);
       // Measuring lays the text out where drawing will: inside the frame, so a wrapped text
       // measures the lines it draws.

@@ -160,7 +160,8 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
         throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
       }
     }
-    // The reference stays empty when no dataset of the name it gives was created.
+    // A template that names no dataset (or one not given) takes the only one given.
+    if (!report->DataSet() && queries.size() == 1) report->SetDataSet(queries.front());
     if (!report->DataSet())
       throw ELXRExportError(
           QStringLiteral("The template's dataset was not given; give it with --dataset NAME=SQL"));

@@ -460,7 +460,69 @@ QString FloatToStr(double value) {
   return FloatToStr(value, FormatSettings());
 }
 
+namespace {
+
+// The general form of 15 digits written straight from the shortest digits, for the values
+// reports are full of (counts, day numbers, money, running sums) that print without exponent;
+// a null text for any other value, which takes the full road. Rounds as RoundDigits does.
+QString ShortGeneralText(double value, const TFormatSettings& settings) {
+  constexpr int kPrecision = 15;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return QString();
+  char sci[40];
+  const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
+  if (res.ec != std::errc()) return QString();
+  char digits[24];
+  int n = 0;
+  const char* p = sci;
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.' && n < int(sizeof digits)) digits[n++] = *p;
+  if (p + 2 >= res.ptr) return QString();
+  int exp = 0;
+  for (const char* e = p + 2; e < res.ptr; ++e) exp = exp * 10 + (*e - '0');
+  if (p[1] == '-') exp = -exp;
+  int exponent = exp + 1;  // value = 0.digits * 10^exponent
+  if (n > kPrecision) {
+    const bool up = digits[kPrecision] >= '5';
+    n = kPrecision;
+    if (up) {
+      int i = n - 1;
+      while (i >= 0 && digits[i] == '9') --i;
+      if (i < 0) {
+        digits[0] = '1';
+        n = 1;
+        ++exponent;
+      } else {
+        n = i + 1;
+        ++digits[i];
+      }
+    }
+  }
+  while (n > 0 && digits[n - 1] == '0') --n;
+  if (n == 0 || exponent > kPrecision || exponent < -3) return QString();
+  // Written into a buffer first: one allocation for the text.
+  char16_t out[40];
+  int length = 0;
+  if (value < 0) out[length++] = u'-';
+  if (exponent <= 0) {
+    out[length++] = u'0';
+    out[length++] = settings.DecimalSeparator.unicode();
+    for (int k = exponent; k < 0; ++k) out[length++] = u'0';
+    for (int k = 0; k < n; ++k) out[length++] = char16_t(digits[k]);
+  } else {
+    for (int k = 0; k < exponent; ++k) out[length++] = k < n ? char16_t(digits[k]) : u'0';
+    if (n > exponent) {
+      out[length++] = settings.DecimalSeparator.unicode();
+      for (int k = exponent; k < n; ++k) out[length++] = char16_t(digits[k]);
+    }
+  }
+  return QString(reinterpret_cast<const QChar*>(out), length);
+}
+
+}  // namespace
+
 QString FloatToStr(double value, const TFormatSettings& settings) {
+  if (QString fast = ShortGeneralText(value, settings); !fast.isNull()) return fast;
   return FloatToStrF(value, ffGeneral, 15, 0, settings);
 }
 

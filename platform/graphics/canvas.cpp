@@ -24,7 +24,8 @@ std::optional<TRect> Intersect(const std::optional<TRect>& a, const TRect& b) {
   return r;
 }
 
-// The advance of each UTF-16 unit; the second unit of a surrogate pair advances nothing.
+}  // namespace
+
 void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t cp = text[i].unicode();
@@ -38,8 +39,6 @@ void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<i
     dx.push_back(metrics.CharWidth(cp));
   }
 }
-
-}  // namespace
 
 TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()),
@@ -164,6 +163,7 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
     // One text record per line: the runs between tabs become one string whose advances carry
     // the gaps to the tab stops.
     TTextOut t = MakeTextOut(line.X, line.Y, QString());
+    t.Dx.reserve(size_t(line.Text.size()));
     bool started = false;
     for (const TTextRun& run : line.Runs) {
       if (run.Text.isEmpty()) continue;

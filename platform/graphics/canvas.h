@@ -52,6 +52,10 @@ struct TTextOut {
   TColor BkColor = clWhite;
 };
 
+// Appends the advance of each UTF-16 unit of `text` to `dx`, as TextOut places the characters;
+// the second unit of a surrogate pair advances nothing.
+void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx);
+
 // A drawing surface. The canvas keeps the font, pen, brush, pen position, copy mode and clip;
 // back ends (a QPainter surface, the metafile recorder) implement the primitives. Coordinates are
 // integer pixels; a rectangle's right and bottom are exclusive, and a line does not include its

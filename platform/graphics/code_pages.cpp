@@ -301,6 +301,18 @@ const TCodePage& TCodePage::OfCharset(int charset) {
   }
 }
 
+const TCodePage* TCodePage::OfNumber(int number) {
+  if (number == Ansi().Number()) return &Ansi();
+  for (int charset :
+       {EASTEUROPE_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, TURKISH_CHARSET, HEBREW_CHARSET,
+        ARABIC_CHARSET, BALTIC_CHARSET, VIETNAMESE_CHARSET, THAI_CHARSET, OEM_CHARSET, MAC_CHARSET,
+        SHIFTJIS_CHARSET, HANGEUL_CHARSET, JOHAB_CHARSET, GB2312_CHARSET, CHINESEBIG5_CHARSET}) {
+    const TCodePage& page = OfCharset(charset);
+    if (page.Number() == number) return &page;
+  }
+  return nullptr;
+}
+
 char TCodePage::Encode(char32_t c) const {
   if (c < 0x80) return char(c);
   // Symbol fonts' characters also come in the private-use block U+F000..U+F0FF.

@@ -17,6 +17,8 @@ class TCodePage {
   // SYMBOL keeps the low byte of each character. The double-byte sets (SHIFTJIS, HANGEUL,
   // JOHAB, GB2312, CHINESEBIG5) keep ASCII only.
   static const TCodePage& OfCharset(int charset);
+  // The code page of a number (1252, 1251, 437, ...); null for one this table lacks.
+  static const TCodePage* OfNumber(int number);
   // Windows-1252, the ANSI code page.
   static const TCodePage& Ansi();
 

@@ -48,7 +48,16 @@ void TFont::DeclareProperties(TPropertyTable& table) {
 TFont::TFont() = default;
 
 void TFont::Assign(const TPersistent* source) {
-  if (auto* f = dynamic_cast<const TFont*>(source)) {
+  // Fonts are copied from fonts many times a page: the exact class is told without a cast.
+  const TFont* f = source && &source->ClassType() == &TFont::StaticClass()
+                       ? static_cast<const TFont*>(source)
+                       : dynamic_cast<const TFont*>(source);
+  if (f) {
+    // Like the setters, a copy that changes nothing tells nobody: objects drawn one after
+    // another assign their fonts to the canvas, mostly the same one again.
+    if (FName == f->FName && FHeight == f->FHeight && FStyle == f->FStyle && FColor == f->FColor &&
+        FCharset == f->FCharset && FPitch == f->FPitch && FEscapement == f->FEscapement)
+      return;
     FName = f->FName;
     FHeight = f->FHeight;
     FStyle = f->FStyle;

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QStandardPaths>
+#include <array>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -385,9 +386,30 @@ std::vector<int> TFontFile::GlyphAdvances() const {
 
 std::shared_ptr<const TFontMetrics> TFontMetrics::Get(const QString& name, int height,
                                                       TFontStyles style) {
-  QString face = SubstituteFontFamily(name);
   bool bold = style.Contains(fsBold), italic = style.Contains(fsItalic);
   if (height == 0) height = -11;
+  // The few fonts a page alternates between, by the name as asked for: found without the
+  // substitution, the lock and the shared cache.
+  struct Recent {
+    QString name;
+    int height = 0;
+    bool bold = false, italic = false;
+    std::shared_ptr<const TFontMetrics> metrics;
+  };
+  thread_local std::array<Recent, 8> recent;
+  thread_local size_t next = 0;
+  for (const Recent& r : recent)
+    if (r.metrics && r.height == height && r.bold == bold && r.italic == italic && r.name == name)
+      return r.metrics;
+  std::shared_ptr<const TFontMetrics> metrics = GetShared(name, height, bold, italic);
+  recent[next] = {name, height, bold, italic, metrics};
+  next = (next + 1) % recent.size();
+  return metrics;
+}
+
+std::shared_ptr<const TFontMetrics> TFontMetrics::GetShared(const QString& name, int height,
+                                                            bool bold, bool italic) {
+  QString face = SubstituteFontFamily(name);
 
   static QMutex mutex;
   static std::map<std::tuple<QString, int, bool, bool>, std::shared_ptr<const TFontMetrics>> cache;

@@ -138,6 +138,9 @@ class TFontMetrics {
                      TFontStyles style = {}) const;
 
  private:
+  // Get through the process-wide cache, by the substituted face.
+  static std::shared_ptr<const TFontMetrics> GetShared(const QString& name, int height, bool bold,
+                                                       bool italic);
   TFontMetrics() = default;
   QString FFace;
   bool FBold = false, FItalic = false;

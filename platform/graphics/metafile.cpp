@@ -294,6 +294,8 @@ void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buf
     // The header goes into the room kept before the records: the page is not copied.
     std::memcpy(buffer.data() + start - head.size(), head.constData(), size_t(head.size()));
     buffer.remove(0, start - head.size());
+    // A prepared report keeps thousands of pages: none keeps the room it grew into.
+    buffer.squeeze();
     Adopt(std::move(buffer), header);
   } else {
     QByteArray bytes;

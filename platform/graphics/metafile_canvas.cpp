@@ -381,6 +381,7 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
   TEmrExtTextOut r;
   r.Reference = {t.X, t.Y};
   r.Text = t.Text;
+  r.Dx.reserve(t.Text.size());
   for (qsizetype i = 0; i < t.Text.size(); ++i)
     r.Dx.push_back(size_t(i) < t.Dx.size() ? t.Dx[i] : 0);
   r.Rect = {0, 0, -1, -1};

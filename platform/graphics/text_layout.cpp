@@ -19,18 +19,17 @@ struct TParagraph {
 // Splits at CR LF, CR and LF; a break at the very end starts no further line.
 QStringList SplitLines(const QString& text) {
   QStringList lines;
-  QString current;
+  qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    QChar c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      lines << current;
-      current.clear();
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      current += c;
-    }
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
   }
-  if (!current.isEmpty() || lines.isEmpty()) lines << current;
+  // Most texts are one line: that line is the text itself, not a copy.
+  if (start == 0) return {text};
+  if (start < text.size()) lines << text.mid(start);
   return lines;
 }
 
@@ -87,9 +86,10 @@ struct TRange {
 };
 
 // Greedy word wrap: lines break between words at blanks; a word wider than the space stays
-// whole on its own line; blanks at a wrap belong to no line.
-std::vector<TRange> WrapParagraph(const QString& p, int available, const TLineMeasure& measure) {
-  std::vector<TRange> ranges;
+// whole on its own line; blanks at a wrap belong to no line. The lines go to `ranges`.
+void WrapParagraph(const QString& p, int available, const TLineMeasure& measure,
+                   std::vector<TRange>& ranges) {
+  ranges.clear();
   const qsizetype n = p.size();
   qsizetype i = 0;
   while (true) {
@@ -124,7 +124,6 @@ std::vector<TRange> WrapParagraph(const QString& p, int available, const TLineMe
     ranges.push_back({start, end, width});
     if (done) break;
   }
-  return ranges;
 }
 
 }  // namespace
@@ -166,7 +165,11 @@ TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
   int maxWidth = 0;
   for (const QString& source : sources) {
     TParagraph para = (flags & DT_NOPREFIX) ? TParagraph{source, -1} : ResolvePrefixes(source);
-    for (const TRange& r : WrapParagraph(para.Text, available, measure)) {
+    // The lines of one paragraph, in a list kept from call to call: most texts are laid out
+    // without allocating for it.
+    thread_local std::vector<TRange> ranges;
+    WrapParagraph(para.Text, available, measure, ranges);
+    for (const TRange& r : ranges) {
       TTextLine line;
       line.Text = para.Text.mid(r.Start, r.End - r.Start);
       line.Width = r.Width;
@@ -194,6 +197,11 @@ TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
       line.X = rect.Left;
     line.Y = top + k * layout.LineHeight;
     line.Baseline = line.Y + metrics.Ascent();
+    if (line.UnderlineIndex < 0 && !line.Text.contains(u'\t')) {
+      // Without tabs and underline the line is one run as wide as the line.
+      if (!line.Text.isEmpty()) line.Runs.push_back({line.Text, line.X, line.Width});
+      continue;
+    }
     // Runs between tabs, and where the underlined character sits.
     qsizetype runStart = 0;
     int x = 0, runX = 0;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "engine/report.h"
 #include "platform/core/filer.h"
@@ -258,10 +259,13 @@ TEST_F(BarCode, IsWrittenWithItsPropertiesAndReadBack) {
 TEST(BarCodeClass, IsRegisteredAfterTheShapes) {
   const std::vector<TLXRRegisterControl>* list = LXRControls();
   ASSERT_NE(list, nullptr);
-  ASSERT_GE(list->size(), 2u);
-  EXPECT_EQ(list->back().ControlClassName, QStringLiteral("TLXBarCode"));
-  EXPECT_EQ(list->back().HintIndex, 1918);
-  EXPECT_EQ((*list)[list->size() - 2].ControlClassName, QStringLiteral("TLXREllipse"));
+  const auto barcode = std::find_if(list->begin(), list->end(), [](const TLXRRegisterControl& e) {
+    return e.ControlClassName == QStringLiteral("TLXBarCode");
+  });
+  ASSERT_NE(barcode, list->end());
+  ASSERT_NE(barcode, list->begin());
+  EXPECT_EQ(barcode->HintIndex, 1918);
+  EXPECT_EQ(std::prev(barcode)->ControlClassName, QStringLiteral("TLXREllipse"));
   EXPECT_NE(GetClass(QStringLiteral("TLXBarCode")), nullptr);
 }
 

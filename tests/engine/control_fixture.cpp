@@ -1,5 +1,7 @@
 #include "tests/engine/control_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <algorithm>
 
 #include "platform/core/sysutils.h"
@@ -99,6 +101,28 @@ std::vector<TTextRecord> TextRecords(const TMetafile& metafile) {
     return true;
   });
   return out;
+}
+
+std::vector<TEmfRectL> PictureRects(const TMetafile& metafile) {
+  std::vector<TEmfRectL> out;
+  TEmfEnumerator(metafile).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
+    if (r.Type() == EMR_STRETCHDIBITS) {
+      const TEmrStretchDIBits d = TEmrStretchDIBits::Read(r.View);
+      out.push_back({d.xDest, d.yDest, d.xDest + d.cxDest, d.yDest + d.cyDest});
+    }
+    return true;
+  });
+  return out;
+}
+
+QByteArray Png(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 std::vector<TColor> FillColours(const TMetafile& metafile) {

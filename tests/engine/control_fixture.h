@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/text_objects.h"
 #include "platform/core/datetime.h"
 #include "platform/data/mem_dataset.h"
+#include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr::test {
@@ -93,6 +95,10 @@ void RecordInto(TMetafile& metafile, int width, int height,
 std::vector<TTextRecord> TextRecords(const TMetafile& metafile);
 // The colours of the brushes rectangles were filled with, in order.
 std::vector<TColor> FillColours(const TMetafile& metafile);
+// The destination rectangles of the pictures a metafile draws.
+std::vector<TEmfRectL> PictureRects(const TMetafile& metafile);
+// A PNG file's bytes: a dark green picture of the given size.
+QByteArray Png(int width, int height);
 
 class ControlFixture : public ::testing::Test {
  protected:

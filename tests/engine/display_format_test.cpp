@@ -180,6 +180,26 @@ TEST_F(DisplayFormatEnglish, LeadingZerosFillTheWidth) {
   const QString wide =
       GetTextByFormat(QStringLiteral("1"), QStringLiteral("@N @ND0 @NL "), 1 << 30);
   EXPECT_EQ(wide.size(), 1000);
+  // Callers measure the object only for formats whose text depends on the width.
+  const char* formats[] = {"@N @ND1 @NS. @NR1 @NL ",
+                           "@N @NL ",
+                           "@N @ND0 @NR1 @NL @CT @CS$ @CP2 ",
+                           "@N @ND2 @NS. @NR0.01 ",
+                           "@N ",
+                           "@N @CT ",
+                           "@C @NL ",
+                           "@D @DS ",
+                           "@N @CS@NL ",
+                           "",
+                           "no code"};
+  for (const char* f : formats) {
+    const QString format = QString::fromLatin1(f);
+    bool differs = false;
+    for (const char* v : {"42", "-7", "0.5", "44000"})
+      differs |= GetTextByFormat(QString::fromLatin1(v), format, 12) !=
+                 GetTextByFormat(QString::fromLatin1(v), format, 0);
+    EXPECT_EQ(FormatUsesWidth(format), differs) << f;
+  }
 }
 
 TEST_F(DisplayFormatEnglish, CustomCurrency) {

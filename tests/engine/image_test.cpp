@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "engine/report.h"
@@ -19,30 +17,6 @@
 
 namespace lxr::test {
 namespace {
-
-QByteArray Png(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
-// The destination rectangles of the pictures a metafile draws.
-std::vector<TEmfRectL> PictureRects(const TMetafile& metafile) {
-  std::vector<TEmfRectL> out;
-  TEmfEnumerator e(metafile);
-  e.Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    if (r.Type() == EMR_STRETCHDIBITS) {
-      const TEmrStretchDIBits d = TEmrStretchDIBits::Read(r.View);
-      out.push_back({d.xDest, d.yDest, d.xDest + d.cxDest, d.yDest + d.cyDest});
-    }
-    return true;
-  });
-  return out;
-}
 
 class Images : public ControlFixture {
  protected:

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "engine/export_base.h"
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "platform/core/stream.h"
@@ -308,7 +309,8 @@ TEST(PreparedFile, SeparateFileNames) {
       {"dir/.lrp", 0, 0, "dir/0_0.lrp"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PreparedPageFileName(QLatin1String(c.name), c.page, c.bar), QLatin1String(c.expected))
+    EXPECT_EQ(LXRSeparatePageFileName(QLatin1String(c.name), c.page, c.bar),
+              QLatin1String(c.expected))
         << c.name;
 }
 

@@ -37,7 +37,11 @@ TEST(CodePage, EachCharacterSetWritesItsOwnCodePage) {
     EXPECT_EQ(page.Number(), c.Number) << c.Charset;
     EXPECT_EQ(page.Encode(c.Text), c.Bytes) << c.Charset;
     EXPECT_EQ(page.Decode(c.Bytes), c.Text) << c.Charset;
+    // The same page is found by its number.
+    EXPECT_EQ(TCodePage::OfNumber(c.Number), &page) << c.Number;
   }
+  EXPECT_EQ(TCodePage::OfNumber(850), nullptr);
+  EXPECT_EQ(TCodePage::OfNumber(0), nullptr);
 }
 
 TEST(CodePage, CharactersWithoutAByteBecomeQuestionMarks) {

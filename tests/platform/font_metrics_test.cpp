@@ -6,12 +6,88 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/graphics/font.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
+
+// More fonts than the recently used ones kept aside, asked for in turn: each request answers the
+// metrics of its own font, the same object every time.
+TEST(FontMetricsCache, FontsAskedForInTurnKeepTheirOwnMetrics) {
+  struct Request {
+    const char* name;
+    int height;
+    TFontStyles style;
+    const char* face;
+  };
+  const Request requests[] = {
+      {"Arial", -12, {}, "Liberation Sans"},
+      {"Arial", -12, {fsBold}, "Liberation Sans"},
+      {"Arial", -12, {fsItalic}, "Liberation Sans"},
+      {"Arial", -13, {}, "Liberation Sans"},
+      {"arial", -12, {}, "Liberation Sans"},
+      {"Times New Roman", -12, {}, "Liberation Serif"},
+      {"Courier New", -12, {}, "Liberation Mono"},
+      {"Verdana", -12, {}, "DejaVu Sans"},
+      {"Arial", 16, {}, "Liberation Sans"},
+      {"Tahoma", -12, {fsBold}, "DejaVu Sans Condensed"},
+      {"Arial", 0, {}, "Liberation Sans"},
+  };
+  std::vector<std::shared_ptr<const TFontMetrics>> first;
+  for (const Request& r : requests)
+    first.push_back(TFontMetrics::Get(QString::fromLatin1(r.name), r.height, r.style));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < std::size(requests); ++i) {
+      const Request& r = requests[i];
+      const auto m = TFontMetrics::Get(QString::fromLatin1(r.name), r.height, r.style);
+      EXPECT_EQ(m, first[i]) << r.name << " " << r.height;
+      EXPECT_EQ(m->Face(), QString::fromLatin1(r.face));
+      EXPECT_EQ(m->Bold(), r.style.Contains(fsBold));
+      EXPECT_EQ(m->Italic(), r.style.Contains(fsItalic));
+    }
+  }
+  EXPECT_NE(first[0], first[3]);  // another height
+  EXPECT_EQ(first[0], first[4]);  // the same face under another spelling
+  EXPECT_EQ(first[10], TFontMetrics::Get(QStringLiteral("Arial"), -11, {}));  // the default
+}
+
+// Like the setters, assigning an equal font tells nobody; any difference does.
+TEST(Font, AnAssignThatChangesNothingNotifiesNobody) {
+  TFont source;
+  source.SetName(QStringLiteral("Arial"));
+  source.SetSize(9);
+  TFont font;
+  font.Assign(&source);
+  int changes = 0;
+  font.OnChange = [&](TObject*) { ++changes; };
+  font.Assign(&source);
+  EXPECT_EQ(changes, 0);
+  const std::function<void(TFont&)> edits[] = {
+      [](TFont& f) { f.SetName(QStringLiteral("Courier New")); },
+      [](TFont& f) { f.SetSize(10); },
+      [](TFont& f) { f.SetStyle(TFontStyles{fsBold}); },
+      [](TFont& f) { f.SetColor(clRed); },
+      [](TFont& f) { f.SetEscapement(900); },
+  };
+  for (const auto& edit : edits) {
+    TFont other;
+    other.Assign(&source);
+    edit(other);
+    changes = 0;
+    font.Assign(&other);
+    EXPECT_EQ(changes, 1);
+    font.Assign(&source);
+    EXPECT_EQ(font.Height(), source.Height());
+    EXPECT_EQ(font.Name(), source.Name());
+  }
+}
 
 TEST(FontSubstitution, MapsFamiliesToInstalledFaces) {
   const struct {

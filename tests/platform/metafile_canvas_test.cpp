@@ -78,6 +78,22 @@ TEST(MetafileCanvas, PageIsValidAndLoadsAndSavesByteIdentically) {
   EXPECT_GE(std::count(types.begin(), types.end(), EMR_EXTTEXTOUTW), 5);
 }
 
+// A recorded page holds no more memory than its bytes, small or grown past the room reserved
+// at the start.
+TEST(MetafileCanvas, ARecordedPageKeepsNoSpareRoom) {
+  for (int lines : {1, 2000}) {
+    TMetafile m;
+    {
+      TMetafileCanvas canvas(&m, {}, {});
+      for (int i = 0; i < lines; ++i)
+        canvas.TextOut(10, i % 1000, QStringLiteral("line %1").arg(i));
+    }
+    EXPECT_NO_THROW(ValidateEmf(m.Data()));
+    EXPECT_GT(m.Data().size(), lines * 40) << lines;
+    EXPECT_EQ(m.Data().capacity(), m.Data().size()) << lines;
+  }
+}
+
 // The drawing records each call writes are the ones the table names.
 TEST(MetafileCanvas, RecordTableIsWhatCallsWrite) {
   auto drawn = [](const std::vector<quint32>& all) {

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/sysutils_detail.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -183,6 +186,50 @@ TEST_F(SysUtils, FloatToStrUsesFifteenSignificantDigits) {
   UseGermanStyle();
   EXPECT_EQ(FloatToStr(-1234.5), "-1234,5");
   EXPECT_EQ(FloatToStr(1.5e-7), "1,5E-7");
+}
+
+// The short road for everyday numbers gives exactly what the full general form gives, at the
+// edges of its range (1E-4, 1E15, fifteen digits) and for many random values in both styles.
+TEST_F(SysUtils, FloatToStrOfEverydayNumbersIsTheGeneralForm) {
+  std::vector<double> values = {1e-4,
+                                9.9999999999999e-5,
+                                0.00012345,
+                                1e15,
+                                999999999999999.0,
+                                1e15 - 0.5,
+                                123456789012345.0,
+                                12345678901234.5,
+                                1234567890123.45,
+                                0.1 + 0.2,
+                                0.99999999999999994,
+                                999999999999999.9,
+                                9.9999999999999999e-5,
+                                0.000999999999999999,
+                                1.0 / 3,
+                                -0.0,
+                                -1234.5,
+                                2.675,
+                                45000.0,
+                                100.0,
+                                5e-324,
+                                std::numeric_limits<double>::max()};
+  std::mt19937_64 random(7);
+  double sum = 0;  // running sums carry binary noise past fifteen digits
+  for (int i = 0; i < 20000; ++i) {
+    sum += double(random() % 200000) / 100;
+    values.push_back(sum);
+    values.push_back(-sum / 1000);
+    const double cents = double(std::int64_t(random() % 100000000000ULL)) / 100;
+    values.push_back(i % 2 ? cents : -cents);
+    values.push_back(std::ldexp(double(random() >> 11), int(random() % 120) - 90));
+  }
+  for (bool german : {false, true}) {
+    if (german) UseGermanStyle();
+    for (double v : values)
+      ASSERT_EQ(FloatToStr(v), detail::DecimalToStrF(detail::DecimalFromDouble(v), ffGeneral, 15, 0,
+                                                     FormatSettings()))
+          << v;
+  }
 }
 
 TEST_F(SysUtils, FloatToStrFFormats) {

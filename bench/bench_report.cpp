@@ -1,0 +1,207 @@
+// The standard orders report rendered from its template (examples/orders.lxr) over an SQLite
+// database of generated orders, read through TSQLQuery sorted by customer and id, prepared in
+// two passes, saved as a prepared-report file (.lrp) and, with --pdf, written to PDF by playing
+// every page onto a PDF painter. Prints
+// seconds per phase (median of the runs), pages, pages per second and peak memory; the last
+// line is the one outside scripts read:
+//
+//   rows=N pages=P prepare_s=X export_s=Y peak_mib=M pdf_bytes=B
+//
+//   bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]
+//
+// --db keeps the database at FILE (made when missing, reused when present).
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/bench_db.h"
+#include "engine/report.h"
+#include "engine/startup.h"
+#include "platform/core/exceptions.h"
+#include "platform/data/sql_query.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_player.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A value of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double ProcStatusMiB(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ')[0].toDouble() / 1024.0;
+  return 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Run {
+  double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
+  int pages = 0;
+  qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
+};
+
+// Every page played onto a PDF painter at screen resolution.
+void WritePdf(const lxr::TLXReport& report, const QString& path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setResolution(96);
+  QPainter painter(&pdf);
+  bool firstPage = true;
+  for (const auto& page : report.Pages()) {
+    if (!firstPage) pdf.newPage();
+    firstPage = false;
+    lxr::PlayMetafile(*page->Data(), painter, QRectF(0, 0, page->PageWidth(), page->PageHeight()));
+  }
+}
+
+Run RunOnce(int rows, const QString& db, const QString& templatePath, const QString& lrpPath,
+            const QString& pdfPath) {
+  Run r;
+  lxr::TSQLConnection connection(nullptr);
+  connection.SetDatabaseName(db);
+  lxr::TSQLQuery orders(nullptr);
+  orders.SetName(QStringLiteral("Orders"));
+  orders.SetConnection(&connection);
+  orders.SQL()->SetText(QStringLiteral(
+      "SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
+  auto start = Clock::now();
+  orders.Open();
+  r.read = SecondsSince(start);
+  if (orders.RecordCount() != rows)
+    throw std::runtime_error(QStringLiteral("%1 holds %2 orders, not %3")
+                                 .arg(db)
+                                 .arg(orders.RecordCount())
+                                 .arg(rows)
+                                 .toStdString());
+
+  lxr::TLXReport report(nullptr);
+  start = Clock::now();
+  report.LoadReport(templatePath);
+  report.SetAnimatedStatus(false);
+  report.SetDataSet(&orders);
+  r.load = SecondsSince(start);
+
+  start = Clock::now();
+  report.Prepare();
+  r.prepare = SecondsSince(start);
+  r.pages = report.NumPages();
+  for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
+
+  start = Clock::now();
+  report.SavePreparedReport(lrpPath);
+  r.lrp = SecondsSince(start);
+  r.lrpBytes = QFileInfo(lrpPath).size();
+
+  if (!pdfPath.isEmpty()) {
+    start = Clock::now();
+    WritePdf(report, pdfPath);
+    r.pdf = SecondsSince(start);
+    r.pdfBytes = QFileInfo(pdfPath).size();
+  }
+  return r;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]\n");
+  return 2;
+}
+
+// A whole number of at least 1, or 0 for anything else.
+int Count(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 1 && value <= 100000000 ? int(value) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A benchmark runs without a display as well.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The standard report's page is the virtual printer's A4, whatever printers the machine has.
+  if (!qEnvironmentVariableIsSet("LXR_PRINTER_BACKEND")) qputenv("LXR_PRINTER_BACKEND", "virtual");
+  QApplication app(argc, argv);
+  int rows = 0, runs = 3;
+  QString db, pdf;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--rows" && hasValue) {
+      if ((rows = Count(argv[++i])) == 0) return Usage();
+    } else if (arg == "--runs" && hasValue) {
+      if ((runs = Count(argv[++i])) == 0) return Usage();
+    } else if (arg == "--db" && hasValue) {
+      db = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--pdf" && hasValue) {
+      pdf = QString::fromLocal8Bit(argv[++i]);
+    } else {
+      return Usage();
+    }
+  }
+  if (rows == 0) return Usage();
+
+  QTemporaryDir scratch;
+  if (db.isEmpty()) db = scratch.filePath(QStringLiteral("orders.db"));
+  const QString templatePath = QStringLiteral(LXR_ORDERS_TEMPLATE);
+  try {
+    if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
+    lxr::TEngineScope engine;
+    const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
+    std::vector<double> read, load, prepare, save, export_;
+    Run last;
+    for (int run = 0; run < runs; ++run) {
+      last = RunOnce(rows, db, templatePath, lrp, pdf);
+      read.push_back(last.read);
+      load.push_back(last.load);
+      prepare.push_back(last.prepare);
+      save.push_back(last.lrp);
+      export_.push_back(last.pdf);
+    }
+    const double prepareS = Median(prepare), exportS = Median(export_);
+    const double peak = ProcStatusMiB("VmHWM");
+    std::printf("standard orders report, %d rows, median of %d runs\n", rows, runs);
+    std::printf("  pages            %d\n", last.pages);
+    std::printf("  read rows        %.3f s\n", Median(read));
+    std::printf("  load template    %.3f s\n", Median(load));
+    std::printf("  prepare          %.3f s  (%.0f pages/s, two passes)\n", prepareS,
+                prepareS > 0 ? last.pages / prepareS : 0.0);
+    std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
+                last.lrpBytes / std::max(1, last.pages));
+    if (!pdf.isEmpty())
+      std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", exportS,
+                  exportS > 0 ? last.pages / exportS : 0.0,
+                  last.pdfBytes / std::max(1, last.pages));
+    std::printf("  page drawings    %lld bytes a page\n", last.emfBytes / std::max(1, last.pages));
+    std::printf("  peak memory      %.1f MiB\n", peak);
+    std::printf("rows=%d pages=%d prepare_s=%.3f export_s=%.3f peak_mib=%.1f pdf_bytes=%lld\n",
+                rows, last.pages, prepareS, exportS, peak, last.pdfBytes);
+  } catch (const lxr::Exception& e) {
+    std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.Message()));
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_report: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
