@@ -67,7 +67,7 @@ INSERT INTO orders (id, customer_id, product_id, quantity, order_date)
 WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000)
 SELECT i,
        (i * 97) % 240 + 1,
-       (i * 13) % 12 + 1,
+       (i * 13 + i / 97) % 12 + 1,
        (i * 7) % 9 + 1,
        date('2026-01-01', '+' || ((i * 11) % 365) || ' days')
 FROM k;
