@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
@@ -267,27 +268,26 @@ void TLXRExportAttributes::AddPicture(const TEmfRecordView& r) {
   item->Width = ExportCoordinate(qint64(b.right) - b.left + 2);
   item->Height = ExportCoordinate(qint64(b.bottom) - b.top + 2);
 
-  qint64 cx = 0, cy = 0;
-  QImage picture;
-  quint32 rop = SRCCOPY;
+  // The fields both record forms share; block transfers also carry the source's background.
+  qint32 cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
+  quint32 usage = DIB_RGB_COLORS, rop = SRCCOPY;
+  TEmfDib dib;
+  auto take = [&](auto&& s) {
+    std::tie(cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, usage, rop) =
+        std::tie(s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, s.UsageSrc, s.Rop);
+    dib = std::move(s.Dib);
+  };
   if (r.Type() == EMR_STRETCHDIBITS) {
-    const TEmrStretchDIBits s = TEmrStretchDIBits::Read(r);
-    cx = std::llabs(qint64(s.cxDest));
-    cy = std::llabs(qint64(s.cyDest));
-    rop = s.Rop;
-    if (cx > 0 && cy > 0 && cx * cy <= kMaxPicturePixels)
-      picture = BlockImage(s.Dib, s.UsageSrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, int(cx), int(cy));
+    take(TEmrStretchDIBits::Read(r));
   } else {
-    const TEmrBitBlt s = TEmrBitBlt::Read(r);
-    item->BackColor = TColor(quint32(s.BkColorSrc) & 0xFFFFFF);
-    cx = std::llabs(qint64(s.cxDest));
-    cy = std::llabs(qint64(s.cyDest));
-    rop = s.Rop;
-    if (cx > 0 && cy > 0 && cx * cy <= kMaxPicturePixels)
-      picture = BlockImage(s.Dib, s.UsageSrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, int(cx), int(cy));
+    TEmrBitBlt blt = TEmrBitBlt::Read(r);
+    item->BackColor = TColor(quint32(blt.BkColorSrc) & 0xFFFFFF);
+    take(std::move(blt));
   }
+  const qint64 cx = std::llabs(qint64(cxDest)), cy = std::llabs(qint64(cyDest));
   // A picture too large to hold keeps its place in the grid without pixels.
   if (cx > 0 && cy > 0 && cx * cy <= kMaxPicturePixels) {
+    const QImage picture = BlockImage(dib, usage, xSrc, ySrc, cxSrc, cySrc, int(cx), int(cy));
     QImage pixels(int(cx), int(cy), QImage::Format_RGB888);
     pixels.fill(rop == BLACKNESS ? Qt::black : Qt::white);
     if (!picture.isNull() && rop != BLACKNESS && rop != WHITENESS)

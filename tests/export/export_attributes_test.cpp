@@ -194,6 +194,35 @@ TEST_F(Interpreter, ShapesLinesAndPicturesWhenAsked) {
   EXPECT_EQ(picture.Bitmap->Image().pixelColor(1, 1), QColor(Qt::red));
 }
 
+TEST_F(Interpreter, BlockTransfersKeepTheirSourceBackgroundAndHugeOnesNoPixels) {
+  Filter->SetRecordKinds({rkPicture});
+  TPageBuilder page;
+  TEmrBitBlt blt;
+  blt.Bounds = {500, 600, 501, 601};
+  blt.xDest = 500;
+  blt.yDest = 600;
+  blt.cxDest = blt.cyDest = 2;
+  blt.cxSrc = blt.cySrc = 2;
+  blt.BkColorSrc = 0x123456;
+  blt.Dib = TEmfDib::FromBgrRows(2, 2, QByteArray(12, char(0xFF)));
+  blt.Append(page.Records);
+  // A pattern fill of a page-sized area, claimed a billion pixels wide.
+  TEmrBitBlt fill;
+  fill.Bounds = {0, 0, 10, 10};
+  fill.cxDest = 1000000000;
+  fill.cyDest = 1000;
+  fill.Rop = PATCOPY;
+  fill.Append(page.Records);
+  Page(page);
+  ASSERT_EQ(Filter->Records().size(), 2u);
+  const TLXRMFERecord& picture = *Filter->Records()[0];
+  EXPECT_EQ(picture.BackColor, 0x123456);
+  ASSERT_TRUE(picture.Bitmap);
+  EXPECT_EQ(picture.Bitmap->Image().pixelColor(0, 0), QColor(Qt::white));
+  EXPECT_EQ(Filter->Records()[1]->Kind, rkPicture);
+  EXPECT_FALSE(Filter->Records()[1]->Bitmap);
+}
+
 TEST_F(Interpreter, ReadingOrderGroupsRowsWithinTheTolerance) {
   struct Case {
     int secondTop;  // of the left item; the right one is drawn first, at top 100
