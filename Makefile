@@ -23,7 +23,8 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 demo: build
-	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(BUILD)/tools/lxreport demo
+	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(BUILD)/tools/lxreport demo examples \
+	  $(BUILD)/examples/demo.db demo-out
 
 # Everything again under AddressSanitizer and UndefinedBehaviorSanitizer.
 check-asan: deps

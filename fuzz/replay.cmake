@@ -9,7 +9,7 @@ foreach(source ${lxr_fuzz_sources})
   get_filename_component(target ${source} NAME_WE)
   string(REGEX REPLACE "^fuzz_" "" corpus ${target})
   add_executable(replay_${corpus} ${source} $<TARGET_OBJECTS:lxr_fuzz_replay_main>)
-  target_link_libraries(replay_${corpus} PRIVATE lxr_engine)
+  target_link_libraries(replay_${corpus} PRIVATE lxr_export)
   add_test(NAME FuzzReplay.${corpus}
     COMMAND replay_${corpus} ${CMAKE_CURRENT_LIST_DIR}/corpus/${corpus}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

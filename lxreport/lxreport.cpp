@@ -1,2 +1,2 @@
 // The shared library is the static layers linked whole; this file only gives it a body.
-#include "engine/startup.h"
+#include "export/startup.h"

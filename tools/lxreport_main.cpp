@@ -1,23 +1,33 @@
 // The lxreport command-line program.
 //
-//   lxreport demo   shows what the library does so far: the interface texts in every language
-//                   and a component tree written in the text form and read back.
+//   lxreport export TEMPLATE.lxr -o OUT.ext [--db DATABASE] [--dataset NAME=SQL]...
+//                   [--param NAME=VALUE]... [--pages SPEC] [--separate]
+//                   prepares a report (or reads a prepared-report file) and exports it in the
+//                   format of OUT's extension
+//   lxreport formats  lists the export formats
+//   lxreport demo   shows what the library does: the interface texts in every language, a
+//                   component tree written in the text form and read back, and every demo
+//                   report in every format
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextStream>
 
+#include "engine/export_base.h"
 #include "engine/language.h"
 #include "engine/print_base.h"
 #include "engine/report_types.h"
-#include "engine/startup.h"
 #include "engine/texts.h"
+#include "export/startup.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
+#include "tools/export_command.h"
 
 namespace {
 
@@ -100,7 +110,57 @@ int WritePages(QTextStream& out, const QString& folder) {
   return 0;
 }
 
-int Demo(QTextStream& out) {
+// One dataset of a demo template, as examples/demos.txt lists them.
+struct TDemoDataset {
+  QString Template, Name, Sql;
+};
+
+std::vector<TDemoDataset> ReadDemoList(const QString& examples) {
+  QFile file(QDir(examples).filePath(QStringLiteral("demos.txt")));
+  if (!file.open(QIODevice::ReadOnly))
+    throw lxr::EFOpenError(QStringLiteral("Cannot open the demo list '%1'").arg(file.fileName()));
+  std::vector<TDemoDataset> list;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+    const QStringList parts = line.split(QLatin1Char('|'));
+    if (parts.size() != 3)
+      throw lxr::EConvertError(QStringLiteral("Bad line in the demo list: %1").arg(line));
+    list.push_back({parts[0].trimmed(), parts[1].trimmed(), parts[2].trimmed()});
+  }
+  return list;
+}
+
+// Every demo template prepared once into a prepared-report file, which is then converted into
+// every registered format.
+int WriteDemoReports(QTextStream& out, const QString& examples, const QString& database,
+                     const QString& folder) {
+  const std::vector<TDemoDataset> list = ReadDemoList(examples);
+  QStringList templates;
+  for (const TDemoDataset& d : list)
+    if (!templates.contains(d.Template)) templates << d.Template;
+  QTextStream err(stderr);
+  out << "\nDemo reports from " << examples << " on " << database << ":\n";
+  for (const QString& name : templates) {
+    const QString base = QDir(folder).filePath(QFileInfo(name).completeBaseName());
+    QStringList args{QDir(examples).filePath(name), QStringLiteral("-o"),
+                     base + QStringLiteral(".lrp"), QStringLiteral("--db"), database};
+    for (const TDemoDataset& d : list)
+      if (d.Template == name) args << QStringLiteral("--dataset") << d.Name + '=' + d.Sql;
+    lxr::tool::ExportCommand(args, err);
+    QStringList written{base + QStringLiteral(".lrp")};
+    if (const std::vector<lxr::TLXRRegisterExport>* exports = lxr::LXRExports())
+      for (const lxr::TLXRRegisterExport& e : *exports) {
+        const QString file = base + '.' + e.FileExtension.toLower();
+        lxr::tool::ExportCommand({base + QStringLiteral(".lrp"), QStringLiteral("-o"), file}, err);
+        written << file;
+      }
+    out << "  " << written.join(QStringLiteral(", ")) << '\n';
+  }
+  out << "Every demo is in " << QDir(folder).absolutePath() << "\n";
+  return 0;
+}
+
+int Demo(QTextStream& out, const QStringList& args) {
   out << lxr::GetString(0, 1080) << ' ' << lxr::GetString(0, 1081) << " - "
       << lxr::GetString(0, 1082) << "\n\n";
   const lxr::TEnumType& languages = EnumTypeOf(static_cast<lxr::TLXRLangID*>(nullptr));
@@ -128,23 +188,59 @@ int Demo(QTextStream& out) {
   out << "\nRead back and written again: " << (same ? "identical" : "DIFFERENT") << '\n';
   lxr::UnRegisterClass(TDemoReport::StaticClass());
   if (!same) return 1;
-  return WritePages(out, QStringLiteral("demo-output"));
+  // Where the examples are, the demo database and where the outputs go; `make demo` gives all
+  // three.
+  const QString examples = args.value(0, QStringLiteral("examples"));
+  const QString database = args.value(1, QStringLiteral("build/examples/demo.db"));
+  const QString folder = args.value(2, QStringLiteral("demo-out"));
+  if (const int status = WritePages(out, folder)) return status;
+  return WriteDemoReports(out, examples, database, folder);
+}
+
+}  // namespace
+
+namespace {
+
+const char kUsage[] =
+    "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
+    "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages SPEC]\n"
+    "                       [--separate]\n"
+    "       lxreport formats\n"
+    "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
+
+// One line, however the message was written.
+QString OneLine(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text.simplified();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A program run from a script or over ssh has no display to open.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  lxr::TEngineScope engine;
+  lxr::TExportScope library;
   QTextStream out(stdout);
+  QTextStream err(stderr);
   const QStringList args = app.arguments();
   const QString command = args.size() > 1 ? args[1] : QString();
   try {
-    if (command == QLatin1String("demo")) return Demo(out);
+    if (command == QLatin1String("demo")) return Demo(out, args.mid(2));
+    if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
+    if (command == QLatin1String("formats")) return lxr::tool::FormatsCommand(out);
+  } catch (const lxr::tool::TUsageError& e) {
+    err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
+    return 2;
   } catch (const lxr::Exception& e) {
-    QTextStream(stderr) << "lxreport: " << e.Message() << '\n';
+    err << "lxreport: " << OneLine(e.Message()) << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << "lxreport: " << OneLine(QString::fromLocal8Bit(e.what())) << '\n';
     return 1;
   }
-  QTextStream(stderr) << "usage: lxreport demo\n";
+  err << kUsage;
   return 2;
 }

@@ -239,6 +239,22 @@ TEST_F(ExportDriver, SavePagesAsRunsTheRegisteredFilterOfTheFormat) {
       ELXRExportError);
 }
 
+// Format 0 of the list is the prepared-report file: the chosen pages are stored, not exported.
+TEST_F(ExportDriver, SavePagesAsFormatZeroWritesAPreparedReportFile) {
+  auto p = Prepared({3});
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("chosen.lrp"));
+  p->SavePagesAs(0, file, false, Choice(QStringLiteral("2-3")).get());
+  EXPECT_TRUE(Log().empty());
+  auto back = Prepared({1});
+  back->LoadPreparedReport(file);
+  // The pages keep their numbers; the first was not chosen.
+  EXPECT_EQ(back->GetPage(0, 0), nullptr);
+  EXPECT_NE(back->GetPage(1, 0), nullptr);
+  EXPECT_NE(back->GetPage(2, 0), nullptr);
+}
+
 // The export dialog chooses the format, the file and the pages; a cancelled dialog exports
 // nothing and leaves the name alone.
 TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {

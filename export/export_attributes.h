@@ -1,0 +1,127 @@
+#pragma once
+
+// The record interpreter shared by the structured export filters: it follows the drawing state
+// of the page metafiles, turns the records a filter keeps into positioned items (text fragments
+// glued into lines, lines, shapes, pictures) in one coordinate space for the whole file, and on
+// saving sorts them into reading order and lays them into a grid of rows and columns.
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/export_base.h"
+#include "platform/core/object.h"
+#include "platform/data/field.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/emf_format.h"
+#include "platform/graphics/font.h"
+
+namespace lxr {
+
+class TStream;
+
+LXR_ENUM(TLXRMFERecordKind, rkText, rkLine, rkRectangle, rkEllipse, rkPicture)
+using TLXRMFERecordKinds = TSet<TLXRMFERecordKind>;
+
+// Tolerances of the reading order and the grid, in screen pixels. A program may change them;
+// every comparison reads the current value.
+extern int LXR_EQUAL_X;
+extern int LXR_EQUAL_Y;
+// Fragments closer than this to the end of the last text item continue it.
+inline constexpr int LXRGlueDistance = 5;
+
+// One collected item.
+class TLXRMFERecord : public TPersistent {
+  LXR_OBJECT(TLXRMFERecord, TPersistent)
+ public:
+  TLXRMFERecord();
+  ~TLXRMFERecord() override;
+
+  TLXRMFERecordKind Kind = rkText;
+  TAlignment Alignment = taLeftJustify;
+  TColor BackColor = clWhite;
+  std::unique_ptr<TFont> Font;
+  // Export coordinates (page position plus the page's offsets), screen pixels.
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  // As drawn, not trimmed; empty for other kinds and for the empty cells of the grid.
+  QString Text;
+  // 24 bits, for rkPicture only.
+  std::unique_ptr<TBitmap> Bitmap;
+  // The grid row (from 0) after the last save, so writers need not guess rows from tops.
+  int Row = 0;
+};
+
+// Reading order: 0 for items within the tolerances of each other (one cell), otherwise by row
+// (tops within LXR_EQUAL_Y) and then by left. Not transitive: sort with TolerantStableSort.
+int CompareMFERecords(const TLXRMFERecord& A, const TLXRMFERecord& B);
+
+// A merge sort that stays in bounds and keeps equal items in their order whatever the
+// comparison answers; std::sort and std::stable_sort require a strict weak ordering.
+void TolerantStableSort(std::vector<std::unique_ptr<TLXRMFERecord>>& items);
+
+// One text record (extended text out, 8 or 16-bit, or small text out) as the filters read it:
+// the text as drawn and its box in page pixels. Nothing for other records and for glyph-index
+// text, which has no characters.
+struct TLXRTextFragment {
+  QString Text;
+  TEmfRectL Box;
+};
+std::optional<TLXRTextFragment> ReadTextFragment(const TEmfRecordView& r);
+
+// A coordinate computed from record fields and page offsets, brought into the 32-bit range the
+// items hold; hostile records cannot make it wrap.
+int ExportCoordinate(qint64 value);
+
+class TLXRExportAttributes : public TLXRExport {
+  LXR_OBJECT(TLXRExportAttributes, TLXRExport)
+ public:
+  explicit TLXRExportAttributes(TComponent* AOwner);
+  ~TLXRExportAttributes() override;
+
+  void StartExport() override;
+  void EndExport() override;
+  void ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) override;
+  // Sorts the items and builds the grid; writes nothing (descendants write afterwards).
+  void SaveToFile(const QString& FileName) override;
+
+  int ColCount() const { return FColCount; }
+  int RowCount() const { return FRowCount; }
+  TLXRMFERecordKinds RecordKinds() const { return FRecordKinds; }
+  void SetRecordKinds(TLXRMFERecordKinds Value) { FRecordKinds = Value; }
+
+  // The items of the current file; after SaveToFile in reading order with the empty cells.
+  const std::vector<std::unique_ptr<TLXRMFERecord>>& Records() const { return LXRERecords; }
+  const std::vector<int>& Columns() const { return lstColumns; }
+  // Frees the items, so that the next file holds only its own pages.
+  void ClearRecords() { LXRERecords.clear(); }
+
+  // The text in the system's code page (UTF-8); an empty text writes nothing.
+  static void WriteStringToStream(TStream& AStream, const QString& Text);
+
+ protected:
+  int FColCount = 0;
+  int FRowCount = 0;
+  TLXRMFERecordKinds FRecordKinds{rkText};
+  std::unique_ptr<TFont> FFont;
+  TAlignment FAlignment = taLeftJustify;
+  bool FTransparent = false;
+  TColor FBackColor = clWhite;
+  TEmfPointL prevPoint;
+  std::vector<std::unique_ptr<TLXRMFERecord>> LXRERecords;
+  std::vector<int> lstColumns;
+
+ private:
+  void TrackFont(TEmfEnumerator& DC, quint32 ObjectIndex);
+  void AddShape(TLXRMFERecordKind Kind, const TEmfRectL& Box);
+  void AddLine(TEmfPointL Point);
+  void AddPicture(const TEmfRecordView& r);
+  void AddText(const TLXRTextFragment& Fragment);
+  void BuildColumns();
+  void InsertEmptyCells();
+};
+
+}  // namespace lxr

@@ -1,0 +1,208 @@
+// The lxreport program as a user runs it: exports of the demo templates, prepared-report files
+// in and out, the format list, and one clear line with a non-zero status for every error.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace lxr::test {
+namespace {
+
+struct TRun {
+  int Status = -1;
+  QString Out, Err;
+};
+
+TRun Lxreport(const QStringList& args) {
+  QProcess p;
+  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
+  p.setArguments(args);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start();
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Example(const char* name) {
+  return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));
+}
+
+const QString kLabels = QStringLiteral(
+    "Customers=SELECT name AS Name, street AS Street, city AS City, "
+    "country AS Country FROM customers ORDER BY name, id");
+
+// Stderr without Qt's own notes about the runtime folder.
+QStringList ErrorLines(const TRun& run) {
+  QStringList lines;
+  for (const QString& l : run.Err.split('\n', Qt::SkipEmptyParts))
+    if (!l.startsWith(QStringLiteral("QStandardPaths:"))) lines << l;
+  return lines;
+}
+
+class LxreportProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+  QString Out(const char* name) const { return Dir.filePath(QLatin1String(name)); }
+  QTemporaryDir Dir;
+};
+
+TEST_F(LxreportProgram, ErrorsAreOneClearLineAndANonZeroStatus) {
+  QFile bad(Out("bad.lxr"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("this is not a report template\n");
+  bad.close();
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  struct Case {
+    const char* name;
+    QStringList args;
+    const char* says;  // part of the message
+    int status;
+  } cases[] = {
+      {"missing database",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", Out("none.db"),
+        "--dataset", kLabels},
+       "does not exist",
+       1},
+      {"bad template",
+       {"export", Out("bad.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset", kLabels},
+       "",
+       1},
+      {"missing template",
+       {"export", Out("none.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset", kLabels},
+       "none.lxr",
+       1},
+      {"bad SQL",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset",
+        "Customers=SELECT nothing FROM nowhere"},
+       "Customers",
+       1},
+      {"unknown format",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.xyz"), "--db", db, "--dataset",
+        kLabels},
+       "xyz",
+       1},
+      {"dataset without the template's fields",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset",
+        "Others=SELECT 1 AS One"},
+       "Name",
+       1},
+      {"no dataset",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db},
+       "--dataset",
+       1},
+      {"no output", {"export", Example("customer_labels.lxr")}, "output", 2},
+      {"unknown command", {"frobnicate"}, "usage", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRun run = Lxreport(c.args);
+    EXPECT_EQ(run.Status, c.status);
+    const QStringList lines = ErrorLines(run);
+    ASSERT_FALSE(lines.isEmpty());
+    if (c.status == 1) {
+      EXPECT_EQ(lines.size(), 1) << run.Err.toStdString();
+    }
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("lxreport: ")) ||
+                lines[0].startsWith(QStringLiteral("usage:")))
+        << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QLatin1String(c.says), Qt::CaseInsensitive))
+        << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Out("a.txt")));
+  }
+}
+
+TEST_F(LxreportProgram, FormatsListsThePreparedFileAndTheFilters) {
+  const TRun run = Lxreport({"formats"});
+  EXPECT_EQ(run.Status, 0);
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith("lrp")) << run.Out.toStdString();
+  EXPECT_TRUE(lines[1].startsWith("txt")) << run.Out.toStdString();
+  EXPECT_TRUE(lines[2].startsWith("csv")) << run.Out.toStdString();
+}
+
+TEST_F(LxreportProgram, PreparedFileConvertsToTheSameExport) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const QStringList source{Example("customer_labels.lxr"), "--db", db, "--dataset", kLabels};
+  ASSERT_EQ(Lxreport(QStringList{"export"} << source << "-o" << Out("direct.csv")).Status, 0);
+  ASSERT_EQ(Lxreport(QStringList{"export"} << source << "-o" << Out("labels.lrp")).Status, 0);
+  ASSERT_EQ(Lxreport({"export", Out("labels.lrp"), "-o", Out("converted.csv")}).Status, 0);
+  QFile direct(Out("direct.csv")), converted(Out("converted.csv"));
+  ASSERT_TRUE(direct.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+  const QByteArray bytes = direct.readAll();
+  EXPECT_TRUE(bytes.startsWith("Ada Andersen;Ada Ivanova\r\n")) << bytes.left(200).toStdString();
+  EXPECT_EQ(bytes, converted.readAll());
+}
+
+TEST_F(LxreportProgram, PagesAndSeparateFiles) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const TRun run = Lxreport({"export", Example("customer_labels.lxr"), "-o", Out("l.txt"), "--db",
+                             db, "--dataset", kLabels, "--pages", "2-3", "--separate"});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("l0_0.txt")));
+  EXPECT_TRUE(QFile::exists(Out("l1_0.txt")));
+  EXPECT_TRUE(QFile::exists(Out("l2_0.txt")));
+  EXPECT_FALSE(QFile::exists(Out("l3_0.txt")));
+}
+
+TEST_F(LxreportProgram, ParametersComeFromTheCommandLineNeverFromADialog) {
+  // The label sheet with a parameter that is always asked, printed before each name.
+  QFile source(Example("customer_labels.lxr"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QByteArray text = source.readAll();
+  ASSERT_TRUE(text.contains("  DataSet = Customers\n"));
+  ASSERT_TRUE(text.contains("Expression = 'Name'"));
+  text.replace("  DataSet = Customers\n",
+               "  DataSet = Customers\n  Parameters = <\n    item\n      Name = 'Heading'\n"
+               "      ParameterMode = pmAskAlways\n    end>\n");
+  text.replace("Expression = 'Name'", "Expression = 'Heading + Name'");
+  QFile withParameter(Out("heading.lxr"));
+  ASSERT_TRUE(withParameter.open(QIODevice::WriteOnly));
+  withParameter.write(text);
+  withParameter.close();
+  const QStringList base{"export", Out("heading.lxr"),          "-o",        Out("h.csv"),
+                         "--db",   QStringLiteral(LXR_DEMO_DB), "--dataset", kLabels};
+
+  TRun run = Lxreport(base);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains("--param Heading=")) << run.Err.toStdString();
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Other=1");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains("no parameter 'Other'")) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("h.csv")));
+
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Heading=Dear ");
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile csv(Out("h.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(csv.readAll().startsWith("Dear Ada Andersen;Dear Ada Ivanova\r\n"));
+}
+
+TEST_F(LxreportProgram, DemoWritesEveryTemplateInEveryFormat) {
+  const TRun run =
+      Lxreport({"demo", QStringLiteral(LXR_EXAMPLES_DIR), QStringLiteral(LXR_DEMO_DB), Dir.path()});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  for (const char* name : {"orders_by_category", "customer_labels", "customer_orders"})
+    for (const char* ext : {"lrp", "txt", "csv"}) {
+      const QString file = Dir.filePath(QStringLiteral("%1.%2").arg(name, ext));
+      EXPECT_GT(QFile(file).size(), 0) << file.toStdString();
+    }
+  QFile text(Dir.filePath("orders_by_category.txt"));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QString all = QString::fromUtf8(text.readAll());
+  EXPECT_TRUE(all.contains("Page 1 of ")) << "page numbers";
+  EXPECT_TRUE(all.contains("Total Accessories")) << "group sums";
+  EXPECT_TRUE(all.contains("Grand total"));
+}
+
+}  // namespace
+}  // namespace lxr::test

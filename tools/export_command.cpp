@@ -1,0 +1,212 @@
+#include "tools/export_command.h"
+
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <memory>
+#include <vector>
+
+#include "engine/export_base.h"
+#include "engine/parameter_dialog.h"
+#include "engine/prepared_file.h"
+#include "engine/report.h"
+#include "engine/texts.h"
+#include "engine/utils.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/data/sql_query.h"
+#include "platform/ui/form.h"
+
+namespace lxr::tool {
+
+namespace {
+
+struct TExportOptions {
+  QString Template;
+  QString Output;
+  QString Database;
+  std::vector<std::pair<QString, QString>> Datasets;
+  std::vector<std::pair<QString, QString>> Params;
+  QString Pages;
+  bool Separate = false;
+};
+
+std::pair<QString, QString> SplitAssignment(const QString& option, const QString& text) {
+  const qsizetype eq = text.indexOf(QLatin1Char('='));
+  if (eq <= 0)
+    throw TUsageError{QStringLiteral("%1 expects NAME=VALUE, not '%2'").arg(option, text)};
+  return {text.left(eq).trimmed(), text.mid(eq + 1)};
+}
+
+TExportOptions ParseExportOptions(const QStringList& args) {
+  TExportOptions o;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() -> QString {
+      if (i + 1 >= args.size()) throw TUsageError{QStringLiteral("%1 needs a value").arg(a)};
+      return args[++i];
+    };
+    if (a == QLatin1String("-o") || a == QLatin1String("--output"))
+      o.Output = value();
+    else if (a == QLatin1String("--db"))
+      o.Database = value();
+    else if (a == QLatin1String("--dataset"))
+      o.Datasets.push_back(SplitAssignment(a, value()));
+    else if (a == QLatin1String("--param"))
+      o.Params.push_back(SplitAssignment(a, value()));
+    else if (a == QLatin1String("--pages"))
+      o.Pages = value();
+    else if (a == QLatin1String("--separate"))
+      o.Separate = true;
+    else if (a.startsWith(QLatin1Char('-')))
+      throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
+    else if (o.Template.isEmpty())
+      o.Template = a;
+    else
+      throw TUsageError{QStringLiteral("more than one template given: %1").arg(a)};
+  }
+  if (o.Template.isEmpty()) throw TUsageError{QStringLiteral("no template given")};
+  if (o.Output.isEmpty()) throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
+  if (!o.Datasets.empty() && o.Database.isEmpty())
+    throw TUsageError{QStringLiteral("--dataset needs a database (--db DATABASE)")};
+  return o;
+}
+
+bool IsPreparedFile(const QString& name) {
+  return name.endsWith(QLatin1String(LXRPreparedExtension), Qt::CaseInsensitive);
+}
+
+// The registered filter whose extension the output file has; null for a prepared-report file.
+const TClass* FilterFor(const QString& output) {
+  if (IsPreparedFile(output)) return nullptr;
+  const QString ext = QFileInfo(output).suffix();
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& e : *exports)
+      if (e.FileExtension.compare(ext, Qt::CaseInsensitive) == 0)
+        if (const TClass* cls = GetLXRExportClass(e.ExportClassName)) return cls;
+  QStringList known{QStringLiteral("lrp")};
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& e : *exports) known << e.FileExtension.toLower();
+  throw ELXRExportError(QStringLiteral("No export format for '%1' (known extensions: %2)")
+                            .arg(output, known.join(QStringLiteral(", "))));
+}
+
+// Numbers given on the command line compare as numbers in the report's expressions.
+Variant ParameterValue(const QString& text) {
+  static const QRegularExpression integer(QStringLiteral("^-?[1-9][0-9]{0,8}$|^0$"));
+  static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+  if (integer.match(text).hasMatch()) return Variant(text.toInt());
+  if (decimal.match(text).hasMatch()) return Variant(text.toDouble());
+  return Variant(text);
+}
+
+class TProgress {
+ public:
+  TProgress(QTextStream& err) : FErr(err), FShown(::isatty(2) == 1) {}
+  void Say(const QString& text) {
+    if (!FShown) return;
+    FErr << "lxreport: " << text << '\n';
+    FErr.flush();
+  }
+
+ private:
+  QTextStream& FErr;
+  bool FShown;
+};
+
+}  // namespace
+
+int ExportCommand(const QStringList& args, QTextStream& err) {
+  const TExportOptions o = ParseExportOptions(args);
+  TProgress progress(err);
+  const TClass* filter = FilterFor(o.Output);  // before any work: an unknown format fails fast
+  if (!QFileInfo(o.Template).isFile())
+    throw EFOpenError(QStringLiteral("Cannot open file '%1': no such file").arg(o.Template));
+  // A program run from a terminal or a script has nobody to answer a dialog.
+  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+
+  // The datasets and the report share one owner, so the template's references find them.
+  TComponent owner(nullptr);
+  TSQLConnection* connection = nullptr;
+  if (!o.Database.isEmpty()) {
+    connection = new TSQLConnection(&owner);
+    connection->SetName(QStringLiteral("Database"));
+    connection->SetDatabaseName(o.Database);
+    connection->Open();
+  }
+  std::vector<TSQLQuery*> queries;
+  for (const auto& [name, sql] : o.Datasets) {
+    auto* q = new TSQLQuery(&owner);
+    q->SetName(name);
+    q->SetConnection(connection);
+    q->SQL()->SetText(sql);
+    queries.push_back(q);
+  }
+  auto* report = new TLXReport(&owner);
+  report->SetAnimatedStatus(false);
+  if (IsPreparedFile(o.Template)) {
+    if (!o.Datasets.empty() || !o.Params.empty())
+      throw TUsageError{QStringLiteral("a prepared-report file takes no datasets or parameters")};
+    progress.Say(QStringLiteral("reading %1").arg(o.Template));
+    report->LoadPreparedReport(o.Template);
+  } else {
+    progress.Say(QStringLiteral("loading %1").arg(o.Template));
+    report->LoadReport(o.Template);
+    for (TSQLQuery* q : queries) {
+      try {
+        q->Open();
+      } catch (const Exception& e) {
+        throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
+      }
+    }
+    // A template that names no dataset (or one not given) takes the only one given.
+    if (!report->DataSet() && queries.size() == 1) report->SetDataSet(queries.front());
+    if (!report->DataSet())
+      throw ELXRExportError(
+          QStringLiteral("The template's dataset was not given; give it with --dataset NAME=SQL"));
+    for (const auto& [name, value] : o.Params) {
+      TLXRParameter* p = report->Parameters()->ParamByName(name);
+      if (!p) throw ELXRExportError(QStringLiteral("The template has no parameter '%1'").arg(name));
+      p->SetValue(ParameterValue(value));
+      p->SetParameterMode(pmAskUndefined);  // given here, so never asked
+    }
+    for (int i = 0; i < report->Parameters()->Count(); ++i) {
+      const TLXRParameter& p = *report->Parameters()->GetParameter(i);
+      if (MustAskParameter(p))
+        throw ELXRExportError(
+            QStringLiteral("Parameter '%1' needs a value: give --param %1=VALUE").arg(p.Name()));
+    }
+    progress.Say(QStringLiteral("preparing"));
+    report->Prepare();
+  }
+  if (report->NumPages() == 0) throw ELXRExportError(QStringLiteral("The report has no pages"));
+
+  TStringList pages;
+  GetValidPages(o.Pages.isEmpty() ? QStringLiteral("1-%1").arg(report->NumPages()) : o.Pages,
+                &pages);
+  if (pages.Count() == 0)
+    throw TUsageError{QStringLiteral("--pages '%1' names no page").arg(o.Pages)};
+  progress.Say(QStringLiteral("writing %1 of %2 pages to %3")
+                   .arg(pages.Count())
+                   .arg(report->NumPages())
+                   .arg(o.Output));
+  if (filter)
+    report->ExportTo(o.Output, o.Separate, &pages, filter);
+  else
+    report->SavePreparedPages(o.Output, o.Separate, &pages);
+  progress.Say(QStringLiteral("done"));
+  return 0;
+}
+
+int FormatsCommand(QTextStream& out) {
+  out << QStringLiteral("%1  %2\n").arg(QStringLiteral("lrp"), -5).arg(GetString(0, 2164));
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& e : *exports)
+      out << QStringLiteral("%1  %2\n")
+                 .arg(e.FileExtension.toLower(), -5)
+                 .arg(LXRExportDescription(e, 0));
+  return 0;
+}
+
+}  // namespace lxr::tool
