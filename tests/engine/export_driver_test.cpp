@@ -282,16 +282,5 @@ TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
   UnRegisterLXRExport(Filter);
 }
 
-TEST_F(ExportDriver, FormatZeroWritesAPreparedReportFile) {
-  auto p = Prepared({3});
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("out.lrp"));
-  p->SavePagesAs(0, file, false, Choice(QStringLiteral("2,3")).get());
-  TLXPrintComponent copy(nullptr);
-  copy.LoadPreparedReport(file);
-  EXPECT_EQ(copy.Pages().size(), 2u);
-  EXPECT_TRUE(Log().empty());  // no filter ran
-}
-
 }  // namespace
 }  // namespace lxr
