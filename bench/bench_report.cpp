@@ -1,7 +1,7 @@
 // The standard orders report rendered from its template (examples/orders.lxr) over an SQLite
 // database of generated orders, read through TSQLQuery sorted by customer and id, prepared in
-// two passes, saved as a prepared-report file (.lrp) and, with --pdf, written to PDF by playing
-// every page onto a PDF painter. Prints
+// two passes, saved as a prepared-report file (.lrp) and, with --pdf, exported through the
+// registered PDF export filter (export figures stay 0 while there is none). Prints
 // seconds per phase (median of the runs), pages, pages per second and peak memory; the last
 // line is the one outside scripts read:
 //
@@ -13,8 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -23,12 +21,13 @@
 #include <vector>
 
 #include "bench/bench_db.h"
+#include "engine/export_base.h"
 #include "engine/report.h"
-#include "engine/startup.h"
+#include "export/startup.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 #include "platform/data/sql_query.h"
 #include "platform/graphics/metafile.h"
-#include "platform/graphics/metafile_player.h"
 
 namespace {
 
@@ -60,19 +59,20 @@ struct Run {
   qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
 
-// Every page played onto a PDF painter at screen resolution.
-void WritePdf(const lxr::TLXReport& report, const QString& path) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  pdf.setResolution(96);
-  QPainter painter(&pdf);
-  bool firstPage = true;
-  for (const auto& page : report.Pages()) {
-    if (!firstPage) pdf.newPage();
-    firstPage = false;
-    lxr::PlayMetafile(*page->Data(), painter, QRectF(0, 0, page->PageWidth(), page->PageHeight()));
-  }
+// The registered PDF export filter's class, or null while it is not built.
+const lxr::TClass* PdfFilter() {
+  if (const auto* exports = lxr::LXRExports())
+    for (const lxr::TLXRRegisterExport& entry : *exports)
+      if (entry.FileExtension.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0)
+        return lxr::GetLXRExportClass(entry.ExportClassName);
+  return nullptr;
+}
+
+// Every page through the PDF export filter, as the export dialog would write them.
+void WritePdf(lxr::TLXReport& report, const QString& path) {
+  lxr::TStringList pages;
+  for (int p = 1; p <= report.NumPages(); ++p) pages.Add(QString::number(p));
+  report.ExportTo(path, false, &pages, PdfFilter());
 }
 
 Run RunOnce(int rows, const QString& db, const QString& templatePath, const QString& lrpPath,
@@ -113,7 +113,7 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   r.lrp = SecondsSince(start);
   r.lrpBytes = QFileInfo(lrpPath).size();
 
-  if (!pdfPath.isEmpty()) {
+  if (!pdfPath.isEmpty() && PdfFilter()) {
     start = Clock::now();
     WritePdf(report, pdfPath);
     r.pdf = SecondsSince(start);
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   const QString templatePath = QStringLiteral(LXR_ORDERS_TEMPLATE);
   try {
     if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
-    lxr::TEngineScope engine;
+    lxr::TExportScope exporters;  // the engine and the export filters
     const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
     std::vector<double> read, load, prepare, save, export_;
     Run last;
@@ -188,7 +188,9 @@ int main(int argc, char** argv) {
                 prepareS > 0 ? last.pages / prepareS : 0.0);
     std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
                 last.lrpBytes / std::max(1, last.pages));
-    if (!pdf.isEmpty())
+    if (!pdf.isEmpty() && !PdfFilter())
+      std::printf("  export PDF       no PDF export filter is registered\n");
+    else if (!pdf.isEmpty())
       std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", exportS,
                   exportS > 0 ? last.pages / exportS : 0.0,
                   last.pdfBytes / std::max(1, last.pages));
