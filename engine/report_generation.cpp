@@ -198,8 +198,11 @@ void TLXReport::PrepareReport() {
   if (!FDataSet)
     throw Exception(Format(GetString(shift, 2076), {FormatArg(QStringLiteral("DataSet"))}));
   if (!FDataSet->Active()) throw Exception(GetString(shift, 2077));
-  // The second of two passes uses the answers of the first.
-  if (intCurPassNumber <= 1) FParametersAccepted = AskParameters();
+  // The parameters are asked once per preparation: the second of two passes, and the pass
+  // that records a cancelled first pass again, use the answers of the first.
+  const bool firstPass =
+      intCurPassNumber == 0 || (intCurPassNumber == 1 && (!TwoPass() || Measuring()));
+  if (firstPass) FParametersAccepted = AskParameters();
   if (!FParametersAccepted) {
     AbandonPreparation();
     return;

@@ -386,6 +386,28 @@ TEST_F(Generation, ParametersAreAskedOncePerRunAndCancelKeepsTheOldPages) {
   EXPECT_EQ(Report->GetPage(0, 0), before);
 }
 
+// A first pass cancelled in the progress dialog is recorded again; the parameters are not asked
+// a second time for it.
+TEST_F(Generation, ACancelledFirstPassAsksTheParametersOnce) {
+  Add(btDetail, 100, "D");
+  Report->SetTwoPass(true);
+  Report->SetAnimatedStatus(true);
+  Report->Parameters()->Add()->SetName(QStringLiteral("Region"));  // asked always
+  int shown = 0;
+  TShowModalScope scope([&](QDialog*) {
+    ++shown;
+    return mrOk;
+  });
+  Report->BeforeBandPrint = [&](TObject*, TLXRControl*, bool measuring) {
+    if (!measuring && Report->Measuring() && Pages.size() == 2 && ProgressDlg())
+      QTest::mouseClick(ProgressDlg()->btnCancel, Qt::LeftButton);
+  };
+  const Log log = Run();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Report->Prepared());
+  EXPECT_FALSE(log.empty());
+}
+
 // Runs over the same orders read from an SQLite file give the same pages.
 TEST_F(Generation, AnSQLiteDatasetGivesTheSamePages) {
   Furniture();
