@@ -48,12 +48,6 @@ struct TCell {
   const TLXRMFERecord* Empty = nullptr;    // the empty cell the grid put there
 };
 
-int ColumnOfText(const std::vector<int>& columns, int left) {
-  for (size_t k = 0; k < columns.size(); ++k)
-    if (std::llabs(qint64(left) - columns[k]) <= LXR_EQUAL_X) return int(k);
-  return -1;
-}
-
 // A picture belongs to the last column that begins at or before it.
 int ColumnOfPicture(const std::vector<int>& columns, int left) {
   int column = 0;
@@ -80,7 +74,7 @@ void TLXRExportToSpreadsheet::Walk() {
     for (; i < items.size() && items[i]->Row == row; ++i) {
       const TLXRMFERecord& item = *items[i];
       if (item.Kind == rkText) {
-        const int c = lstColumns.empty() ? 0 : ColumnOfText(lstColumns, item.Left);
+        const int c = lstColumns.empty() ? 0 : ColumnOfLeft(item.Left);
         if (c < 0) continue;
         TCell& cell = cells[size_t(c)];
         if (Trim(item.Text).isEmpty()) {

@@ -193,6 +193,33 @@ TEST_F(MarkupFilter, HtmlColoursAndFontSizes) {
   EXPECT_EQ(TLXRExportToHTML::GetHTMLTextWithFont("t", plain), "<font ><u>t</u></font>");
 }
 
+TEST_F(MarkupFilter, TextsSharingAColumnStayInTheirCell) {
+  // "x" and "y" start within the column tolerance of each other but are too far apart to glue.
+  TPageBuilder page;
+  page.Text(50, 10, "x", 5).Text(62, 10, "y").Text(150, 10, "z");
+  page.Text(50, 40, "a").Text(150, 40, "b");
+  TLXRExportToXML filter(nullptr);
+  const QByteArray xml = ReadAll(ExportPage(filter, page, "shared.xml"));
+  EXPECT_TRUE(xml.contains("<ROW\r\n     Column1=\"x y\"\r\n     Column2=\"z\"\r\n    />"))
+      << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<ROW\r\n     Column1=\"a\"\r\n     Column2=\"b\"\r\n    />"))
+      << xml.toStdString();
+}
+
+TEST_F(MarkupFilter, PicturesAloneMakeRowsOfOneCell) {
+  TPageBuilder page;
+  page.Picture(50, 10, 2, 2).Picture(50, 60, 2, 2);
+  TLXRExportToHTML filter(nullptr);
+  const QByteArray html = ReadAll(ExportPage(filter, page, "alone.html"));
+  EXPECT_TRUE(
+      html.contains("<table border=1>\r\n"
+                    "  <TR>\r\n    <TD><img src=\"alone_1.bmp\" width=\"2\" "
+                    "height=\"2\"></TD>\r\n  </TR>\r\n"
+                    "  <TR>\r\n    <TD><img src=\"alone_2.bmp\" width=\"2\" "
+                    "height=\"2\"></TD>\r\n  </TR>\r\n</table>"))
+      << html.toStdString();
+}
+
 TEST_F(MarkupFilter, EmptyExportWritesAnEmptyTable) {
   TPageBuilder page;
   TLXRExportToXML xml(nullptr);
