@@ -352,6 +352,10 @@ bool IsCellText(const TLXRMFERecord& item) {
 
 }  // namespace
 
+int TLXRExportAttributes::ColumnOfLeft(int Left) const {
+  return ColumnOf(lstColumns, Left);
+}
+
 void TLXRExportAttributes::BuildColumns() {
   lstColumns.clear();
   FRowCount = 1;

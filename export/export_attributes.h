@@ -96,6 +96,8 @@ class TLXRExportAttributes : public TLXRExport {
   // The items of the current file; after SaveToFile in reading order with the empty cells.
   const std::vector<std::unique_ptr<TLXRMFERecord>>& Records() const { return LXRERecords; }
   const std::vector<int>& Columns() const { return lstColumns; }
+  // The grid column of a text's left edge: the first within LXR_EQUAL_X; -1 when none is.
+  int ColumnOfLeft(int Left) const;
   // Frees the items, so that the next file holds only its own pages.
   void ClearRecords() { LXRERecords.clear(); }
 

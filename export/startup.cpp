@@ -2,7 +2,9 @@
 
 #include "engine/export_base.h"
 #include "engine/startup.h"
+#include "export/markup_filters.h"
 #include "export/text_filters.h"
+#include "export/worksheet_filters.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -12,8 +14,11 @@ namespace {
 int gExportStarts = 0;
 
 const TClass* const* FilterClasses(int& count) {
-  static const TClass* const classes[] = {&TLXRExportToText::StaticClass(),
-                                          &TLXRExportToCSV::StaticClass()};
+  static const TClass* const classes[] = {
+      &TLXRExportToText::StaticClass(),      &TLXRExportToCSV::StaticClass(),
+      &TLXRExportToHTML::StaticClass(),      &TLXRExportToXML::StaticClass(),
+      &TLXRExportToExcel::StaticClass(),     &TLXRExportToLotus::StaticClass(),
+      &TLXRExportToQuattroPro::StaticClass()};
   count = int(std::size(classes));
   return classes;
 }

@@ -29,15 +29,15 @@ inline QString RunTool(const QString& program, const QStringList& args, int ms =
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Converts files to PDF with LibreOffice, headless and with a profile of its own under
-// `profileDir`, into `outDir` (each file keeps its base name). One start converts them all, as
-// LibreOffice starts slowly, the more so while other conversions run.
-inline void ConvertToPdfWithLibreOffice(const QStringList& files, const QString& outDir,
-                                        const QString& profileDir) {
+// Converts files with LibreOffice into `format` ("pdf", "csv", ...), headless and with a profile
+// of its own under `profileDir`, into `outDir` (each file keeps its base name). One start
+// converts them all, as LibreOffice starts slowly, the more so while other conversions run.
+inline void ConvertWithLibreOffice(const QStringList& files, const QString& format,
+                                   const QString& outDir, const QString& profileDir) {
   QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profileDir,
                       QStringLiteral("--headless"),
                       QStringLiteral("--convert-to"),
-                      QStringLiteral("pdf"),
+                      format,
                       QStringLiteral("--outdir"),
                       outDir};
   args << files;
@@ -47,6 +47,11 @@ inline void ConvertToPdfWithLibreOffice(const QStringList& files, const QString&
   lock.setStaleLockTime(0);
   lock.lock();
   RunTool(QStringLiteral("soffice"), args, 240000);
+}
+
+inline void ConvertToPdfWithLibreOffice(const QStringList& files, const QString& outDir,
+                                        const QString& profileDir) {
+  ConvertWithLibreOffice(files, QStringLiteral("pdf"), outDir, profileDir);
 }
 
 }  // namespace lxr::test

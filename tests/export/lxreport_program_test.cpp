@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
@@ -187,12 +190,47 @@ TEST_F(LxreportProgram, ParametersComeFromTheCommandLineNeverFromADialog) {
   EXPECT_TRUE(csv.readAll().startsWith("Dear Ada Andersen;Dear Ada Ivanova\r\n"));
 }
 
+TEST_F(LxreportProgram, TableFormatsOfTheLabelSheet) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  for (const char* name : {"l.html", "l.xml", "l.xls", "l.wk1", "l.wq1"}) {
+    const TRun run = Lxreport({"export", Example("customer_labels.lxr"), "-o", Out(name), "--db",
+                               db, "--dataset", kLabels, "--pages", "1"});
+    ASSERT_EQ(run.Status, 0) << name << ": " << run.Err.toStdString();
+  }
+  QFile html(Out("l.html"));
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(html.readAll().contains("><b>Ada Andersen</b></font></TD>"));
+  if (HaveTools({"xmllint"})) {
+    EXPECT_EQ(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Out("l.xml")}), "");
+  }
+  if (HaveTools({"wks2csv"})) {
+    for (const char* name : {"l.wk1", "l.wq1"})
+      EXPECT_TRUE(RunTool(QStringLiteral("wks2csv"), {Out(name)})
+                      .contains("\n\"Ada Andersen\",\"Ada Ivanova\"\n"))
+          << name;
+  }
+  if (!HaveTools({"chromium"})) GTEST_SKIP() << "Chromium is not installed";
+  // The page in a browser: the table's borders and text darken a good part of the top left.
+  const QString shot = Out("l.png");
+  RunTool(QStringLiteral("chromium"),
+          {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+           "--user-data-dir=" + Out("chromium"), "--screenshot=" + shot, "--window-size=800,600",
+           "file://" + Out("l.html")},
+          120000);
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  int dark = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 2000);
+}
+
 TEST_F(LxreportProgram, DemoWritesEveryTemplateInEveryFormat) {
   const TRun run =
       Lxreport({"demo", QStringLiteral(LXR_EXAMPLES_DIR), QStringLiteral(LXR_DEMO_DB), Dir.path()});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   for (const char* name : {"orders_by_category", "customer_labels", "customer_orders"})
-    for (const char* ext : {"lrp", "txt", "csv"}) {
+    for (const char* ext : {"lrp", "txt", "csv", "html", "xml", "xls", "wk1", "wq1"}) {
       const QString file = Dir.filePath(QStringLiteral("%1.%2").arg(name, ext));
       EXPECT_GT(QFile(file).size(), 0) << file.toStdString();
     }

@@ -1,0 +1,146 @@
+#include "export/spreadsheet.h"
+
+#include <QtEndian>
+#include <cstring>
+
+#include "platform/core/stream.h"
+#include "platform/core/sysutils.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TLXRExportToSpreadsheet, TLXRExportAttributes)
+
+TLXRExportToSpreadsheet::TLXRExportToSpreadsheet(TComponent* AOwner)
+    : TLXRExportAttributes(AOwner) {}
+
+TLXRExportToSpreadsheet::~TLXRExportToSpreadsheet() = default;
+
+QString TLXRExportToSpreadsheet::CutText(const QString& Text, int Length) {
+  if (Text.size() <= Length) return Text;
+  qsizetype n = Length;
+  if (n > 0 && Text.at(n - 1).isHighSurrogate()) --n;
+  return Text.left(n);
+}
+
+void TLXRExportToSpreadsheet::SaveToFile(const QString& FileName) {
+  TLXRExportAttributes::SaveToFile(FileName);
+  struct TClear {
+    TLXRExportToSpreadsheet* Self;
+    ~TClear() {
+      Self->Stream = nullptr;
+      Self->ClearRecords();
+    }
+  } clear{this};
+  // The file appears only when every step succeeded, so a failed export never leaves half a
+  // table in place of an earlier file.
+  SaveToFileAtomically(FileName, [this](TStream& s) {
+    Stream = &s;
+    Walk();
+  });
+}
+
+namespace {
+
+struct TCell {
+  QString Text;
+  const TLXRMFERecord* Item = nullptr;     // the first text of the cell
+  const TLXRMFERecord* Picture = nullptr;  // the first picture placed in the column
+  const TLXRMFERecord* Empty = nullptr;    // the empty cell the grid put there
+};
+
+// A picture belongs to the last column that begins at or before it.
+int ColumnOfPicture(const std::vector<int>& columns, int left) {
+  int column = 0;
+  for (size_t k = 0; k < columns.size(); ++k)
+    if (qint64(columns[k]) - LXR_EQUAL_X <= left) column = int(k);
+  return column;
+}
+
+}  // namespace
+
+void TLXRExportToSpreadsheet::Walk() {
+  // Rows come from the grid's row numbers and columns from the column edges, so texts sharing
+  // a column and pictures never push cells into a neighbouring row or column.
+  const auto& items = LXRERecords;
+  const int rows = items.empty() ? 0 : items.back()->Row + 1;
+  const int cols = lstColumns.empty() ? (items.empty() ? 0 : 1) : int(lstColumns.size());
+  WriteFileBegin();
+  WriteDimensions(rows, cols);
+  std::vector<TCell> cells(static_cast<size_t>(cols));
+  size_t i = 0;
+  while (i < items.size()) {
+    const int row = items[i]->Row;
+    std::fill(cells.begin(), cells.end(), TCell{});
+    for (; i < items.size() && items[i]->Row == row; ++i) {
+      const TLXRMFERecord& item = *items[i];
+      if (item.Kind == rkText) {
+        const int c = lstColumns.empty() ? 0 : ColumnOfLeft(item.Left);
+        if (c < 0) continue;
+        TCell& cell = cells[size_t(c)];
+        if (Trim(item.Text).isEmpty()) {
+          if (!cell.Empty) cell.Empty = &item;
+        } else if (!cell.Item) {
+          cell.Item = &item;
+          cell.Text = item.Text;
+        } else if (cell.Text.size() <= kMaxCellLength) {
+          // Texts sharing a column stay together in one cell rather than being dropped.
+          cell.Text += QLatin1Char(' ') + item.Text;
+        }
+      } else if (item.Kind == rkPicture) {
+        TCell& cell = cells[size_t(ColumnOfPicture(lstColumns, item.Left))];
+        if (!cell.Picture) cell.Picture = &item;
+      }
+    }
+    WriteRowStart();
+    for (int c = 0; c < cols; ++c) {
+      const TCell& cell = cells[size_t(c)];
+      if (cell.Item)
+        WriteData(ctString, cell.Item, row, c, CutText(cell.Text), cell.Item->Alignment,
+                  cell.Item->BackColor);
+      else
+        WriteData(ctBlank, cell.Picture ? cell.Picture : cell.Empty, row, c, QString(),
+                  taLeftJustify, clWhite);
+    }
+    WriteRowEnd();
+  }
+  WriteFileEnd();
+}
+
+void TLXRExportToSpreadsheet::WriteRecordHeader(quint16 RecordType, quint16 RecordLength) {
+  WriteWord(RecordType);
+  WriteWord(RecordLength);
+}
+
+void TLXRExportToSpreadsheet::WriteFileBegin() {}
+void TLXRExportToSpreadsheet::WriteFileEnd() {}
+void TLXRExportToSpreadsheet::WriteDimensions(int, int) {}
+void TLXRExportToSpreadsheet::WriteRowStart() {}
+void TLXRExportToSpreadsheet::WriteRowEnd() {}
+void TLXRExportToSpreadsheet::WriteData(TSpreadsheetCellType, const TLXRMFERecord*, int, int,
+                                        const QString&, TAlignment, TColor) {}
+
+void TLXRExportToSpreadsheet::WriteString(const QString& Text) {
+  if (Stream) WriteStringToStream(*Stream, Text);
+}
+
+void TLXRExportToSpreadsheet::WriteBytes(const QByteArray& Bytes) {
+  if (Stream && !Bytes.isEmpty()) Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+void TLXRExportToSpreadsheet::WriteByte(quint8 Value) {
+  if (Stream) Stream->WriteBuffer(&Value, 1);
+}
+
+void TLXRExportToSpreadsheet::WriteWord(quint16 Value) {
+  const quint16 le = qToLittleEndian(Value);
+  if (Stream) Stream->WriteBuffer(&le, 2);
+}
+
+void TLXRExportToSpreadsheet::WriteDouble(double Value) {
+  quint64 bits = 0;
+  std::memcpy(&bits, &Value, 8);
+  bits = qToLittleEndian(bits);
+  if (Stream) Stream->WriteBuffer(&bits, 8);
+}
+
+}  // namespace lxr

@@ -1,0 +1,231 @@
+#include "export/worksheet_filters.h"
+
+#include "engine/export_base.h"
+#include "platform/core/sysutils.h"
+#include "platform/graphics/code_pages.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TLXRExportToExcel, TLXRExportToSpreadsheet)
+LXR_IMPLEMENT_CLASS(TLXRExportToLotus, TLXRExportToSpreadsheet)
+LXR_IMPLEMENT_CLASS(TLXRExportToQuattroPro, TLXRExportToLotus)
+
+namespace {
+
+// A table the format cannot address is refused before anything is written.
+void CheckTableSize(const char* Format, int RowCount, int ColCount, int MaxRows, int MaxColumns) {
+  if (RowCount > MaxRows || ColCount > MaxColumns)
+    throw ELXRExportError(
+        QStringLiteral("The table has %1 rows and %2 columns; a %3 worksheet holds at most %4 "
+                       "rows and %5 columns")
+            .arg(RowCount)
+            .arg(ColCount)
+            .arg(QLatin1String(Format))
+            .arg(MaxRows)
+            .arg(MaxColumns));
+}
+
+QByteArray LabelBytes(const QString& Value) {
+  return TCodePage::Ansi().Encode(Value).left(kWorksheetMaxLabel);
+}
+
+// The integer of a cell text; 0 when the text is none.
+qint64 IntegerOrZero(const QString& Value) {
+  qint64 v = 0;
+  return TryStrToInt64(Trim(Value), v) ? v : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Excel
+
+TLXRExportToExcel::TLXRExportToExcel(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
+
+TLXRExportToExcel::~TLXRExportToExcel() = default;
+
+void TLXRExportToExcel::WriteFileBegin() {
+  WriteRecordHeader(0x0809, 6);
+  WriteWord(0);
+  WriteWord(0x0010);
+  WriteWord(0);
+  // The code page of the labels, so readers need not guess it.
+  WriteRecordHeader(0x0042, 2);
+  WriteWord(quint16(TCodePage::Ansi().Number()));
+}
+
+void TLXRExportToExcel::WriteFileEnd() {
+  WriteRecordHeader(0x000A, 0);
+}
+
+void TLXRExportToExcel::WriteDimensions(int RowCount, int ColCount) {
+  CheckTableSize("Excel", RowCount, ColCount, kMaxRows, kMaxColumns);
+  WriteRecordHeader(0x0200, 10);
+  WriteWord(0);
+  WriteWord(quint16(RowCount));
+  WriteWord(0);
+  WriteWord(quint16(ColCount));
+  WriteWord(0);
+}
+
+void TLXRExportToExcel::WriteCellStart(int Row, int Column, TAlignment Alignment) {
+  WriteWord(quint16(Row));
+  WriteWord(quint16(Column));
+  WriteByte(0);
+  WriteByte(0);
+  WriteByte(Alignment == taRightJustify ? 3 : Alignment == taCenter ? 2 : 1);
+}
+
+void TLXRExportToExcel::WriteData(TSpreadsheetCellType CellType, const TLXRMFERecord*, int Row,
+                                  int Column, const QString& Value, TAlignment Alignment, TColor) {
+  // The integer record holds 0 to 255 only; anything else, negatives too, is a number.
+  if (CellType == ctInteger) {
+    const qint64 v = IntegerOrZero(Value);
+    if (v < 0 || v >= 256) CellType = ctDouble;
+  }
+  switch (CellType) {
+    case ctBlank:
+      WriteRecordHeader(0x0001, 7);
+      WriteCellStart(Row, Column, Alignment);
+      break;
+    case ctInteger: {
+      const int v = StrToInt(Trim(Value));
+      WriteRecordHeader(0x0002, 9);
+      WriteCellStart(Row, Column, Alignment);
+      WriteWord(quint16(v));
+      break;
+    }
+    case ctDouble:
+    case ctCurrency: {
+      const double v = StrToFloat(Trim(Value));
+      WriteRecordHeader(0x0003, 15);
+      WriteCellStart(Row, Column, Alignment);
+      WriteDouble(v);
+      break;
+    }
+    case ctString:
+    case ctDateTime: {
+      const QByteArray text = LabelBytes(Value);
+      WriteRecordHeader(0x0004, quint16(text.size() + 8));
+      WriteCellStart(Row, Column, Alignment);
+      WriteByte(quint8(text.size()));
+      WriteBytes(text);
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lotus 1-2-3
+
+TLXRExportToLotus::TLXRExportToLotus(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
+
+TLXRExportToLotus::~TLXRExportToLotus() = default;
+
+char TLXRExportToLotus::LabelPrefix(TAlignment Alignment) {
+  return Alignment == taRightJustify ? '"' : Alignment == taCenter ? '^' : '\'';
+}
+
+void TLXRExportToLotus::WriteFileBegin() {
+  WriteRecordHeader(0, 2);
+  WriteWord(FileVersion());
+}
+
+void TLXRExportToLotus::WriteFileEnd() {
+  WriteRecordHeader(1, 0);
+}
+
+void TLXRExportToLotus::WriteDimensions(int RowCount, int ColCount) {
+  CheckTableSize(FileVersion() == 0x5120 ? "Quattro Pro" : "Lotus 1-2-3", RowCount, ColCount,
+                 kMaxRows, kMaxColumns);
+  WriteRange(RowCount, ColCount);
+}
+
+void TLXRExportToLotus::WriteRange(int RowCount, int ColCount) {
+  WriteRecordHeader(6, 8);
+  WriteWord(0);
+  WriteWord(0);
+  WriteWord(quint16(std::max(ColCount - 1, 0)));
+  WriteWord(quint16(std::max(RowCount - 1, 0)));
+}
+
+void TLXRExportToLotus::WriteCellStart(quint8 LotusFormat, int Row, int Column) {
+  WriteByte(LotusFormat);
+  WriteWord(quint16(Column));
+  WriteWord(quint16(Row));
+}
+
+void TLXRExportToLotus::WriteLabel(int Row, int Column, TAlignment Alignment,
+                                   const QByteArray& Text) {
+  const QByteArray label = (LabelPrefix(Alignment) + Text).left(kWorksheetMaxLabel);
+  WriteRecordHeader(15, quint16(label.size() + 6));
+  WriteCellStart(0xF1, Row, Column);
+  WriteBytes(label);
+  WriteByte(0);
+}
+
+void TLXRExportToLotus::WriteData(TSpreadsheetCellType CellType, const TLXRMFERecord*, int Row,
+                                  int Column, const QString& Value, TAlignment Alignment, TColor) {
+  if (CellType == ctInteger) {
+    const qint64 v = IntegerOrZero(Value);
+    if (v < -32767 || v > 32767) CellType = ctDouble;
+  }
+  switch (CellType) {
+    case ctBlank:
+      WriteRecordHeader(12, 5);
+      WriteCellStart(0x22, Row, Column);
+      break;
+    case ctInteger:
+      WriteRecordHeader(13, 7);
+      WriteCellStart(0x82, Row, Column);
+      WriteWord(quint16(qint16(IntegerOrZero(Value))));
+      break;
+    case ctDouble:
+    case ctCurrency: {
+      double v = 0;
+      if (!TryStrToFloat(Trim(Value), v)) v = 0;
+      WriteRecordHeader(14, 13);
+      WriteCellStart(0xF1, Row, Column);
+      WriteDouble(v);
+      break;
+    }
+    case ctString:
+    case ctDateTime:
+      WriteLabel(Row, Column, Alignment, LabelBytes(Value));
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quattro Pro
+
+TLXRExportToQuattroPro::TLXRExportToQuattroPro(TComponent* AOwner) : TLXRExportToLotus(AOwner) {}
+
+TLXRExportToQuattroPro::~TLXRExportToQuattroPro() = default;
+
+void TLXRExportToQuattroPro::WriteRange(int RowCount, int ColCount) {
+  WriteRecordHeader(6, 8);
+  WriteWord(0);
+  WriteWord(0);
+  WriteByte(quint8(std::max(ColCount - 1, 0)));
+  WriteByte(0);
+  WriteWord(quint16(std::max(RowCount - 1, 0)));
+}
+
+void TLXRExportToQuattroPro::WriteCellStart(quint8, int Row, int Column) {
+  WriteByte(0);
+  WriteByte(quint8(Column));
+  WriteByte(0);
+  WriteWord(quint16(Row));
+}
+
+void TLXRExportToQuattroPro::WriteLabel(int Row, int Column, TAlignment Alignment,
+                                        const QByteArray& Text) {
+  WriteRecordHeader(15, quint16(Text.size() + 7));
+  WriteCellStart(0, Row, Column);
+  WriteByte(quint8(LabelPrefix(Alignment)));
+  WriteByte(quint8(Text.size()));
+  WriteBytes(Text);
+}
+
+}  // namespace lxr
