@@ -2,6 +2,7 @@
 
 #include "engine/export_base.h"
 #include "engine/startup.h"
+#include "export/pdf_export.h"
 #include "export/text_filters.h"
 #include "platform/core/object.h"
 
@@ -13,7 +14,8 @@ int gExportStarts = 0;
 
 const TClass* const* FilterClasses(int& count) {
   static const TClass* const classes[] = {&TLXRExportToText::StaticClass(),
-                                          &TLXRExportToCSV::StaticClass()};
+                                          &TLXRExportToCSV::StaticClass(),
+                                          &TLXRExportToPDF::StaticClass()};
   count = int(std::size(classes));
   return classes;
 }
