@@ -429,7 +429,8 @@ void TLXRPDFFonts::WriteFonts(TLXRExportToPDF& Writer) {
     Writer.WriteString(">>");
     Writer.WriteString("endobj");
     if (program)
-      Writer.WriteStreamObject(program, file->Data(), {"/Length1 ", file->Data().size()});
+      Writer.WriteStreamObject(program, file->Data(),
+                               "/Length1 " + QByteArray::number(file->Data().size()) + ' ');
   }
 }
 
