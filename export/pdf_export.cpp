@@ -45,20 +45,24 @@ void TLXRExportToPDF::DeclareProperties(TPropertyTable& table) {
 
 void TLXRExportToPDF::StartExport() {
   TLXRExportAttributes::StartExport();
-  FPages.clear();
+  FPageOpen = FJobStarted = false;
+  Stream.clear();
 }
 
 void TLXRExportToPDF::NewPage(int APage, int ABar) {
   TLXRExportAttributes::NewPage(APage, ABar);
-  FPages.push_back({LXRERecords.size()});
+  if (FPageOpen) FlushPage();
+  FPageOpen = true;
+  FOffsetsKnown = false;
+  FPageOffsetX = FPageOffsetY = 0;
 }
 
 void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) {
   // The driver sets the offsets after NewPage; the page's first record sees them.
-  if (!FPages.empty() && !FPages.back().OffsetsKnown) {
-    FPages.back().OffsetX = intOffsetX;
-    FPages.back().OffsetY = intOffsetY;
-    FPages.back().OffsetsKnown = true;
+  if (FPageOpen && !FOffsetsKnown) {
+    FPageOffsetX = intOffsetX;
+    FPageOffsetY = intOffsetY;
+    FOffsetsKnown = true;
   }
   const bool isLine = EMFRecord.View.Type() == EMR_LINETO;
   const TEmfPointL from = prevPoint;
@@ -123,21 +127,25 @@ QString TLXRExportToPDF::PDFDateString() {
 
 void TLXRExportToPDF::SaveToFile(const QString& FileName) {
   TLXRExport::SaveToFile(FileName);
-  if (FPages.empty()) FPages.push_back({0, 0, 0, true});
-  Stream.clear();
-  Stream.reserve(qsizetype(FPages.size()) * 4096 + 4096);
-  StartJob();
-  for (size_t k = 0; k < FPages.size(); ++k) {
-    const size_t last = k + 1 < FPages.size() ? FPages[k + 1].First : LXRERecords.size();
-    WritePage(FPages[k].First, last, FPages[k].OffsetX, FPages[k].OffsetY);
-  }
+  // The last page; a file without any page gets one, with whatever was collected.
+  if (FPageOpen || !FJobStarted) FlushPage();
   EndJob();
-  ClearRecords();
-  FPages.clear();
+  FJobStarted = false;
   QByteArray bytes = std::move(Stream);
   Stream = QByteArray();
   SaveToFileAtomically(FileName,
                        [&bytes](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
+}
+
+void TLXRExportToPDF::FlushPage() {
+  if (!FJobStarted) {
+    Stream.clear();
+    StartJob();
+    FJobStarted = true;
+  }
+  WritePage(FPageOffsetX, FPageOffsetY);
+  ClearRecords();
+  FPageOpen = false;
 }
 
 void TLXRExportToPDF::StartJob() {
@@ -157,7 +165,7 @@ void TLXRExportToPDF::StartJob() {
   WriteString("endobj");
 }
 
-void TLXRExportToPDF::WritePage(size_t First, size_t Last, int OffsetX, int OffsetY) {
+void TLXRExportToPDF::WritePage(int OffsetX, int OffsetY) {
   const int pageWidth = intPageWidth > 0 ? intPageWidth : kDefaultPageWidth;
   const int pageHeight = intPageHeight > 0 ? intPageHeight : kDefaultPageHeight;
   if (intTotalPages % MaxKids == 0) lstPages.push_back({GetNextRefIndex()});
@@ -175,6 +183,7 @@ void TLXRExportToPDF::WritePage(size_t First, size_t Last, int OffsetX, int Offs
   double currentSize = -1;
   TColor fill = clBlack;
   const TFont* measuredFont = nullptr;
+  int fontIndex = 0;
   std::shared_ptr<const TFontMetrics> metrics;
   auto setFill = [&](TColor color) {
     color = ColorToRGB(color);
@@ -186,18 +195,22 @@ void TLXRExportToPDF::WritePage(size_t First, size_t Last, int OffsetX, int Offs
     if (inText) content.append("ET\r\n", 4);
     inText = false;
   };
-  for (size_t i = First; i < Last; ++i) {
-    const TLXRMFERecord& item = *LXRERecords[i];
+  for (const auto& record : LXRERecords) {
+    const TLXRMFERecord& item = *record;
     const qint64 x = qint64(item.Left) - OffsetX, top = qint64(item.Top) - OffsetY;
     switch (item.Kind) {
       case rkText: {
-        if (Trim(item.Text).isEmpty()) break;
+        if (std::all_of(item.Text.cbegin(), item.Text.cend(),
+                        [](QChar c) { return c.unicode() <= ' '; }))
+          break;
         const TFont& font = *item.Font;
+        // Consecutive texts mostly share their font: look it up once for them.
         if (!measuredFont || !(font == *measuredFont)) {
           metrics = TFontMetrics::Of(font);
           measuredFont = &font;
+          fontIndex = tblFont.FontFromTable(*this, font, FAnsiCodePage);
         }
-        const int index = tblFont.FontFromTable(*this, font, FAnsiCodePage);
+        const int index = fontIndex;
         const TLXRPDFFont& pdfFont = *tblFont.GetFont(index);
         if (!inText) content.append("BT\r\n", 4);
         inText = true;
@@ -217,7 +230,7 @@ void TLXRExportToPDF::WritePage(size_t First, size_t Last, int OffsetX, int Offs
         content.append(' ');
         AppendPdfInteger(content, pageHeight - top - metrics->Ascent());
         content.append(" Tm (", 5);
-        AppendPdfStringBytes(content, pdfFont.CodePage().Encode(QStringView(item.Text)));
+        AppendPdfString(content, pdfFont.CodePage(), item.Text);
         content.append(") Tj\r\n", 6);
         break;
       }

@@ -25,7 +25,8 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   void StartExport() override;
   void NewPage(int APage, int ABar) override;
   void ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) override;
-  // Writes the pages collected since the last save as one complete file.
+  // Writes the pages since the last save as one complete file. Pages are written as the next
+  // one begins, so only the items of one page are held at a time.
   void SaveToFile(const QString& FileName) override;
 
   // Encoding of image streams, page contents and embedded font programs.
@@ -55,18 +56,15 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   static constexpr int MaxKids = 10;
 
  private:
-  struct TPage {
-    size_t First = 0;  // index of the page's first item
-    int OffsetX = 0, OffsetY = 0;
-    bool OffsetsKnown = false;
-  };
   struct TImage {
     int Object = 0;
     QImage Pixels;  // RGB888
   };
   void StartJob();
   void EndJob();
-  void WritePage(size_t First, size_t Last, int OffsetX, int OffsetY);
+  // Writes the open page from the items collected for it, and frees them.
+  void FlushPage();
+  void WritePage(int OffsetX, int OffsetY);
   void WriteBitmap(int Index, const TImage& Image);
   void WriteCrossRef();
 
@@ -74,7 +72,11 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   TLXRECompressionMethod FCompressionMethod = cmNormal;
   int FAnsiCodePage = 1252;
 
-  std::vector<TPage> FPages;
+  // A page is open from NewPage until its items are written; the file is begun by the first.
+  bool FPageOpen = false;
+  bool FOffsetsKnown = false;
+  bool FJobStarted = false;
+  int FPageOffsetX = 0, FPageOffsetY = 0;
   QByteArray Stream;             // the file as written so far
   std::vector<qint64> CrossRef;  // offset by object number, -1 when not written yet
   TLXRPDFFonts tblFont;

@@ -37,24 +37,35 @@ void AppendPdfNumber(QByteArray& out, double value, int decimals) {
   out.append(buffer, end - buffer);
 }
 
-void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes) {
-  for (const char c : bytes) {
-    switch (c) {
-      case '(':
-      case ')':
-      case '\\':
-        out.append('\\').append(c);
-        break;
-      case '\r':
-        out.append("\\r", 2);
-        break;
-      case '\n':
-        out.append("\\n", 2);
-        break;
-      default:
-        out.append(c);
-    }
+namespace {
+
+void AppendEscaped(QByteArray& out, char c) {
+  switch (c) {
+    case '(':
+    case ')':
+    case '\\':
+      out.append('\\').append(c);
+      break;
+    case '\r':
+      out.append("\\r", 2);
+      break;
+    case '\n':
+      out.append("\\n", 2);
+      break;
+    default:
+      out.append(c);
   }
+}
+
+}  // namespace
+
+void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes) {
+  for (const char c : bytes) AppendEscaped(out, c);
+}
+
+void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text) {
+  for (const QChar c : text)
+    AppendEscaped(out, c.isSurrogate() ? '?' : codePage.Encode(c.unicode()));
 }
 
 QByteArray PdfTextString(const QString& text) {

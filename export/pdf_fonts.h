@@ -36,6 +36,8 @@ void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes);
 // when every character is in Latin-1 outside the range PDFDocEncoding redefines, otherwise a
 // UTF-16 hexadecimal string with its byte-order mark.
 QByteArray PdfTextString(const QString& text);
+// The text in a code page as the inside of a literal string, escaped as above.
+void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text);
 
 // Stream data in an encoding: the filter name to declare ("FlateDecode", "ASCIIHexDecode") and
 // the encoded bytes. ASCIIHex writes lines of 78 digits and the end marker; Flate writes a zlib
