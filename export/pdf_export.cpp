@@ -64,6 +64,19 @@ void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& 
     FPageOffsetY = intOffsetY;
     FOffsetsKnown = true;
   }
+  switch (EMFRecord.View.Type()) {
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+    case EMR_SMALLTEXTOUT:
+      // Every text stays where it was drawn: glued into one string, texts a few pixels apart
+      // (a label and a right-aligned number) would lose the gap between them.
+      TLXRExport::ExportEMFRecord(DC, EMFRecord);
+      if (const std::optional<TLXRTextFragment> f = ReadTextFragment(EMFRecord.View))
+        AddTextItem(*f);
+      return;
+    default:
+      break;
+  }
   const bool isLine = EMFRecord.View.Type() == EMR_LINETO;
   const TEmfPointL from = prevPoint;
   const size_t before = LXRERecords.size();
@@ -76,6 +89,24 @@ void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& 
     line.Left = ExportCoordinate(qint64(std::min(from.x, to.x)) + intOffsetX);
     line.Top = ExportCoordinate(qint64(std::min(from.y, to.y)) + intOffsetY);
   }
+}
+
+void TLXRExportToPDF::AddTextItem(const TLXRTextFragment& Fragment) {
+  if (std::all_of(Fragment.Text.cbegin(), Fragment.Text.cend(),
+                  [](QChar c) { return c.unicode() <= ' '; }))
+    return;
+  auto item = std::make_unique<TLXRMFERecord>();
+  item->Kind = rkText;
+  item->BackColor = FBackColor;
+  if (FFont) item->Font->Assign(FFont.get());
+  item->Alignment = FAlignment;
+  item->Text = Fragment.Text;
+  const TEmfRectL& box = Fragment.Box;
+  item->Left = ExportCoordinate(qint64(intOffsetX) + box.left);
+  item->Top = ExportCoordinate(qint64(intOffsetY) + box.top);
+  item->Width = ExportCoordinate(qint64(box.right) - box.left);
+  item->Height = ExportCoordinate(qint64(box.bottom) - box.top);
+  LXRERecords.push_back(std::move(item));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ class TLXRExportToPDF : public TLXRExportAttributes {
     int Object = 0;
     QImage Pixels;  // RGB888
   };
+  // A text record as an item of its own, never glued to the one before.
+  void AddTextItem(const TLXRTextFragment& Fragment);
   void StartJob();
   void EndJob();
   // Writes the open page from the items collected for it, and frees them.

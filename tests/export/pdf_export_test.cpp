@@ -184,6 +184,18 @@ TEST_F(PdfFilter, PagesHaveTheReportSizeAndItemsKeepTheirPlace) {
   EXPECT_TRUE(content.contains("\r\n50 700 1 100 re f\r\n"));
 }
 
+TEST_F(PdfFilter, TextsAFewPixelsApartKeepTheirOwnPlace) {
+  // A label and a right-aligned number closer than the grid's glue distance.
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.Text(16, 50, "Page", 30).Text(49, 50, "7", 6);
+  const QString file = Export({&page});
+  const QByteArray pdf = ReadAll(file);
+  EXPECT_TRUE(pdf.contains(" Tm (Page) Tj\r\n")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("1 0 0 1 49 "));
+  EXPECT_EQ(Text(file, {"-raw"}).trimmed(), "Page 7");
+}
+
 TEST_F(PdfFilter, SpecialCharactersAreEscapedEverywhere) {
   TLXProperty properties;
   properties.SetTitle(QStringLiteral("Sales (2026) \\ north"));
