@@ -15,12 +15,6 @@
 namespace lxr::test {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
 // What a program wrote to standard output and standard error, and its exit code.
 struct TToolRun {
   QByteArray Out;
@@ -245,16 +239,7 @@ TPageBuilder& Gradient(TPageBuilder& page, int left, int top, int w, int h, QByt
       bgr.append(b).append(g).append(r);
       rgb.append(r).append(g).append(b);
     }
-  TEmrStretchDIBits s;
-  s.Bounds = {left, top, left + w - 1, top + h - 1};
-  s.xDest = left;
-  s.yDest = top;
-  s.cxDest = w;
-  s.cyDest = h;
-  s.cxSrc = w;
-  s.cySrc = h;
-  s.Dib = TEmfDib::FromBgrRows(w, h, bgr);
-  s.Append(page.Records);
+  page.Picture(left, top, w, h, bgr);
   return page;
 }
 
