@@ -52,27 +52,19 @@ void TLXRExportToPDF::StartExport() {
 void TLXRExportToPDF::NewPage(int APage, int ABar) {
   TLXRExportAttributes::NewPage(APage, ABar);
   if (FPageOpen) FlushPage();
-  FPageOpen = true;
-  FOffsetsKnown = false;
-  FPageOffsetX = FPageOffsetY = 0;
+  OpenPage();
 }
 
 void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) {
-  // The driver sets the offsets after NewPage; the page's first record sees them.
-  if (FPageOpen && !FOffsetsKnown) {
-    FPageOffsetX = intOffsetX;
-    FPageOffsetY = intOffsetY;
-    FOffsetsKnown = true;
-  }
+  if (!FPageOpen) OpenPage();
   switch (EMFRecord.View.Type()) {
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
     case EMR_SMALLTEXTOUT:
-      // Every text stays where it was drawn: glued into one string, texts a few pixels apart
-      // (a label and a right-aligned number) would lose the gap between them.
+      // Every text is written where it was drawn, as it comes: glued into one string, texts a
+      // few pixels apart (a label and a right-aligned number) would lose the gap between them.
       TLXRExport::ExportEMFRecord(DC, EMFRecord);
-      if (const std::optional<TLXRTextFragment> f = ReadTextFragment(EMFRecord.View))
-        AddTextItem(*f);
+      if (const std::optional<TLXRTextFragment> f = ReadTextFragment(EMFRecord.View)) WriteText(*f);
       return;
     default:
       break;
@@ -81,32 +73,17 @@ void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& 
   const TEmfPointL from = prevPoint;
   const size_t before = LXRERecords.size();
   TLXRExportAttributes::ExportEMFRecord(DC, EMFRecord);
-  if (isLine && LXRERecords.size() > before) {
+  if (LXRERecords.size() == before) return;
+  TLXRMFERecord& item = *LXRERecords.back();
+  if (isLine) {
     // The collected line starts at its first point; a page needs its upper left corner, so
     // that lines drawn up or leftward stay where they are.
-    TLXRMFERecord& line = *LXRERecords.back();
     const TEmfPointL to = EMFRecord.View.PointL(8);
-    line.Left = ExportCoordinate(qint64(std::min(from.x, to.x)) + intOffsetX);
-    line.Top = ExportCoordinate(qint64(std::min(from.y, to.y)) + intOffsetY);
+    item.Left = ExportCoordinate(qint64(std::min(from.x, to.x)) + intOffsetX);
+    item.Top = ExportCoordinate(qint64(std::min(from.y, to.y)) + intOffsetY);
   }
-}
-
-void TLXRExportToPDF::AddTextItem(const TLXRTextFragment& Fragment) {
-  if (std::all_of(Fragment.Text.cbegin(), Fragment.Text.cend(),
-                  [](QChar c) { return c.unicode() <= ' '; }))
-    return;
-  auto item = std::make_unique<TLXRMFERecord>();
-  item->Kind = rkText;
-  item->BackColor = FBackColor;
-  if (FFont) item->Font->Assign(FFont.get());
-  item->Alignment = FAlignment;
-  item->Text = Fragment.Text;
-  const TEmfRectL& box = Fragment.Box;
-  item->Left = ExportCoordinate(qint64(intOffsetX) + box.left);
-  item->Top = ExportCoordinate(qint64(intOffsetY) + box.top);
-  item->Width = ExportCoordinate(qint64(box.right) - box.left);
-  item->Height = ExportCoordinate(qint64(box.bottom) - box.top);
-  LXRERecords.push_back(std::move(item));
+  WriteItem(item, qint64(item.Left) - intOffsetX, qint64(item.Top) - intOffsetY);
+  ClearRecords();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,8 +135,9 @@ QString TLXRExportToPDF::PDFDateString() {
 
 void TLXRExportToPDF::SaveToFile(const QString& FileName) {
   TLXRExport::SaveToFile(FileName);
-  // The last page; a file without any page gets one, with whatever was collected.
-  if (FPageOpen || !FJobStarted) FlushPage();
+  // The last page; a file without any page gets an empty one.
+  if (!FPageOpen && !FJobStarted) OpenPage();
+  if (FPageOpen) FlushPage();
   EndJob();
   FJobStarted = false;
   QByteArray bytes = std::move(Stream);
@@ -168,15 +146,122 @@ void TLXRExportToPDF::SaveToFile(const QString& FileName) {
                        [&bytes](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
 }
 
-void TLXRExportToPDF::FlushPage() {
+int TLXRExportToPDF::PageHeight() const {
+  return intPageHeight > 0 ? intPageHeight : kDefaultPageHeight;
+}
+
+void TLXRExportToPDF::OpenPage() {
   if (!FJobStarted) {
     Stream.clear();
     StartJob();
     FJobStarted = true;
   }
-  WritePage(FPageOffsetX, FPageOffsetY);
-  ClearRecords();
-  FPageOpen = false;
+  // The page's numbers come first, so that fonts and images met on it follow them.
+  if (intTotalPages % MaxKids == 0) lstPages.push_back({GetNextRefIndex()});
+  ++intTotalPages;
+  FPage.Object = GetNextRefIndex();
+  lstPages.back().push_back(FPage.Object);
+  FPage.Body = GetNextRefIndex();
+  FPage.Length = GetNextRefIndex();
+  FPage.ProcSet = GetNextRefIndex();
+  FPage.Resources = GetNextRefIndex();
+  // The content, in screen pixels from the lower left corner: one scaling brings it to points.
+  FPage.Content = "0.75 0 0 0.75 0 0 cm\r\n";
+  FPage.InText = false;
+  FPage.CurrentFont = -1;
+  FPage.CurrentSize = -1;
+  FPage.Fill = clBlack;
+  FPage.Measured = false;
+  FPageOpen = true;
+}
+
+void TLXRExportToPDF::SetFill(TColor Color) {
+  Color = ColorToRGB(Color);
+  if (Color == FPage.Fill) return;
+  FPage.Fill = Color;
+  FPage.Content.append(PDFColorOperator(Color, false)).append("\r\n", 2);
+}
+
+void TLXRExportToPDF::EndText() {
+  if (FPage.InText) FPage.Content.append("ET\r\n", 4);
+  FPage.InText = false;
+}
+
+void TLXRExportToPDF::WriteText(const TLXRTextFragment& Fragment) {
+  if (std::all_of(Fragment.Text.cbegin(), Fragment.Text.cend(),
+                  [](QChar c) { return c.unicode() <= ' '; }))
+    return;
+  if (!FFont) FFont = std::make_unique<TFont>();
+  const TFont& font = *FFont;
+  // Consecutive texts mostly share their font: look it up once for them.
+  if (!FPage.Measured || !(font == FPage.MeasuredFont)) {
+    FPage.Metrics = TFontMetrics::Of(font);
+    FPage.MeasuredFont.Assign(&font);
+    FPage.Measured = true;
+    FPage.FontIndex = tblFont.FontFromTable(*this, font, FAnsiCodePage);
+  }
+  const int index = FPage.FontIndex;
+  QByteArray& content = FPage.Content;
+  if (!FPage.InText) content.append("BT\r\n", 4);
+  FPage.InText = true;
+  const double size = FPage.Metrics->EmPixels();
+  if (index != FPage.CurrentFont || size != FPage.CurrentSize) {
+    content.append("/F");
+    AppendPdfInteger(content, index);
+    content.append(' ');
+    AppendPdfNumber(content, size, 2);
+    content.append(" Tf\r\n", 5);
+    FPage.CurrentFont = index;
+    FPage.CurrentSize = size;
+  }
+  SetFill(font.Color());
+  // The box's top is the text's top; PDF places the baseline.
+  content.append("1 0 0 1 ", 8);
+  AppendPdfInteger(content, Fragment.Box.left);
+  content.append(' ');
+  AppendPdfInteger(content, PageHeight() - qint64(Fragment.Box.top) - FPage.Metrics->Ascent());
+  content.append(" Tm (", 5);
+  AppendPdfString(content, tblFont.GetFont(index)->CodePage(), Fragment.Text);
+  content.append(") Tj\r\n", 6);
+}
+
+void TLXRExportToPDF::WriteItem(const TLXRMFERecord& Item, qint64 X, qint64 Top) {
+  const int pageHeight = PageHeight();
+  QByteArray& content = FPage.Content;
+  switch (Item.Kind) {
+    case rkLine: {
+      EndText();
+      // A line is a filled box one pixel wide at least, its top at the line's top.
+      const qint64 w = std::max(Item.Width, 1), h = std::max(Item.Height, 1);
+      SetFill(Item.Font->Color());
+      for (qint64 v : {X, pageHeight - Top - h, w, h}) {
+        AppendPdfInteger(content, v);
+        content.append(' ');
+      }
+      content.append("re f\r\n", 6);
+      break;
+    }
+    case rkPicture: {
+      if (!Item.Bitmap || Item.Bitmap->Empty()) break;
+      EndText();
+      TImage image{GetNextRefIndex(), Item.Bitmap->Image().convertToFormat(QImage::Format_RGB888)};
+      const int w = image.Pixels.width(), h = image.Pixels.height();
+      tblImage.push_back(std::move(image));
+      // The picture's box is its record's bounds enlarged by one pixel.
+      content.append("q\r\n", 3);
+      for (qint64 v :
+           {qint64(w), qint64(0), qint64(0), qint64(h), X + 1, pageHeight - (Top + 1) - h}) {
+        AppendPdfInteger(content, v);
+        content.append(' ');
+      }
+      content.append("cm\r\n/Im", 7);
+      AppendPdfInteger(content, qint64(tblImage.size()));
+      content.append(" Do\r\nQ\r\n", 8);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void TLXRExportToPDF::StartJob() {
@@ -196,111 +281,13 @@ void TLXRExportToPDF::StartJob() {
   WriteString("endobj");
 }
 
-void TLXRExportToPDF::WritePage(int OffsetX, int OffsetY) {
+void TLXRExportToPDF::FlushPage() {
   const int pageWidth = intPageWidth > 0 ? intPageWidth : kDefaultPageWidth;
-  const int pageHeight = intPageHeight > 0 ? intPageHeight : kDefaultPageHeight;
-  if (intTotalPages % MaxKids == 0) lstPages.push_back({GetNextRefIndex()});
-  ++intTotalPages;
-  const int node = lstPages.back().front();
-  const int page = GetNextRefIndex();
-  lstPages.back().push_back(page);
-  const int bodyObj = GetNextRefIndex(), streamObj = GetNextRefIndex(), procObj = GetNextRefIndex(),
-            resObj = GetNextRefIndex();
-
-  // The content, in screen pixels from the lower left corner: one scaling brings it to points.
-  QByteArray content("0.75 0 0 0.75 0 0 cm\r\n");
-  bool inText = false;
-  int currentFont = -1;
-  double currentSize = -1;
-  TColor fill = clBlack;
-  const TFont* measuredFont = nullptr;
-  int fontIndex = 0;
-  std::shared_ptr<const TFontMetrics> metrics;
-  auto setFill = [&](TColor color) {
-    color = ColorToRGB(color);
-    if (color == fill) return;
-    fill = color;
-    content.append(PDFColorOperator(color, false)).append("\r\n", 2);
-  };
-  auto endText = [&] {
-    if (inText) content.append("ET\r\n", 4);
-    inText = false;
-  };
-  for (const auto& record : LXRERecords) {
-    const TLXRMFERecord& item = *record;
-    const qint64 x = qint64(item.Left) - OffsetX, top = qint64(item.Top) - OffsetY;
-    switch (item.Kind) {
-      case rkText: {
-        if (std::all_of(item.Text.cbegin(), item.Text.cend(),
-                        [](QChar c) { return c.unicode() <= ' '; }))
-          break;
-        const TFont& font = *item.Font;
-        // Consecutive texts mostly share their font: look it up once for them.
-        if (!measuredFont || !(font == *measuredFont)) {
-          metrics = TFontMetrics::Of(font);
-          measuredFont = &font;
-          fontIndex = tblFont.FontFromTable(*this, font, FAnsiCodePage);
-        }
-        const int index = fontIndex;
-        const TLXRPDFFont& pdfFont = *tblFont.GetFont(index);
-        if (!inText) content.append("BT\r\n", 4);
-        inText = true;
-        const double size = metrics->EmPixels();
-        if (index != currentFont || size != currentSize) {
-          content.append("/F");
-          AppendPdfInteger(content, index);
-          content.append(' ');
-          AppendPdfNumber(content, size, 2);
-          content.append(" Tf\r\n", 5);
-          currentFont = index;
-          currentSize = size;
-        }
-        setFill(font.Color());
-        content.append("1 0 0 1 ", 8);
-        AppendPdfInteger(content, x);
-        content.append(' ');
-        AppendPdfInteger(content, pageHeight - top - metrics->Ascent());
-        content.append(" Tm (", 5);
-        AppendPdfString(content, pdfFont.CodePage(), item.Text);
-        content.append(") Tj\r\n", 6);
-        break;
-      }
-      case rkLine: {
-        endText();
-        // A line is a filled box one pixel wide at least, its top at the line's top.
-        const qint64 w = std::max(item.Width, 1), h = std::max(item.Height, 1);
-        setFill(item.Font->Color());
-        for (qint64 v : {x, pageHeight - top - h, w, h}) {
-          AppendPdfInteger(content, v);
-          content.append(' ');
-        }
-        content.append("re f\r\n", 6);
-        break;
-      }
-      case rkPicture: {
-        if (!item.Bitmap || item.Bitmap->Empty()) break;
-        endText();
-        TImage image{GetNextRefIndex(),
-                     item.Bitmap->Image().convertToFormat(QImage::Format_RGB888)};
-        const int w = image.Pixels.width(), h = image.Pixels.height();
-        tblImage.push_back(std::move(image));
-        // The picture's box is its record's bounds enlarged by one pixel.
-        content.append("q\r\n", 3);
-        for (qint64 v :
-             {qint64(w), qint64(0), qint64(0), qint64(h), x + 1, pageHeight - (top + 1) - h}) {
-          AppendPdfInteger(content, v);
-          content.append(' ');
-        }
-        content.append("cm\r\n/Im", 7);
-        AppendPdfInteger(content, qint64(tblImage.size()));
-        content.append(" Do\r\nQ\r\n", 8);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  endText();
+  const int pageHeight = PageHeight();
+  const int node = lstPages.back().front(), page = FPage.Object, bodyObj = FPage.Body,
+            streamObj = FPage.Length, procObj = FPage.ProcSet, resObj = FPage.Resources;
+  EndText();
+  const QByteArray& content = FPage.Content;
 
   AddRef(page);
   WriteString(ObjLine(page, " 0 obj"));
@@ -369,6 +356,8 @@ void TLXRExportToPDF::WritePage(int OffsetX, int OffsetY) {
   WriteString(ObjLine(procObj, " 0 obj"));
   WriteString(tblImage.empty() ? "[ /PDF /Text ] " : "[ /PDF /Text /ImageC ] ");
   WriteString("endobj");
+  FPage.Content.clear();
+  FPageOpen = false;
 }
 
 void TLXRExportToPDF::WriteBitmap(int Index, const TImage& Image) {

@@ -25,8 +25,8 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   void StartExport() override;
   void NewPage(int APage, int ABar) override;
   void ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) override;
-  // Writes the pages since the last save as one complete file. Pages are written as the next
-  // one begins, so only the items of one page are held at a time.
+  // Writes the pages since the last save as one complete file. Page contents are written as the
+  // records come; the file is held in memory until this save.
   void SaveToFile(const QString& FileName) override;
 
   // Encoding of image streams, page contents and embedded font programs.
@@ -60,13 +60,17 @@ class TLXRExportToPDF : public TLXRExportAttributes {
     int Object = 0;
     QImage Pixels;  // RGB888
   };
-  // A text record as an item of its own, never glued to the one before.
-  void AddTextItem(const TLXRTextFragment& Fragment);
+  void OpenPage();
+  // Writes the open page's objects.
+  void FlushPage();
+  // Content of the open page, in its own pixels.
+  void WriteText(const TLXRTextFragment& Fragment);
+  void WriteItem(const TLXRMFERecord& Item, qint64 X, qint64 Top);
+  void SetFill(TColor Color);
+  void EndText();
+  int PageHeight() const;
   void StartJob();
   void EndJob();
-  // Writes the open page from the items collected for it, and frees them.
-  void FlushPage();
-  void WritePage(int OffsetX, int OffsetY);
   void WriteBitmap(int Index, const TImage& Image);
   void WriteCrossRef();
 
@@ -74,11 +78,23 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   TLXRECompressionMethod FCompressionMethod = cmNormal;
   int FAnsiCodePage = 1252;
 
-  // A page is open from NewPage until its items are written; the file is begun by the first.
+  // A page is open from NewPage (or the first record) until it is written; its numbers are
+  // taken when it opens, its content is written as records come, so no items are held.
+  struct TOpenPage {
+    int Object = 0, Body = 0, Length = 0, ProcSet = 0, Resources = 0;
+    QByteArray Content;
+    bool InText = false;
+    int CurrentFont = -1;
+    double CurrentSize = -1;
+    TColor Fill = clBlack;
+    bool Measured = false;
+    TFont MeasuredFont;
+    int FontIndex = 0;
+    std::shared_ptr<const TFontMetrics> Metrics;
+  };
+  TOpenPage FPage;
   bool FPageOpen = false;
-  bool FOffsetsKnown = false;
   bool FJobStarted = false;
-  int FPageOffsetX = 0, FPageOffsetY = 0;
   QByteArray Stream;             // the file as written so far
   std::vector<qint64> CrossRef;  // offset by object number, -1 when not written yet
   TLXRPDFFonts tblFont;
