@@ -3,6 +3,7 @@
 #include "engine/export_base.h"
 #include "engine/startup.h"
 #include "export/markup_filters.h"
+#include "export/pdf_export.h"
 #include "export/text_filters.h"
 #include "export/worksheet_filters.h"
 #include "platform/core/object.h"
@@ -15,10 +16,10 @@ int gExportStarts = 0;
 
 const TClass* const* FilterClasses(int& count) {
   static const TClass* const classes[] = {
-      &TLXRExportToText::StaticClass(),      &TLXRExportToCSV::StaticClass(),
-      &TLXRExportToHTML::StaticClass(),      &TLXRExportToXML::StaticClass(),
-      &TLXRExportToExcel::StaticClass(),     &TLXRExportToLotus::StaticClass(),
-      &TLXRExportToQuattroPro::StaticClass()};
+      &TLXRExportToText::StaticClass(),       &TLXRExportToCSV::StaticClass(),
+      &TLXRExportToHTML::StaticClass(),       &TLXRExportToXML::StaticClass(),
+      &TLXRExportToExcel::StaticClass(),      &TLXRExportToLotus::StaticClass(),
+      &TLXRExportToQuattroPro::StaticClass(), &TLXRExportToPDF::StaticClass()};
   count = int(std::size(classes));
   return classes;
 }

@@ -1,5 +1,7 @@
 #include "tests/export/export_fixture.h"
 
+#include <QFile>
+
 #include "platform/core/stream.h"
 #include "platform/graphics/code_pages.h"
 
@@ -105,6 +107,10 @@ TPageBuilder& TPageBuilder::Picture(int l, int t, int w, int h) {
   QByteArray rows;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) rows.append("\x00\x00\xff", 3);  // red, as BGR
+  return Picture(l, t, w, h, rows);
+}
+
+TPageBuilder& TPageBuilder::Picture(int l, int t, int w, int h, const QByteArray& topDownBgr) {
   TEmrStretchDIBits r;
   r.Bounds = {l, t, l + w - 1, t + h - 1};
   r.xDest = l;
@@ -113,9 +119,15 @@ TPageBuilder& TPageBuilder::Picture(int l, int t, int w, int h) {
   r.cyDest = h;
   r.cxSrc = w;
   r.cySrc = h;
-  r.Dib = TEmfDib::FromBgrRows(w, h, rows);
+  r.Dib = TEmfDib::FromBgrRows(w, h, topDownBgr);
   r.Append(Records);
   return *this;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
 }
 
 std::unique_ptr<TMetafile> TPageBuilder::Metafile(int width, int height) const {

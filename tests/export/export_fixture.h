@@ -29,6 +29,8 @@ class TPageBuilder {
   TPageBuilder& Font(quint32 handle, const TLogFontW& font);
   TPageBuilder& Select(quint32 handle);
   TPageBuilder& Picture(int l, int t, int w, int h);
+  // A picture of the given pixels, rows from the top, blue, green, red.
+  TPageBuilder& Picture(int l, int t, int w, int h, const QByteArray& topDownBgr);
   QByteArray Records;
 
   std::unique_ptr<TMetafile> Metafile(int width = 800, int height = 1100) const;
@@ -37,6 +39,9 @@ class TPageBuilder {
 // Glyph bounds of a text of that width at (left, top): the box the interpreter sees is these
 // enlarged by one pixel, so a text built at (left, top) lands at (left, top) exactly.
 TEmfRectL TextBounds(int left, int top, int width, int height = 14);
+
+// The whole file; a file that cannot be read fails the test.
+QByteArray ReadAll(const QString& path);
 
 class ExportFixture : public ::testing::Test {
  protected:

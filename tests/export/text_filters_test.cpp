@@ -17,12 +17,6 @@
 namespace lxr::test {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
 // Lines of a file written with CR LF, without the line ends.
 QStringList FileLines(const QString& path) {
   QString text = QString::fromUtf8(ReadAll(path));

@@ -1,0 +1,104 @@
+#pragma once
+
+// The font table of one PDF file and the encodings the PDF writer shares: how a report font
+// maps to a PDF base font and a character set, how the font objects are written after the last
+// page (dictionary, encoding with its differences, widths, descriptor, embedded program), and
+// how numbers, strings and streams are put into the file.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/font.h"
+#include "platform/graphics/font_metrics.h"
+
+namespace lxr {
+
+class TCodePage;
+class TLXRExportToPDF;
+
+// Encodings of stream data. Only ASCIIHex and Flate are written; the others stand for
+// themselves in stored settings and are written as Flate.
+LXR_ENUM(TLXRECompression, seASCIIHex, seASCII85, seLZW, seDCT, seFlate)
+// The deflate level: stored blocks, the fastest level, zlib's default level.
+LXR_ENUM(TLXRECompressionMethod, cmFastest, cmNormal, cmMaxCompress)
+
+// A number as PDF writes it: at most `decimals` decimals, trailing zeros dropped, always with
+// ".", whatever the locale says.
+void AppendPdfNumber(QByteArray& out, double value, int decimals = 3);
+void AppendPdfInteger(QByteArray& out, qint64 value);
+// The bytes as the inside of a literal string: "(", ")" and "\" escaped, and the line ends, so
+// that a reader sees the same bytes.
+void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes);
+// A text of the document information as a whole string with its delimiters: a literal string
+// when every character is in Latin-1 outside the range PDFDocEncoding redefines, otherwise a
+// UTF-16 hexadecimal string with its byte-order mark.
+QByteArray PdfTextString(const QString& text);
+// The text in a code page as the inside of a literal string, escaped as above.
+void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text);
+
+// Stream data in an encoding: the filter name to declare ("FlateDecode", "ASCIIHexDecode") and
+// the encoded bytes. ASCIIHex writes lines of 78 digits and the end marker; Flate writes a zlib
+// stream at the method's level. Encodings not implemented are written as Flate.
+struct TPdfEncodedStream {
+  const char* Filter;
+  QByteArray Data;
+};
+TPdfEncodedStream EncodePdfStream(QByteArrayView data, TLXRECompression compression,
+                                  TLXRECompressionMethod method);
+
+// One font of the file.
+class TLXRPDFFont {
+ public:
+  // Object number of the font dictionary, taken when the font enters the table.
+  int RefIndex = 0;
+  QString BaseFont;
+  QString FontName;
+  // The report font's face name and style.
+  QString Name;
+  int CharSet = ANSI_CHARSET;
+  TFontStyles Style;
+  bool IsTrueType = false;
+  bool IsEmbeddable = false;
+  int Flags = 32;
+  // The face's program as fontconfig finds it (the face that measured the report); null when
+  // there is none.
+  std::shared_ptr<const TFontFile> File;
+
+  void FontParameters(const TFont& Font);
+  QString GetFontName() const;
+  bool IsStandardFont() const;
+  QString EncodingString() const;
+  // The code page that texts in this font are written in.
+  const TCodePage& CodePage() const;
+};
+
+class TLXRPDFFonts {
+ public:
+  TLXRPDFFonts();
+  ~TLXRPDFFonts();
+
+  // The index of the font in the table, adding it (with the writer's next object number) when
+  // missing. `AnsiCodePage` stands for the system's ANSI code page.
+  int FontFromTable(TLXRExportToPDF& Writer, const TFont& Font, int AnsiCodePage);
+  int GetItemByFont(const QString& BaseFont, int CharSet) const;
+  // Null when the index is out of range.
+  TLXRPDFFont* GetFont(int Index) const;
+  int Count() const { return int(FItems.size()); }
+  void Clear() { FItems.clear(); }
+  void WriteFonts(TLXRExportToPDF& Writer);
+
+  // The default character set becomes the set of the ANSI code page; others stay.
+  static int GetFontCharset(int CharSet, int AnsiCodePage);
+  static QString FontFamily(const TFont& Font, int CharSet);
+  static void WriteFontDifferences(TLXRExportToPDF& Writer, const TLXRPDFFont& Font);
+  // Number of /Differences entries of a character set (0 when it has none).
+  static int DifferencesCount(int CharSet);
+
+ private:
+  std::vector<std::unique_ptr<TLXRPDFFont>> FItems;
+};
+
+}  // namespace lxr

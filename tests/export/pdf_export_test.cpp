@@ -1,0 +1,394 @@
+// The PDF filter: object numbering and the page tree, pages of the report's size, escaping,
+// colours in any locale, image and font streams, all judged by qpdf and poppler's tools.
+#include "export/pdf_export.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <clocale>
+
+#include "platform/core/sysutils.h"
+#include "platform/graphics/code_pages.h"
+#include "tests/export/export_fixture.h"
+#include "tests/outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+// What a program wrote to standard output and standard error, and its exit code.
+struct TToolRun {
+  QByteArray Out;
+  int Code = -1;
+};
+TToolRun RunProgram(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+  return {p.readAll(), p.exitCode()};
+}
+
+TLogFontW LogFont(const QString& face, int height, int charset = DEFAULT_CHARSET) {
+  TLogFontW f;
+  f.Height = height;
+  f.Weight = 400;
+  f.CharSet = quint8(charset);
+  f.SetFaceName(face);
+  return f;
+}
+
+constexpr int kWidth = 800, kHeight = 1100;
+
+class PdfFilter : public ExportFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    if (!HaveTools({"qpdf", "pdfinfo", "pdftotext", "pdffonts", "pdfimages"}))
+      GTEST_SKIP() << "qpdf or poppler-utils are not installed";
+  }
+  // The pages through the filter as the driver runs it into one file (or one file a page);
+  // every file written must pass qpdf's check without a warning.
+  QString Export(const std::vector<const TPageBuilder*>& pages, bool separate = false) {
+    filter.intPageWidth = kWidth;
+    filter.intPageHeight = kHeight;
+    filter.intTotalWidth = kWidth;
+    filter.intTotalHeight = kHeight * int(pages.size());
+    filter.StartExport();
+    const QString name = Dir.filePath(QStringLiteral("out.pdf"));
+    QString last;
+    for (int k = 0; k < int(pages.size()); ++k) {
+      const auto mf = pages[size_t(k)]->Metafile(kWidth, kHeight);
+      filter.NewPage(k, 0);
+      if (!separate) filter.SetOffsetY(kHeight * k);
+      EnumerateForExport(filter, *mf);
+      if (separate) {
+        filter.SaveToFile(last = LXRSeparatePageFileName(name, k, 0));
+        ExpectValid(last);
+      }
+    }
+    if (!separate) {
+      filter.SaveToFile(last = name);
+      ExpectValid(last);
+    }
+    filter.EndExport();
+    return last;
+  }
+  static void ExpectValid(const QString& file) {
+    const TToolRun check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    EXPECT_EQ(check.Code, 0) << check.Out.toStdString();
+    EXPECT_FALSE(check.Out.contains("WARNING")) << check.Out.toStdString();
+  }
+  static QString Text(const QString& file, QStringList args = {}) {
+    args << file << QStringLiteral("-");
+    return QString::fromUtf8(RunProgram(QStringLiteral("pdftotext"), args).Out);
+  }
+  static QString Info(const QString& file) {
+    return QString::fromUtf8(RunProgram(QStringLiteral("pdfinfo"), {file}).Out);
+  }
+  // An object's stream data, decoded.
+  static QByteArray StreamData(const QString& file, int object) {
+    return RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-object=%1").arg(object),
+                                               QStringLiteral("--filtered-stream-data"), file})
+        .Out;
+  }
+  // An object as qpdf prints it (dictionary, or the stream's dictionary).
+  static QByteArray Object(const QString& file, int object) {
+    return RunProgram(QStringLiteral("qpdf"),
+                      {QStringLiteral("--show-object=%1").arg(object), file})
+        .Out;
+  }
+  TLXRExportToPDF filter{nullptr};
+  QTemporaryDir Dir;
+};
+
+TEST_F(PdfFilter, OnePageHasTheObjectsInTheirOrder) {
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.Text(100, 100, "Hello");
+  const QString file = Export({&page});
+  const QByteArray pdf = ReadAll(file);
+  EXPECT_TRUE(pdf.startsWith("%PDF-1.2\r\n"));
+  const char* expected[] = {"<< /Type /Catalog",  "<< /Creator",     "<< /Type /Pages",
+                            "<< /Type /Pages",    "<< /Type /Page ", "<< /Length 7 0 R",
+                            nullptr /* length */, "[ /PDF /Text ]",  "<<\r\n/Font << /F0 10 0 R >>",
+                            "<< /Type /Font"};
+  for (int object = 1; object <= 10; ++object) {
+    SCOPED_TRACE(object);
+    const QByteArray head = QByteArray::number(object) + " 0 obj\r\n";
+    const qsizetype at = pdf.indexOf("\n" + head);
+    ASSERT_GE(at, 0);
+    if (expected[object - 1]) {
+      EXPECT_TRUE(pdf.mid(at + 1 + head.size()).startsWith(expected[object - 1]))
+          << pdf.mid(at + 1, 80).toStdString();
+    }
+  }
+  EXPECT_TRUE(pdf.contains("\r\nxref\r\n0 11\r\n0000000000 65535 f\r\n"));
+  EXPECT_TRUE(pdf.contains("/Size 11 >>"));
+  EXPECT_TRUE(pdf.contains("/Parent 4 0 R"));
+  EXPECT_TRUE(pdf.endsWith("%%EOF\r\n"));
+  EXPECT_EQ(Text(file).trimmed(), "Hello");
+}
+
+TEST_F(PdfFilter, ElevenPagesMakeTwoIntermediateNodes) {
+  std::vector<TPageBuilder> pages(11);
+  std::vector<const TPageBuilder*> list;
+  for (int k = 0; k < 11; ++k) {
+    pages[size_t(k)].Text(50, 50, QStringLiteral("page %1").arg(k + 1));
+    list.push_back(&pages[size_t(k)]);
+  }
+  const QString file = Export(list);
+  EXPECT_TRUE(Info(file).contains(QRegularExpression("Pages:\\s+11\n")));
+  const QByteArray root = Object(file, 3);
+  EXPECT_TRUE(root.contains("/Count 11")) << root.toStdString();
+  // Node 4 holds the first ten pages; the node made for the eleventh follows the tenth page's
+  // objects and the font: 4 + 6 + 1 + 9 * 5 = 56.
+  EXPECT_TRUE(root.contains("/Kids [ 4 0 R 56 0 R ]")) << root.toStdString();
+  const QByteArray first = Object(file, 4), second = Object(file, 56);
+  EXPECT_TRUE(first.contains("/Count 10")) << first.toStdString();
+  EXPECT_TRUE(second.contains("/Count 1")) << second.toStdString();
+  EXPECT_TRUE(second.contains("/Kids [ 57 0 R ]")) << second.toStdString();
+  for (int k = 1; k <= 11; ++k)
+    EXPECT_EQ(Text(file, {"-f", QString::number(k), "-l", QString::number(k)}).trimmed(),
+              QStringLiteral("page %1").arg(k));
+}
+
+TEST_F(PdfFilter, PagesHaveTheReportSizeAndItemsKeepTheirPlace) {
+  TPageBuilder first, linesOnly, last;
+  first.Text(96, 192, "Top left").Text(400, 1000, "Low");
+  linesOnly.MoveTo(300, 200).LineTo(100, 200).MoveTo(50, 400).LineTo(50, 300);
+  last.Text(96, 96, "Last page");
+  filter.SetCompression(seASCIIHex);
+  const QString file = Export({&first, &linesOnly, &last});
+  const QString info = Info(file);
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\n"))) << info.toStdString();
+  EXPECT_TRUE(info.contains("Page size:       600 x 825 pts")) << info.toStdString();
+  // Screen pixels become points: 96 pixels are an inch. The box's top is the text's top.
+  const QString bbox = Text(file, {"-bbox", "-f", "1", "-l", "1"});
+  const QRegularExpressionMatch m =
+      QRegularExpression("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Top<").match(bbox);
+  ASSERT_TRUE(m.hasMatch()) << bbox.toStdString();
+  EXPECT_NEAR(m.captured(1).toDouble(), 72.0, 1.0);
+  EXPECT_NEAR(m.captured(2).toDouble(), 144.0, 3.0);
+  EXPECT_EQ(Text(file, {"-f", "2", "-l", "2"}).trimmed(), QString());
+  EXPECT_EQ(Text(file, {"-f", "3", "-l", "3"}).trimmed(), "Last page");
+  // The leftward line from x 300 to 100 and the upward one from y 400 to 300, in pixels from
+  // the lower left corner.
+  const QByteArray content = ReadAll(file);
+  EXPECT_TRUE(content.contains("\r\n100 899 200 1 re f\r\n")) << content.toStdString();
+  EXPECT_TRUE(content.contains("\r\n50 700 1 100 re f\r\n"));
+}
+
+TEST_F(PdfFilter, TextsAFewPixelsApartKeepTheirOwnPlace) {
+  // A label and a right-aligned number closer than the grid's glue distance.
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.Text(16, 50, "Page", 30).Text(49, 50, "7", 6);
+  const QString file = Export({&page});
+  const QByteArray pdf = ReadAll(file);
+  EXPECT_TRUE(pdf.contains(" Tm (Page) Tj\r\n")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("1 0 0 1 49 "));
+  EXPECT_EQ(Text(file, {"-raw"}).trimmed(), "Page 7");
+}
+
+TEST_F(PdfFilter, SpecialCharactersAreEscapedEverywhere) {
+  TLXProperty properties;
+  properties.SetTitle(QStringLiteral("Sales (2026) \\ north"));
+  properties.SetAuthor(QStringLiteral("A) B"));
+  properties.SetSubject(QStringLiteral("Grüße"));
+  properties.SetKeywords(QStringLiteral("Заказы"));
+  filter.SetProperties(&properties);
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.Text(50, 50, "Total (net) \\ gross");
+  const QString file = Export({&page});
+  EXPECT_TRUE(ReadAll(file).contains("(Total \\(net\\) \\\\ gross) Tj"));
+  EXPECT_EQ(Text(file).trimmed(), "Total (net) \\ gross");
+  const QString info = Info(file);
+  EXPECT_TRUE(info.contains("Title:           Sales (2026) \\ north\n")) << info.toStdString();
+  EXPECT_TRUE(info.contains("Author:          A) B\n"));
+  EXPECT_TRUE(info.contains(QStringLiteral("Subject:         Grüße\n")));
+  EXPECT_TRUE(info.contains(QStringLiteral("Keywords:        Заказы\n")));
+  EXPECT_TRUE(info.contains("Creator:         Varnholt Metafile export engine 1.96\n"));
+  EXPECT_TRUE(info.contains("Producer:        Varnholt LXReport\n"));
+}
+
+TEST_F(PdfFilter, ColourOperatorsUseAPointInAnyLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  TFormatSettings german = FormatSettings();
+  german.DecimalSeparator = QLatin1Char(',');
+  TFormatSettingsGuard guard(german);
+  EXPECT_EQ(TLXRExportToPDF::PDFColorOperator(TColor(0x0080FF), false), "1.000 0.502 0.000 rg");
+  EXPECT_EQ(TLXRExportToPDF::PDFColorOperator(clBlack, true), "0.000 0.000 0.000 RG");
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.TextColor(TColor(0x336699)).Text(50, 50, "Blue");
+  const QString file = Export({&page});
+  EXPECT_TRUE(ReadAll(file).contains("\r\n0.6 0.4 0.2 rg\r\n") ||
+              ReadAll(file).contains("\r\n0.600 0.400 0.200 rg\r\n"));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// A picture of distinct pixels, so that any reordering of channels or rows shows.
+TPageBuilder& Gradient(TPageBuilder& page, int left, int top, int w, int h, QByteArray& rgb) {
+  QByteArray bgr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const char r = char(x * 7), g = char(y * 13), b = char(x * y);
+      bgr.append(b).append(g).append(r);
+      rgb.append(r).append(g).append(b);
+    }
+  page.Picture(left, top, w, h, bgr);
+  return page;
+}
+
+TEST_F(PdfFilter, ImagesDecodeToTheSourcePixelsInEveryEncoding) {
+  struct Case {
+    TLXRECompression compression;
+    TLXRECompressionMethod method;
+    const char* filter;
+  } cases[] = {{seASCIIHex, cmNormal, "/ASCIIHexDecode"}, {seFlate, cmFastest, "/FlateDecode"},
+               {seFlate, cmNormal, "/FlateDecode"},       {seFlate, cmMaxCompress, "/FlateDecode"},
+               {seLZW, cmNormal, "/FlateDecode"},         {seDCT, cmNormal, "/FlateDecode"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.compression) * 10 + int(c.method));
+    filter.SetCompression(c.compression);
+    filter.SetCompressionMethod(c.method);
+    QByteArray rgb;
+    TPageBuilder page;
+    Gradient(page, 40, 60, 37, 23, rgb).Text(40, 20, "Picture");
+    const QString file = Export({&page});
+    const QString list =
+        QString::fromUtf8(RunProgram(QStringLiteral("pdfimages"), {"-list", file}).Out);
+    EXPECT_TRUE(
+        list.contains(QRegularExpression("\\n\\s*1\\s+0 image\\s+37\\s+23\\s+rgb\\s+3\\s+8")))
+        << list.toStdString();
+    // The image is the object taken after the page's five and before the font.
+    const QByteArray dict = Object(file, 10);
+    EXPECT_TRUE(dict.contains(c.filter)) << dict.toStdString();
+    EXPECT_EQ(StreamData(file, 10), rgb);
+    if (c.method == cmFastest && c.compression == seFlate) {
+      // zlib header, then a stored block: its type bits are 00.
+      const QByteArray raw =
+          RunProgram(QStringLiteral("qpdf"), {"--show-object=10", "--raw-stream-data", file}).Out;
+      ASSERT_GE(raw.size(), 3);
+      EXPECT_EQ(uchar(raw[0]), 0x78);
+      EXPECT_EQ((uchar(raw[2]) >> 1) & 3, 0);
+    }
+  }
+}
+
+TEST_F(PdfFilter, FontFamiliesAndTheirCharacterSets) {
+  auto family = [](const char* face, TFontStyles style) {
+    TFont f;
+    f.SetName(QLatin1String(face));
+    f.SetStyle(style);
+    return TLXRPDFFonts::FontFamily(f, 0);
+  };
+  EXPECT_EQ(family("Arial", {}), "Helvetica");
+  EXPECT_EQ(family("Arial", {fsBold}), "Helvetica-Bold");
+  EXPECT_EQ(family("Arial", {fsItalic}), "Helvetica-Oblique");
+  EXPECT_EQ(family("Arial", {fsBold, fsItalic}), "Helvetica-BoldOblique");
+  EXPECT_EQ(family("Courier New", {fsBold}), "Courier-Bold");
+  EXPECT_EQ(family("Times New Roman", {fsBold, fsItalic}), "Times-BoldItalic");
+  EXPECT_EQ(family("Tahoma", {fsBold, fsItalic}), "Times-Roman");
+  EXPECT_EQ(family("Wingdings", {}), "ZapfDingbats");
+  EXPECT_EQ(family("Arial Times", {}), "Times-Roman");
+  EXPECT_EQ(TLXRPDFFonts::GetFontCharset(DEFAULT_CHARSET, 1251), 204);
+  EXPECT_EQ(TLXRPDFFonts::GetFontCharset(DEFAULT_CHARSET, 1252), 0);
+  EXPECT_EQ(TLXRPDFFonts::GetFontCharset(GREEK_CHARSET, 1251), GREEK_CHARSET);
+  TLXRPDFFont f;
+  f.BaseFont = QStringLiteral("Helvetica");
+  EXPECT_TRUE(f.IsStandardFont());
+  f.CharSet = 204;
+  EXPECT_EQ(f.GetFontName(), "Helvetica-Russian");
+  EXPECT_FALSE(f.IsStandardFont());
+  f.CharSet = 0;
+  f.BaseFont = QStringLiteral("Helvetica-Bold");
+  EXPECT_FALSE(f.IsStandardFont());
+  EXPECT_EQ(TLXRPDFFonts::DifferencesCount(HEBREW_CHARSET), 54);
+  EXPECT_EQ(TLXRPDFFonts::DifferencesCount(RUSSIAN_CHARSET), 96);
+  EXPECT_EQ(TLXRPDFFonts::DifferencesCount(GREEK_CHARSET), 72);
+  EXPECT_EQ(TLXRPDFFonts::DifferencesCount(ANSI_CHARSET), 0);
+}
+
+TEST_F(PdfFilter, FontsShareEntriesAndShowTheirTexts) {
+  filter.SetCompression(seASCIIHex);
+  TPageBuilder page;
+  page.Font(1, LogFont("Arial", -12))
+      .Font(2, LogFont("Arial", -20))
+      .Font(3,
+            [] {
+              TLogFontW f = LogFont("Arial", -12);
+              f.Weight = 700;
+              return f;
+            }())
+      .Select(1)
+      .Text(50, 50, "small")
+      .Select(2)
+      .Text(50, 100, "large")
+      .Select(3)
+      .Text(50, 150, "bold");
+  const QString file = Export({&page});
+  const QString fonts = QString::fromUtf8(RunProgram(QStringLiteral("pdffonts"), {file}).Out);
+  EXPECT_EQ(fonts.count("Helvetica-Bold"), 1) << fonts.toStdString();
+  EXPECT_EQ(fonts.count(QRegularExpression("Helvetica\\s+Type 1")), 1) << fonts.toStdString();
+  EXPECT_EQ(Text(file).trimmed().split('\n', Qt::SkipEmptyParts),
+            (QStringList{"small", "large", "bold"}));
+  // The font size is the em size in pixels, under the page's scale of 0.75.
+  const QByteArray pdf = ReadAll(file);
+  EXPECT_TRUE(pdf.contains("/F0 12 Tf")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("/F0 20 Tf"));
+}
+
+TEST_F(PdfFilter, CyrillicTextEmbedsTheFontProgramAndReadsBack) {
+  filter.SetAnsiCodePage(1251);
+  const QString text = QStringLiteral("Привет, мир! Ёж");
+  TPageBuilder page;
+  page.Font(1, LogFont("Arial", -16)).Select(1).Text(50, 50, text);
+  const QString file = Export({&page});
+  EXPECT_EQ(Text(file).trimmed(), text);
+  const QString fonts = QString::fromUtf8(RunProgram(QStringLiteral("pdffonts"), {file}).Out);
+  EXPECT_TRUE(fonts.contains(QRegularExpression("Helvetica\\s+TrueType\\s+Custom\\s+yes")))
+      << fonts.toStdString();
+  // Objects after the page's six: font 10, encoding 11, descriptor 12, program 13.
+  const QByteArray font = Object(file, 10), encoding = Object(file, 11),
+                   descriptor = Object(file, 12);
+  EXPECT_TRUE(descriptor.contains("/FontName /Helvetica-Russian")) << descriptor.toStdString();
+  EXPECT_TRUE(descriptor.contains("/FontFile2 13 0 R"));
+  EXPECT_EQ(encoding.count("/afii") + encoding.count("/Euro"), 96) << encoding.toStdString();
+  const auto program = TFontFile::ForFace(SubstituteFontFamily("Arial"), false, false);
+  EXPECT_EQ(StreamData(file, 13), program->Data());
+  EXPECT_TRUE(Object(file, 13).contains("/Length1 " + QByteArray::number(program->Data().size())));
+  // The widths of codes 32 to 255 in the code page, in thousandths of the em.
+  const QRegularExpressionMatch m =
+      QRegularExpression("/Widths \\[ ([0-9 ]+) \\]").match(QString::fromLatin1(font));
+  ASSERT_TRUE(m.hasMatch()) << font.toStdString();
+  const QStringList widths = m.captured(1).split(' ', Qt::SkipEmptyParts);
+  ASSERT_EQ(widths.size(), 224);
+  const TCodePage& cp = *TCodePage::OfNumber(1251);
+  for (int code : {32, int('A'), int('m'), 0xC0, 0xDF, 0xFF}) {
+    SCOPED_TRACE(code);
+    const int glyph = program->GlyphIndex(cp.Decode(uchar(code)).unicode());
+    EXPECT_EQ(widths[code - 32].toInt(),
+              qRound(program->GlyphAdvance(glyph) * 1000.0 / program->UnitsPerEm()));
+  }
+}
+
+TEST_F(PdfFilter, SeparateFilesAreWholeDocuments) {
+  TPageBuilder a, b;
+  a.Text(50, 50, "first");
+  b.Text(50, 50, "second");
+  const QString last = Export({&a, &b}, true);
+  EXPECT_EQ(Text(Dir.filePath("out0_0.pdf")).trimmed(), "first");
+  EXPECT_EQ(Text(last).trimmed(), "second");
+  EXPECT_TRUE(Info(last).contains(QRegularExpression("Pages:\\s+1\n")));
+}
+
+TEST_F(PdfFilter, IsRegistered) {
+  EXPECT_EQ(GetLXRExportClass(QStringLiteral("TLXRExportToPDF")), &TLXRExportToPDF::StaticClass());
+}
+
+}  // namespace
+}  // namespace lxr::test
