@@ -234,23 +234,30 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
   TCanvas& canvas = *MFCanvas();
   canvas.SetFont(Font());
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
+  // Without highlights or a drawing handler, a text of one line is exactly one line high, which
+  // the row has anyway: only texts that may take more lines are laid out.
+  const bool plain = HighLights()->Count() == 0 && !OnDrawText;
+  if (bRowOrData) FRowTexts.resize(FPosition.size());
   int result = 0;
-  for (const auto& c : FPosition) {
-    const TRect r{left + c->Position, intCurHeight, left + c->Position + c->Width,
-                  intMaxPageHeight};
+  for (size_t i = 0; i < FPosition.size(); ++i) {
+    const TColumnInfo& c = *FPosition[i];
+    const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
     QString text;
     unsigned flags;
     if (!bRowOrData) {
-      text = c->Caption;
-      flags = AutoPrintTextFlags(c->HeaderAlignment, FWordWrapHeader);
-    } else if (!c->Field) {
+      text = c.Caption;
+      flags = AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader);
+    } else if (!c.Field) {
       text = QString::number(FRecNo);
-      flags = AutoPrintTextFlags(c->Alignment, false);
+      flags = AutoPrintTextFlags(c.Alignment, false);
     } else {
-      text = GetFieldStr(c->Field);
-      flags = AutoPrintTextFlags(c->Alignment, c->WordWrap);
+      text = GetFieldStr(c.Field);
+      flags = AutoPrintTextFlags(c.Alignment, c.WordWrap);
     }
-    result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
+    const bool oneLine = bRowOrData && plain && !(flags & DT_WORDBREAK) &&
+                         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (!oneLine) result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
+    if (bRowOrData) FRowTexts[i] = std::move(text);
   }
   if (bRowOrData) result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
   return result + 2 * FGapVertical;
@@ -352,10 +359,8 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
     const TColumnInfo& c = *FPosition[i];
     const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
                   intCurHeight + Height - FGapVertical};
-    if (!c.Field)
-      LXRDrawText(canvas, QString::number(FRecNo), r, AutoPrintTextFlags(c.Alignment, false));
-    else
-      LXRDrawText(canvas, GetFieldStr(c.Field), r, AutoPrintTextFlags(c.Alignment, c.WordWrap));
+    // The texts the row was measured with (GetMaxSize ran for this record just before).
+    LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
   }
   intCurHeight += Height;
   RowLine(intCurHeight, Width);

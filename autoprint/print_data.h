@@ -131,8 +131,9 @@ class TLXPrintData : public TLXAutoPrint {
   int intStartColumn = 0;
   int intEndColumn = 0;
   int intMaxPageWidth = 0;
-  std::vector<int> FLefts;  // reused per row
-  bool FAtEnd = false;      // the totals being printed are the last ones
+  std::vector<int> FLefts;         // reused per row
+  std::vector<QString> FRowTexts;  // the texts of the row being printed
+  bool FAtEnd = false;             // the totals being printed are the last ones
 };
 
 // Registers the auto-print classes for streaming.

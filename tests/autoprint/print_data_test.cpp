@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/data/mem_dataset.h"
@@ -307,6 +308,38 @@ TEST_F(PrintDataTest, BlankIfZeroBlanksNumbersButNotTexts) {
   QStringList texts = AllTexts();
   EXPECT_TRUE(texts.contains(QStringLiteral("0")));  // the text field
   EXPECT_EQ(texts.count(QStringLiteral("0")), 1);
+}
+
+TEST_F(PrintDataTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
+  auto* notes = new TMemDataSet(Owner.get());
+  notes->AddField(QStringLiteral("Name"), ftString, 6);
+  notes->AddField(QStringLiteral("Note"), ftMemo);
+  for (int i = 0; i < 120; ++i)
+    notes->AppendRow({QStringLiteral("n%1").arg(i),
+                      i % 3 == 0   ? QStringLiteral("two\nlines")
+                      : i % 3 == 1 ? QStringLiteral("a rather long note that wraps in its cell")
+                                   : QString()});
+  notes->Open();
+  Printer->SetDataSet(notes);
+  Printer->SetWordWrap(true);
+  auto layout = [&] {
+    Printer->Prepare();
+    std::vector<std::tuple<QString, int, int, int>> out;
+    for (const auto& page : Printer->Pages())
+      for (const TPageText& t : PageTexts(*page))
+        out.emplace_back(t.Text, t.X, t.Y, page->intNumPage);
+    return out;
+  };
+  const auto quick = layout();
+  // A drawing handler makes every cell go through the full measure.
+  Printer->OnDrawText = [](TCanvas&, QString&, const TRect&, unsigned&, int&, bool&) {};
+  const auto full = layout();
+  EXPECT_EQ(quick, full);
+  Printer->SetWordWrap(false);
+  Printer->OnDrawText = nullptr;
+  const auto quickOneLine = layout();
+  Printer->OnDrawText = [](TCanvas&, QString&, const TRect&, unsigned&, int&, bool&) {};
+  EXPECT_EQ(quickOneLine, layout());
 }
 
 // ---- Bars -------------------------------------------------------------------------------------
