@@ -221,7 +221,7 @@ int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
   TCanvas& canvas = *MFCanvas();
   canvas.SetPen(GridLine());
   CellLefts(FLefts);
-  ColumnLines(Width, intCurHeight, Height);
+  if (ShowsLines(true)) ColumnLines(Width, intCurHeight, Height);
   // Decided before anything prints: printing a value changes what ValueChanged answers.
   std::vector<char> parts(FCalculations->Count());
   for (int i = 0; i < FCalculations->Count(); ++i)
@@ -240,7 +240,7 @@ int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
     }
   }
   intCurHeight += Height;
-  RowLine(intCurHeight, Width);
+  if (ShowsLines(false)) RowLine(intCurHeight, Width);
   ResetPrintedValues(rtEndGroup, QString());
   return Height;
 }

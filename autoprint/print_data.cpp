@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoprint/grid_probe.h"
 #include "engine/data_manager.h"
 #include "engine/parsed_expression.h"
 #include "engine/progress_dialog.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/propaccess.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/text_layout.h"
+#include "platform/ui/grids.h"
 
 namespace lxr {
 
@@ -82,6 +85,7 @@ void TLXPrintData::DeclareProperties(TPropertyTable& table) {
       .Integer("GapHorizontal", &C::GapHorizontal, &C::SetGapHorizontal, 2)
       .Integer("GapVertical", &C::GapVertical, &C::SetGapVertical, 2)
       .Object<TPen>("GridLine", &C::GridLine, &C::SetGridLine)
+      .Component<TComponent>("DBGrid", &C::DBGrid, &C::SetDBGrid)
       .Component<TDataSet>("DataSet", &C::DataSet, &C::SetDataSet)
       .Boolean("SelectedRecord", &C::SelectedRecord, &C::SetSelectedRecord, false)
       .Enum("PrintRecNo", &C::PrintRecNo, &C::SetPrintRecNo, rnNone)
@@ -100,9 +104,37 @@ void TLXPrintData::SetDataSet(TDataSet* Value) {
   if (FDataSet) FDataSet->FreeNotification(this);
 }
 
+void TLXPrintData::SetDBGrid(TComponent* Value) {
+  if (Value == FDBGrid) return;
+  bool ww = false, tms = false;
+  if (Value && !PropIsDBGrid(Value, ww, tms)) return;
+  if (FDBGrid) FDBGrid->RemoveFreeNotification(this);
+  FDBGrid = Value;
+  FIsWWDBGrid = ww;
+  FIsTMSDBGrid = tms;
+  if (FDBGrid) FDBGrid->FreeNotification(this);
+}
+
 void TLXPrintData::Notification(TComponent* component, TOperation operation) {
   TLXAutoPrint::Notification(component, operation);
-  if (operation == opRemove && component == FDataSet) FDataSet = nullptr;
+  if (operation != opRemove) return;
+  if (component == FDataSet) FDataSet = nullptr;
+  if (component == FDBGrid) {
+    FDBGrid = nullptr;
+    FIsWWDBGrid = FIsTMSDBGrid = false;
+  }
+}
+
+TDataSet* TLXPrintData::PrintedDataSet() const {
+  return FColumnSource == csDataSet ? FDataSet : (FDBGrid ? GetPropAsDataSet(FDBGrid) : nullptr);
+}
+
+bool TLXPrintData::ShowsLines(bool vertical) const {
+  return FColumnSource == csDataSet || !FDBGrid || GridShowsLines(FDBGrid, vertical);
+}
+
+bool TLXPrintData::ShowsTitles() const {
+  return FColumnSource == csDataSet || !FDBGrid || GridShowsTitles(FDBGrid);
 }
 
 // ---- Fields -----------------------------------------------------------------------------------
@@ -167,30 +199,30 @@ void TLXPrintData::FillColumnInfo() {
     c->IsFixed = FPrintRecNo == rnFirstColOnEachBar && Style()->FixedCols();
     FPosition.push_back(std::move(c));
   }
-  std::vector<TField*> fields;
-  for (TField* f : FDataSet->FieldList())
-    if (PrintableField(f)) fields.push_back(f);
-  // The widest text of each field in pixels, read over all records once.
-  std::vector<int> widest(fields.size(), 0);
-  if (FAutoFitColumnWidth) {
-    for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next())
-      for (size_t i = 0; i < fields.size(); ++i)
-        widest[i] = std::max(widest[i], canvas.TextWidth(GetFieldStr(fields[i])));
-    FDataSet->First();
-  }
+  TDataSet& ds = *PrintedDataSet();
   const int w = canvas.TextWidth(QStringLiteral("W"));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    TField* f = fields[i];
-    auto c = NewColumnInfo();
-    c->FieldName = f->FieldName();
-    c->Field = f;
-    c->Caption = f->DisplayName();
-    c->Alignment = c->HeaderAlignment = f->Alignment();
-    c->WordWrap = WordWrap();
-    c->Width = FAutoFitColumnWidth ? widest[i] : w * f->DisplayWidth();
-    c->Position = FGapHorizontal;
-    FPosition.push_back(std::move(c));
+  std::vector<TField*> fields;
+  for (TField* f : ds.FieldList())
+    if (PrintableField(f)) fields.push_back(f);
+  // The print width of each field: its display width in characters, or with
+  // AutoFitColumnWidth its widest text in pixels, read over all records once.
+  std::vector<int> widths(ds.FieldCount(), 0);
+  for (TField* f : fields) widths[f->Index()] = w * f->DisplayWidth();
+  if (FAutoFitColumnWidth) {
+    for (TField* f : fields) widths[f->Index()] = 0;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      for (TField* f : fields)
+        widths[f->Index()] = std::max(widths[f->Index()], canvas.TextWidth(GetFieldStr(f)));
+    ds.First();
   }
+  const size_t before = FPosition.size();
+  if (FColumnSource == csDBGrid) FillGridColumns(ds, widths);
+  // A dataset, or a column grid without columns: every printable field.
+  if (FColumnSource == csDataSet || (!FIsWWDBGrid && FPosition.size() == before && ![&] {
+        const auto* columns = dynamic_cast<const TCollection*>(GetPropAsColumns(FDBGrid));
+        return columns && columns->Count() > 0;
+      }()))
+    for (TField* f : fields) FPosition.push_back(FieldColumn(f, widths[f->Index()]));
 
   const int n = int(FPosition.size());
   if (n < 2) return;
@@ -205,6 +237,76 @@ void TLXPrintData::FillColumnInfo() {
   TColumnInfo& lastColumn = *FPosition[n - 1];
   lastColumn.Position = FGapHorizontal + x;
   if (FAutoFit) lastColumn.Width = PrintableWidth() - lastColumn.Position - FGapHorizontal;
+}
+
+std::unique_ptr<TColumnInfo> TLXPrintData::FieldColumn(TField* f, int width) const {
+  auto c = NewColumnInfo();
+  c->FieldName = f->FieldName();
+  c->Field = f;
+  c->Caption = f->DisplayName();
+  c->Alignment = c->HeaderAlignment = f->Alignment();
+  c->WordWrap = WordWrap();
+  c->Width = width;
+  c->Position = FGapHorizontal;
+  return c;
+}
+
+void TLXPrintData::FillGridColumns(TDataSet& ds, std::vector<int>& printWidths) {
+  auto column = [&](TField* f) { return FieldColumn(f, printWidths[f->Index()]); };
+  if (FIsWWDBGrid) {
+    TStrings* selected = GetPropAsSelected(FDBGrid);
+    if (!selected) return;
+    if (selected->Count() == 0)
+      for (TField* f : ds.FieldList())
+        if (f->Visible())
+          selected->Add(f->FieldName() + QLatin1Char('\t') + QString::number(f->DisplayWidth()) +
+                        QLatin1Char('\t') + f->DisplayName());
+    for (int i = 0; i < selected->Count(); ++i) {
+      TField* f = ds.FindField(selected->Strings(i).section(QLatin1Char('\t'), 0, 0));
+      if (PrintableField(f)) FPosition.push_back(column(f));
+    }
+    return;
+  }
+  const auto* columns = dynamic_cast<const TCollection*>(GetPropAsColumns(FDBGrid));
+  if (!columns) return;
+  const auto* grid = dynamic_cast<const TDBGrid*>(FDBGrid);
+  for (int q = 0; q < columns->Count(); ++q) {
+    TField* f = GetColumnField(FDBGrid, q, true);
+    if (!PrintableField(f) || !f->Visible()) continue;
+    auto c = column(f);
+    const TCollectionItem* item = columns->Items(q);
+    if (const auto* gridColumn = dynamic_cast<const TColumn*>(item); grid && gridColumn) {
+      c->DataFont->Assign(gridColumn->Font());
+      c->TitleFont->Assign(gridColumn->Title()->Font());
+      c->IsFixed = q < grid->FixedCols() - 1 && Style()->FixedCols();
+    }
+    // What the grid's column publishes overrides the field's metadata.
+    try {
+      if (const TPropInfo* width = GetPropInfo(*item, QStringLiteral("Width"));
+          width && width->Kind == tkInteger)
+        c->Width = int(GetOrdProp(*item, QStringLiteral("Width")));
+      if (const TPropInfo* title = GetPropInfo(*item, QStringLiteral("Title"))) {
+        if (title->Kind == tkClass) {
+          if (const TObject* t = GetObjectProp(*item, QStringLiteral("Title"))) {
+            const TPropInfo* caption = GetPropInfo(*t, QStringLiteral("Caption"));
+            if (caption && caption->Kind == tkUString) {
+              const QString text = GetStrProp(*t, QStringLiteral("Caption"));
+              if (!text.isEmpty()) c->Caption = text;
+            }
+            const TPropInfo* alignment = GetPropInfo(*t, QStringLiteral("Alignment"));
+            if (alignment && alignment->Kind == tkEnumeration &&
+                alignment->TypeName == QLatin1String("TAlignment"))
+              c->HeaderAlignment = TAlignment(GetOrdProp(*t, QStringLiteral("Alignment")));
+          }
+        } else if (title->Kind == tkUString) {
+          c->Caption = GetStrProp(*item, QStringLiteral("Title"));
+        }
+      }
+    } catch (const std::exception&) {
+      // A column property that cannot be read keeps the field's own settings.
+    }
+    FPosition.push_back(std::move(c));
+  }
 }
 
 double TLXPrintData::GetAutoFitCoef() {
@@ -236,7 +338,8 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
   // Without highlights or a drawing handler, a text of one line is exactly one line high, which
   // the row has anyway: only texts that may take more lines are laid out.
-  const bool plain = HighLights()->Count() == 0 && !OnDrawText;
+  const bool gridFonts = FColumnSource == csDBGrid;
+  const bool plain = HighLights()->Count() == 0 && !OnDrawText && !gridFonts;
   if (bRowOrData) FRowTexts.resize(FPosition.size());
   int result = 0;
   for (size_t i = 0; i < FPosition.size(); ++i) {
@@ -254,12 +357,17 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
       text = GetFieldStr(c.Field);
       flags = AutoPrintTextFlags(c.Alignment, c.WordWrap);
     }
+    if (gridFonts)
+      canvas.SetFont(!c.Field ? Font() : bRowOrData ? c.DataFont.get() : c.TitleFont.get());
     const bool oneLine = bRowOrData && plain && !(flags & DT_WORDBREAK) &&
                          !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     if (!oneLine) result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
     if (bRowOrData) FRowTexts[i] = std::move(text);
   }
-  if (bRowOrData) result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
+  if (bRowOrData) {
+    if (gridFonts) canvas.SetFont(Font());
+    result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
+  }
   return result + 2 * FGapVertical;
 }
 
@@ -325,13 +433,18 @@ int TLXPrintData::PrintHeaderGrid(int Width) {
   TCanvas& canvas = *MFCanvas();
   canvas.SetPen(GridLine());
   CellLefts(FLefts);
-  RowLine(intCurHeight, Width);
-  RowLine(intCurHeight + h, Width);
-  ColumnLines(Width, intCurHeight, h);
+  if (ShowsTitles()) {
+    if (ShowsLines(false)) {
+      RowLine(intCurHeight, Width);
+      RowLine(intCurHeight + h, Width);
+    }
+    if (ShowsLines(true)) ColumnLines(Width, intCurHeight, h);
+  }
   canvas.SetFont(Font());
-  for (size_t i = 0; i < FPosition.size(); ++i) {
+  for (size_t i = 0; i < FPosition.size() && ShowsTitles(); ++i) {
     if (FLefts[i] < 0) continue;
     const TColumnInfo& c = *FPosition[i];
+    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.TitleFont.get() : Font());
     const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
                   intCurHeight + h - FGapVertical};
     LXRDrawText(canvas, c.Caption, r, AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader));
@@ -352,18 +465,19 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
     canvas.FillRect({offset, intCurHeight, offset + Width, intCurHeight + Height});
   }
   CellLefts(FLefts);
-  ColumnLines(Width, intCurHeight, Height);
+  if (ShowsLines(true)) ColumnLines(Width, intCurHeight, Height);
   canvas.SetFont(Font());
   for (size_t i = 0; i < FPosition.size(); ++i) {
     if (FLefts[i] < 0) continue;
     const TColumnInfo& c = *FPosition[i];
     const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
                   intCurHeight + Height - FGapVertical};
+    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
     // The texts the row was measured with (GetMaxSize ran for this record just before).
     LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
   }
   intCurHeight += Height;
-  RowLine(intCurHeight, Width);
+  if (ShowsLines(false)) RowLine(intCurHeight, Width);
   canvas.Brush()->SetColor(savedColor);
   canvas.Brush()->SetStyle(savedStyle);
 }
@@ -388,10 +502,11 @@ void TLXPrintData::PrepareReport() {
   const int shift = GetLanguageShift();
   if (FColumnSource == csDataSet && !FDataSet)
     throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DataSet")}));
-  if (FColumnSource == csDBGrid)
+  if (FColumnSource == csDBGrid && !FDBGrid)
     throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DBGrid")}));
-  TDataSet& ds = *FDataSet;
-  if (!ds.Active()) throw Exception(GetString(shift, 2077));
+  TDataSet* printed = PrintedDataSet();
+  if (!printed || !printed->Active()) throw Exception(GetString(shift, 2077));
+  TDataSet& ds = *printed;
   FillDataManager(&ds);
   for (int i = 0; i < FCalculations->Count(); ++i)
     FCalculations->GetCalculation(i)->Parsed = std::make_unique<TLXRParsedExpression>();

@@ -41,6 +41,14 @@ class TLXPrintData : public TLXAutoPrint {
 
   TDataSet* DataSet() const { return FDataSet; }
   TDataSet* GetDataSet() const { return FDataSet; }
+  TComponent* DBGrid() const { return FDBGrid; }
+  TComponent* GetDBGrid() const { return FDBGrid; }
+  // A component that is no data grid is ignored; null clears the grid.
+  void SetDBGrid(TComponent* Value);
+  bool IsWWDBGrid() const { return FIsWWDBGrid; }
+  bool IsTMSDBGrid() const { return FIsTMSDBGrid; }
+  // The dataset being printed: DataSet, or the grid's with csDBGrid.
+  TDataSet* PrintedDataSet() const;
   // Null clears it; the printer hears when the dataset goes and forgets it.
   void SetDataSet(TDataSet* Value);
   TColumnSource ColumnSource() const { return FColumnSource; }
@@ -100,7 +108,13 @@ class TLXPrintData : public TLXAutoPrint {
   void PrintTotals(TTotalsRow row);
 
   void FillColumnInfo();
+  void FillGridColumns(TDataSet& ds, std::vector<int>& printWidths);
+  // Grid lines and titles as the grid shows them (always for a dataset).
+  bool ShowsLines(bool vertical) const;
+  bool ShowsTitles() const;
   std::unique_ptr<TColumnInfo> NewColumnInfo() const;
+  // The column of a field at its print width.
+  std::unique_ptr<TColumnInfo> FieldColumn(TField* f, int width) const;
   double GetAutoFitCoef();
   int GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int EndCol);
   int GetMaxColumn(int StartCol, int Width) const;
@@ -118,6 +132,9 @@ class TLXPrintData : public TLXAutoPrint {
   int FGapHorizontal = 2;
   int FGapVertical = 2;
   TDataSet* FDataSet = nullptr;
+  TComponent* FDBGrid = nullptr;
+  bool FIsWWDBGrid = false;
+  bool FIsTMSDBGrid = false;
   bool FSelectedRecord = false;
   TPrintRecNo FPrintRecNo = rnNone;
   bool FAutoFit = false;

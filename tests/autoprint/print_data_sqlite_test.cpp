@@ -7,22 +7,11 @@
 #include <map>
 
 #include "autoprint/print_data.h"
+#include "page_texts.h"
 #include "platform/data/sql_query.h"
-#include "platform/graphics/emf_enumerator.h"
-#include "platform/graphics/emf_format.h"
 
 namespace lxr::test {
 namespace {
-
-QStringList Texts(const TLXPrintBaseComponent& printer) {
-  QStringList out;
-  for (const auto& page : printer.Pages())
-    TEmfEnumerator(*page->Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-      if (r.Type() == EMR_EXTTEXTOUTW) out << TEmrExtTextOut::Read(r.View).Text;
-      return true;
-    });
-  return out;
-}
 
 TEST(PrintDataSqlite, GroupTotalsOverManyPages) {
   QTemporaryDir dir;
@@ -76,7 +65,7 @@ TEST(PrintDataSqlite, GroupTotalsOverManyPages) {
   }
   printer->Prepare();
   ASSERT_GT(printer->NumPages(), 2);
-  const QStringList texts = Texts(*printer);
+  const QStringList texts = AllPageTexts(*printer);
   QStringList got, expected;
   for (const QString& t : texts)
     if (t.startsWith(QStringLiteral("sum ")) || t.startsWith(QStringLiteral("max "))) got << t;
