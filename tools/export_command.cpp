@@ -210,3 +210,11 @@ int FormatsCommand(QTextStream& out) {
 }
 
 }  // namespace lxr::tool
+
+namespace lxr::tool {
+
+const TClass* ExportFilterFor(const QString& output) {
+  return FilterFor(output);
+}
+
+}  // namespace lxr::tool

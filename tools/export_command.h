@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace lxr {
+class TClass;
+}
+
 namespace lxr::tool {
 
 // A command line that cannot be run as given (exit status 2).
@@ -18,5 +22,8 @@ struct TUsageError {
 int ExportCommand(const QStringList& args, QTextStream& err);
 // `lxreport formats`: one line per format, extension first.
 int FormatsCommand(QTextStream& out);
+// The export filter for an output file by its extension; null for a prepared-report file.
+// Raises ELXRExportError for an extension no format has.
+const TClass* ExportFilterFor(const QString& output);
 
 }  // namespace lxr::tool

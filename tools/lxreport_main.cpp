@@ -4,6 +4,9 @@
 //                   [--param NAME=VALUE]... [--pages SPEC] [--separate]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
 //                   format of OUT's extension
+//   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
+//                  [--totals COL=KIND,...] [--group COL]
+//                   prints the rows of a query as a table, with totals and group totals
 //   lxreport formats  lists the export formats
 //   lxreport demo   shows what the library does: the interface texts in every language, a
 //                   component tree written in the text form and read back, and every demo
@@ -28,6 +31,7 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
+#include "tools/table_command.h"
 
 namespace {
 
@@ -205,6 +209,8 @@ const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages SPEC]\n"
     "                       [--separate]\n"
+    "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
+    "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
     "       lxreport formats\n"
     "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
 
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("demo")) return Demo(out, args.mid(2));
     if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
     if (command == QLatin1String("formats")) return lxr::tool::FormatsCommand(out);
+    if (command == QLatin1String("table")) return lxr::tool::TableCommand(args.mid(2));
   } catch (const lxr::tool::TUsageError& e) {
     err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
     return 2;

@@ -1,0 +1,577 @@
+#include "autoprint/print_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "autoprint/grid_probe.h"
+#include "engine/data_manager.h"
+#include "engine/parsed_expression.h"
+#include "engine/progress_dialog.h"
+#include "engine/texts.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/propaccess.h"
+#include "platform/core/sysutils.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/text_layout.h"
+#include "platform/ui/grids.h"
+
+namespace lxr {
+
+LXR_IMPLEMENT_CLASS(TLXPrintData, TLXAutoPrint)
+
+namespace {
+
+// Puts the dataset back where it was and enables its controls again, however printing ends.
+class TDataSetGuard {
+ public:
+  TDataSetGuard(TDataSet& ds, bool disable) : FDataSet(ds), FDisabled(disable) {
+    FBookmark = ds.GetBookmark();
+    if (FDisabled) ds.DisableControls();
+  }
+  ~TDataSetGuard() {
+    try {
+      if (FDataSet.Active() && FDataSet.BookmarkValid(FBookmark)) FDataSet.GotoBookmark(FBookmark);
+    } catch (const std::exception&) {
+      // The dataset's own error on the way out must not hide the one that ended printing.
+    }
+    FDataSet.FreeBookmark(FBookmark);
+    if (FDisabled) FDataSet.EnableControls();
+  }
+  TDataSetGuard(const TDataSetGuard&) = delete;
+  TDataSetGuard& operator=(const TDataSetGuard&) = delete;
+
+ private:
+  TDataSet& FDataSet;
+  bool FDisabled;
+  TBookmark FBookmark;
+};
+
+bool IsNumberType(TFieldType t) {
+  switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftSingle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TLXPrintData::TLXPrintData(TComponent* owner)
+    : TLXAutoPrint(owner), FCalculations(std::make_unique<TLXRACalculations>(this)) {}
+
+TLXPrintData::~TLXPrintData() {
+  SetDataSet(nullptr);
+}
+
+void TLXPrintData::DeclareProperties(TPropertyTable& table) {
+  using C = TLXPrintData;
+  table.For<C>()
+      .Object<TLXRACalculations>("Calculations", &C::Calculations, &C::SetCalculations)
+      .Boolean("BlankIfZero", &C::BlankIfZero, &C::SetBlankIfZero, false)
+      .Integer("GapHorizontal", &C::GapHorizontal, &C::SetGapHorizontal, 2)
+      .Integer("GapVertical", &C::GapVertical, &C::SetGapVertical, 2)
+      .Object<TPen>("GridLine", &C::GridLine, &C::SetGridLine)
+      .Component<TComponent>("DBGrid", &C::DBGrid, &C::SetDBGrid)
+      .Component<TDataSet>("DataSet", &C::DataSet, &C::SetDataSet)
+      .Boolean("SelectedRecord", &C::SelectedRecord, &C::SetSelectedRecord, false)
+      .Enum("PrintRecNo", &C::PrintRecNo, &C::SetPrintRecNo, rnNone)
+      .Boolean("AutoFit", &C::AutoFit, &C::SetAutoFit, false)
+      .Boolean("AutoFitColumnWidth", &C::AutoFitColumnWidth, &C::SetAutoFitColumnWidth, false)
+      .Enum("ColumnSource", &C::ColumnSource, &C::SetColumnSource, csDBGrid)
+      .Boolean("WordWrapHeader", &C::WordWrapHeader, &C::SetWordWrapHeader, true)
+      .Object<TFont>("Font", &C::Font, &C::SetFont)
+      .Set("Options", &C::Options, &C::SetOptions, "TLXROptions");
+}
+
+void TLXPrintData::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (FDataSet) FDataSet->RemoveFreeNotification(this);
+  FDataSet = Value;
+  if (FDataSet) FDataSet->FreeNotification(this);
+}
+
+void TLXPrintData::SetDBGrid(TComponent* Value) {
+  if (Value == FDBGrid) return;
+  bool ww = false, tms = false;
+  if (Value && !PropIsDBGrid(Value, ww, tms)) return;
+  if (FDBGrid) FDBGrid->RemoveFreeNotification(this);
+  FDBGrid = Value;
+  FIsWWDBGrid = ww;
+  FIsTMSDBGrid = tms;
+  if (FDBGrid) FDBGrid->FreeNotification(this);
+}
+
+void TLXPrintData::Notification(TComponent* component, TOperation operation) {
+  TLXAutoPrint::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FDataSet) FDataSet = nullptr;
+  if (component == FDBGrid) {
+    FDBGrid = nullptr;
+    FIsWWDBGrid = FIsTMSDBGrid = false;
+  }
+}
+
+TDataSet* TLXPrintData::PrintedDataSet() const {
+  return FColumnSource == csDataSet ? FDataSet : (FDBGrid ? GetPropAsDataSet(FDBGrid) : nullptr);
+}
+
+bool TLXPrintData::ShowsLines(bool vertical) const {
+  return FColumnSource == csDataSet || !FDBGrid || GridShowsLines(FDBGrid, vertical);
+}
+
+bool TLXPrintData::ShowsTitles() const {
+  return FColumnSource == csDataSet || !FDBGrid || GridShowsTitles(FDBGrid);
+}
+
+// ---- Fields -----------------------------------------------------------------------------------
+
+QString TLXPrintData::GetFieldStr(const TField* Field) const {
+  if (!Field) return {};
+  const TFieldType t = Field->DataType();
+  if (t == ftMemo || t == ftFmtMemo || t == ftWideMemo) return Field->AsString();
+  if (t == ftGraphic) return {};
+  if (FBlankIfZero && !Field->IsNull()) {
+    if (IsNumberType(t) && Field->AsFloat() == 0) return {};
+    if ((t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) &&
+        Field->AsDateTime() == 0)
+      return {};
+  }
+  return Field->DisplayText();
+}
+
+bool TLXPrintData::PrintableField(const TField* Field) const {
+  if (!Field) return false;
+  switch (Field->DataType()) {
+    case ftUnknown:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+      return false;
+    default:
+      break;
+  }
+  return FColumnSource != csDataSet || Field->Visible();
+}
+
+// ---- Columns ----------------------------------------------------------------------------------
+
+std::unique_ptr<TColumnInfo> TLXPrintData::NewColumnInfo() const {
+  auto c = std::make_unique<TColumnInfo>();
+  c->DataFont = std::make_unique<TFont>();
+  c->DataFont->Assign(Font());
+  c->TitleFont = std::make_unique<TFont>();
+  c->TitleFont->Assign(Font());
+  return c;
+}
+
+int TLXPrintData::PrintableWidth() const {
+  const TPageInfo* page = CurrentPage();
+  return page ? page->PageWidth() - page->OffsetLeft - page->OffsetRight : 0;
+}
+
+void TLXPrintData::FillColumnInfo() {
+  FPosition.clear();
+  TCanvas& canvas = *MFCanvas();
+  canvas.SetFont(Font());
+  if (FPrintRecNo != rnNone) {
+    auto c = NewColumnInfo();
+    c->Width = canvas.TextWidth(QStringLiteral("WWWW"));
+    c->Position = FGapHorizontal;
+    c->Alignment = taRightJustify;
+    c->HeaderAlignment = taCenter;
+    c->IsFixed = FPrintRecNo == rnFirstColOnEachBar && Style()->FixedCols();
+    FPosition.push_back(std::move(c));
+  }
+  TDataSet& ds = *PrintedDataSet();
+  const int w = canvas.TextWidth(QStringLiteral("W"));
+  std::vector<TField*> fields;
+  for (TField* f : ds.FieldList())
+    if (PrintableField(f)) fields.push_back(f);
+  // The print width of each field: its display width in characters, or with
+  // AutoFitColumnWidth its widest text in pixels, read over all records once.
+  std::vector<int> widths(ds.FieldCount(), 0);
+  for (TField* f : fields) widths[f->Index()] = w * f->DisplayWidth();
+  if (FAutoFitColumnWidth) {
+    for (TField* f : fields) widths[f->Index()] = 0;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      for (TField* f : fields)
+        widths[f->Index()] = std::max(widths[f->Index()], canvas.TextWidth(GetFieldStr(f)));
+    ds.First();
+  }
+  const size_t before = FPosition.size();
+  if (FColumnSource == csDBGrid) FillGridColumns(ds, widths);
+  // A dataset, or a column grid without columns: every printable field.
+  if (FColumnSource == csDataSet || (!FIsWWDBGrid && FPosition.size() == before && ![&] {
+        const auto* columns = dynamic_cast<const TCollection*>(GetPropAsColumns(FDBGrid));
+        return columns && columns->Count() > 0;
+      }()))
+    for (TField* f : fields) FPosition.push_back(FieldColumn(f, widths[f->Index()]));
+
+  const int n = int(FPosition.size());
+  if (n < 2) return;
+  const double coef = GetAutoFitCoef();
+  int x = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    TColumnInfo& c = *FPosition[i];
+    c.Width = int(std::trunc(c.Width * coef));
+    c.Position = FGapHorizontal + x;
+    x += c.Width + 2 * FGapHorizontal;
+  }
+  TColumnInfo& lastColumn = *FPosition[n - 1];
+  lastColumn.Position = FGapHorizontal + x;
+  if (FAutoFit) lastColumn.Width = PrintableWidth() - lastColumn.Position - FGapHorizontal;
+}
+
+std::unique_ptr<TColumnInfo> TLXPrintData::FieldColumn(TField* f, int width) const {
+  auto c = NewColumnInfo();
+  c->FieldName = f->FieldName();
+  c->Field = f;
+  c->Caption = f->DisplayName();
+  c->Alignment = c->HeaderAlignment = f->Alignment();
+  c->WordWrap = WordWrap();
+  c->Width = width;
+  c->Position = FGapHorizontal;
+  return c;
+}
+
+void TLXPrintData::FillGridColumns(TDataSet& ds, std::vector<int>& printWidths) {
+  auto column = [&](TField* f) { return FieldColumn(f, printWidths[f->Index()]); };
+  if (FIsWWDBGrid) {
+    TStrings* selected = GetPropAsSelected(FDBGrid);
+    if (!selected) return;
+    if (selected->Count() == 0)
+      for (TField* f : ds.FieldList())
+        if (f->Visible())
+          selected->Add(f->FieldName() + QLatin1Char('\t') + QString::number(f->DisplayWidth()) +
+                        QLatin1Char('\t') + f->DisplayName());
+    for (int i = 0; i < selected->Count(); ++i) {
+      TField* f = ds.FindField(selected->Strings(i).section(QLatin1Char('\t'), 0, 0));
+      if (PrintableField(f)) FPosition.push_back(column(f));
+    }
+    return;
+  }
+  const auto* columns = dynamic_cast<const TCollection*>(GetPropAsColumns(FDBGrid));
+  if (!columns) return;
+  const auto* grid = dynamic_cast<const TDBGrid*>(FDBGrid);
+  for (int q = 0; q < columns->Count(); ++q) {
+    TField* f = GetColumnField(FDBGrid, q, true);
+    if (!PrintableField(f) || !f->Visible()) continue;
+    auto c = column(f);
+    const TCollectionItem* item = columns->Items(q);
+    if (const auto* gridColumn = dynamic_cast<const TColumn*>(item); grid && gridColumn) {
+      c->DataFont->Assign(gridColumn->Font());
+      c->TitleFont->Assign(gridColumn->Title()->Font());
+      c->IsFixed = q < grid->FixedCols() - 1 && Style()->FixedCols();
+    }
+    // What the grid's column publishes overrides the field's metadata.
+    try {
+      if (const TPropInfo* width = GetPropInfo(*item, QStringLiteral("Width"));
+          width && width->Kind == tkInteger)
+        c->Width = int(GetOrdProp(*item, QStringLiteral("Width")));
+      if (const TPropInfo* title = GetPropInfo(*item, QStringLiteral("Title"))) {
+        if (title->Kind == tkClass) {
+          if (const TObject* t = GetObjectProp(*item, QStringLiteral("Title"))) {
+            const TPropInfo* caption = GetPropInfo(*t, QStringLiteral("Caption"));
+            if (caption && caption->Kind == tkUString) {
+              const QString text = GetStrProp(*t, QStringLiteral("Caption"));
+              if (!text.isEmpty()) c->Caption = text;
+            }
+            const TPropInfo* alignment = GetPropInfo(*t, QStringLiteral("Alignment"));
+            if (alignment && alignment->Kind == tkEnumeration &&
+                alignment->TypeName == QLatin1String("TAlignment"))
+              c->HeaderAlignment = TAlignment(GetOrdProp(*t, QStringLiteral("Alignment")));
+          }
+        } else if (title->Kind == tkUString) {
+          c->Caption = GetStrProp(*item, QStringLiteral("Title"));
+        }
+      }
+    } catch (const std::exception&) {
+      // A column property that cannot be read keeps the field's own settings.
+    }
+    FPosition.push_back(std::move(c));
+  }
+}
+
+double TLXPrintData::GetAutoFitCoef() {
+  if (!FAutoFit || FPosition.empty()) return 1.0;
+  const int total = GetMaxSize(true, false, 0, int(FPosition.size()) - 1);
+  return total > 0 ? double(PrintableWidth()) / total : 1.0;
+}
+
+int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int EndCol) {
+  const int n = int(FPosition.size());
+  if (bWidth) {
+    const int P = PrintableWidth();
+    int fixed = 0;
+    for (int i = 0; i <= EndCol && i < n; ++i)
+      if (FPosition[i]->IsFixed) fixed += FPosition[i]->Width + 2 * FGapHorizontal;
+    int bars = 1;
+    int sum = 0;
+    for (int i = std::max(StartCol, 0); i <= EndCol && i < n; ++i) {
+      sum += FPosition[i]->Width + 2 * FGapHorizontal;
+      if (bars * P < sum) {
+        ++bars;
+        sum += fixed;
+      }
+    }
+    return sum;
+  }
+  TCanvas& canvas = *MFCanvas();
+  canvas.SetFont(Font());
+  const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
+  // Without highlights or a drawing handler, a text of one line is exactly one line high, which
+  // the row has anyway: only texts that may take more lines are laid out.
+  const bool gridFonts = FColumnSource == csDBGrid;
+  const bool plain = HighLights()->Count() == 0 && !OnDrawText && !gridFonts;
+  if (bRowOrData) FRowTexts.resize(FPosition.size());
+  int result = 0;
+  for (size_t i = 0; i < FPosition.size(); ++i) {
+    const TColumnInfo& c = *FPosition[i];
+    const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
+    QString text;
+    unsigned flags;
+    if (!bRowOrData) {
+      text = c.Caption;
+      flags = AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader);
+    } else if (!c.Field) {
+      text = QString::number(FRecNo);
+      flags = AutoPrintTextFlags(c.Alignment, false);
+    } else {
+      text = GetFieldStr(c.Field);
+      flags = AutoPrintTextFlags(c.Alignment, c.WordWrap);
+    }
+    if (gridFonts)
+      canvas.SetFont(!c.Field ? Font() : bRowOrData ? c.DataFont.get() : c.TitleFont.get());
+    const bool oneLine = bRowOrData && plain && !(flags & DT_WORDBREAK) &&
+                         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (!oneLine) result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
+    if (bRowOrData) FRowTexts[i] = std::move(text);
+  }
+  if (bRowOrData) {
+    if (gridFonts) canvas.SetFont(Font());
+    result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
+  }
+  return result + 2 * FGapVertical;
+}
+
+int TLXPrintData::GetMaxColumn(int StartCol, int Width) const {
+  const int n = int(FPosition.size());
+  int sum = 0;
+  for (int i = 0; i < StartCol && i < n; ++i)
+    if (FPosition[i]->IsFixed) sum += FPosition[i]->Width + 2 * FGapHorizontal;
+  int result = StartCol;
+  for (int i = StartCol; i < n; ++i) {
+    sum += FPosition[i]->Width + 2 * FGapHorizontal;
+    if (sum > Width) break;
+    result = i;
+  }
+  return std::max(result, StartCol);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+bool TLXPrintData::PrintedOnBar(int index) const {
+  return FPosition[index]->IsFixed || (index >= intStartColumn && index <= intEndColumn);
+}
+
+void TLXPrintData::CellLefts(std::vector<int>& lefts) const {
+  const int offset = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
+  const int n = int(FPosition.size());
+  lefts.assign(n, -1);
+  const int startPosition = intStartColumn < n ? FPosition[intStartColumn]->Position : 0;
+  int R = 0;
+  for (int i = 0; i <= intEndColumn && i < n; ++i) {
+    const TColumnInfo& c = *FPosition[i];
+    if (c.IsFixed) {
+      lefts[i] = offset + c.Position;
+      R = c.Position + c.Width + FGapHorizontal;
+    } else if (i >= intStartColumn) {
+      lefts[i] =
+          offset + c.Position + FGapHorizontal - startPosition + (intStartColumn > 0 ? R : 0);
+    }
+  }
+}
+
+void TLXPrintData::ColumnLines(int Width, int top, int height) {
+  TCanvas& canvas = *MFCanvas();
+  const int offset = CurrentPage()->OffsetLeft;
+  canvas.MoveTo(offset + Width, top);
+  canvas.LineTo(offset + Width, top + height);
+  for (size_t i = 0; i < FLefts.size(); ++i) {
+    if (FLefts[i] < 0) continue;
+    canvas.MoveTo(FLefts[i] - FGapHorizontal, top);
+    canvas.LineTo(FLefts[i] - FGapHorizontal, top + height);
+  }
+}
+
+void TLXPrintData::RowLine(int y, int Width) {
+  TCanvas& canvas = *MFCanvas();
+  const int offset = CurrentPage()->OffsetLeft;
+  canvas.MoveTo(offset, y);
+  canvas.LineTo(offset + Width, y);
+}
+
+int TLXPrintData::PrintHeaderGrid(int Width) {
+  const int h = GetMaxSize(false, false, 0, int(FPosition.size()) - 1);
+  TCanvas& canvas = *MFCanvas();
+  canvas.SetPen(GridLine());
+  CellLefts(FLefts);
+  if (ShowsTitles()) {
+    if (ShowsLines(false)) {
+      RowLine(intCurHeight, Width);
+      RowLine(intCurHeight + h, Width);
+    }
+    if (ShowsLines(true)) ColumnLines(Width, intCurHeight, h);
+  }
+  canvas.SetFont(Font());
+  for (size_t i = 0; i < FPosition.size() && ShowsTitles(); ++i) {
+    if (FLefts[i] < 0) continue;
+    const TColumnInfo& c = *FPosition[i];
+    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.TitleFont.get() : Font());
+    const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
+                  intCurHeight + h - FGapVertical};
+    LXRDrawText(canvas, c.Caption, r, AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader));
+  }
+  intCurHeight += h + (Style()->RowStyle() != rsNormal ? 1 : 0);
+  boolNeedPrintHeaderGrid = false;
+  return h;
+}
+
+void TLXPrintData::PrintRecord(int Width, int Height) {
+  TCanvas& canvas = *MFCanvas();
+  const int offset = CurrentPage()->OffsetLeft;
+  const TColor savedColor = canvas.Brush()->Color();
+  const TBrushStyle savedStyle = canvas.Brush()->Style();
+  if (Style()->RowStyle() != rsNormal) {
+    canvas.Brush()->SetColor(FRecNo % 2 == 1 ? Style()->EvenColor() : Style()->OddColor());
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.FillRect({offset, intCurHeight, offset + Width, intCurHeight + Height});
+  }
+  CellLefts(FLefts);
+  if (ShowsLines(true)) ColumnLines(Width, intCurHeight, Height);
+  canvas.SetFont(Font());
+  for (size_t i = 0; i < FPosition.size(); ++i) {
+    if (FLefts[i] < 0) continue;
+    const TColumnInfo& c = *FPosition[i];
+    const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
+                  intCurHeight + Height - FGapVertical};
+    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
+    // The texts the row was measured with (GetMaxSize ran for this record just before).
+    LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
+  }
+  intCurHeight += Height;
+  if (ShowsLines(false)) RowLine(intCurHeight, Width);
+  canvas.Brush()->SetColor(savedColor);
+  canvas.Brush()->SetStyle(savedStyle);
+}
+
+void TLXPrintData::PageBreak() {
+  NewPage(false);
+  if (Style()->FixedRows())
+    PrintHeaderGrid(intMaxPageWidth);
+  else
+    intCurHeight += 1;
+}
+
+void TLXPrintData::NewPage(bool isNewBar) {
+  TLXAutoPrint::NewPage(isNewBar);
+  ResetPrintedValues(rtEndPage, QString());
+}
+
+// ---- Preparation ------------------------------------------------------------------------------
+
+void TLXPrintData::PrepareReport() {
+  TLXAutoPrint::PrepareReport();
+  const int shift = GetLanguageShift();
+  if (FColumnSource == csDataSet && !FDataSet)
+    throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DataSet")}));
+  if (FColumnSource == csDBGrid && !FDBGrid)
+    throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DBGrid")}));
+  TDataSet* printed = PrintedDataSet();
+  if (!printed || !printed->Active()) throw Exception(GetString(shift, 2077));
+  TDataSet& ds = *printed;
+  FillDataManager(&ds);
+  for (int i = 0; i < FCalculations->Count(); ++i)
+    FCalculations->GetCalculation(i)->Parsed = std::make_unique<TLXRParsedExpression>();
+
+  TDataSetGuard guard(ds, Options().Contains(roDisableControls));
+  BeginDoc();
+  NewPage(false);
+  FillColumnInfo();
+  FRecNo = 0;
+  const int last = int(FPosition.size()) - 1;
+  intStartColumn = 0;
+  intEndColumn = last;
+  int total = GetMaxSize(true, false, 0, last);
+  FillGroups();
+
+  bool moreBars = true;
+  while (moreBars) {
+    FRecNo = 0;
+    const int P = PrintableWidth();
+    moreBars = P < total;
+    intMaxPageWidth = moreBars ? P : total;
+    intEndColumn = GetMaxColumn(intStartColumn, intMaxPageWidth);
+    moreBars = moreBars && intEndColumn < last;
+    ResetPrintedValues(rtEndReport, QString());
+    ds.First();
+    PrintStrings(Header(), HeaderFont(), false, false);
+
+    while (!FPosition.empty() && !ds.Eof() && !ProgressCanceled()) {
+      ++FRecNo;
+      if (boolNeedPrintHeaderGrid && (Style()->FixedRows() || intCurPage == 0))
+        PrintHeaderGrid(intMaxPageWidth);
+      else
+        intCurHeight += 1;
+      UpdateGroupValue(&ds, true);
+      const int h = GetMaxSize(false, true, intStartColumn, intEndColumn);
+      if (intCurHeight + h >= intMaxPageHeight) PageBreak();
+      PrintRecord(intMaxPageWidth, h);
+      ds.Next();
+      if (UpdateGroupValue(&ds, false)) {
+        FAtEnd = ds.Eof();
+        PrintTotals(TTotalsRow::Break);
+        if (FAtEnd) PrintTotals(TTotalsRow::End);
+        ResetGroupValue();
+        FAtEnd = false;
+      }
+    }
+
+    const int f = PrintStrings(Footer(), FooterFont(), true, false);
+    if (intCurHeight + f >= intMaxPageHeight) NewPage(false);
+    PrintStrings(Footer(), FooterFont(), false, false);
+    if (moreBars) {
+      total -= GetMaxSize(true, false, intStartColumn, intEndColumn);
+      intStartColumn = intEndColumn + 1;
+      NewPage(true);
+    }
+  }
+  EndDoc();
+  intCurPage = 0;
+  intCurBar = 0;
+}
+
+void RegisterAutoPrintClasses() {
+  for (const TClass* c : {&TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
+                          &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()})
+    if (!IsClassRegistered(*c)) RegisterClass(*c);
+}
+
+}  // namespace lxr

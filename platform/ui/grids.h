@@ -1,0 +1,117 @@
+#pragma once
+
+// Grid controls as models: what they show (a dataset through a data source, columns with
+// titles and fonts, options) without needing a window.
+
+#include <QString>
+#include <memory>
+
+#include "platform/core/collection.h"
+#include "platform/core/component.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/graphics/font.h"
+
+namespace lxr {
+
+// A windowed control that paints itself: the base of the grids.
+class TCustomControl : public TComponent {
+  LXR_OBJECT(TCustomControl, TComponent)
+ public:
+  explicit TCustomControl(TComponent* owner) : TComponent(owner) {}
+};
+
+class TColumnTitle : public TPersistent {
+  LXR_OBJECT(TColumnTitle, TPersistent)
+ public:
+  TColumnTitle();
+  ~TColumnTitle() override;
+  static void DeclareProperties(TPropertyTable& table);
+  void Assign(const TPersistent* source) override;
+
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& v) { FCaption = v; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v) { FAlignment = v; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* v) { FFont->Assign(v); }
+
+ private:
+  QString FCaption;
+  TAlignment FAlignment = taLeftJustify;
+  std::unique_ptr<TFont> FFont;
+};
+
+// One column of a data grid: the field it shows, its width in pixels, title and font.
+class TColumn : public TCollectionItem {
+  LXR_OBJECT(TColumn, TCollectionItem)
+ public:
+  explicit TColumn(TCollection* collection);
+  ~TColumn() override;
+  static void DeclareProperties(TPropertyTable& table);
+  void Assign(const TPersistent* source) override;
+
+  const QString& FieldName() const { return FFieldName; }
+  void SetFieldName(const QString& v) { FFieldName = v; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool v) { FVisible = v; }
+  int Width() const { return FWidth; }
+  void SetWidth(int v) { FWidth = v; }
+  TColumnTitle* Title() const { return FTitle.get(); }
+  void SetTitle(const TColumnTitle* v) { FTitle->Assign(v); }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* v) { FFont->Assign(v); }
+
+ private:
+  QString FFieldName;
+  bool FVisible = true;
+  int FWidth = 64;
+  std::unique_ptr<TColumnTitle> FTitle;
+  std::unique_ptr<TFont> FFont;
+};
+
+class TDBGridColumns : public TTypedCollection<TColumn> {
+  LXR_OBJECT(TDBGridColumns, TOwnedCollection)
+ public:
+  explicit TDBGridColumns(TPersistent* owner) : TTypedCollection(owner, TColumn::StaticClass()) {}
+};
+
+LXR_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+         dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
+         dgCancelOnExit, dgMultiSelect)
+using TDBGridOptions = TSet<TDBGridOption>;
+
+// The platform's data grid: the records of a data source's dataset in columns. A grid without
+// columns shows every field.
+class TDBGrid : public TCustomControl {
+  LXR_OBJECT(TDBGrid, TCustomControl)
+ public:
+  explicit TDBGrid(TComponent* owner);
+  ~TDBGrid() override;
+  static void DeclareProperties(TPropertyTable& table);
+
+  TDataSource* DataSource() const { return FDataSource; }
+  // Null clears it; a data source that is freed is forgotten.
+  void SetDataSource(TDataSource* v);
+  TDBGridColumns* Columns() const { return FColumns.get(); }
+  void SetColumns(const TDBGridColumns* v) { FColumns->Assign(v); }
+  TDBGridOptions Options() const { return FOptions; }
+  void SetOptions(TDBGridOptions v) { FOptions = v; }
+  int FixedCols() const { return FFixedCols; }
+  void SetFixedCols(int v) { FFixedCols = v; }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TDataSource* FDataSource = nullptr;
+  std::unique_ptr<TDBGridColumns> FColumns;
+  TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+                          dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
+  int FFixedCols = 0;
+};
+
+// Registers the grid classes for streaming.
+void RegisterGridClasses();
+
+}  // namespace lxr

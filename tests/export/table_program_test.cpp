@@ -1,0 +1,156 @@
+// `lxreport table` over an SQLite query: every row, the group totals and the grand total land in
+// the exported file with the right values.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <map>
+
+#include "../outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+struct TRun {
+  int Status = -1;
+  QString Err;
+};
+
+TRun Table(const QStringList& args) {
+  QProcess p;
+  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
+  p.setArguments(QStringList{QStringLiteral("table")} + args);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start();
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+class TableProgram : public ::testing::Test {
+ protected:
+  // 1,000 sales in four regions; the amounts are whole numbers, so every total is exact.
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Db = Dir.filePath(QStringLiteral("sales.db"));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+      db.setDatabaseName(Db);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QStringLiteral(
+          "CREATE TABLE sales (id INTEGER PRIMARY KEY, region TEXT, amount INTEGER)")));
+      db.transaction();
+      const char* regions[] = {"East", "North", "South", "West"};
+      q.prepare(QStringLiteral("INSERT INTO sales (id, region, amount) VALUES (?, ?, ?)"));
+      for (int i = 1; i <= 1000; ++i) {
+        const QString region = QString::fromLatin1(regions[(i * 7) % 4]);
+        const int amount = (i * 37) % 101;
+        q.addBindValue(i);
+        q.addBindValue(region);
+        q.addBindValue(amount);
+        ASSERT_TRUE(q.exec());
+        Sums[region] += amount;
+        Grand += amount;
+      }
+      db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+  }
+  QStringList Args(const QString& out) const {
+    return {"--db",     Db,
+            "--sql",    "SELECT region AS Region, amount AS Amount FROM sales ORDER BY region, id",
+            "-o",       out,
+            "--title",  "Sales by region, 100%",
+            "--totals", "Amount=sum",
+            "--group",  "Region"};
+  }
+  QTemporaryDir Dir;
+  QString Db;
+  std::map<QString, long> Sums;
+  long Grand = 0;
+};
+
+TEST_F(TableProgram, CsvHoldsEveryRowAndTheRightTotals) {
+  const QString out = Dir.filePath(QStringLiteral("sales.csv"));
+  const TRun run = Table(Args(out));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+  int rows = 0;
+  QStringList subtotals;
+  QString total;
+  bool title = false;
+  for (const QString& line : lines) {
+    // The cells that hold text: where a text lands in the grid depends on its alignment.
+    QStringList cells = line.split(QLatin1Char(';'));
+    cells.removeAll(QString());
+    title = title || line.contains(QStringLiteral("Sales by region, 100%"));
+    if (cells.size() < 2) continue;
+    if (Sums.count(cells[0])) ++rows;
+    if (cells[0] == QStringLiteral("Subtotal")) subtotals << cells[1];
+    if (cells[0] == QStringLiteral("Total")) total = cells[1];
+  }
+  EXPECT_TRUE(title);
+  EXPECT_EQ(rows, 1000);
+  QStringList expected;
+  for (const auto& [region, sum] : Sums) expected << QString::number(sum);
+  EXPECT_EQ(subtotals, expected);
+  EXPECT_EQ(total, QString::number(Grand));
+}
+
+TEST_F(TableProgram, PdfShowsTheGroupTotalsAndTheGrandTotal) {
+  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  const QString out = Dir.filePath(QStringLiteral("sales.pdf"));
+  const TRun run = Table(Args(out));
+  if (run.Status != 0 && run.Err.contains(QStringLiteral("No export format")))
+    GTEST_SKIP() << "no PDF export filter in this build";
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString text =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+  for (const auto& [region, sum] : Sums)
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("Subtotal\\s+%1\\b").arg(sum)).match(text).hasMatch())
+        << region.toStdString() << " " << sum;
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("Total\\s+%1\\b").arg(Grand)).match(text).hasMatch());
+}
+
+TEST_F(TableProgram, BadCommandLinesAreRefused) {
+  const QString out = Dir.filePath(QStringLiteral("x.csv"));
+  struct Case {
+    QStringList Args;
+    const char* Says;
+    int Status;
+  } cases[] = {
+      {{"--db", Db, "-o", out}, "no query", 2},
+      {{"--db", Db, "--sql", "SELECT * FROM sales", "-o", out, "--totals", "amount=median"},
+       "unknown total",
+       2},
+      {{"--db", Db, "--sql", "SELECT * FROM sales", "-o", out, "--totals", "a+b=sum"},
+       "not a plain column name",
+       2},
+      {{"--db", Db, "--sql", "SELECT * FROM sales", "-o", out, "--group", "nothere"},
+       "no printable column 'nothere'",
+       1},
+      {{"--db", Db, "--sql", "SELECT * FROM nothere", "-o", out}, "Query:", 1},
+      {{"--db", Db, "--sql", "SELECT * FROM sales", "-o", Dir.filePath("x.nope")},
+       "No export format",
+       1},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Table(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Says;
+    EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says))) << run.Err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace lxr::test

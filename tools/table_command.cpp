@@ -1,0 +1,167 @@
+#include "tools/table_command.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "autoprint/print_data.h"
+#include "engine/export_base.h"
+#include "engine/utils.h"
+#include "platform/core/exceptions.h"
+#include "platform/data/sql_query.h"
+#include "tools/export_command.h"
+
+namespace lxr::tool {
+
+namespace {
+
+struct TTableOptions {
+  QString Database;
+  QString Sql;
+  QString Output;
+  QString Title;
+  std::vector<std::pair<QString, TCalcType>> Totals;
+  QString Group;
+};
+
+TCalcType TotalKind(const QString& text) {
+  const QString k = text.trimmed().toLower();
+  if (k == QLatin1String("count")) return ctCount;
+  if (k == QLatin1String("sum")) return ctSum;
+  if (k == QLatin1String("avg") || k == QLatin1String("average")) return ctAverage;
+  if (k == QLatin1String("min") || k == QLatin1String("lowest")) return ctLowest;
+  if (k == QLatin1String("max") || k == QLatin1String("highest")) return ctHighest;
+  throw TUsageError{
+      QStringLiteral("unknown total '%1' (count, sum, avg, min or max)").arg(text.trimmed())};
+}
+
+// Column names reach the expression engine, so only plain names are taken; anything else can
+// be given a plain name in the query (SELECT ... AS name).
+QString PlainColumn(const QString& option, const QString& name) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  const QString n = name.trimmed();
+  if (!plain.match(n).hasMatch())
+    throw TUsageError{QStringLiteral("%1: '%2' is not a plain column name; name it in the query "
+                                     "with AS")
+                          .arg(option, n)};
+  return n;
+}
+
+TTableOptions ParseTableOptions(const QStringList& args) {
+  TTableOptions o;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() -> QString {
+      if (i + 1 >= args.size()) throw TUsageError{QStringLiteral("%1 needs a value").arg(a)};
+      return args[++i];
+    };
+    if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+      o.Output = value();
+    } else if (a == QLatin1String("--db")) {
+      o.Database = value();
+    } else if (a == QLatin1String("--sql")) {
+      o.Sql = value();
+    } else if (a == QLatin1String("--title")) {
+      o.Title = value();
+    } else if (a == QLatin1String("--group")) {
+      o.Group = PlainColumn(a, value());
+    } else if (a == QLatin1String("--totals")) {
+      for (const QString& item : value().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+          throw TUsageError{QStringLiteral("--totals expects COL=KIND, not '%1'").arg(item)};
+        o.Totals.emplace_back(PlainColumn(a, item.left(eq)), TotalKind(item.mid(eq + 1)));
+      }
+    } else {
+      throw TUsageError{QStringLiteral("unknown argument %1").arg(a)};
+    }
+  }
+  if (o.Database.isEmpty()) throw TUsageError{QStringLiteral("no database given (--db DATABASE)")};
+  if (o.Sql.isEmpty()) throw TUsageError{QStringLiteral("no query given (--sql \"SELECT ...\")")};
+  if (o.Output.isEmpty()) throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
+  return o;
+}
+
+// The index of a column among the printed ones; the column must be in the query.
+int ColumnIndex(const TLXPrintData& printer, const TDataSet& data, const QString& name) {
+  int index = 0;
+  for (TField* f : data.FieldList()) {
+    if (!printer.PrintableField(f)) continue;
+    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return index;
+    ++index;
+  }
+  throw ELXRExportError(QStringLiteral("The query has no printable column '%1'").arg(name));
+}
+
+}  // namespace
+
+int TableCommand(const QStringList& args) {
+  const TTableOptions o = ParseTableOptions(args);
+  const TClass* filter = ExportFilterFor(o.Output);  // an unknown format fails before any work
+
+  TComponent owner(nullptr);
+  auto* connection = new TSQLConnection(&owner);
+  connection->SetName(QStringLiteral("Database"));
+  connection->SetDatabaseName(o.Database);
+  connection->Open();
+  auto* query = new TSQLQuery(&owner);
+  query->SetName(QStringLiteral("Data"));
+  query->SetConnection(connection);
+  query->SQL()->SetText(o.Sql);
+  try {
+    query->Open();
+  } catch (const Exception& e) {
+    throw EDatabaseError(QStringLiteral("Query: %1").arg(e.Message()));
+  }
+
+  auto* printer = new TLXPrintData(&owner);
+  printer->SetAnimatedStatus(false);
+  printer->SetColumnSource(csDataSet);
+  printer->SetDataSet(query);
+  if (!o.Title.isEmpty()) {
+    QString title = o.Title;
+    title.replace(QLatin1Char('%'), QStringLiteral("%%"));  // the title is text, never macros
+    printer->Header()->Insert(0, QStringLiteral("%O%C") + title);
+    printer->LXProperty()->SetTitle(o.Title);
+  }
+  const int groupColumn = o.Group.isEmpty() ? -1 : ColumnIndex(*printer, *query, o.Group);
+  // A caption of its own, left-aligned in the first column (the group column for a group's
+  // totals), while the values keep their field's alignment.
+  auto addTotal = [&](bool perGroup, const QString& expression, TCalcType kind, int valueColumn,
+                      const QString& caption, int captionColumn, TAlignment alignment) {
+    TLXRACalculation* c = printer->Calculations()->Add();
+    c->SetFieldName(expression);
+    c->Calculation()->SetCalcType(kind);
+    c->SetFieldColNum(valueColumn);
+    c->SetCaption(caption);
+    c->SetCaptionColNum(captionColumn);
+    c->SetAlignment(alignment);
+    if (perGroup) {
+      c->Calculation()->SetResetType(rtEndGroup);
+      c->Calculation()->SetResetGroup(o.Group);
+    }
+  };
+  if (!o.Totals.empty()) {
+    addTotal(false, QString(), ctCount, -1, QStringLiteral("Total"), 0, taLeftJustify);
+    if (groupColumn >= 0)
+      addTotal(true, QString(), ctCount, -1, QStringLiteral("Subtotal"), groupColumn,
+               taLeftJustify);
+  }
+  for (const auto& [column, kind] : o.Totals) {
+    const int index = ColumnIndex(*printer, *query, column);
+    const QString expression = QStringLiteral("Data.") + column;
+    const TAlignment alignment = query->FieldByName(column)->Alignment();
+    addTotal(false, expression, kind, index, QString(), -1, alignment);
+    if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
+  }
+  printer->Prepare();
+
+  TStringList pages;
+  GetValidPages(QStringLiteral("1-%1").arg(printer->NumPages()), &pages);
+  if (filter)
+    printer->ExportTo(o.Output, false, &pages, filter);
+  else
+    printer->SavePreparedPages(o.Output, false, &pages);
+  return 0;
+}
+
+}  // namespace lxr::tool
