@@ -2,7 +2,9 @@
 // stretched over a printer page, with copies and collation.
 #include <QPainter>
 #include <QSet>
+#include <QToolButton>
 
+#include "engine/preview_window.h"
 #include "engine/print_base.h"
 #include "engine/print_setup_dialog.h"
 #include "engine/progress_dialog.h"
@@ -12,6 +14,50 @@
 #include "platform/printing/printer.h"
 
 namespace lxr {
+
+void TLXPrintBaseComponent::Preview() {
+  InternalPreview(true, nullptr);
+}
+
+void TLXPrintBaseComponent::PreviewPreparedReport() {
+  InternalPreview(false, nullptr);
+}
+
+void TLXPrintBaseComponent::PreviewParentedControl(QWidget* ParentControl) {
+  InternalPreview(true, ParentControl);
+}
+
+void TLXPrintBaseComponent::PreviewParentedControlPreparedReport(QWidget* ParentControl) {
+  InternalPreview(false, ParentControl);
+}
+
+void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
+  if (DoPrepare) Prepare();
+  if (!FPrepared) return;
+  if (OnBeforePreview) OnBeforePreview(this);
+  if (OnPreview && !IsDesigning()) {
+    OnPreview(this);
+  } else {
+    auto setUp = [this](TfrmLXPreview* form) {
+      form->SetReport(this);
+      form->LXRPreview->EnableOutlines = FOutlines->Count() > 0;
+      form->btnOutlines->setEnabled(form->LXRPreview->EnableOutlines);
+    };
+    if (AParent) {
+      // The window lives in AParent until it is closed; it frees itself then.
+      TfrmLXPreview* form = TfrmLXPreview::CreateParented(AParent);
+      setUp(form);
+      form->FormActivate();
+      form->show();
+    } else {
+      TfrmLXPreview form;
+      setUp(&form);
+      form.setWindowState(form.windowState() | Qt::WindowMaximized);
+      ShowModal(&form);
+    }
+  }
+  if (OnAfterPreview) OnAfterPreview(this);
+}
 
 void TLXPrintBaseComponent::Print() {
   TfrmPrintSetup dialog;

@@ -12,38 +12,16 @@
 #include "engine/print_setup_dialog.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
-#include "platform/graphics/metafile_canvas.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/form.h"
+#include "tests/engine/bar_pages_fixture.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
 
-// The given number of pages in each bar, "P<page>B<bar>" written on each (both from 1).
-class TBarPages : public TLXPrintComponent {
- public:
-  explicit TBarPages(std::vector<int> barPages)
-      : TLXPrintComponent(nullptr), FBarPages(std::move(barPages)) {
-    SetAnimatedStatus(false);
-  }
-  void PrepareReport() override {
-    TLXPrintComponent::PrepareReport();
-    BeginDoc();
-    for (size_t bar = 0; bar < FBarPages.size(); ++bar)
-      for (int i = 0; i < FBarPages[bar]; ++i) {
-        NewPage(bar > 0 && i == 0);
-        MFCanvas()->TextOut(100, 100, QStringLiteral("P%1B%2").arg(i + 1).arg(bar + 1));
-      }
-    EndDoc();
-    intCurPage = 0;
-    intCurBar = 0;
-  }
-
- private:
-  std::vector<int> FBarPages;
-};
+using test::TBarPages;
 
 // The virtual printer, logging what each job is asked to do; a job may fail at a given sheet.
 class TLoggingPrinter : public TVirtualPrinterBackend {
