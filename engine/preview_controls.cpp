@@ -304,7 +304,9 @@ int TLXRPagePreview::GetZoomFitToWidth() const {
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (double(width) * page->PageHeight() / page->PageWidth() > maximumViewportSize().height())
     width -= scrollBar;
-  return qMax(1, (width - GetOffset()) * 100 / page->PageWidth());
+  // The sheet stands GetOffset() in from the left (and half of it more) and keeps half an
+  // offset to its right, so the offset is taken twice.
+  return qMax(1, (width - 2 * GetOffset()) * 100 / page->PageWidth());
 }
 
 int TLXRPagePreview::GetZoomFitToPage() const {
@@ -325,15 +327,20 @@ void TLXRPagePreview::PreviewResize() {
   pnlPage->show();
   const int sheetH = CoefScale * page->PageHeight() / 100;
   const int sheetW = CoefScale * page->PageWidth() / 100;
-  // The side bars of the page area lie outside the viewport, left of the sheet's space.
-  const QRect sheet =
-      SheetRect(view.width(), view.height(), sheetW, sheetH, GetOffset(), GetOffset());
+  // The side bars of the page area lie outside the viewport, left of the sheet's space. The
+  // sheet is placed in the room the scroll bars it needs leave.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int o = GetOffset();
+  const bool vertical = sheetH + o > view.height();
+  const int roomW = view.width() - (vertical ? bar : 0);
+  const bool horizontal = sheetW + o + o + o / 2 > roomW;
+  const int roomH = view.height() - (horizontal ? bar : 0);
+  const QRect sheet = SheetRect(roomW, roomH, sheetW, sheetH, o, o);
   pnlPage->setGeometry(sheet);
   bvlRight->setGeometry(sheetW - 3, 0, 3, sheetH);
   bvlBottom->setGeometry(0, sheetH - 3, sheetW, 3);
   pbPage->setGeometry(0, 0, qMax(0, sheetW - 3), qMax(0, sheetH - 3));
-  FCanvas->resize(qMax(view.width(), sheet.right() + 1 + GetOffset() / 2),
-                  qMax(view.height(), sheet.bottom() + 1 + GetOffset() / 2));
+  FCanvas->resize(qMax(roomW, sheet.right() + 1 + o / 2), qMax(roomH, sheet.bottom() + 1 + o / 2));
 }
 
 void TLXRPagePreview::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,10 @@
 //                   [--param NAME=VALUE]... [--pages SPEC] [--separate]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
 //                   format of OUT's extension
+//   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
+//                   prints a report (the built-in virtual printer writes a PDF)
+//   lxreport preview TEMPLATE.lxr ...
+//                   shows a report in the preview window
 //   lxreport formats  lists the export formats
 //   lxreport demo   shows what the library does: the interface texts in every language, a
 //                   component tree written in the text form and read back, and every demo
@@ -28,6 +32,7 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
+#include "tools/print_command.h"
 
 namespace {
 
@@ -205,6 +210,11 @@ const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages SPEC]\n"
     "                       [--separate]\n"
+    "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+    "                      [--param NAME=VALUE]... [--pages SPEC] [--printer NAME]\n"
+    "                      [--copies N] [--collate] [-o OUT.pdf]\n"
+    "       lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+    "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"
     "       lxreport formats\n"
     "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
 
@@ -231,6 +241,8 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("demo")) return Demo(out, args.mid(2));
     if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
     if (command == QLatin1String("formats")) return lxr::tool::FormatsCommand(out);
+    if (command == QLatin1String("print")) return lxr::tool::PrintCommand(args.mid(2), out, err);
+    if (command == QLatin1String("preview")) return lxr::tool::PreviewCommand(args.mid(2), err);
   } catch (const lxr::tool::TUsageError& e) {
     err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
     return 2;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -130,10 +131,11 @@ TEST_F(Preview, WindowStartsOnPageOneFittedToWidthAndPagesWithButtonsAndKeys) {
   EXPECT_TRUE(form->btnZoomToWidth->isChecked());
   EXPECT_EQ(form->lblNumPages->text(), "of 3");
   EXPECT_EQ(form->windowTitle(), "Report preview mode / ");
-  // The sheet fills the width of the view but for the offset.
+  // The sheet fills the width of the view but for the offsets, without a horizontal scroll bar.
   const int view = form->LXRPreview->viewport()->width();
-  EXPECT_GT(form->LXRPreview->pnlPage->width(), view - 40);
-  EXPECT_LE(form->LXRPreview->pnlPage->width(), view);
+  EXPECT_GT(form->LXRPreview->pnlPage->width(), view - 60);
+  EXPECT_LE(form->LXRPreview->pnlPage->width(), view - 40);
+  EXPECT_FALSE(form->LXRPreview->horizontalScrollBar()->isVisible());
 
   form->btnNextPage->click();
   EXPECT_EQ(form->LXRPreview->PageNumber(), 2);
