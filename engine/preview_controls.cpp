@@ -415,22 +415,8 @@ class TLXRThumbnailContent : public QWidget {
     for (int k = first; k <= last; ++k) {
       const QRect cell = TLXRThumbnailStrip::ThumbnailRect(k);
       if (!cell.intersects(event->rect())) continue;
-      ++FStrip->PaintedThumbnails;
       // A bar shorter than the others has no page here: the thumbnail stays empty.
-      if (const TPageInfo* page = report->GetPage(k - 1, report->intCurBar);
-          page && page->PageHeight() > 0 && page->PageWidth() > 0) {
-        const int zoom = (cell.height() - 3) * 100 / page->PageHeight();
-        const QRect sheet = SheetRect(cell.width(), cell.height(), zoom * page->PageWidth() / 100,
-                                      zoom * page->PageHeight() / 100, 3, 3)
-                                .translated(cell.topLeft());
-        painter.fillRect(sheet, Qt::white);
-        const QRect box = sheet.adjusted(0, 0, -3, -3);
-        painter.fillRect(QRect(sheet.right() - 2, sheet.top(), 3, sheet.height()), Qt::black);
-        painter.fillRect(QRect(sheet.left(), sheet.bottom() - 2, sheet.width(), 3), Qt::black);
-        PaintPreviewPage(painter, box, *page, {}, false, false);
-        painter.setPen(Qt::black);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-      }
+      if (const QPixmap* picture = FStrip->Picture(k)) painter.drawPixmap(cell.topLeft(), *picture);
       QFont font = painter.font();
       font.setBold(k == FStrip->FBold);
       painter.setFont(font);
@@ -460,11 +446,38 @@ TLXRThumbnailStrip::TLXRThumbnailStrip(TLXRPreview* owner) : QScrollArea(owner),
   Rebuild();
 }
 
+const QPixmap* TLXRThumbnailStrip::Picture(int k) {
+  TLXPrintBaseComponent* report = FOwner->Report();
+  if (!report) return nullptr;
+  const TPageInfo* page = report->GetPage(k - 1, report->intCurBar);
+  if (!page || page->PageHeight() <= 0 || page->PageWidth() <= 0) return nullptr;
+  if (const QPixmap* cached = FPictures.object(k)) return cached;
+  ++PaintedThumbnails;
+  const QRect cell(0, 0, 50, 100);
+  auto picture = std::make_unique<QPixmap>(cell.size());
+  picture->fill(Qt::transparent);
+  QPainter painter(picture.get());
+  const int zoom = (cell.height() - 3) * 100 / page->PageHeight();
+  const QRect sheet = SheetRect(cell.width(), cell.height(), zoom * page->PageWidth() / 100,
+                                zoom * page->PageHeight() / 100, 3, 3);
+  painter.fillRect(sheet, Qt::white);
+  const QRect box = sheet.adjusted(0, 0, -3, -3);
+  painter.fillRect(QRect(sheet.right() - 2, sheet.top(), 3, sheet.height()), Qt::black);
+  painter.fillRect(QRect(sheet.left(), sheet.bottom() - 2, sheet.width(), 3), Qt::black);
+  PaintPreviewPage(painter, box, *page, {}, false, false);
+  painter.setPen(Qt::black);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.end();
+  FPictures.insert(k, picture.release());
+  return FPictures.object(k);
+}
+
 int TLXRThumbnailStrip::Count() const {
   return FOwner->Report() ? FOwner->Report()->NumPages() : 0;
 }
 
 void TLXRThumbnailStrip::Rebuild() {
+  FPictures.clear();
   FContent->resize(60, qMax(1, Count() * 105 + 5));
   FBold = -1;
   UpdateThumbnails(-1, FOwner->PageNumber());

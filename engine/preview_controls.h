@@ -3,6 +3,8 @@
 // grid and highlights of found text (TLXRPagePreview), and the page area of the preview window
 // with thumbnails, the outline list and text search (TLXRPreview). They never prepare pages;
 // they read the page store of their component and move its current page and bar.
+#include <QCache>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QString>
 #include <functional>
@@ -215,7 +217,9 @@ class TLXRThumbnailStrip : public QScrollArea {
   int BoldPage() const { return FBold; }
   void UpdateThumbnails(int Old, int New);
   void Rebuild();
-  // Thumbnails drawn since the strip was built (the strip draws only those in view).
+  // The picture of thumbnail k, drawn when first asked for; null for a page the bar lacks.
+  const QPixmap* Picture(int k);
+  // Thumbnail pictures drawn since the strip was made (only those that came into view).
   int PaintedThumbnails = 0;
 
  private:
@@ -223,6 +227,7 @@ class TLXRThumbnailStrip : public QScrollArea {
   TLXRPreview* FOwner;
   QWidget* FContent;
   int FBold = -1;
+  QCache<int, QPixmap> FPictures{512};  // recently shown thumbnails, by page
 };
 
 }  // namespace lxr

@@ -221,6 +221,22 @@ TEST_F(Preview, ThumbnailsStackFivePixelsApartAndMarkThePageShown) {
   EXPECT_GT(form->LXRPreview->viewport()->x(), strip->width() - 1);
 }
 
+TEST_F(Preview, ThumbnailsAreDrawnWhenTheyComeIntoView) {
+  auto report = Prepared({300});
+  auto form = Window(report.get());
+  form->LXRPreview->SetShowThumbnails(true);
+  TLXRThumbnailStrip* strip = form->LXRPreview->ThumbContainer();
+  strip->widget()->grab(strip->viewport()->rect());
+  const int first = strip->PaintedThumbnails;
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 20);
+  form->btnLastPage->click();
+  strip->widget()->grab(
+      QRect(QPoint(0, strip->verticalScrollBar()->value()), strip->viewport()->size()));
+  EXPECT_LT(strip->PaintedThumbnails, 2 * first + 2);
+  EXPECT_NE(strip->Picture(300), nullptr);
+}
+
 TEST_F(Preview, OutlinesGoToTheirPagesAlsoAfterThePagesWerePreparedAgain) {
   auto report = Prepared({4, 4}, 2);  // outlines of pages 2 and 4
   auto form = Window(report.get());
