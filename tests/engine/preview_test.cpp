@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/dialogs.h"
 #include "tests/engine/bar_pages_fixture.h"
+#include "tests/outside_tools.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -322,6 +324,78 @@ TEST_F(Preview, FindHighlightsTheMatchingTextsOnScreen) {
   EXPECT_FALSE(form->LXRPreview->FindText());
   EXPECT_TRUE(form->LXRPreview->HighlightRects().empty());
   EXPECT_EQ(Count(form->LXRPreview->pbPage->grab().toImage(), yellow), 0);
+}
+
+// A frame 50 pixels inside the page and a line of text, to find on screen and on paper.
+class TFramedPage : public TLXPrintComponent {
+ public:
+  TFramedPage() : TLXPrintComponent(nullptr) { SetAnimatedStatus(false); }
+  void PrepareReport() override {
+    TLXPrintComponent::PrepareReport();
+    BeginDoc();
+    NewPage(false);
+    const TPageInfo* page = Pages().back().get();
+    MFCanvas()->Rectangle(50, 50, page->PageWidth() - 50, page->PageHeight() - 50);
+    MFCanvas()->TextOut(200, 300, QStringLiteral("Printed as previewed"));
+    EndDoc();
+    intCurPage = 0;
+  }
+};
+
+// The box around the dark pixels, in fractions of the image's size.
+QRectF DarkBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() < 100) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return QRectF(double(left) / image.width(), double(top) / image.height(),
+                double(right - left + 1) / image.width(),
+                double(bottom - top + 1) / image.height());
+}
+
+TEST_F(Preview, ThePageShowsAsItPrints) {
+  if (!test::HaveTools({"pdftoppm"})) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  SetVirtualPrinterOutputFile(dir.filePath("page.pdf"));
+  TFramedPage report;
+  report.Prepare();
+  auto form = Window(&report);
+  form->LXRPreview->SetZoom(100);
+  QApplication::processEvents();
+  // The paint box without its one-pixel frame.
+  const QImage shown = form->LXRPreview->pbPage->grab().toImage().copy(
+      form->LXRPreview->pbPage->rect().adjusted(1, 1, -1, -1));
+  report.PrintReport();
+  SetVirtualPrinterOutputFile(QString());
+  test::RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", dir.filePath("page.pdf"),
+                             dir.filePath("page")});
+  QImage paper(dir.filePath("page.png"));
+  ASSERT_FALSE(paper.isNull());
+  // The page is stretched over the printable area, inside the printer's unprintable strip.
+  const int strip = qRound(96.0 * TVirtualPrinterBackend::kUnprintableStrip /
+                           TVirtualPrinterBackend::kResolution);
+  paper = paper.copy(paper.rect().adjusted(strip, strip, -strip, -strip));
+  const QRectF a = DarkBox(shown), b = DarkBox(paper);
+  EXPECT_NEAR(a.left(), b.left(), 0.01);
+  EXPECT_NEAR(a.top(), b.top(), 0.01);
+  EXPECT_NEAR(a.right(), b.right(), 0.01);
+  EXPECT_NEAR(a.bottom(), b.bottom(), 0.01);
+  // The text lies where the paper has it: compare the dark pixels of its line.
+  auto darkIn = [](const QImage& image, QRectF part) {
+    const QRect r(int(part.left() * image.width()), int(part.top() * image.height()),
+                  int(part.width() * image.width()), int(part.height() * image.height()));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += image.pixelColor(x, y).lightness() < 100;
+    return n;
+  };
+  const double line = 300.0 / report.GetPage(0, 0)->PageHeight();
+  const QRectF textLine(0.1, line - 0.005, 0.8, 0.03);
+  EXPECT_GT(darkIn(shown, textLine), 50);
+  EXPECT_GT(darkIn(paper, textLine), 50);
 }
 
 TEST_F(Preview, PreviewEntryShowsTheWindowOrLeavesItToOnPreview) {
