@@ -76,12 +76,8 @@ int main(int argc, char** argv) {
     if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
     lxr::TExportScope library;
     lxr::TSQLConnection connection(nullptr);
-    connection.SetDatabaseName(db);
     lxr::TSQLQuery orders(nullptr);
-    orders.SetName(QStringLiteral("Orders"));
-    orders.SetConnection(&connection);
-    orders.SQL()->SetText(QStringLiteral(
-        "SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
+    lxr::bench::SetUpOrdersQuery(connection, orders, db);
     orders.Open();
     lxr::TLXReport report(nullptr);
     report.LoadReport(QStringLiteral(LXR_ORDERS_TEMPLATE));

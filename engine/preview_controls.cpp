@@ -241,17 +241,21 @@ void TLXRPagePreview::SetReport(TLXPrintBaseComponent* Value) {
   pbPage->update();
 }
 
+void TLXRPagePreview::ShowNewPlace() {
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  // Bars of unequal length: the page may differ in size or be missing.
+  PreviewResize();
+  pbPage->update();
+}
+
 void TLXRPagePreview::SetPageNumber(int Value) {
   if (!FLXPrintComponent || Value == PageNumber() || Value <= 0 ||
       Value > FLXPrintComponent->NumPages())
     return;
   FPageNumber = Value - 1;
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
   FLXPrintComponent->intCurPage = FPageNumber;
-  // Bars of unequal length: the page may differ in size or be missing.
-  PreviewResize();
-  pbPage->update();
+  ShowNewPlace();
   if (PageNumberChangeEvent) PageNumberChangeEvent();
 }
 
@@ -260,11 +264,8 @@ void TLXRPagePreview::SetBarNumber(int Value) {
       Value > FLXPrintComponent->NumBars())
     return;
   FBarNumber = Value - 1;
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
   FLXPrintComponent->intCurBar = FBarNumber;
-  PreviewResize();
-  pbPage->update();
+  ShowNewPlace();
   if (BarNumberChangeEvent) BarNumberChangeEvent();
 }
 

@@ -142,6 +142,8 @@ class TLXRPagePreview : public QScrollArea {
   TLXPrintBaseComponent* FLXPrintComponent = nullptr;
 
  private:
+  // The top left of another page or bar, laid out and painted.
+  void ShowNewPlace();
   QWidget* FCanvas;  // the scrolled area holding the sheet
   QWidget* bvlRight;
   QWidget* bvlBottom;
