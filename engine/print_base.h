@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QWidget;
 
 #include "engine/expr_parser.h"
 #include "engine/frame.h"
@@ -203,6 +203,9 @@ class TLXPrintBaseComponent : public TComponent {
   void PrintPages(const TStrings* lstValidPages);
   // The about box, modally.
   void About();
+  // Closes the preview windows embedded by PreviewParentedControl that are still open (the
+  // component is going away).
+  void CloseEmbeddedPreviews();
 
   // --- Settings
   TLXProperty* LXProperty() const { return FLXProperty.get(); }
@@ -281,6 +284,7 @@ class TLXPrintBaseComponent : public TComponent {
   bool FPrinterSaved = false;
   bool FMeasuring = false;
   bool FAbandoned = false;
+  std::vector<QPointer<QWidget>> FEmbeddedPreviews;
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.

@@ -46,6 +46,7 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
     if (AParent) {
       // The window lives in AParent until it is closed; it frees itself then.
       TfrmLXPreview* form = TfrmLXPreview::CreateParented(AParent);
+      FEmbeddedPreviews.emplace_back(form);
       setUp(form);
       form->FormActivate();
       form->show();
@@ -57,6 +58,15 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
     }
   }
   if (OnAfterPreview) OnAfterPreview(this);
+}
+
+void TLXPrintBaseComponent::CloseEmbeddedPreviews() {
+  for (const QPointer<QWidget>& window : FEmbeddedPreviews)
+    if (auto* form = static_cast<TfrmLXPreview*>(window.data())) {
+      form->SetReport(nullptr);
+      form->close();
+    }
+  FEmbeddedPreviews.clear();
 }
 
 void TLXPrintBaseComponent::Print() {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,10 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "engine/about_box.h"
 #include "engine/preview_controls.h"
 #include "engine/preview_window.h"
+#include "engine/print_setup_dialog.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialogs.h"
 #include "tests/engine/bar_pages_fixture.h"
@@ -398,6 +402,71 @@ TEST_F(Preview, ThePageShowsAsItPrints) {
   EXPECT_GT(darkIn(paper, textLine), 50);
 }
 
+TEST_F(Preview, SaveProposesTheTitleThenTheLastNameAndOpenShowsTheFileRead) {
+  QTemporaryDir dir;
+  auto report = Prepared({3});
+  report->LXProperty()->SetTitle("Sales");
+  auto form = Window(report.get());
+  form->LXRPreview->SetZoom(50);
+  QStringList proposed;
+  {
+    TShowModalScope answer([&](QDialog* dialog) {
+      auto* setup = dynamic_cast<TfrmPrintSetup*>(dialog);
+      EXPECT_NE(setup, nullptr);
+      if (!setup) return mrCancel;
+      proposed << QFileInfo(setup->FileName()).completeBaseName();
+      setup->SetFileName(dir.filePath("kept"));
+      return mrOk;
+    });
+    form->btnSaveToFileClick();
+    form->btnSaveToFileClick();
+  }
+  EXPECT_EQ(proposed, QStringList({"Sales", "kept"}));
+  const QString saved = dir.filePath("kept.LRP");
+  ASSERT_TRUE(QFile::exists(saved)) << QDir(dir.path()).entryList().join(" ").toStdString();
+
+  auto other = Prepared({5});
+  auto viewer = Window(other.get());
+  viewer->LXRPreview->SetZoom(50);
+  viewer->LXRPreview->SetPageNumber(4);
+  SetOpenDialogHandlerForTesting([&](const TSaveDialogCall& call, QString* name) {
+    EXPECT_TRUE(call.Filter.startsWith("LXReport generated (*.lrp)|*.lrp|"));
+    *name = saved;
+    return true;
+  });
+  QTest::keyClick(viewer.get(), Qt::Key_O, Qt::ControlModifier);
+  SetOpenDialogHandlerForTesting({});
+  EXPECT_EQ(other->NumPages(), 3);
+  EXPECT_EQ(viewer->LXRPreview->PageNumber(), 1);
+  EXPECT_EQ(viewer->lblNumPages->text(), "of 3");
+  EXPECT_EQ(viewer->LXRPreview->Zoom(), 50);
+  EXPECT_EQ(viewer->strLatestFileName, saved);
+}
+
+TEST_F(Preview, WheelMovesThreeStepsAndTheLensMagnifiesWhatIsShown) {
+  auto report = Prepared({2});
+  auto form = Window(report.get());
+  form->LXRPreview->SetZoom(200);
+  QApplication::processEvents();
+  QScrollBar* bar = form->LXRPreview->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+  QWheelEvent down(QPointF(50, 50), QPointF(50, 50), {}, QPoint(0, -120), Qt::NoButton, {},
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->LXRPreview->viewport(), &down);
+  EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+
+  form->btnLensClick();
+  ASSERT_NE(form->frmLens, nullptr);
+  EXPECT_TRUE(form->frmLens->isVisible());
+  EXPECT_TRUE(form->btnLens->isChecked());
+  EXPECT_EQ(form->LensLabel->text(), "Scale:  200%");
+  const QPoint at = form->LXRPreview->pbPage->mapTo(form->LXRPreview, QPoint(120, 120));
+  form->LXRPreviewMouseMove(at.x(), at.y());
+  EXPECT_EQ(form->tmpBitmap.size(), form->LensPaintBox->size());
+  form->btnLensClick();
+  EXPECT_FALSE(form->frmLens->isVisible());
+}
+
 TEST_F(Preview, PreviewEntryShowsTheWindowOrLeavesItToOnPreview) {
   auto report = Prepared({2}, 1);
   QStringList events;
@@ -456,6 +525,14 @@ TEST_F(Preview, EmbeddedWindowLivesInsideItsParent) {
   // Esc does not close an embedded window.
   QTest::keyClick(form, Qt::Key_Escape);
   EXPECT_TRUE(form->isVisible());
+
+  // The component going away closes the window, which frees itself.
+  QPointer<TfrmLXPreview> alive(form);
+  report.reset();
+  EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+  host.grab();
 }
 
 TEST_F(Preview, AboutBoxShowsTheProduct) {
