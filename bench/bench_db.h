@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/data/sql_query.h"
+
 namespace lxr::bench {
 
 // The orders table of the standard benchmark: about 50 customers, items of 10 to 30 characters,
@@ -47,6 +49,15 @@ inline void MakeDatabase(const QString& path, int rows) {
     db.commit();
   }
   QSqlDatabase::removeDatabase(connection);
+}
+
+// Sets up (without opening) the query the standard report reads: the orders sorted by customer.
+inline void SetUpOrdersQuery(TSQLConnection& connection, TSQLQuery& orders, const QString& db) {
+  connection.SetDatabaseName(db);
+  orders.SetName(QStringLiteral("Orders"));
+  orders.SetConnection(&connection);
+  orders.SQL()->SetText(QStringLiteral(
+      "SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
 }
 
 }  // namespace lxr::bench

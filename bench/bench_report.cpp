@@ -79,12 +79,8 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
             const QString& pdfPath) {
   Run r;
   lxr::TSQLConnection connection(nullptr);
-  connection.SetDatabaseName(db);
   lxr::TSQLQuery orders(nullptr);
-  orders.SetName(QStringLiteral("Orders"));
-  orders.SetConnection(&connection);
-  orders.SQL()->SetText(QStringLiteral(
-      "SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id"));
+  lxr::bench::SetUpOrdersQuery(connection, orders, db);
   auto start = Clock::now();
   orders.Open();
   r.read = SecondsSince(start);

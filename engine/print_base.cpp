@@ -96,6 +96,7 @@ TLXPrintBaseComponent::TLXPrintBaseComponent(TComponent* owner)
       FProductVersion(GetString(0, 1080) + QLatin1Char(' ') + GetString(0, 1081)) {}
 
 TLXPrintBaseComponent::~TLXPrintBaseComponent() {
+  CloseEmbeddedPreviews();
   FMFCanvas.reset();
   FreePages();
 }

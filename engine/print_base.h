@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 namespace lxr {
 
 class TMetafileCanvas;
+class TStrings;
 
 LXR_ENUM(TStatus, stIdle, stPrinting, stPrinted)
 LXR_ENUM(TLXROption, roDisableControls)
@@ -180,6 +183,30 @@ class TLXPrintBaseComponent : public TComponent {
   void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
                 const TClass* smreFilter);
 
+  // --- Preview and printing (engine/print_output.cpp)
+  // Prepares and shows the preview window modally (or runs OnPreview outside design time).
+  void Preview();
+  // Shows the pages already in the store; nothing when it holds none.
+  void PreviewPreparedReport();
+  // The same inside AParent: the window stays there after the call returns.
+  void PreviewParentedControl(QWidget* ParentControl);
+  void PreviewParentedControlPreparedReport(QWidget* ParentControl);
+  void InternalPreview(bool DoPrepare, QWidget* AParent);
+  // The print face of the setup dialog, then PrintPages with the pages chosen there. Copies and
+  // collation stay in PrinterSetting.
+  void Print();
+  // Every page, without a dialog.
+  void PrintReport();
+  // Prints the listed pages (counted from 1, decimal texts) in every bar, PrinterSetting's
+  // copies (at least one) collated or not, each page stretched over the printable area. A
+  // printer error aborts the job and reaches the caller; OnAfterPrint then does not fire.
+  void PrintPages(const TStrings* lstValidPages);
+  // The about box, modally.
+  void About();
+  // Closes the preview windows embedded by PreviewParentedControl that are still open (the
+  // component is going away).
+  void CloseEmbeddedPreviews();
+
   // --- Settings
   TLXProperty* LXProperty() const { return FLXProperty.get(); }
   void SetLXProperty(const TLXProperty* v) { FLXProperty->Assign(v); }
@@ -257,6 +284,7 @@ class TLXPrintBaseComponent : public TComponent {
   bool FPrinterSaved = false;
   bool FMeasuring = false;
   bool FAbandoned = false;
+  std::vector<QPointer<QWidget>> FEmbeddedPreviews;
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.

@@ -22,16 +22,6 @@ namespace lxr::tool {
 
 namespace {
 
-struct TExportOptions {
-  QString Template;
-  QString Output;
-  QString Database;
-  std::vector<std::pair<QString, QString>> Datasets;
-  std::vector<std::pair<QString, QString>> Params;
-  QString Pages;
-  bool Separate = false;
-};
-
 std::pair<QString, QString> SplitAssignment(const QString& option, const QString& text) {
   const qsizetype eq = text.indexOf(QLatin1Char('='));
   if (eq <= 0)
@@ -39,8 +29,10 @@ std::pair<QString, QString> SplitAssignment(const QString& option, const QString
   return {text.left(eq).trimmed(), text.mid(eq + 1)};
 }
 
-TExportOptions ParseExportOptions(const QStringList& args) {
-  TExportOptions o;
+}  // namespace
+
+TReportOptions ParseReportOptions(const QStringList& args, TReportCommand command) {
+  TReportOptions o;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&]() -> QString {
@@ -59,6 +51,16 @@ TExportOptions ParseExportOptions(const QStringList& args) {
       o.Pages = value();
     else if (a == QLatin1String("--separate"))
       o.Separate = true;
+    else if (a == QLatin1String("--printer") && command == rcPrint)
+      o.Printer = value();
+    else if (a == QLatin1String("--copies") && command == rcPrint) {
+      bool ok = false;
+      o.Copies = value().toInt(&ok);
+      if (!ok) throw TUsageError{QStringLiteral("--copies expects a number")};
+    } else if (a == QLatin1String("--collate") && command == rcPrint)
+      o.Collate = true;
+    else if (a == QLatin1String("--screenshot") && command == rcPreview)
+      o.Screenshot = value();
     else if (a.startsWith(QLatin1Char('-')))
       throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
     else if (o.Template.isEmpty())
@@ -67,11 +69,18 @@ TExportOptions ParseExportOptions(const QStringList& args) {
       throw TUsageError{QStringLiteral("more than one template given: %1").arg(a)};
   }
   if (o.Template.isEmpty()) throw TUsageError{QStringLiteral("no template given")};
-  if (o.Output.isEmpty()) throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
+  if (command == rcExport && o.Output.isEmpty())
+    throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
+  if (command == rcPreview && (!o.Output.isEmpty() || !o.Pages.isEmpty() || o.Separate))
+    throw TUsageError{QStringLiteral("preview takes no output file, pages or --separate")};
+  if (command == rcPrint && o.Separate)
+    throw TUsageError{QStringLiteral("print takes no --separate")};
   if (!o.Datasets.empty() && o.Database.isEmpty())
     throw TUsageError{QStringLiteral("--dataset needs a database (--db DATABASE)")};
   return o;
 }
+
+namespace {
 
 bool IsPreparedFile(const QString& name) {
   return name.endsWith(QLatin1String(LXRPreparedExtension), Qt::CaseInsensitive);
@@ -117,17 +126,11 @@ class TProgress {
 
 }  // namespace
 
-int ExportCommand(const QStringList& args, QTextStream& err) {
-  const TExportOptions o = ParseExportOptions(args);
+TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
   TProgress progress(err);
-  const TClass* filter = FilterFor(o.Output);  // before any work: an unknown format fails fast
   if (!QFileInfo(o.Template).isFile())
     throw EFOpenError(QStringLiteral("Cannot open file '%1': no such file").arg(o.Template));
-  // A program run from a terminal or a script has nobody to answer a dialog.
-  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
-
   // The datasets and the report share one owner, so the template's references find them.
-  TComponent owner(nullptr);
   TSQLConnection* connection = nullptr;
   if (!o.Database.isEmpty()) {
     connection = new TSQLConnection(&owner);
@@ -177,16 +180,33 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
         throw ELXRExportError(
             QStringLiteral("Parameter '%1' needs a value: give --param %1=VALUE").arg(p.Name()));
     }
+    // The pages are laid out for the printer they will print on.
+    if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
     progress.Say(QStringLiteral("preparing"));
     report->Prepare();
   }
   if (report->NumPages() == 0) throw ELXRExportError(QStringLiteral("The report has no pages"));
+  return report;
+}
 
-  TStringList pages;
-  GetValidPages(o.Pages.isEmpty() ? QStringLiteral("1-%1").arg(report->NumPages()) : o.Pages,
+void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages) {
+  GetValidPages(o.Pages.isEmpty() ? QStringLiteral("1-%1").arg(report.NumPages()) : o.Pages,
                 &pages);
   if (pages.Count() == 0)
     throw TUsageError{QStringLiteral("--pages '%1' names no page").arg(o.Pages)};
+}
+
+int ExportCommand(const QStringList& args, QTextStream& err) {
+  const TReportOptions o = ParseReportOptions(args, rcExport);
+  TProgress progress(err);
+  const TClass* filter = FilterFor(o.Output);  // before any work: an unknown format fails fast
+  // A program run from a terminal or a script has nobody to answer a dialog.
+  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TComponent owner(nullptr);
+  TLXReport* report = LoadReportForOutput(o, owner, err);
+
+  TStringList pages;
+  ChoosePages(o, *report, pages);
   progress.Say(QStringLiteral("writing %1 of %2 pages to %3")
                    .arg(pages.Count())
                    .arg(report->NumPages())

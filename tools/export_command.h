@@ -4,6 +4,14 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <utility>
+#include <vector>
+
+namespace lxr {
+class TComponent;
+class TLXReport;
+class TStringList;
+}  // namespace lxr
 
 namespace lxr {
 class TClass;
@@ -15,6 +23,31 @@ namespace lxr::tool {
 struct TUsageError {
   QString Message;
 };
+
+enum TReportCommand { rcExport, rcPrint, rcPreview };
+
+// What the commands that prepare a report are given on the command line.
+struct TReportOptions {
+  QString Template;
+  QString Output;
+  QString Database;
+  std::vector<std::pair<QString, QString>> Datasets;
+  std::vector<std::pair<QString, QString>> Params;
+  QString Pages;
+  bool Separate = false;
+  QString Printer;
+  int Copies = 1;
+  bool Collate = false;
+  QString Screenshot;  // preview: a picture of the window instead of showing it
+};
+
+// Reads the options of a command (args start after its name); raises TUsageError.
+TReportOptions ParseReportOptions(const QStringList& args, TReportCommand command);
+// Opens the database and datasets, loads the template (or reads a prepared-report file) into a
+// report owned by `owner` and prepares it, without asking anything.
+TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err);
+// The pages of --pages, every page without it; raises TUsageError when it names none.
+void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages);
 
 // `lxreport export TEMPLATE -o OUT [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
 // [--pages SPEC] [--separate]`; args start after "export". Raises TUsageError for a bad command

@@ -7,6 +7,10 @@
 //   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
 //                  [--totals COL=KIND,...] [--group COL]
 //                   prints the rows of a query as a table, with totals and group totals
+//   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
+//                   prints a report (the built-in virtual printer writes a PDF)
+//   lxreport preview TEMPLATE.lxr ...
+//                   shows a report in the preview window
 //   lxreport formats  lists the export formats
 //   lxreport demo   shows what the library does: the interface texts in every language, a
 //                   component tree written in the text form and read back, and every demo
@@ -32,6 +36,7 @@
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
 #include "tools/table_command.h"
+#include "tools/print_command.h"
 
 namespace {
 
@@ -211,6 +216,11 @@ const char kUsage[] =
     "                       [--separate]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
     "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+    "                      [--param NAME=VALUE]... [--pages SPEC] [--printer NAME]\n"
+    "                      [--copies N] [--collate] [-o OUT.pdf]\n"
+    "       lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+    "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"
     "       lxreport formats\n"
     "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
 
@@ -238,6 +248,8 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
     if (command == QLatin1String("formats")) return lxr::tool::FormatsCommand(out);
     if (command == QLatin1String("table")) return lxr::tool::TableCommand(args.mid(2));
+    if (command == QLatin1String("print")) return lxr::tool::PrintCommand(args.mid(2), out, err);
+    if (command == QLatin1String("preview")) return lxr::tool::PreviewCommand(args.mid(2), err);
   } catch (const lxr::tool::TUsageError& e) {
     err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
     return 2;

@@ -143,12 +143,18 @@ QStringList SaveDialogNameFilters(const QString& Filter) {
   return result;
 }
 
-bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName) {
-  if (SaveHandler()) return SaveHandler()(Call, FileName);
+namespace {
+
+TSaveDialogHandler& OpenHandler() {
+  static TSaveDialogHandler handler;
+  return handler;
+}
+
+bool RunFileDialog(const TSaveDialogCall& Call, QString* FileName, bool Save) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   QFileDialog dialog(Call.Parent, Call.Title);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(SaveDialogNameFilters(Call.Filter));
   dialog.setDefaultSuffix(Call.DefaultExt);
   if (!Call.FileName.isEmpty()) dialog.selectFile(Call.FileName);
@@ -157,6 +163,24 @@ bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName) {
   if (chosen.isEmpty()) return false;
   if (FileName) *FileName = chosen.first();
   return true;
+}
+
+}  // namespace
+
+bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName) {
+  if (SaveHandler()) return SaveHandler()(Call, FileName);
+  return RunFileDialog(Call, FileName, true);
+}
+
+bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName) {
+  if (OpenHandler()) return OpenHandler()(Call, FileName);
+  return RunFileDialog(Call, FileName, false);
+}
+
+TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler NewHandler) {
+  TSaveDialogHandler previous = std::move(OpenHandler());
+  OpenHandler() = std::move(NewHandler);
+  return previous;
 }
 
 TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler NewHandler) {

@@ -85,6 +85,10 @@ using TSaveDialogHandler = std::function<bool(const TSaveDialogCall&, QString* F
 bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName);
 TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler Handler);
 
+// The open-file dialog, asked the same way; only an existing file can be chosen.
+bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName);
+TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler Handler);
+
 // The name filters of a pipe-form filter as a file dialog takes them, "Text (patterns)", each
 // pattern's letters written as both cases ("*.LRP" -> "*.[lL][rR][pP]") and "*.*" as "*", so
 // that every file system and dialog matches them regardless of case.

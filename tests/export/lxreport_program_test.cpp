@@ -155,6 +155,66 @@ TEST_F(LxreportProgram, PagesAndSeparateFiles) {
   EXPECT_FALSE(QFile::exists(Out("l3_0.txt")));
 }
 
+TEST_F(LxreportProgram, PrintWritesTheChosenPagesAndCopiesThroughTheVirtualPrinter) {
+  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const QStringList source{
+      Example("customer_labels.lxr"), "--db",    db,    "--dataset", kLabels, "--printer",
+      "LXReport PDF Printer",         "--pages", "2,3", "--copies",  "2"};
+  auto sheets = [](const QString& pdf) {
+    QStringList pages = RunTool("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+  };
+  TRun run = Lxreport(QStringList{"print"} << source << "--collate"
+                                           << "-o" << Out("c.pdf"));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith("printed 2 of ")) << run.Out.toStdString();
+  const QStringList collated = sheets(Out("c.pdf"));
+  ASSERT_EQ(collated.size(), 4);
+  EXPECT_NE(collated[0], collated[1]);
+  EXPECT_EQ(collated[0], collated[2]);
+  EXPECT_EQ(collated[1], collated[3]);
+
+  run = Lxreport(QStringList{"print"} << source << "-o" << Out("u.pdf"));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(sheets(Out("u.pdf")),
+            QStringList({collated[0], collated[0], collated[1], collated[1]}));
+
+  // The printed page 2 is the exported page 2.
+  ASSERT_EQ(Lxreport({"export", Example("customer_labels.lxr"), "--db", db, "--dataset", kLabels,
+                      "--pages", "2", "-o", Out("p2.txt")})
+                .Status,
+            0);
+  QFile text(Out("p2.txt"));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QString first = QString::fromUtf8(text.readAll()).simplified().section(' ', 0, 1);
+  EXPECT_TRUE(collated[0].simplified().startsWith(first)) << first.toStdString();
+
+  run = Lxreport(QStringList{"print"} << Example("customer_labels.lxr") << "--printer"
+                                      << "No Such Printer");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_TRUE(ErrorLines(run).value(0).contains("no printer named 'No Such Printer'"))
+      << run.Err.toStdString();
+}
+
+TEST_F(LxreportProgram, PreviewScreenshotShowsTheFirstPage) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const TRun run = Lxreport({"preview", Example("customer_labels.lxr"), "--db", db, "--dataset",
+                             kLabels, "--screenshot", Out("shot.png")});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QImage shot(Out("shot.png"));
+  ASSERT_FALSE(shot.isNull());
+  // The page is white with dark text, in the middle of the window.
+  const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+  EXPECT_GT(middle.lightness(), 200);
+  int dark = 0;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) dark += shot.pixelColor(x, y).lightness() < 80;
+  EXPECT_GT(dark, 500);
+  EXPECT_EQ(Lxreport({"preview", Example("customer_labels.lxr"), "-o", Out("x.pdf")}).Status, 2);
+}
+
 TEST_F(LxreportProgram, ParametersComeFromTheCommandLineNeverFromADialog) {
   // The label sheet with a parameter that is always asked, printed before each name.
   QFile source(Example("customer_labels.lxr"));

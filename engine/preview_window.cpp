@@ -1,0 +1,578 @@
+#include "engine/preview_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "engine/print_base.h"
+#include "engine/texts.h"
+#include "engine/utils.h"
+#include "platform/ui/dialogs.h"
+
+namespace lxr {
+
+namespace {
+
+constexpr int kScaleZooms[] = {500, 400, 200, 150, 100, 75, 50, 25, 10};
+constexpr int kFitToWidthItem = 9, kWholePageItem = 10, kCustomItem = 11;
+
+QToolButton* Button(QWidget* parent, const char* name, int x, int width, const QString& text,
+                    bool checkable = false) {
+  auto* b = CreateControl<QToolButton>(parent, name, x, 3, width, 25);
+  b->setAutoRaise(true);
+  b->setText(text);
+  b->setCheckable(checkable);
+  return b;
+}
+
+}  // namespace
+
+TfrmLXPreview::TfrmLXPreview(QWidget* parent) : TLXForm(parent, Qt::Window) {
+  setObjectName(QStringLiteral("frmLXPreview"));
+  setWindowTitle(QStringLiteral("Preview mode"));
+  resize(710, 400);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  pnlButton = new QWidget(this);
+  pnlButton->setObjectName(QStringLiteral("pnlButton"));
+  pnlButton->setFixedHeight(31);
+  btnPrinterSetup = Button(pnlButton, "btnPrinterSetup", 3, 25, QStringLiteral("S"));
+  btnPrint = Button(pnlButton, "btnPrint", 28, 25, QStringLiteral("P"));
+  btnOpenFromFile = Button(pnlButton, "btnOpenFromFile", 53, 25, QStringLiteral("O"));
+  btnSaveToFile = Button(pnlButton, "btnSaveToFile", 78, 25, QStringLiteral("W"));
+  btnFindText = Button(pnlButton, "btnFindText", 109, 25, QStringLiteral("F"));
+  btnOnePage = Button(pnlButton, "btnOnePage", 141, 25, QStringLiteral("1"), true);
+  btnZoomTo100 = Button(pnlButton, "btnZoomTo100", 166, 25, QStringLiteral("%"), true);
+  btnZoomToWidth = Button(pnlButton, "btnZoomToWidth", 191, 25, QStringLiteral("<>"), true);
+  btnManyPages = Button(pnlButton, "btnManyPages", 216, 25, QStringLiteral("::"), true);
+  btnManyPages->setEnabled(false);
+  cbScale = CreateControl<QComboBox>(pnlButton, "cbScale", 250, 4, 140, 23);
+  for (int zoom : kScaleZooms) cbScale->addItem(QString::number(zoom) + QLatin1Char('%'));
+  cbScale->addItems({"fit to width", "whole page", "custom"});
+  btnThumbnails = Button(pnlButton, "btnThumbnails", 394, 25, QStringLiteral("T"), true);
+  btnOutlines = Button(pnlButton, "btnOutlines", 419, 25, QStringLiteral("B"), true);
+  btnZoomIn = Button(pnlButton, "btnZoomIn", 451, 25, QStringLiteral("+"), true);
+  btnZoomOut = Button(pnlButton, "btnZoomOut", 476, 25, QStringLiteral("-"), true);
+  btnLens = Button(pnlButton, "btnLens", 501, 25, QStringLiteral("L"), true);
+  btnRuler = Button(pnlButton, "btnRuler", 532, 25, QStringLiteral("M"), true);
+  btnGrid = Button(pnlButton, "btnGrid", 557, 25, QStringLiteral("#"), true);
+  btnAbout = Button(pnlButton, "btnAbout", 588, 30, QStringLiteral("?"));
+  btnClose = Button(pnlButton, "btnClose", 624, 25, QStringLiteral("X"));
+  btnHelp = Button(pnlButton, "btnHelp", 649, 25, QStringLiteral("H"));
+  layout->addWidget(pnlButton);
+
+  LXRPreview = new TLXRPreview(this);
+  LXRPreview->SetZoom(100);
+  layout->addWidget(LXRPreview, 1);
+
+  tsSheets = new QTabBar(this);
+  tsSheets->setObjectName(QStringLiteral("tsSheets"));
+  tsSheets->setShape(QTabBar::RoundedSouth);
+  tsSheets->setFixedHeight(17 + 4);
+  layout->addWidget(tsSheets);
+
+  pnlStatus = new QWidget(this);
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  pnlStatus->setFixedHeight(23);
+  auto nav = [this](const char* name, int x, const QString& text, int tag) {
+    auto* b = CreateControl<QToolButton>(pnlStatus, name, x, 4, 15, 15);
+    b->setAutoRaise(true);
+    b->setText(text);
+    QObject::connect(b, &QToolButton::clicked, this, [this, tag] { SetNumPage(tag); });
+    return b;
+  };
+  btnFirstPage = nav("btnFirstPage", 4, QStringLiteral("|<"), 1);
+  btnPrevPage = nav("btnPrevPage", 20, QStringLiteral("<"), 2);
+  lblPages = CreateControl<QLabel>(pnlStatus, "lblPages", 40, 4, 50, 15);
+  lblPages->setText(QStringLiteral("page#"));
+  edNumPage = CreateControl<QLineEdit>(pnlStatus, "edNumPage", 92, 2, 50, 19);
+  edNumPage->setText(QStringLiteral("1"));
+  ApplyEditStyle(edNumPage);
+  lblNumPages = CreateControl<QLabel>(pnlStatus, "lblNumPages", 146, 4, 80, 15);
+  lblNumPages->setText(QStringLiteral("of 999"));
+  btnNextPage = nav("btnNextPage", 228, QStringLiteral(">"), 3);
+  btnLastPage = nav("btnLastPage", 244, QStringLiteral(">|"), 4);
+  layout->addWidget(pnlStatus);
+
+  // --- Handlers
+  QObject::connect(cbScale, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FChangingScale) cbScaleChange();
+  });
+  QObject::connect(btnZoomTo100, &QToolButton::clicked, this, [this] { LXRPreview->SetZoom(100); });
+  QObject::connect(btnZoomToWidth, &QToolButton::clicked, this,
+                   [this] { LXRPreview->SetZoom(LXRPreview->GetZoomFitToWidth()); });
+  QObject::connect(btnOnePage, &QToolButton::clicked, this,
+                   [this] { LXRPreview->SetZoom(LXRPreview->GetZoomFitToPage()); });
+  QObject::connect(btnZoomIn, &QToolButton::clicked, this, [this] { btnZoomInOutClick(); });
+  QObject::connect(btnZoomOut, &QToolButton::clicked, this, [this] { btnZoomInOutClick(); });
+  QObject::connect(btnThumbnails, &QToolButton::clicked, this,
+                   [this](bool on) { LXRPreview->SetShowThumbnails(on); });
+  QObject::connect(btnOutlines, &QToolButton::clicked, this, [this](bool on) {
+    LXRPreview->SetShowOutlines(on);
+    btnOutlines->setChecked(LXRPreview->ShowOutlines());
+  });
+  QObject::connect(btnRuler, &QToolButton::clicked, this,
+                   [this](bool on) { LXRPreview->SetShowMargins(on); });
+  QObject::connect(btnGrid, &QToolButton::clicked, this,
+                   [this](bool on) { LXRPreview->SetShowGrid(on); });
+  QObject::connect(btnFindText, &QToolButton::clicked, this, [this] { LXRPreview->FindText(); });
+  QObject::connect(btnOpenFromFile, &QToolButton::clicked, this,
+                   [this] { btnOpenFromFileClick(); });
+  QObject::connect(btnSaveToFile, &QToolButton::clicked, this, [this] { btnSaveToFileClick(); });
+  QObject::connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+  QObject::connect(btnPrinterSetup, &QToolButton::clicked, this,
+                   [this] { btnPrinterSetupClick(); });
+  QObject::connect(btnAbout, &QToolButton::clicked, this, [this] { btnAboutClick(); });
+  QObject::connect(btnHelp, &QToolButton::clicked, this, [this] { btnHelpClick(); });
+  QObject::connect(btnLens, &QToolButton::clicked, this, [this] { btnLensClick(); });
+  QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+  QObject::connect(edNumPage, &QLineEdit::editingFinished, this, [this] { edNumPageExit(); });
+  QObject::connect(tsSheets, &QTabBar::currentChanged, this, [this](int tab) {
+    if (!FChangingScale) tsSheetsChange(tab);
+  });
+  LXRPreview->ZoomChangeEvent = [this] { ZoomChanged(); };
+  LXRPreview->PageNumberChangeEvent = [this] { PageNumberChanged(); };
+  LXRPreview->BarNumberChangeEvent = [this] { BarNumberChanged(); };
+  LXRPreview->OnMouseMove = [this](Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    LXRPreviewMouseMove(X, Y);
+  };
+  LXRPreview->viewport()->installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+  SelectScaleItem(kFitToWidthItem);
+  btnZoomTo100->setChecked(true);
+  FillStringsFromRes();
+}
+
+TfrmLXPreview::~TfrmLXPreview() {
+  delete frmLens;
+}
+
+TfrmLXPreview* TfrmLXPreview::CreateParented(QWidget* AParent) {
+  auto* form = new TfrmLXPreview(nullptr);
+  form->FIsEmbeddedForm = AParent != nullptr;
+  if (AParent) {
+    form->setParent(AParent, Qt::Widget);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (!AParent->layout()) {
+      auto* layout = new QVBoxLayout(AParent);
+      layout->setContentsMargins(0, 0, 0, 0);
+    }
+    AParent->layout()->addWidget(form);
+    form->btnClose->setEnabled(false);
+    form->btnClose->hide();
+  }
+  return form;
+}
+
+void TfrmLXPreview::FillStringsFromRes() {
+  TLXPrintBaseComponent* report = Report();
+  const int shift = report ? report->GetLanguageShift() : LangShift;
+  LangShift = shift;
+  auto text = [shift](int id) { return GetString(shift, id); };
+  QString caption = text(1800);
+  if (report) caption += QStringLiteral(" / ") + report->LXProperty()->Title();
+  setWindowTitle(caption);
+  btnPrinterSetup->setToolTip(text(1819));
+  btnPrint->setToolTip(text(1801));
+  btnOpenFromFile->setToolTip(text(1853));
+  btnSaveToFile->setToolTip(text(1802));
+  btnFindText->setToolTip(text(1840));
+  btnManyPages->setToolTip(text(1804));
+  cbScale->setToolTip(text(1806));
+  const bool changing = FChangingScale;
+  FChangingScale = true;
+  cbScale->setItemText(kFitToWidthItem, text(1807));
+  cbScale->setItemText(kWholePageItem, text(1808));
+  cbScale->setItemText(kCustomItem, text(1809));
+  FChangingScale = changing;
+  btnOnePage->setToolTip(cbScale->itemText(kWholePageItem));
+  btnZoomTo100->setToolTip(cbScale->itemText(4));
+  btnZoomToWidth->setToolTip(cbScale->itemText(kFitToWidthItem));
+  btnThumbnails->setToolTip(text(1832));
+  btnOutlines->setToolTip(text(1833));
+  btnZoomIn->setToolTip(text(1810));
+  btnZoomOut->setToolTip(text(1811));
+  btnLens->setToolTip(text(1812));
+  btnRuler->setToolTip(text(1813));
+  btnGrid->setToolTip(text(1814));
+  btnAbout->setToolTip(text(1815));
+  btnClose->setToolTip(text(1816));
+  btnHelp->setToolTip(text(1817));
+  btnFirstPage->setToolTip(text(1820));
+  btnPrevPage->setToolTip(text(1821));
+  btnNextPage->setToolTip(text(1822));
+  btnLastPage->setToolTip(text(1823));
+  lblPages->setText(text(1828));
+}
+
+void TfrmLXPreview::FormActivate() {
+  FActivated = true;
+  FillStringsFromRes();
+  TLXPrintBaseComponent* report = Report();
+  if (!report) return;
+  LXRPreview->SetZoom(LXRPreview->GetZoomFitToWidth());
+  LXRPreview->SetPageNumber(1);
+  LXRPreview->SetBarNumber(1);
+  // The page area may have shown page 1 already without the component being there.
+  report->intCurPage = LXRPreview->PageNumber() - 1;
+  report->intCurBar = LXRPreview->BarNumber() - 1;
+  PageNumberChanged();
+  FFitOnResize = true;
+  lblNumPages->setText(GetString(LangShift, 1830) + QString::number(report->NumPages()));
+  FChangingScale = true;
+  while (tsSheets->count() > 0) tsSheets->removeTab(0);
+  if (report->NumBars() <= 1) {
+    tsSheets->hide();
+    tsSheets->setEnabled(false);
+  } else {
+    for (int i = 1; i <= report->NumBars(); ++i)
+      tsSheets->addTab(GetString(LangShift, 1831) + QLatin1Char(' ') + QString::number(i));
+    tsSheets->setCurrentIndex(0);
+    tsSheets->setEnabled(true);
+    tsSheets->show();
+  }
+  FChangingScale = false;
+}
+
+void TfrmLXPreview::showEvent(QShowEvent* event) {
+  TLXForm::showEvent(event);
+  if (!FActivated) FormActivate();
+}
+
+void TfrmLXPreview::SelectScaleItem(int Index) {
+  FChangingScale = true;
+  cbScale->setCurrentIndex(Index);
+  FChangingScale = false;
+}
+
+void TfrmLXPreview::cbScaleChange() {
+  const int item = cbScale->currentIndex();
+  if (item >= 0 && item < int(std::size(kScaleZooms)))
+    CoefScale = kScaleZooms[item];
+  else if (item == kFitToWidthItem)
+    CoefScale = LXRPreview->GetZoomFitToWidth();
+  else if (item == kWholePageItem)
+    CoefScale = LXRPreview->GetZoomFitToPage();
+  LXRPreview->SetZoom(CoefScale);
+}
+
+void TfrmLXPreview::ZoomChanged() {
+  if (!FRefitting) FFitOnResize = false;
+  const int zoom = LXRPreview->Zoom();
+  cbScale->setToolTip(GetString(LangShift, 1805) + QString::number(zoom) + QLatin1Char('%'));
+  btnZoomTo100->setChecked(false);
+  btnZoomToWidth->setChecked(false);
+  btnOnePage->setChecked(false);
+  for (int i = 0; i < int(std::size(kScaleZooms)); ++i)
+    if (kScaleZooms[i] == zoom) {
+      SelectScaleItem(i);
+      if (zoom == 100) btnZoomTo100->setChecked(true);
+      return;
+    }
+  if (zoom == LXRPreview->GetZoomFitToWidth()) {
+    SelectScaleItem(kFitToWidthItem);
+    btnZoomToWidth->setChecked(true);
+  } else if (zoom == LXRPreview->GetZoomFitToPage()) {
+    SelectScaleItem(kWholePageItem);
+    btnOnePage->setChecked(true);
+  } else {
+    SelectScaleItem(kCustomItem);
+  }
+}
+
+void TfrmLXPreview::btnZoomInOutClick() {
+  const bool in = btnZoomIn->isChecked(), out = btnZoomOut->isChecked();
+  // One group: pressing one releases the other.
+  if (in && out) {
+    if (sender() == btnZoomIn)
+      btnZoomOut->setChecked(false);
+    else
+      btnZoomIn->setChecked(false);
+  }
+  LXRPreview->SetZoomByClick(btnZoomIn->isChecked()    ? zcInc
+                             : btnZoomOut->isChecked() ? zcDec
+                                                       : zcNone);
+}
+
+void TfrmLXPreview::SetNumPage(int Tag) {
+  TLXPrintBaseComponent* report = Report();
+  if (!report) return;
+  int page = report->intCurPage;
+  switch (Tag) {
+    case 1:
+      page = 0;
+      break;
+    case 2:
+      if (page > 0) --page;
+      break;
+    case 3:
+      if (page < report->NumPages() - 1) ++page;
+      break;
+    case 4:
+      page = report->NumPages() - 1;
+      break;
+  }
+  LXRPreview->SetPageNumber(page + 1);
+}
+
+void TfrmLXPreview::PageNumberChanged() {
+  TLXPrintBaseComponent* report = Report();
+  if (!report) return;
+  const int page = LXRPreview->PageNumber() - 1;
+  btnFirstPage->setEnabled(page > 0);
+  btnPrevPage->setEnabled(page > 0);
+  btnNextPage->setEnabled(page < report->NumPages() - 1);
+  btnLastPage->setEnabled(page < report->NumPages() - 1);
+  edNumPage->setText(QString::number(page + 1));
+}
+
+void TfrmLXPreview::edNumPageExit() {
+  bool ok = false;
+  const int page = edNumPage->text().trimmed().toInt(&ok);
+  LXRPreview->SetPageNumber(ok ? page : 1);
+  edNumPage->setText(QString::number(LXRPreview->PageNumber()));
+}
+
+void TfrmLXPreview::tsSheetsChange(int NewTab) {
+  TLXPrintBaseComponent* report = Report();
+  if (!report || NewTab < 0) return;
+  LXRPreview->SetBarNumber(NewTab + 1);
+}
+
+void TfrmLXPreview::BarNumberChanged() {
+  const int bar = LXRPreview->BarNumber() - 1;
+  if (tsSheets->currentIndex() != bar && bar < tsSheets->count()) {
+    FChangingScale = true;
+    tsSheets->setCurrentIndex(bar);
+    FChangingScale = false;
+  }
+}
+
+void TfrmLXPreview::btnOpenFromFileClick() {
+  TLXPrintBaseComponent* report = Report();
+  if (!report) return;
+  TSaveDialogCall call;
+  call.Parent = this;
+  call.Filter =
+      GetString(LangShift, 2164) + QStringLiteral(" (*.lrp)|*.lrp|") + GetString(LangShift, 2056);
+  call.DefaultExt = QStringLiteral("LRP");
+  QString name;
+  if (!ShowOpenDialog(call, &name)) return;
+  strLatestFileName = name;
+  const int item = cbScale->currentIndex();
+  const int zoom = LXRPreview->Zoom();
+  report->LoadPreparedReport(name);
+  LXRPreview->SetReport(nullptr);
+  LXRPreview->SetReport(report);
+  FActivated = false;
+  FormActivate();
+  LXRPreview->SetZoom(100);
+  LXRPreview->SetZoom(zoom);
+  SelectScaleItem(item);
+  if (LXRPreview->ShowThumbnails()) {
+    LXRPreview->SetShowThumbnails(false);
+    LXRPreview->SetShowThumbnails(true);
+  }
+  LXRPreview->RefreshOutlines();
+}
+
+void TfrmLXPreview::btnSaveToFileClick() {
+  TLXPrintBaseComponent* report = Report();
+  if (!report) return;
+  if (strLatestFileName.isEmpty()) strLatestFileName = report->LXProperty()->Title();
+  const int item = cbScale->currentIndex();
+  report->SavePageToFile(strLatestFileName);
+  SelectScaleItem(item);
+}
+
+void TfrmLXPreview::btnPrintClick() {
+  if (TLXPrintBaseComponent* report = Report()) report->Print();
+}
+
+void TfrmLXPreview::btnPrinterSetupClick() {
+  TLXPrintBaseComponent* report = Report();
+  if (!report || !ShowPrinterSetupDialog(nullptr)) return;
+  const int page = LXRPreview->PageNumber(), bar = LXRPreview->BarNumber();
+  report->PrinterSetting()->GetPrinterSettings();
+  report->Prepare();
+  // The new pages replace the old ones: the view keeps its page, bar and zoom where they exist.
+  report->intCurPage = 0;
+  report->intCurBar = 0;
+  LXRPreview->SetReport(report);
+  LXRPreview->SetPageNumber(qMin(page, report->NumPages()));
+  LXRPreview->SetBarNumber(qMin(bar, report->NumBars()));
+  PageNumberChanged();
+  lblNumPages->setText(GetString(LangShift, 1830) + QString::number(report->NumPages()));
+  if (LXRPreview->ShowThumbnails()) {
+    LXRPreview->SetShowThumbnails(false);
+    LXRPreview->SetShowThumbnails(true);
+  }
+  LXRPreview->RefreshOutlines();
+}
+
+void TfrmLXPreview::btnHelpClick() {
+  TLXPrintBaseComponent* report = Report();
+  ShowMessageBox(this,
+                 QStringLiteral("There is no help installed for topic %1.")
+                     .arg(report ? report->HelpContext() : 0),
+                 GetString(LangShift, 1817), mbiInformation);
+}
+
+void TfrmLXPreview::btnAboutClick() {
+  if (TLXPrintBaseComponent* report = Report()) report->About();
+}
+
+void TfrmLXPreview::btnLensClick() {
+  if (!frmLens) {
+    frmLens = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+    frmLens->setObjectName(QStringLiteral("frmLens"));
+    frmLens->setWindowTitle(GetString(LangShift, 1818));
+    frmLens->resize(250, 150);
+    const QPoint corner = LXRPreview->geometry().bottomRight();
+    frmLens->move(mapToGlobal(corner - QPoint(250 + 20, 150 + 20)));
+    auto* layout = new QVBoxLayout(frmLens);
+    layout->setContentsMargins(0, 0, 0, 0);
+    LensTrackBar = new QSlider(Qt::Horizontal, frmLens);
+    LensTrackBar->setObjectName(QStringLiteral("LensTrackBar"));
+    LensTrackBar->setRange(1, 10);
+    LensTrackBar->setTickInterval(1);
+    LensTrackBar->setTickPosition(QSlider::TicksBelow);
+    LensTrackBar->setValue(2);
+    LensLabel = new QLabel(frmLens);
+    LensLabel->setAlignment(Qt::AlignCenter);
+    LensPaintBox = new QWidget(frmLens);
+    LensPaintBox->setObjectName(QStringLiteral("LensPaintBox"));
+    LensPaintBox->installEventFilter(this);
+    layout->addWidget(LensTrackBar);
+    layout->addWidget(LensLabel);
+    layout->addWidget(LensPaintBox, 1);
+    QObject::connect(LensTrackBar, &QSlider::valueChanged, this, [this] { LensTracking(); });
+    LensTracking();
+  }
+  frmLens->setVisible(!frmLens->isVisible());
+  btnLens->setChecked(frmLens->isVisible());
+}
+
+void TfrmLXPreview::LensTracking() {
+  LensLabel->setText(GetString(LangShift, 1805) + QLatin1Char(' ') +
+                     QString::number(LensTrackBar->value() * 100) + QLatin1Char('%'));
+}
+
+void TfrmLXPreview::LXRPreviewMouseMove(int X, int Y) {
+  if (!frmLens || !frmLens->isVisible()) return;
+  int k = LensTrackBar->value() * 100 / qMax(1, LXRPreview->Zoom());
+  if (k == 0) k = 1;
+  const QSize lens = LensPaintBox->size();
+  const int w = lens.width() / k, h = lens.height() / k;
+  // The point in the paint box's pixels, the source kept inside what is shown.
+  const QPoint at = LXRPreview->pbPage->mapFrom(LXRPreview, QPoint(X, Y));
+  QRect source(at.x() - w / 2, at.y() - h / 2, w, h);
+  const QSize shown = LXRPreview->pbPage->size();
+  if (source.right() >= shown.width()) source.moveRight(shown.width() - 1);
+  if (source.bottom() >= shown.height()) source.moveBottom(shown.height() - 1);
+  if (source.left() < 0) source.moveLeft(0);
+  if (source.top() < 0) source.moveTop(0);
+  tmpBitmap = LXRPreview->pbPage->grab(source).toImage().scaled(lens);
+  LensPaintBox->update();
+}
+
+bool TfrmLXPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LensPaintBox && event->type() == QEvent::Paint) {
+    QPainter painter(LensPaintBox);
+    painter.drawImage(0, 0, tmpBitmap);
+    return true;
+  }
+  if (watched == LXRPreview && event->type() == QEvent::Resize && FFitOnResize) {
+    // Until a zoom is chosen, the page keeps fitting the width the window is given.
+    FRefitting = true;
+    LXRPreview->SetZoom(LXRPreview->GetZoomFitToWidth());
+    FRefitting = false;
+    return false;
+  }
+  if (watched == LXRPreview->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    QScrollBar* bar = LXRPreview->verticalScrollBar();
+    const int notches = qMax(1, qAbs(wheel->angleDelta().y()) / 120);
+    const int step = 3 * bar->singleStep() * notches;
+    bar->setValue(bar->value() + (wheel->angleDelta().y() > 0 ? -step : step));
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress && watched != this) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));
+    return event->isAccepted();
+  }
+  return TLXForm::eventFilter(watched, event);
+}
+
+void TfrmLXPreview::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  event->accept();
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (!FIsEmbeddedForm) close();
+      return;
+    case Qt::Key_PageUp:
+      SetNumPage(2);
+      return;
+    case Qt::Key_PageDown:
+      SetNumPage(3);
+      return;
+    case Qt::Key_End:
+      SetNumPage(4);
+      return;
+    case Qt::Key_Home:
+      SetNumPage(1);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return;
+    case Qt::Key_A:
+      if (ctrl) {
+        btnAboutClick();
+        return;
+      }
+      break;
+    case Qt::Key_O:
+      if (ctrl) {
+        btnOpenFromFileClick();
+        return;
+      }
+      break;
+    case Qt::Key_P:
+      if (ctrl) {
+        btnPrintClick();
+        return;
+      }
+      break;
+    case Qt::Key_S:
+      if (ctrl) {
+        btnSaveToFileClick();
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focusWidget() == edNumPage) {
+        edNumPageExit();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  event->ignore();
+}
+
+}  // namespace lxr

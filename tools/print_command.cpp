@@ -1,0 +1,71 @@
+#include "tools/print_command.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include "engine/preview_window.h"
+#include "engine/report.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/printing/printer.h"
+#include "platform/ui/form.h"
+#include "tools/export_command.h"
+
+namespace lxr::tool {
+
+int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const TReportOptions o = ParseReportOptions(args, rcPrint);
+  TPrinter* printer = Printer();
+  if (!o.Printer.isEmpty() && !printer->Printers().contains(o.Printer))
+    throw TUsageError{QStringLiteral("there is no printer named '%1' (printers: %2)")
+                          .arg(o.Printer, printer->Printers().join(QStringLiteral(", ")))};
+  const QString name = o.Printer.isEmpty() ? printer->PrinterName() : o.Printer;
+  if (name.isEmpty()) throw EPrinter(QStringLiteral("There is no printer to print on"));
+  const bool virtualPrinter = name == TVirtualPrinterBackend::PrinterName();
+  if (!o.Output.isEmpty() && !virtualPrinter)
+    throw TUsageError{QStringLiteral("-o names the file of the virtual printer '%1' only")
+                          .arg(TVirtualPrinterBackend::PrinterName())};
+  if (o.Copies < 1) throw TUsageError{QStringLiteral("--copies expects a number above 0")};
+  // A program run from a terminal or a script has nobody to answer a dialog.
+  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TComponent owner(nullptr);
+  TLXReport* report = LoadReportForOutput(o, owner, err);
+  if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
+  report->PrinterSetting()->SetCopies(o.Copies);
+  report->PrinterSetting()->SetCollate(o.Collate);
+  TStringList pages;
+  ChoosePages(o, *report, pages);
+  if (!o.Output.isEmpty()) SetVirtualPrinterOutputFile(o.Output);
+  report->PrintPages(&pages);
+  out << QStringLiteral("printed %1 of %2 pages on %3")
+             .arg(pages.Count())
+             .arg(report->NumPages())
+             .arg(name);
+  if (virtualPrinter) out << QStringLiteral(" into %1").arg(VirtualPrinterOutputFile());
+  out << '\n';
+  return 0;
+}
+
+int PreviewCommand(const QStringList& args, QTextStream& err) {
+  const TReportOptions o = ParseReportOptions(args, rcPreview);
+  TComponent owner(nullptr);
+  TLXReport* report;
+  {
+    TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+    report = LoadReportForOutput(o, owner, err);
+  }
+  if (o.Screenshot.isEmpty()) {
+    report->PreviewPreparedReport();
+    return 0;
+  }
+  TfrmLXPreview form;
+  form.SetReport(report);
+  form.resize(1000, 1300);
+  form.show();
+  QApplication::processEvents();
+  if (!form.grab().toImage().save(o.Screenshot))
+    throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(o.Screenshot));
+  return 0;
+}
+
+}  // namespace lxr::tool

@@ -1,0 +1,18 @@
+#pragma once
+
+// The commands of the lxreport program that show or print a report: `preview` and `print`.
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace lxr::tool {
+
+// `lxreport print TEMPLATE [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
+// [--pages SPEC] [--printer NAME] [--copies N] [--collate] [-o OUT.pdf]`: prints without a
+// dialog; -o names the PDF the built-in virtual printer writes.
+int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// `lxreport preview TEMPLATE [--db ...] [--dataset ...] [--param ...] [--screenshot OUT.png]`:
+// the preview window, or with --screenshot a picture of it on its first page.
+int PreviewCommand(const QStringList& args, QTextStream& err);
+
+}  // namespace lxr::tool
