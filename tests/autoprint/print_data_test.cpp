@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/datetime.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
@@ -311,6 +312,8 @@ TEST_F(PrintDataTest, BlankIfZeroBlanksNumbersButNotTexts) {
 }
 
 TEST_F(PrintDataTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
+  // The header prints the time: runs that straddle a second must still print the same.
+  const TClockOverride clock(QDateTime(QDate(2026, 12, 14), QTime(14, 32, 9)));
   auto* notes = new TMemDataSet(Owner.get());
   notes->AddField(QStringLiteral("Name"), ftString, 6);
   notes->AddField(QStringLiteral("Note"), ftMemo);
