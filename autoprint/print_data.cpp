@@ -21,31 +21,6 @@ LXR_IMPLEMENT_CLASS(TLXPrintData, TLXAutoPrint)
 
 namespace {
 
-// Puts the dataset back where it was and enables its controls again, however printing ends.
-class TDataSetGuard {
- public:
-  TDataSetGuard(TDataSet& ds, bool disable) : FDataSet(ds), FDisabled(disable) {
-    FBookmark = ds.GetBookmark();
-    if (FDisabled) ds.DisableControls();
-  }
-  ~TDataSetGuard() {
-    try {
-      if (FDataSet.Active() && FDataSet.BookmarkValid(FBookmark)) FDataSet.GotoBookmark(FBookmark);
-    } catch (const std::exception&) {
-      // The dataset's own error on the way out must not hide the one that ended printing.
-    }
-    FDataSet.FreeBookmark(FBookmark);
-    if (FDisabled) FDataSet.EnableControls();
-  }
-  TDataSetGuard(const TDataSetGuard&) = delete;
-  TDataSetGuard& operator=(const TDataSetGuard&) = delete;
-
- private:
-  TDataSet& FDataSet;
-  bool FDisabled;
-  TBookmark FBookmark;
-};
-
 bool IsNumberType(TFieldType t) {
   switch (t) {
     case ftSmallint:

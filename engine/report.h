@@ -182,8 +182,6 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void DrawBandAtTop(TLXRBand* Band);
   void DrawBandAtBottom(TLXRBand* Band);
   void PrintBandInFlow(TLXRBand* Band);
-  // The first band of that type; null when there is none.
-  TLXRBand* FirstBand(TBandType BandType) const;
   // Moves the report's dataset to its next record and shows the footers the new values.
   void AdvanceRecord(int FromBand);
 

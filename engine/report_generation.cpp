@@ -19,41 +19,20 @@ namespace {
 class TRunGuard {
  public:
   TRunGuard(TLXReport& report, TDataSet& dataset, bool disableControls)
-      : FReport(report), FDataset(dataset), FControlsDisabled(disableControls) {
-    if (!dataset.Eof() || !dataset.Bof()) FBookmark = dataset.GetBookmark();
-    if (FControlsDisabled) dataset.DisableControls();
-  }
-  ~TRunGuard() {
-    try {
-      if (FDataset.Active() && !FBookmark.isEmpty() && FDataset.BookmarkValid(FBookmark))
-        FDataset.GotoBookmark(FBookmark);
-    } catch (const Exception&) {
-      // A dataset that cannot go back keeps its place; the run's own outcome is what counts.
-    }
-    FDataset.FreeBookmark(FBookmark);
-    if (FControlsDisabled) FDataset.EnableControls();
-    FReport.SetReportState(rsNone);
-  }
+      : FReport(report), FDataSet(dataset, disableControls) {}
+  ~TRunGuard() { FReport.SetReportState(rsNone); }
   TRunGuard(const TRunGuard&) = delete;
   TRunGuard& operator=(const TRunGuard&) = delete;
 
  private:
   TLXReport& FReport;
-  TDataSet& FDataset;
-  TBookmark FBookmark;
-  bool FControlsDisabled;
+  TDataSetGuard FDataSet;
 };
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Band operations
-
-TLXRBand* TLXReport::FirstBand(TBandType BandType) const {
-  for (TLXRBand* band : FBands)
-    if (band->BandType() == BandType) return band;
-  return nullptr;
-}
 
 void TLXReport::MeasureBand(TLXRBand* Band) {
   intLastPageHeight = Band->PrintBand(intCurHeight, intMaxPageHeight, LXRMeasureOnly);
@@ -113,20 +92,20 @@ void TLXReport::NewPage(bool isNewBar) {
 
   bool titleOnItsOwnPage = false;
   if (intCurColumn == 0) {
-    TLXRBand* title = intCurPage == 0 ? FirstBand(btReportTitle) : nullptr;
+    TLXRBand* title = intCurPage == 0 ? GetBand(GetIndexBand(btReportTitle)) : nullptr;
     if (title) {
       MeasureBand(title);
       DrawBandAtTop(title);
       titleOnItsOwnPage = title->NewPage();
     }
     // Page headers and footers print on the first page of a bar only when NewPage is set.
-    TLXRBand* header = FirstBand(btPageHeader);
+    TLXRBand* header = GetBand(GetIndexBand(btPageHeader));
     if (header && (intCurPage > 0 || header->NewPage())) {
       MeasureBand(header);
       DrawBandAtTop(header);
     }
     intColumnTop = intCurHeight;
-    TLXRBand* footer = FirstBand(btPageFooter);
+    TLXRBand* footer = GetBand(GetIndexBand(btPageFooter));
     if (footer && (intCurPage > 0 || footer->NewPage())) {
       MeasureBand(footer);
       DrawBandAtBottom(footer);
@@ -136,11 +115,11 @@ void TLXReport::NewPage(bool isNewBar) {
   if (FColumnNumber > 1) {
     intCurHeight = intColumnTop;
     intMaxPageHeight = intColumnBottom;
-    if (TLXRBand* header = FirstBand(btColumnHeader)) {
+    if (TLXRBand* header = GetBand(GetIndexBand(btColumnHeader))) {
       MeasureBand(header);
       DrawBandAtTop(header);
     }
-    if (TLXRBand* footer = FirstBand(btColumnFooter)) {
+    if (TLXRBand* footer = GetBand(GetIndexBand(btColumnFooter))) {
       MeasureBand(footer);
       DrawBandAtBottom(footer);
     }
@@ -312,7 +291,7 @@ void TLXReport::PrintRecord() {
 }
 
 void TLXReport::PrintSummary() {
-  TLXRBand* summary = FirstBand(btReportSummary);
+  TLXRBand* summary = GetBand(GetIndexBand(btReportSummary));
   if (!summary) return;
   if (summary->NewPage()) NewPage(false);
   PrintBandInFlow(summary);

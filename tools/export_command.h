@@ -50,7 +50,7 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
 void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages);
 
 // `lxreport export TEMPLATE -o OUT [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
-// [--pages SPEC] [--separate]`; args start after "export". Raises TUsageError for a bad command
+// [--pages RANGE] [--separate]`; args start after "export". Raises TUsageError for a bad command
 // line and the library's exceptions for everything that fails on the way.
 int ExportCommand(const QStringList& args, QTextStream& err);
 // `lxreport formats`: one line per format, extension first.

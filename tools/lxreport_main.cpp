@@ -1,7 +1,7 @@
 // The lxreport command-line program.
 //
 //   lxreport export TEMPLATE.lxr -o OUT.ext [--db DATABASE] [--dataset NAME=SQL]...
-//                   [--param NAME=VALUE]... [--pages SPEC] [--separate]
+//                   [--param NAME=VALUE]... [--pages RANGE] [--separate]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
 //                   format of OUT's extension
 //   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
@@ -212,12 +212,12 @@ namespace {
 
 const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
-    "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages SPEC]\n"
+    "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
     "                       [--separate]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
     "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
-    "                      [--param NAME=VALUE]... [--pages SPEC] [--printer NAME]\n"
+    "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
     "                      [--copies N] [--collate] [-o OUT.pdf]\n"
     "       lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"

@@ -8,7 +8,7 @@
 namespace lxr::tool {
 
 // `lxreport print TEMPLATE [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
-// [--pages SPEC] [--printer NAME] [--copies N] [--collate] [-o OUT.pdf]`: prints without a
+// [--pages RANGE] [--printer NAME] [--copies N] [--collate] [-o OUT.pdf]`: prints without a
 // dialog; -o names the PDF the built-in virtual printer writes.
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // `lxreport preview TEMPLATE [--db ...] [--dataset ...] [--param ...] [--screenshot OUT.png]`:

@@ -442,4 +442,25 @@ void RegisterDataClasses() {
                    &TSQLConnection::StaticClass(), &TSQLQuery::StaticClass()});
 }
 
+// ---------------------------------------------------------------------------------------------
+// TDataSetGuard
+
+TDataSetGuard::TDataSetGuard(TDataSet& DataSet, bool DisableControls)
+    : FDataSet(DataSet), FControlsDisabled(DisableControls) {
+  // An empty dataset stands on no record and has none to go back to.
+  if (!DataSet.Eof() || !DataSet.Bof()) FBookmark = DataSet.GetBookmark();
+  if (FControlsDisabled) DataSet.DisableControls();
+}
+
+TDataSetGuard::~TDataSetGuard() {
+  try {
+    if (FDataSet.Active() && !FBookmark.isEmpty() && FDataSet.BookmarkValid(FBookmark))
+      FDataSet.GotoBookmark(FBookmark);
+  } catch (const std::exception&) {
+    // A dataset that cannot go back keeps its place; the error that ended the work counts.
+  }
+  FDataSet.FreeBookmark(FBookmark);
+  if (FControlsDisabled) FDataSet.EnableControls();
+}
+
 }  // namespace lxr

@@ -192,6 +192,22 @@ class TDataSource : public TComponent {
   bool FEnabled = true;
 };
 
+// Puts a dataset back on the record it stood on and enables its controls again (when it
+// disabled them) however the work in between ends: report runs and table printers walk a
+// dataset the program is showing.
+class TDataSetGuard {
+ public:
+  TDataSetGuard(TDataSet& DataSet, bool DisableControls);
+  ~TDataSetGuard();
+  TDataSetGuard(const TDataSetGuard&) = delete;
+  TDataSetGuard& operator=(const TDataSetGuard&) = delete;
+
+ private:
+  TDataSet& FDataSet;
+  TBookmark FBookmark;
+  bool FControlsDisabled;
+};
+
 // Registers the data classes for streaming.
 void RegisterDataClasses();
 

@@ -327,6 +327,12 @@ TEST(ExportFileNames, SeparatePageFilesNumberTheFilesOwnName) {
       {"./out", 2, 0, "./out2_0"},
       {"dir/.pdf", 0, 1, "dir/0_1.pdf"},
       {"", 0, 0, "0_0"},
+      {"report.lrp", 12, 1, "report12_1.lrp"},
+      {"report.tar.lrp", 2, 0, "report2_0.tar.lrp"},
+      {"/tmp/my.reports/report.lrp", 1, 0, "/tmp/my.reports/report1_0.lrp"},
+      {"/tmp/my.reports/out", 0, 1, "/tmp/my.reports/out0_1"},
+      {"./out", 3, 0, "./out3_0"},
+      {"dir/.lrp", 0, 0, "dir/0_0.lrp"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(LXRSeparatePageFileName(QString::fromUtf8(c.name), c.page, c.bar),

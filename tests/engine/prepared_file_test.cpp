@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "engine/export_base.h"
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "platform/core/stream.h"
@@ -290,28 +289,6 @@ TEST(PreparedFile, ChosenPagesGoIntoOneFile) {
   EXPECT_EQ(ReadFile(file), bytes);
   report.SavePreparedPages(dir.filePath(QStringLiteral("new.lrp")), true, &none);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("two.lrp")});
-}
-
-TEST(PreparedFile, SeparateFileNames) {
-  struct Case {
-    const char* name;
-    int page, bar;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"report.lrp", 0, 0, "report0_0.lrp"},
-      {"report.lrp", 12, 1, "report12_1.lrp"},
-      {"out", 0, 0, "out0_0"},
-      {"report.tar.lrp", 2, 0, "report2_0.tar.lrp"},
-      {"/tmp/my.reports/report.lrp", 1, 0, "/tmp/my.reports/report1_0.lrp"},
-      {"/tmp/my.reports/out", 0, 1, "/tmp/my.reports/out0_1"},
-      {"./out", 3, 0, "./out3_0"},
-      {"dir/.lrp", 0, 0, "dir/0_0.lrp"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(LXRSeparatePageFileName(QLatin1String(c.name), c.page, c.bar),
-              QLatin1String(c.expected))
-        << c.name;
 }
 
 TEST(PreparedFile, SeparateFilesHoldOnePageAndBarEach) {
