@@ -8,29 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
-
-struct TRun {
-  int Status = -1;
-  QString Out, Err;
-};
-
-TRun Lxreport(const QStringList& args) {
-  QProcess p;
-  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
-  p.setArguments(args);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.start();
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString Example(const char* name) {
   return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));

@@ -10,27 +10,14 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "../outside_tools.h"
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
 
-struct TRun {
-  int Status = -1;
-  QString Err;
-};
-
 TRun Table(const QStringList& args) {
-  QProcess p;
-  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
-  p.setArguments(QStringList{QStringLiteral("table")} + args);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.start();
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardError())};
+  return Lxreport(QStringList{QStringLiteral("table")} + args);
 }
 
 class TableProgram : public ::testing::Test {
