@@ -2,20 +2,15 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeDatabase>
-#include <QPixmap>
 
 #include "engine/texts.h"
-#include "platform/core/embedded.h"
+#include "engine/utils.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr {
-
-extern const EmbeddedFile lxr_icons[];
-extern const int lxr_icons_count;
 
 LXR_IMPLEMENT_CLASS(TLXRExport, TComponent)
 
@@ -187,17 +182,9 @@ QStringList LXRExportFormatList(int LangShift) {
 // Icons
 
 QIcon LXRGenericFileIcon() {
-  // Pixmaps exist only in a GUI application.
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QIcon();
-  static const QIcon icon = [] {
-    for (int i = 0; i < lxr_icons_count; ++i) {
-      if (qstrcmp(lxr_icons[i].name, "generic_file.xpm") != 0) continue;
-      QImage image;
-      image.loadFromData(lxr_icons[i].data, int(lxr_icons[i].size), "XPM");
-      return QIcon(QPixmap::fromImage(image));
-    }
-    return QIcon();
-  }();
+  // One icon object, so callers can tell it by its cache key.
+  static const QIcon icon = LXRBuiltInIcon("generic_file.xpm");
   return icon;
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -39,6 +40,7 @@ QToolButton* Button(QWidget* parent, const char* name, int x, int width, const Q
 TfrmLXPreview::TfrmLXPreview(QWidget* parent) : TLXForm(parent, Qt::Window) {
   setObjectName(QStringLiteral("frmLXPreview"));
   setWindowTitle(QStringLiteral("Preview mode"));
+  setWindowIcon(LXRBuiltInIcon("lxreport.xpm"));
   resize(710, 400);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -161,19 +163,52 @@ TfrmLXPreview::~TfrmLXPreview() {
 
 TfrmLXPreview* TfrmLXPreview::CreateParented(QWidget* AParent) {
   auto* form = new TfrmLXPreview(nullptr);
-  form->FIsEmbeddedForm = AParent != nullptr;
   if (AParent) {
-    form->setParent(AParent, Qt::Widget);
+    // Embedded, the window lives until it or the program closes it.
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->SetParent(AParent);
+  }
+  return form;
+}
+
+void TfrmLXPreview::SetParent(QWidget* AParent) {
+  // The windows around the change are not redrawn half-way.
+  QWidget* const oldTop = parentWidget() ? parentWidget()->window() : nullptr;
+  QWidget* const newTop = AParent ? AParent->window() : nullptr;
+  const bool oldUpdates = oldTop && oldTop->updatesEnabled();
+  const bool newUpdates = newTop && newTop->updatesEnabled();
+  if (oldTop) oldTop->setUpdatesEnabled(false);
+  if (newTop) newTop->setUpdatesEnabled(false);
+  struct TUnlock {
+    QWidget* Old;
+    QWidget* New;
+    bool OldUpdates, NewUpdates;
+    ~TUnlock() {
+      if (Old && OldUpdates) Old->setUpdatesEnabled(true);
+      if (New && NewUpdates) New->setUpdatesEnabled(true);
+    }
+  } unlock{oldTop, newTop, oldUpdates, newUpdates};
+
+  if (QWidget* old = parentWidget(); old && old->layout()) old->layout()->removeWidget(this);
+  const bool wasVisible = isVisible();
+  FIsEmbeddedForm = AParent != nullptr;
+  if (AParent) {
+    setParent(AParent, Qt::Widget);
     if (!AParent->layout()) {
       auto* layout = new QVBoxLayout(AParent);
       layout->setContentsMargins(0, 0, 0, 0);
     }
-    AParent->layout()->addWidget(form);
-    form->btnClose->setEnabled(false);
-    form->btnClose->hide();
+    AParent->layout()->addWidget(this);
+  } else {
+    setParent(nullptr, Qt::Window);
+    setWindowState(Qt::WindowNoState);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
   }
-  return form;
+  btnClose->setEnabled(!FIsEmbeddedForm);
+  btnClose->setVisible(!FIsEmbeddedForm);
+  // Changing the parent hides a widget; a window that was showing keeps showing.
+  if (wasVisible) show();
 }
 
 void TfrmLXPreview::FillStringsFromRes() {

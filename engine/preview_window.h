@@ -26,6 +26,9 @@ class TfrmLXPreview : public TLXForm {
   // A window placed inside AParent (client aligned, no frame, no close button).
   static TfrmLXPreview* CreateParented(QWidget* AParent);
   bool IsEmbedded() const { return FIsEmbeddedForm; }
+  // Embeds the window in AParent (client aligned, no frame, the close button hidden) or, with
+  // null, makes it a window of its own again, centred on the screen.
+  void SetParent(QWidget* AParent);
 
   TLXPrintBaseComponent* Report() const { return LXRPreview->Report(); }
   void SetReport(TLXPrintBaseComponent* Value) { LXRPreview->SetReport(Value); }

@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -11,13 +15,29 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/embedded.h"
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/canvas.h"
 
 namespace lxr {
 
+extern const EmbeddedFile lxr_icons[];
+extern const int lxr_icons_count;
+
 // --- Dialog helpers ------------------------------------------------------------------------
+
+QIcon LXRBuiltInIcon(const char* FileName) {
+  // Pixmaps exist only in a GUI application.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QIcon();
+  for (int i = 0; i < lxr_icons_count; ++i) {
+    if (qstrcmp(lxr_icons[i].name, FileName) != 0) continue;
+    QImage image;
+    image.loadFromData(lxr_icons[i].data, int(lxr_icons[i].size), "XPM");
+    return QIcon(QPixmap::fromImage(image));
+  }
+  return QIcon();
+}
 
 void ApplyEditStyle(QLineEdit* Edit) {
   if (!Edit) return;

@@ -2,7 +2,8 @@
 
 // Small stateless helpers shared by the engine, the export filters and the dialogs: text
 // padding and casing, tolerant number reading, the value-to-text rule of text objects, page-range
-// texts, HTML/XML escaping, temporary file names, a raised border and two dialog helpers.
+// texts, HTML/XML escaping, temporary file names, a raised border, the built-in icons and two
+// dialog helpers.
 // Character positions are 1-based, as in the report model.
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 
+class QIcon;
 class QLineEdit;
 class QWidget;
 
@@ -23,6 +25,10 @@ class TCanvas;
 class TStrings;
 
 // --- Dialog helpers ------------------------------------------------------------------------
+
+// An icon of our own drawing compiled into the program (resources/icons, e.g. "lxreport.xpm");
+// a null icon outside a GUI application or for a name that is not there.
+QIcon LXRBuiltInIcon(const char* FileName);
 
 // Digits only, right-aligned: the style of every number edit of the dialogs. Null does nothing.
 void ApplyEditStyle(QLineEdit* Edit);

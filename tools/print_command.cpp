@@ -1,7 +1,11 @@
 #include "tools/print_command.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include "engine/preview_window.h"
 #include "engine/report.h"
@@ -12,6 +16,33 @@
 #include "tools/export_command.h"
 
 namespace lxr::tool {
+
+namespace {
+
+// What the screen shows of the window once the window system has drawn it; on a platform
+// without a screen (offscreen) the window's own rendering.
+QImage ScreenPicture(QWidget& form) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    return form.grab().toImage();
+  QWindow* window = form.windowHandle();
+  QElapsedTimer waited;
+  waited.start();
+  while (window && !window->isExposed() && waited.elapsed() < 10000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  // Let the first paint reach the screen.
+  for (int i = 0; i < 10; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+  }
+  QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return form.grab().toImage();
+  return screen->grabWindow(form.winId()).toImage();
+}
+
+}  // namespace
 
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPrint);
@@ -63,7 +94,7 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
   form.resize(1000, 1300);
   form.show();
   QApplication::processEvents();
-  if (!form.grab().toImage().save(o.Screenshot))
+  if (!ScreenPicture(form).save(o.Screenshot))
     throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(o.Screenshot));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -525,6 +526,25 @@ TEST_F(Preview, EmbeddedWindowLivesInsideItsParent) {
   // Esc does not close an embedded window.
   QTest::keyClick(form, Qt::Key_Escape);
   EXPECT_TRUE(form->isVisible());
+
+  // Taken out of its parent it becomes a framed window again, still on the same page, and goes
+  // back in just as well.
+  form->SetParent(nullptr);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->IsEmbedded());
+  EXPECT_TRUE(form->isWindow());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->btnClose->isVisibleTo(form) && form->btnClose->isEnabled());
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(host.findChild<TfrmLXPreview*>(), nullptr);
+  EXPECT_EQ(report->intCurPage, 2);
+  form->SetParent(&host);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->IsEmbedded());
+  EXPECT_FALSE(form->isWindow());
+  EXPECT_EQ(host.layout()->indexOf(form), 0);
+  EXPECT_TRUE(form->btnClose->isHidden());
+  EXPECT_TRUE(host.updatesEnabled());
 
   // The component going away closes the window, which frees itself.
   QPointer<TfrmLXPreview> alive(form);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
@@ -195,6 +197,107 @@ TEST_F(LxreportProgram, PreviewScreenshotShowsTheFirstPage) {
     for (int x = 0; x < shot.width(); x += 2) dark += shot.pixelColor(x, y).lightness() < 80;
   EXPECT_GT(dark, 500);
   EXPECT_EQ(Lxreport({"preview", Example("customer_labels.lxr"), "-o", Out("x.pdf")}).Status, 2);
+}
+
+// The dataset line of a demo template in examples/demos.txt, as --dataset takes it.
+QString DemoDataset(const QString& templateName) {
+  QFile file(Example("demos.txt"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    const QStringList parts = line.split('|');
+    if (parts.size() == 3 && parts[0].trimmed() == templateName)
+      return parts[1].trimmed() + '=' + parts[2].trimmed();
+  }
+  return QString();
+}
+
+// A line of print: the rows from Top to Bottom holding ink, and its first and last inked column.
+struct TInkLine {
+  int Top, Bottom, Left, Right;
+  double Middle() const { return (Top + Bottom) / 2.0; }
+};
+
+// The lines of print in the part of the picture from (X, Y), Width x Height; positions are
+// relative to (X, Y).
+QVector<TInkLine> InkLines(const QImage& image, int x0, int y0, int width, int height) {
+  QVector<TInkLine> lines;
+  TInkLine line{-1, -1, width, -1};
+  for (int y = 0; y <= height; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; y < height && x < width; ++x)
+      if (image.pixelColor(x0 + x, y0 + y).lightness() < 128) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first >= 0) {
+      if (line.Top < 0) line.Top = y;
+      line.Bottom = y;
+      line.Left = std::min(line.Left, first);
+      line.Right = std::max(line.Right, last);
+    } else if (line.Top >= 0) {
+      lines << line;
+      line = TInkLine{-1, -1, width, -1};
+    }
+  }
+  return lines;
+}
+
+TEST_F(LxreportProgram, OnAnXServerThePreviewShowsThePageAsItIsExported) {
+  if (!HaveTools({"xvfb-run", "pdftoppm"})) GTEST_SKIP() << "xvfb-run or pdftoppm is missing";
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const QStringList source{Example("orders_by_category.lxr"), "--db", db, "--dataset",
+                           DemoDataset("orders_by_category.lxr")};
+  // What the X server shows of the window.
+  TRun run = Lxreport(QStringList{"preview"} << source << "--screenshot" << Out("shot.png"),
+                      TDisplay::VirtualXServer);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QImage shot = QImage(Out("shot.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  run = Lxreport(QStringList{"export"} << source << "--pages"
+                                       << "1"
+                                       << "-o" << Out("p.pdf"));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+  // The page is the white area across the middle of the window, below the tool bar.
+  auto white = [&](int x, int y) { return shot.pixelColor(x, y).lightness() >= 250; };
+  const int middle = shot.height() / 2;
+  int left = 0;
+  while (left < shot.width() && !white(left, middle)) ++left;
+  int top = 40;
+  while (top < middle && !white(left + 2, top)) ++top;
+  // The top margin is blank across the page.
+  int right = left;
+  while (right + 1 < shot.width() && white(right + 1, top + 2)) ++right;
+  const int width = right - left + 1;
+
+  // The exported page drawn at the size the window shows it.
+  RunTool("pdftoppm", {"-scale-to-x", QString::number(width), "-scale-to-y", "-1", "-png",
+                       "-singlefile", Out("p.pdf"), Out("paper")});
+  const QImage paper = QImage(Out("paper.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(paper.width(), width);
+  // Fitted to the width, the page fills the window but for the frame and the scroll bar.
+  EXPECT_GT(width, shot.width() * 9 / 10);
+  int bottom = top;
+  while (bottom + 1 < shot.height() && white(left + 2, bottom + 1)) ++bottom;
+  const int shown = std::min(bottom - top, paper.height());
+
+  // The same lines of print, each where the exported page has it: the window may scale the page
+  // by a pixel or two more than its white area tells, so the scale is taken from the lines.
+  const QVector<TInkLine> onScreen = InkLines(shot, left, top, width, shown);
+  const QVector<TInkLine> printed = InkLines(paper, 0, 0, width, shown);
+  ASSERT_GT(printed.size(), 40);
+  ASSERT_EQ(onScreen.size(), printed.size());
+  const double scale = (onScreen.last().Middle() - onScreen.first().Middle()) /
+                       (printed.last().Middle() - printed.first().Middle());
+  EXPECT_NEAR(scale, 1.0, 0.01);
+  const double dy = onScreen.first().Middle() - printed.first().Middle() * scale;
+  const double dx = onScreen.first().Left - printed.first().Left * scale;
+  for (int i = 0; i < printed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(onScreen[i].Middle(), printed[i].Middle() * scale + dy, 2);
+    EXPECT_NEAR(onScreen[i].Left, printed[i].Left * scale + dx, 3);
+    EXPECT_NEAR(onScreen[i].Right, printed[i].Right * scale + dx, 3);
+  }
 }
 
 TEST_F(LxreportProgram, ParametersComeFromTheCommandLineNeverFromADialog) {

@@ -1,4 +1,5 @@
-// Runs the lxreport program the build made, without a window system, and keeps what it said.
+// Runs the lxreport program the build made, without a window system (or on a virtual X server),
+// and keeps what it said.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +15,21 @@ struct TRun {
   QString Out, Err;
 };
 
-inline TRun Lxreport(const QStringList& args) {
+enum class TDisplay { None, VirtualXServer };
+
+inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None) {
   QProcess p;
-  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
-  p.setArguments(args);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (display == TDisplay::VirtualXServer) {
+    // A screen large enough for the preview window, torn down with the program.
+    p.setProgram(QStringLiteral("xvfb-run"));
+    p.setArguments(QStringList{"-a", "-s", "-screen 0 1280x1400x24", LXR_TOOL_PATH} + args);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  } else {
+    p.setProgram(QStringLiteral(LXR_TOOL_PATH));
+    p.setArguments(args);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  }
   p.setProcessEnvironment(env);
   p.start();
   EXPECT_TRUE(p.waitForFinished(120000));
