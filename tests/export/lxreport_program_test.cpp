@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -197,6 +198,64 @@ TEST_F(LxreportProgram, PreviewScreenshotShowsTheFirstPage) {
     for (int x = 0; x < shot.width(); x += 2) dark += shot.pixelColor(x, y).lightness() < 80;
   EXPECT_GT(dark, 500);
   EXPECT_EQ(Lxreport({"preview", Example("customer_labels.lxr"), "-o", Out("x.pdf")}).Status, 2);
+}
+
+// The text of each page of a PDF file.
+QStringList PdfPageTexts(const QString& file) {
+  const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+  QStringList pages = text.split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+TEST_F(LxreportProgram, PrintsOnASystemPrinterAsOnTheVirtualOne) {
+  if (!HaveTools({"cupsd", "lpadmin", "pdftotext"})) GTEST_SKIP() << "CUPS is not installed";
+  // A scheduler of our own with one printer that keeps each job as a file.
+  const QString cups = Out("cups");
+  // The printer's back end runs as another user, which must reach the job folder.
+  QFile::setPermissions(Dir.path(), QFile::permissions(Dir.path()) | QFileDevice::ExeOther);
+  QProcess server;
+  server.start(QStringLiteral(LXR_TEST_CUPS_SCRIPT), {"start", cups});
+  ASSERT_TRUE(server.waitForFinished(60000));
+  ASSERT_EQ(server.exitCode(), 0) << server.readAllStandardError().toStdString();
+  const QString socket = QString::fromUtf8(server.readAllStandardOutput()).trimmed();
+  struct TStop {
+    QString Dir;
+    ~TStop() { QProcess::execute(QStringLiteral(LXR_TEST_CUPS_SCRIPT), {"stop", Dir}); }
+  } stop{cups};
+
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const QStringList job = QStringList{"print",     Example("customer_labels.lxr"),
+                                      "--db",      db,
+                                      "--dataset", kLabels,
+                                      "--pages",   "1,3",
+                                      "--copies",  "2",
+                                      "--collate"};
+  // The tests see only the virtual printer unless told otherwise.
+  const QStringList system{"CUPS_SERVER=" + socket, "LXR_PRINTER_BACKEND=system,virtual"};
+  TRun run = Lxreport(job + QStringList{"--printer", "LXR-Test"}, TDisplay::None, system);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith("printed 2 of 11 pages on LXR-Test")) << run.Out.toStdString();
+  run = Lxreport(job + QStringList{"-o", Out("virtual.pdf")}, TDisplay::None, system);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+  // The scheduler hands the job to the printer a moment later.
+  QString printed;
+  for (int i = 0; i < 200 && printed.isEmpty(); ++i) {
+    const QStringList jobs = QDir(cups + "/out").entryList({"job-*.prn"});
+    if (!jobs.isEmpty())
+      printed = cups + "/out/" + jobs.first();
+    else
+      QThread::msleep(50);
+  }
+  ASSERT_FALSE(printed.isEmpty()) << "no job reached the printer";
+  const QStringList onPaper = PdfPageTexts(printed);
+  const QStringList onVirtual = PdfPageTexts(Out("virtual.pdf"));
+  ASSERT_EQ(onPaper.size(), 4);
+  EXPECT_EQ(onPaper, onVirtual);
+  // Collated: pages 1 and 3, then again.
+  EXPECT_EQ(onPaper[0], onPaper[2]);
+  EXPECT_NE(onPaper[0], onPaper[1]);
 }
 
 // The dataset line of a demo template in examples/demos.txt, as --dataset takes it.

@@ -17,7 +17,9 @@ struct TRun {
 
 enum class TDisplay { None, VirtualXServer };
 
-inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None) {
+// Environment holds NAME=VALUE settings added to the program's environment.
+inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
+                     const QStringList& environment = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (display == TDisplay::VirtualXServer) {
@@ -30,6 +32,8 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None)
     p.setArguments(args);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
+  for (const QString& setting : environment)
+    env.insert(setting.section('=', 0, 0), setting.section('=', 1));
   p.setProcessEnvironment(env);
   p.start();
   EXPECT_TRUE(p.waitForFinished(120000));
