@@ -459,10 +459,10 @@ void TfrmLXPreview::btnPrinterSetupClick() {
 
 void TfrmLXPreview::btnHelpClick() {
   TLXPrintBaseComponent* report = Report();
-  ShowMessageBox(this,
-                 QStringLiteral("There is no help installed for topic %1.")
-                     .arg(report ? report->HelpContext() : 0),
-                 GetString(LangShift, 1817), mbiInformation);
+  const int context = report ? report->HelpContext() : 0;
+  if (!ShowHelpContext(this, context))
+    ShowMessageBox(this, QStringLiteral("There is no help installed for topic %1.").arg(context),
+                   GetString(LangShift, 1817), mbiInformation);
 }
 
 void TfrmLXPreview::btnAboutClick() {

@@ -223,4 +223,27 @@ int ScreenCursorDepth() {
   return Waits().size();
 }
 
+// --- Application help ---------------------------------------------------------------------
+
+namespace {
+
+THelpHandler& HelpHandler() {
+  static THelpHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+bool ShowHelpContext(QWidget* Parent, int Context) {
+  if (!HelpHandler()) return false;
+  HelpHandler()(Parent, Context);
+  return true;
+}
+
+THelpHandler SetHelpHandler(THelpHandler Handler) {
+  THelpHandler previous = std::move(HelpHandler());
+  HelpHandler() = std::move(Handler);
+  return previous;
+}
+
 }  // namespace lxr

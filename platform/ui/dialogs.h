@@ -104,6 +104,16 @@ using TPrinterSetupHandler = std::function<bool(QWidget* Parent)>;
 bool ShowPrinterSetupDialog(QWidget* Parent);
 TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
 
+// --- Application help ---------------------------------------------------------------------
+
+// The program's help on a topic (a help context number). A program that has help installs a
+// handler; ShowHelpContext answers false when there is none, so the caller can say so.
+using THelpHandler = std::function<void(QWidget* Parent, int Context)>;
+
+bool ShowHelpContext(QWidget* Parent, int Context);
+// Installs Handler (an empty one removes it) and answers the one it replaces.
+THelpHandler SetHelpHandler(THelpHandler Handler);
+
 // --- Screen cursor ------------------------------------------------------------------------
 
 // Sets the cursor shown over every window of the program. A shape other than crDefault begins a

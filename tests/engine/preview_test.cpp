@@ -555,6 +555,29 @@ TEST_F(Preview, EmbeddedWindowLivesInsideItsParent) {
   host.grab();
 }
 
+TEST_F(Preview, HelpGoesToTheProgramsHelpOnTheReportsTopic) {
+  auto report = Prepared({1});
+  report->SetHelpContext(42);
+  auto form = Window(report.get());
+  {
+    // A program without help: the user is told so.
+    TMessageBoxRecorder boxes;
+    form->btnHelp->click();
+    ASSERT_EQ(boxes.Calls.size(), 1);
+    EXPECT_EQ(boxes.Calls[0].Text, "There is no help installed for topic 42.");
+  }
+  QList<int> topics;
+  SetHelpHandler([&](QWidget* parent, int context) {
+    EXPECT_EQ(parent, form.get());
+    topics << context;
+  });
+  TMessageBoxRecorder boxes;
+  form->btnHelp->click();
+  SetHelpHandler(nullptr);
+  EXPECT_EQ(topics, QList<int>{42});
+  EXPECT_TRUE(boxes.Calls.isEmpty());
+}
+
 TEST_F(Preview, AboutBoxShowsTheProduct) {
   auto report = Prepared({1});
   bool shown = false;
