@@ -1,5 +1,7 @@
 #include "platform/ui/grids.h"
 
+#include "platform/core/exceptions.h"
+
 namespace lxr {
 
 LXR_IMPLEMENT_CLASS(TCustomControl, TComponent)
@@ -7,6 +9,7 @@ LXR_IMPLEMENT_CLASS(TColumnTitle, TPersistent)
 LXR_IMPLEMENT_CLASS(TColumn, TCollectionItem)
 LXR_IMPLEMENT_CLASS(TDBGridColumns, TOwnedCollection)
 LXR_IMPLEMENT_CLASS(TDBGrid, TCustomControl)
+LXR_IMPLEMENT_CLASS(TBookmarkList, TPersistent)
 
 TColumnTitle::TColumnTitle() : FFont(std::make_unique<TFont>()) {}
 TColumnTitle::~TColumnTitle() = default;
@@ -57,8 +60,75 @@ void TColumn::Assign(const TPersistent* source) {
   TCollectionItem::Assign(source);
 }
 
+// ---- Selected rows ----------------------------------------------------------------------------
+
+TDataSet* TBookmarkList::DataSet() const {
+  TDataSource* source = FGrid->DataSource();
+  TDataSet* ds = source ? source->DataSet() : nullptr;
+  return ds && ds->Active() ? ds : nullptr;
+}
+
+const TBookmark& TBookmarkList::Items(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return FList[size_t(index)];
+}
+
+bool TBookmarkList::Find(const TBookmark& bookmark, int& Index) const {
+  const TDataSet* ds = DataSet();
+  int low = 0, high = Count() - 1;
+  while (ds && low <= high) {
+    const int mid = (low + high) / 2;
+    const int c = ds->CompareBookmarks(FList[size_t(mid)], bookmark);
+    if (c == 0) {
+      Index = mid;
+      return true;
+    }
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  Index = low;
+  return false;
+}
+
+int TBookmarkList::IndexOf(const TBookmark& bookmark) const {
+  int index = 0;
+  return Find(bookmark, index) ? index : -1;
+}
+
+bool TBookmarkList::CurrentRowSelected() const {
+  const TDataSet* ds = DataSet();
+  return ds && IndexOf(ds->GetBookmark()) >= 0;
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool value) {
+  const TDataSet* ds = DataSet();
+  if (!ds || !FGrid->Options().Contains(dgMultiSelect)) return;
+  const TBookmark current = ds->GetBookmark();
+  if (current.isEmpty()) return;  // an empty dataset has no current row
+  int index = 0;
+  const bool found = Find(current, index);
+  if (value && !found)
+    FList.insert(FList.begin() + index, current);
+  else if (!value && found)
+    FList.erase(FList.begin() + index);
+}
+
+bool TBookmarkList::Refresh() {
+  const TDataSet* ds = DataSet();
+  const size_t before = FList.size();
+  std::erase_if(FList, [ds](const TBookmark& b) { return !ds || !ds->BookmarkValid(b); });
+  return FList.size() != before;
+}
+
+// ---- Data grid --------------------------------------------------------------------------------
+
 TDBGrid::TDBGrid(TComponent* owner)
-    : TCustomControl(owner), FColumns(std::make_unique<TDBGridColumns>(this)) {}
+    : TCustomControl(owner),
+      FColumns(std::make_unique<TDBGridColumns>(this)),
+      FSelectedRows(std::make_unique<TBookmarkList>(this)) {}
 
 TDBGrid::~TDBGrid() {
   SetDataSource(nullptr);
@@ -70,24 +140,36 @@ void TDBGrid::DeclareProperties(TPropertyTable& table) {
       .Component<TDataSource>("DataSource", &C::DataSource, &C::SetDataSource)
       .Object<TDBGridColumns>("Columns", &C::Columns, &C::SetColumns)
       .Set("Options", &C::Options, &C::SetOptions, "TDBGridOptions")
-      .Integer("FixedCols", &C::FixedCols, &C::SetFixedCols, 0);
+      .Integer("FixedCols", &C::FixedCols, &C::SetFixedCols, 0)
+      .Object<TBookmarkList>("SelectedRows", &C::SelectedRows, nullptr)
+      .Stored(false);
+}
+
+void TDBGrid::SetOptions(TDBGridOptions v) {
+  FOptions = v;
+  if (!FOptions.Contains(dgMultiSelect)) FSelectedRows->Clear();
 }
 
 void TDBGrid::SetDataSource(TDataSource* v) {
   if (v == FDataSource) return;
   if (FDataSource) FDataSource->RemoveFreeNotification(this);
+  FSelectedRows->Clear();
   FDataSource = v;
   if (FDataSource) FDataSource->FreeNotification(this);
 }
 
 void TDBGrid::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
-  if (operation == opRemove && component == FDataSource) FDataSource = nullptr;
+  if (operation == opRemove && component == FDataSource) {
+    FDataSource = nullptr;
+    FSelectedRows->Clear();
+  }
 }
 
 void RegisterGridClasses() {
-  for (const TClass* c : {&TColumnTitle::StaticClass(), &TColumn::StaticClass(),
-                          &TDBGridColumns::StaticClass(), &TDBGrid::StaticClass()})
+  for (const TClass* c :
+       {&TColumnTitle::StaticClass(), &TColumn::StaticClass(), &TDBGridColumns::StaticClass(),
+        &TBookmarkList::StaticClass(), &TDBGrid::StaticClass()})
     if (!IsClassRegistered(*c)) RegisterClass(*c);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
@@ -81,6 +82,34 @@ LXR_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dg
          dgCancelOnExit, dgMultiSelect)
 using TDBGridOptions = TSet<TDBGridOption>;
 
+class TDBGrid;
+
+// The rows selected in a data grid (dgMultiSelect), as bookmarks of the grid's dataset kept in
+// record order. Without dgMultiSelect nothing can be selected.
+class TBookmarkList : public TPersistent {
+  LXR_OBJECT(TBookmarkList, TPersistent)
+ public:
+  explicit TBookmarkList(TDBGrid* grid) : FGrid(grid) {}
+
+  int Count() const { return int(FList.size()); }
+  const TBookmark& Items(int index) const;
+  // Whether the grid's current record is selected; setting it selects or unselects that record.
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool value);
+  // Whether the bookmark is in the list; Index is its place, or where it would go.
+  bool Find(const TBookmark& bookmark, int& Index) const;
+  int IndexOf(const TBookmark& bookmark) const;
+  void Clear() { FList.clear(); }
+  // Drops the bookmarks the dataset no longer knows (rows replaced, dataset reopened); answers
+  // whether any went.
+  bool Refresh();
+
+ private:
+  TDataSet* DataSet() const;
+  TDBGrid* FGrid;
+  std::vector<TBookmark> FList;
+};
+
 // The platform's data grid: the records of a data source's dataset in columns. A grid without
 // columns shows every field.
 class TDBGrid : public TCustomControl {
@@ -91,14 +120,17 @@ class TDBGrid : public TCustomControl {
   static void DeclareProperties(TPropertyTable& table);
 
   TDataSource* DataSource() const { return FDataSource; }
-  // Null clears it; a data source that is freed is forgotten.
+  // Null clears it; a data source that is freed is forgotten. The selection goes with it.
   void SetDataSource(TDataSource* v);
   TDBGridColumns* Columns() const { return FColumns.get(); }
   void SetColumns(const TDBGridColumns* v) { FColumns->Assign(v); }
   TDBGridOptions Options() const { return FOptions; }
-  void SetOptions(TDBGridOptions v) { FOptions = v; }
+  // Turning dgMultiSelect off clears the selection.
+  void SetOptions(TDBGridOptions v);
   int FixedCols() const { return FFixedCols; }
   void SetFixedCols(int v) { FFixedCols = v; }
+  // The selected rows; published (never stored) so that the table printer finds them by name.
+  TBookmarkList* SelectedRows() const { return FSelectedRows.get(); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -109,6 +141,7 @@ class TDBGrid : public TCustomControl {
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   int FFixedCols = 0;
+  std::unique_ptr<TBookmarkList> FSelectedRows;
 };
 
 // Registers the grid classes for streaming.

@@ -130,7 +130,8 @@ TEST_F(GridProbeTest, PropertiesAreFetched) {
   EXPECT_EQ(GetPropAsColumns(fields), fields->Fields());
   EXPECT_EQ(GetPropAsSelected(selected), selected->Selected());
   EXPECT_EQ(GetPropAsSelected(Grid), nullptr);
-  EXPECT_EQ(GetPropAsSelectedList(Grid), nullptr);
+  EXPECT_EQ(GetPropAsSelectedList(Grid), Grid->SelectedRows());
+  EXPECT_EQ(GetPropAsSelectedList(selected), nullptr);
 }
 
 TEST_F(GridProbeTest, ColumnFields) {
