@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "autoprint/grid_probe.h"
 #include "engine/data_manager.h"
@@ -635,10 +636,25 @@ void TLXPrintData::PrepareReport() {
   intCurBar = 0;
 }
 
+namespace {
+
+std::span<const TClass* const> AutoPrintClasses() {
+  static const TClass* const classes[] = {
+      &TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
+      &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()};
+  return classes;
+}
+
+}  // namespace
+
 void RegisterAutoPrintClasses() {
-  for (const TClass* c : {&TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
-                          &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()})
+  for (const TClass* c : AutoPrintClasses())
     if (!IsClassRegistered(*c)) RegisterClass(*c);
+}
+
+void UnRegisterAutoPrintClasses() {
+  for (const TClass* c : AutoPrintClasses())
+    if (IsClassRegistered(*c)) UnRegisterClass(*c);
 }
 
 }  // namespace lxr

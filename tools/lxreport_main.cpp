@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 #include <QTextStream>
 
+#include "autoprint/auto_print_startup.h"
 #include "engine/export_base.h"
 #include "engine/language.h"
 #include "engine/print_base.h"
@@ -35,8 +36,8 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
-#include "tools/table_command.h"
 #include "tools/print_command.h"
+#include "tools/table_command.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   lxr::TExportScope library;
+  lxr::TAutoPrintScope tablePrinters;
   QTextStream out(stdout);
   QTextStream err(stderr);
   const QStringList args = app.arguments();
