@@ -4,9 +4,10 @@
 //                   [--param NAME=VALUE]... [--pages RANGE] [--separate]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
 //                   format of OUT's extension
-//   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
+//   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext|--preview [--title T]
 //                  [--totals COL=KIND,...] [--group COL]
-//                   prints the rows of a query as a table, with totals and group totals
+//                   prints the rows of a query as a table, with totals and group totals, into
+//                   a file or the preview window
 //   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
 //                   prints a report (the built-in virtual printer writes a PDF)
 //   lxreport preview TEMPLATE.lxr ...
@@ -215,8 +216,9 @@ const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
     "                       [--separate]\n"
-    "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
-    "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
+    "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "                      [--screenshot OUT.png]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
     "                      [--copies N] [--collate] [-o OUT.pdf]\n"
