@@ -13,6 +13,9 @@
 #include "platform/data/field.h"
 #include "platform/graphics/font.h"
 
+class QTableView;
+class QWidget;
+
 namespace lxr {
 
 // A windowed control that paints itself: the base of the grids.
@@ -143,6 +146,14 @@ class TDBGrid : public TCustomControl {
   int FFixedCols = 0;
   std::unique_ptr<TBookmarkList> FSelectedRows;
 };
+
+// A table view of a data grid, where a screen exists: the grid's columns (every visible field
+// when it has none) with their titles, widths and alignments over the dataset's records, grid
+// lines, titles and the row indicator as the grid's options say. With dgMultiSelect the rows
+// selected in the view become the grid's SelectedRows. The records are read when the view is
+// made and by RefreshDBGridView; a grid that is freed leaves the view empty.
+QTableView* CreateDBGridView(TDBGrid* grid, QWidget* parent = nullptr);
+void RefreshDBGridView(QTableView* view);
 
 // Registers the grid classes for streaming.
 void RegisterGridClasses();
