@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/engine/control_fixture.h"
 
 namespace lxr::test {
 namespace {
@@ -443,28 +442,6 @@ TEST_F(PrintDataTest, AssignCopiesEverySettingOfATotal) {
 
 // ---- Pictures ---------------------------------------------------------------------------------
 
-QByteArray Png(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
-std::vector<TEmfRectL> PictureRects(const TPageInfo& page) {
-  std::vector<TEmfRectL> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    if (r.Type() == EMR_STRETCHDIBITS) {
-      const TEmrStretchDIBits d = TEmrStretchDIBits::Read(r.View);
-      out.push_back({d.xDest, d.yDest, d.xDest + d.cxDest, d.yDest + d.cyDest});
-    }
-    return true;
-  });
-  return out;
-}
-
 TEST_F(PrintDataTest, PicturesFillTheirColumnsWidthAtTheirProportions) {
   auto* photos = new TMemDataSet(Owner.get());
   photos->AddField(QStringLiteral("Name"), ftString, 8);
@@ -478,7 +455,7 @@ TEST_F(PrintDataTest, PicturesFillTheirColumnsWidthAtTheirProportions) {
   Printer->Prepare();
   ASSERT_EQ(Printer->Columns().size(), 2u);
   const TColumnInfo& column = *Printer->Columns()[1];
-  const std::vector<TEmfRectL> rects = PictureRects(*Printer->Pages()[0]);
+  const std::vector<TEmfRectL> rects = PictureRects(*Printer->Pages()[0]->Data());
   ASSERT_EQ(rects.size(), 2u);  // nothing for the empty and the unreadable picture
   EXPECT_EQ(rects[0].right - rects[0].left, column.Width);
   EXPECT_EQ(rects[0].bottom - rects[0].top, column.Width / 2);
