@@ -229,9 +229,12 @@ void TLXPrintData::FillColumnInfo() {
   std::vector<int> widths(ds.FieldCount(), 0);
   for (TField* f : fields) widths[f->Index()] = w * f->DisplayWidth();
   if (FAutoFitColumnWidth) {
-    for (TField* f : fields) widths[f->Index()] = 0;
+    // Pictures have no text to measure: their columns keep the display width.
+    std::vector<TField*> texts = fields;
+    std::erase_if(texts, [](const TField* f) { return f->DataType() == ftGraphic; });
+    for (TField* f : texts) widths[f->Index()] = 0;
     for (ds.First(); !ds.Eof(); ds.Next())
-      for (TField* f : fields)
+      for (TField* f : texts)
         widths[f->Index()] = std::max(widths[f->Index()], canvas.TextWidth(GetFieldStr(f)));
     ds.First();
   }

@@ -471,6 +471,12 @@ TEST_F(PrintDataTest, PicturesFillTheirColumnsWidthAtTheirProportions) {
   EXPECT_LE(tallY, rects[1].top);
   // No picture prints as text.
   EXPECT_EQ(AllTexts().filter(QStringLiteral("PNG")), QStringList());
+  // Fitting the columns to their widest texts keeps the picture column as wide as it was.
+  const int width = column.Width;
+  Printer->SetAutoFitColumnWidth(true);
+  Printer->Prepare();
+  EXPECT_EQ(Printer->Columns()[1]->Width, width);
+  EXPECT_EQ(PictureRects(*Printer->Pages()[0]->Data()).size(), 2u);
 }
 
 // ---- Streaming --------------------------------------------------------------------------------
