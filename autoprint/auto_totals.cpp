@@ -118,7 +118,7 @@ void TLXPrintData::AddGroup(TLXRACalculation* Calculation) {
 }
 
 bool TLXPrintData::UpdateGroupValue(TDataSet* DataSet, bool First) {
-  if (!First && DataSet->Eof()) return true;
+  if (!First && (FDataEnded || DataSet->Eof())) return true;
   for (TLXRAGroup& g : FGroups)
     (First ? g.PrevValue : g.CurValue) = FieldsValue(DataSet, g.FieldsList);
   if (!First) {

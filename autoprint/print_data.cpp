@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "autoprint/grid_probe.h"
 #include "engine/data_manager.h"
@@ -10,6 +11,7 @@
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/propaccess.h"
+#include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/text_layout.h"
@@ -43,6 +45,12 @@ bool IsNumberType(TFieldType t) {
   }
 }
 
+// The height of a picture drawn `width` wide at its own proportions.
+int PictureHeight(int width, const TPicture& picture) {
+  if (picture.Empty() || picture.Width() <= 0) return 0;
+  return int(qint64(width) * picture.Height() / picture.Width());
+}
+
 }  // namespace
 
 TLXPrintData::TLXPrintData(TComponent* owner)
@@ -69,7 +77,9 @@ void TLXPrintData::DeclareProperties(TPropertyTable& table) {
       .Enum("ColumnSource", &C::ColumnSource, &C::SetColumnSource, csDBGrid)
       .Boolean("WordWrapHeader", &C::WordWrapHeader, &C::SetWordWrapHeader, true)
       .Object<TFont>("Font", &C::Font, &C::SetFont)
-      .Set("Options", &C::Options, &C::SetOptions, "TLXROptions");
+      .Set("Options", &C::Options, &C::SetOptions, "TLXROptions")
+      .Event("OnGetNextSelected", &C::OnGetNextSelected, "TLXRGetNextSelected")
+      .Event("OnGetSelectedCount", &C::OnGetSelectedCount, "TLXRGetSelectedCount");
 }
 
 void TLXPrintData::SetDataSet(TDataSet* Value) {
@@ -110,6 +120,41 @@ bool TLXPrintData::ShowsLines(bool vertical) const {
 
 bool TLXPrintData::ShowsTitles() const {
   return FColumnSource == csDataSet || !FDBGrid || GridShowsTitles(FDBGrid);
+}
+
+// ---- Selected rows ----------------------------------------------------------------------------
+
+const TBookmarkList* TLXPrintData::GridSelectedRows() const {
+  if (!FDBGrid || FIsWWDBGrid || FIsTMSDBGrid) return nullptr;
+  return dynamic_cast<const TBookmarkList*>(GetPropAsSelectedList(FDBGrid));
+}
+
+int TLXPrintData::GetSelectedCount() {
+  if (OnGetSelectedCount) {
+    int count = 0;
+    OnGetSelectedCount(this, count);
+    return count;
+  }
+  const TBookmarkList* rows = GridSelectedRows();
+  return rows ? rows->Count() : 0;
+}
+
+void TLXPrintData::GetNextSelected(int Index, TBookmark& Bookmark) {
+  if (OnGetNextSelected) {
+    OnGetNextSelected(this, Index, Bookmark);
+    return;
+  }
+  const TBookmarkList* rows = GridSelectedRows();
+  Bookmark = rows && Index >= 0 && Index < rows->Count() ? rows->Items(Index) : TBookmark();
+}
+
+void TLXPrintData::GotoSelected(TDataSet& ds, int Index) {
+  TBookmark bookmark;
+  GetNextSelected(Index, bookmark);
+  if (!ds.BookmarkValid(bookmark))
+    throw EDatabaseError(
+        QStringLiteral("Selected row %1 is not a record of the dataset any more").arg(Index + 1));
+  ds.GotoBookmark(bookmark);
 }
 
 // ---- Fields -----------------------------------------------------------------------------------
@@ -184,9 +229,12 @@ void TLXPrintData::FillColumnInfo() {
   std::vector<int> widths(ds.FieldCount(), 0);
   for (TField* f : fields) widths[f->Index()] = w * f->DisplayWidth();
   if (FAutoFitColumnWidth) {
-    for (TField* f : fields) widths[f->Index()] = 0;
+    // Pictures have no text to measure: their columns keep the display width.
+    std::vector<TField*> texts = fields;
+    std::erase_if(texts, [](const TField* f) { return f->DataType() == ftGraphic; });
+    for (TField* f : texts) widths[f->Index()] = 0;
     for (ds.First(); !ds.Eof(); ds.Next())
-      for (TField* f : fields)
+      for (TField* f : texts)
         widths[f->Index()] = std::max(widths[f->Index()], canvas.TextWidth(GetFieldStr(f)));
     ds.First();
   }
@@ -315,10 +363,18 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
   // the row has anyway: only texts that may take more lines are laid out.
   const bool gridFonts = FColumnSource == csDBGrid;
   const bool plain = HighLights()->Count() == 0 && !OnDrawText && !gridFonts;
-  if (bRowOrData) FRowTexts.resize(FPosition.size());
+  if (bRowOrData) {
+    FRowTexts.resize(FPosition.size());
+    FRowPictures.resize(FPosition.size());
+  }
   int result = 0;
   for (size_t i = 0; i < FPosition.size(); ++i) {
     const TColumnInfo& c = *FPosition[i];
+    if (bRowOrData && c.Field && c.Field->DataType() == ftGraphic) {
+      result = std::max(result, LoadCellPicture(i, c));
+      FRowTexts[i].clear();
+      continue;
+    }
     const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
     QString text;
     unsigned flags;
@@ -344,6 +400,21 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
     result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
   }
   return result + 2 * FGapVertical;
+}
+
+int TLXPrintData::LoadCellPicture(size_t i, const TColumnInfo& c) {
+  if (!FRowPictures[i]) FRowPictures[i] = std::make_unique<TPicture>();
+  TPicture& picture = *FRowPictures[i];
+  picture.SetGraphic(nullptr);
+  if (c.Field->IsNull()) return 0;
+  try {
+    TBytesStream bytes(c.Field->AsBytes());
+    picture.LoadFromStream(bytes);
+  } catch (const std::exception&) {
+    // Bytes that are no picture leave the cell empty rather than stopping the table.
+    picture.SetGraphic(nullptr);
+  }
+  return PictureHeight(c.Width, picture);
 }
 
 int TLXPrintData::GetMaxColumn(int StartCol, int Width) const {
@@ -447,6 +518,13 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
     const TColumnInfo& c = *FPosition[i];
     const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
                   intCurHeight + Height - FGapVertical};
+    if (c.Field && c.Field->DataType() == ftGraphic) {
+      // Drawn the column's width wide at its own proportions, as the row was measured.
+      if (const TPicture* picture = FRowPictures[i].get(); picture && !picture->Empty())
+        canvas.StretchDraw({r.Left, r.Top, r.Right, r.Top + PictureHeight(c.Width, *picture)},
+                           picture->Graphic());
+      continue;
+    }
     if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
     // The texts the row was measured with (GetMaxSize ran for this record just before).
     LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
@@ -482,6 +560,7 @@ void TLXPrintData::PrepareReport() {
   TDataSet* printed = PrintedDataSet();
   if (!printed || !printed->Active()) throw Exception(GetString(shift, 2077));
   TDataSet& ds = *printed;
+  FDataEnded = false;
   FillDataManager(&ds);
   for (int i = 0; i < FCalculations->Count(); ++i)
     FCalculations->GetCalculation(i)->Parsed = std::make_unique<TLXRParsedExpression>();
@@ -506,11 +585,21 @@ void TLXPrintData::PrepareReport() {
     intEndColumn = GetMaxColumn(intStartColumn, intMaxPageWidth);
     moreBars = moreBars && intEndColumn < last;
     ResetPrintedValues(rtEndReport, QString());
-    ds.First();
+    // Only the selected rows, when a grid's selection is printed; "next" is then the next one.
+    const bool selectedOnly = FSelectedRecord && FColumnSource == csDBGrid;
+    int selected = 0;
+    if (selectedOnly) {
+      FDataEnded = GetSelectedCount() <= 0;
+      if (!FDataEnded) GotoSelected(ds, 0);
+    } else {
+      ds.First();
+      FDataEnded = ds.Eof();
+    }
     PrintStrings(Header(), HeaderFont(), false, false);
 
-    while (!FPosition.empty() && !ds.Eof() && !ProgressCanceled()) {
+    while (!FPosition.empty() && !FDataEnded && !ProgressCanceled()) {
       ++FRecNo;
+      ++selected;
       if (boolNeedPrintHeaderGrid && (Style()->FixedRows() || intCurPage == 0))
         PrintHeaderGrid(intMaxPageWidth);
       else
@@ -519,9 +608,15 @@ void TLXPrintData::PrepareReport() {
       const int h = GetMaxSize(false, true, intStartColumn, intEndColumn);
       if (intCurHeight + h >= intMaxPageHeight) PageBreak();
       PrintRecord(intMaxPageWidth, h);
-      ds.Next();
+      if (selectedOnly) {
+        FDataEnded = selected >= GetSelectedCount();
+        if (!FDataEnded) GotoSelected(ds, selected);
+      } else {
+        ds.Next();
+        FDataEnded = ds.Eof();
+      }
       if (UpdateGroupValue(&ds, false)) {
-        FAtEnd = ds.Eof();
+        FAtEnd = FDataEnded;
         PrintTotals(TTotalsRow::Break);
         if (FAtEnd) PrintTotals(TTotalsRow::End);
         ResetGroupValue();
@@ -538,15 +633,31 @@ void TLXPrintData::PrepareReport() {
       NewPage(true);
     }
   }
+  FDataEnded = false;
   EndDoc();
   intCurPage = 0;
   intCurBar = 0;
 }
 
+namespace {
+
+std::span<const TClass* const> AutoPrintClasses() {
+  static const TClass* const classes[] = {
+      &TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
+      &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()};
+  return classes;
+}
+
+}  // namespace
+
 void RegisterAutoPrintClasses() {
-  for (const TClass* c : {&TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
-                          &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()})
+  for (const TClass* c : AutoPrintClasses())
     if (!IsClassRegistered(*c)) RegisterClass(*c);
+}
+
+void UnRegisterAutoPrintClasses() {
+  for (const TClass* c : AutoPrintClasses())
+    if (IsClassRegistered(*c)) UnRegisterClass(*c);
 }
 
 }  // namespace lxr

@@ -5,17 +5,25 @@
 // at the end, and bars side by side when the table is wider than the page.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "autoprint/auto_print.h"
 #include "autoprint/auto_totals.h"
 #include "platform/data/dataset.h"
+#include "platform/graphics/picture.h"
 
 namespace lxr {
 
 LXR_ENUM(TPrintRecNo, rnNone, rnFirstCol, rnFirstColOnEachBar)
 LXR_ENUM(TColumnSource, csDBGrid, csDataSet)
+
+class TBookmarkList;
+
+// The program's own row selection: how many rows, and the bookmark of the Index-th.
+using TLXRGetNextSelected = std::function<void(TObject* Sender, int Index, TBookmark& Selected)>;
+using TLXRGetSelectedCount = std::function<void(TObject* Sender, int& Count)>;
 
 // One printed column; Position is its left edge measured from the left page offset.
 struct TColumnInfo {
@@ -67,8 +75,18 @@ class TLXPrintData : public TLXAutoPrint {
   void SetWordWrapHeader(bool v) { FWordWrapHeader = v; }
   bool BlankIfZero() const { return FBlankIfZero; }
   void SetBlankIfZero(bool v) { FBlankIfZero = v; }
+  // With csDBGrid, only the selected rows of the grid print (or those OnGetSelectedCount and
+  // OnGetNextSelected name), in the order of the selection.
   bool SelectedRecord() const { return FSelectedRecord; }
   void SetSelectedRecord(bool v) { FSelectedRecord = v; }
+  // The number of selected rows: OnGetSelectedCount, else the selected rows of a column grid
+  // that publishes them, else 0.
+  int GetSelectedCount();
+  // The bookmark of the Index-th selected row: OnGetNextSelected, else the grid's; empty when
+  // there is none.
+  void GetNextSelected(int Index, TBookmark& Bookmark);
+  TLXRGetNextSelected OnGetNextSelected;
+  TLXRGetSelectedCount OnGetSelectedCount;
   TLXRACalculations* Calculations() const { return FCalculations.get(); }
   void SetCalculations(const TLXRACalculations* v) { FCalculations->Assign(v); }
 
@@ -127,6 +145,13 @@ class TLXPrintData : public TLXAutoPrint {
   void RowLine(int y, int Width);
   int PrintableWidth() const;
   void PageBreak();
+  // Loads the picture of a graphic field into the row's picture of column i; the height it
+  // takes drawn c.Width wide (0 for none or a picture that cannot be read).
+  int LoadCellPicture(size_t i, const TColumnInfo& c);
+  // The grid's selected-row list, for a column grid that publishes one.
+  const TBookmarkList* GridSelectedRows() const;
+  // Moves the dataset to the Index-th selected row.
+  void GotoSelected(TDataSet& ds, int Index);
 
   int FRecNo = 0;
   int FGapHorizontal = 2;
@@ -150,10 +175,14 @@ class TLXPrintData : public TLXAutoPrint {
   int intMaxPageWidth = 0;
   std::vector<int> FLefts;         // reused per row
   std::vector<QString> FRowTexts;  // the texts of the row being printed
-  bool FAtEnd = false;             // the totals being printed are the last ones
+  // The pictures of the row being printed (graphic fields), loaded once per row.
+  std::vector<std::unique_ptr<TPicture>> FRowPictures;
+  bool FAtEnd = false;      // the totals being printed are the last ones
+  bool FDataEnded = false;  // the last record to print has been printed
 };
 
-// Registers the auto-print classes for streaming.
+// Registers the auto-print classes for streaming (InitializeAutoPrint does it at start-up).
 void RegisterAutoPrintClasses();
+void UnRegisterAutoPrintClasses();
 
 }  // namespace lxr

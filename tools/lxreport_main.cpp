@@ -4,9 +4,10 @@
 //                   [--param NAME=VALUE]... [--pages RANGE] [--separate]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
 //                   format of OUT's extension
-//   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
+//   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext|--preview [--title T]
 //                  [--totals COL=KIND,...] [--group COL]
-//                   prints the rows of a query as a table, with totals and group totals
+//                   prints the rows of a query as a table, with totals and group totals, into
+//                   a file or the preview window
 //   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
 //                   prints a report (the built-in virtual printer writes a PDF)
 //   lxreport preview TEMPLATE.lxr ...
@@ -23,6 +24,7 @@
 #include <QPdfWriter>
 #include <QTextStream>
 
+#include "autoprint/auto_print_startup.h"
 #include "engine/export_base.h"
 #include "engine/language.h"
 #include "engine/print_base.h"
@@ -35,8 +37,8 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
-#include "tools/table_command.h"
 #include "tools/print_command.h"
+#include "tools/table_command.h"
 
 namespace {
 
@@ -214,8 +216,9 @@ const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
     "                       [--separate]\n"
-    "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
-    "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
+    "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "                      [--screenshot OUT.png]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
     "                      [--copies N] [--collate] [-o OUT.pdf]\n"
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   lxr::TExportScope library;
+  lxr::TAutoPrintScope tablePrinters;
   QTextStream out(stdout);
   QTextStream err(stderr);
   const QStringList args = app.arguments();

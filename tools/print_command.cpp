@@ -85,18 +85,22 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
     TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
     report = LoadReportForOutput(o, owner, err);
   }
-  if (o.Screenshot.isEmpty()) {
-    report->PreviewPreparedReport();
-    return 0;
+  ShowPreview(*report, o.Screenshot);
+  return 0;
+}
+
+void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot) {
+  if (screenshot.isEmpty()) {
+    pages.PreviewPreparedReport();
+    return;
   }
   TfrmLXPreview form;
-  form.SetReport(report);
+  form.SetReport(&pages);
   form.resize(1000, 1300);
   form.show();
   QApplication::processEvents();
-  if (!ScreenPicture(form).save(o.Screenshot))
-    throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(o.Screenshot));
-  return 0;
+  if (!ScreenPicture(form).save(screenshot))
+    throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(screenshot));
 }
 
 }  // namespace lxr::tool

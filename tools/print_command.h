@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace lxr {
+class TLXPrintBaseComponent;
+}
+
 namespace lxr::tool {
 
 // `lxreport print TEMPLATE [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
@@ -14,5 +18,8 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // `lxreport preview TEMPLATE [--db ...] [--dataset ...] [--param ...] [--screenshot OUT.png]`:
 // the preview window, or with --screenshot a picture of it on its first page.
 int PreviewCommand(const QStringList& args, QTextStream& err);
+// The preview window on prepared pages until it is closed, or with a screenshot file a picture
+// of it on the first page instead.
+void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot);
 
 }  // namespace lxr::tool

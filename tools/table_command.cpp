@@ -9,6 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "tools/export_command.h"
+#include "tools/print_command.h"
 
 namespace lxr::tool {
 
@@ -21,6 +22,8 @@ struct TTableOptions {
   QString Title;
   std::vector<std::pair<QString, TCalcType>> Totals;
   QString Group;
+  bool Preview = false;  // the preview window instead of a file
+  QString Screenshot;    // preview: a picture of the window instead of showing it
 };
 
 TCalcType TotalKind(const QString& text) {
@@ -60,6 +63,10 @@ TTableOptions ParseTableOptions(const QStringList& args) {
       o.Database = value();
     } else if (a == QLatin1String("--sql")) {
       o.Sql = value();
+    } else if (a == QLatin1String("--preview")) {
+      o.Preview = true;
+    } else if (a == QLatin1String("--screenshot")) {
+      o.Screenshot = value();
     } else if (a == QLatin1String("--title")) {
       o.Title = value();
     } else if (a == QLatin1String("--group")) {
@@ -77,7 +84,11 @@ TTableOptions ParseTableOptions(const QStringList& args) {
   }
   if (o.Database.isEmpty()) throw TUsageError{QStringLiteral("no database given (--db DATABASE)")};
   if (o.Sql.isEmpty()) throw TUsageError{QStringLiteral("no query given (--sql \"SELECT ...\")")};
-  if (o.Output.isEmpty()) throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
+  if (o.Preview && !o.Output.isEmpty())
+    throw TUsageError{QStringLiteral("--preview shows the table; -o writes it: give one of them")};
+  o.Preview = o.Output.isEmpty();
+  if (!o.Preview && !o.Screenshot.isEmpty())
+    throw TUsageError{QStringLiteral("--screenshot pictures the preview, which -o does not open")};
   return o;
 }
 
@@ -96,7 +107,8 @@ int ColumnIndex(const TLXPrintData& printer, const TDataSet& data, const QString
 
 int TableCommand(const QStringList& args) {
   const TTableOptions o = ParseTableOptions(args);
-  const TClass* filter = ExportFilterFor(o.Output);  // an unknown format fails before any work
+  // An unknown format fails before any work.
+  const TClass* filter = o.Preview ? nullptr : ExportFilterFor(o.Output);
 
   TComponent owner(nullptr);
   auto* connection = new TSQLConnection(&owner);
@@ -154,6 +166,10 @@ int TableCommand(const QStringList& args) {
     if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
   }
   printer->Prepare();
+  if (o.Preview) {
+    ShowPreview(*printer, o.Screenshot);
+    return 0;
+  }
 
   TStringList pages;
   GetValidPages(QStringLiteral("1-%1").arg(printer->NumPages()), &pages);

@@ -5,6 +5,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
+#include "platform/ui/grids.h"
 
 namespace lxr {
 
@@ -17,6 +18,7 @@ void InitializePlatform() {
   // Number and date formats follow the user's locale from here on.
   LoadFormatSettingsFromLocale();
   RegisterDataClasses();
+  RegisterGridClasses();
   // Picture formats in a fixed order: the raster formats, then the metafiles.
   RegisterStandardGraphicFormats();
   RegisterMetafileFormats();

@@ -5,12 +5,16 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/graphics/font.h"
+
+class QTableView;
+class QWidget;
 
 namespace lxr {
 
@@ -81,6 +85,34 @@ LXR_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dg
          dgCancelOnExit, dgMultiSelect)
 using TDBGridOptions = TSet<TDBGridOption>;
 
+class TDBGrid;
+
+// The rows selected in a data grid (dgMultiSelect), as bookmarks of the grid's dataset kept in
+// record order. Without dgMultiSelect nothing can be selected.
+class TBookmarkList : public TPersistent {
+  LXR_OBJECT(TBookmarkList, TPersistent)
+ public:
+  explicit TBookmarkList(TDBGrid* grid) : FGrid(grid) {}
+
+  int Count() const { return int(FList.size()); }
+  const TBookmark& Items(int index) const;
+  // Whether the grid's current record is selected; setting it selects or unselects that record.
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool value);
+  // Whether the bookmark is in the list; Index is its place, or where it would go.
+  bool Find(const TBookmark& bookmark, int& Index) const;
+  int IndexOf(const TBookmark& bookmark) const;
+  void Clear() { FList.clear(); }
+  // Drops the bookmarks the dataset no longer knows (rows replaced, dataset reopened); answers
+  // whether any went.
+  bool Refresh();
+
+ private:
+  TDataSet* DataSet() const;
+  TDBGrid* FGrid;
+  std::vector<TBookmark> FList;
+};
+
 // The platform's data grid: the records of a data source's dataset in columns. A grid without
 // columns shows every field.
 class TDBGrid : public TCustomControl {
@@ -91,14 +123,17 @@ class TDBGrid : public TCustomControl {
   static void DeclareProperties(TPropertyTable& table);
 
   TDataSource* DataSource() const { return FDataSource; }
-  // Null clears it; a data source that is freed is forgotten.
+  // Null clears it; a data source that is freed is forgotten. The selection goes with it.
   void SetDataSource(TDataSource* v);
   TDBGridColumns* Columns() const { return FColumns.get(); }
   void SetColumns(const TDBGridColumns* v) { FColumns->Assign(v); }
   TDBGridOptions Options() const { return FOptions; }
-  void SetOptions(TDBGridOptions v) { FOptions = v; }
+  // Turning dgMultiSelect off clears the selection.
+  void SetOptions(TDBGridOptions v);
   int FixedCols() const { return FFixedCols; }
   void SetFixedCols(int v) { FFixedCols = v; }
+  // The selected rows; published (never stored) so that the table printer finds them by name.
+  TBookmarkList* SelectedRows() const { return FSelectedRows.get(); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -109,7 +144,16 @@ class TDBGrid : public TCustomControl {
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   int FFixedCols = 0;
+  std::unique_ptr<TBookmarkList> FSelectedRows;
 };
+
+// A table view of a data grid, where a screen exists: the grid's columns (every visible field
+// when it has none) with their titles, widths and alignments over the dataset's records, grid
+// lines, titles and the row indicator as the grid's options say. With dgMultiSelect the rows
+// selected in the view become the grid's SelectedRows. The records are read when the view is
+// made and by RefreshDBGridView; a grid that is freed leaves the view empty.
+QTableView* CreateDBGridView(TDBGrid* grid, QWidget* parent = nullptr);
+void RefreshDBGridView(QTableView* view);
 
 // Registers the grid classes for streaming.
 void RegisterGridClasses();

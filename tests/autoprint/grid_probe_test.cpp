@@ -1,8 +1,13 @@
 // Grids recognised by their published properties: the platform's data grid and grids of other
-// makes, told apart without looking at their classes.
+// makes, told apart without looking at their classes; the data grid shown in a table view.
 #include "autoprint/grid_probe.h"
 
 #include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <memory>
 
 #include "autoprint/print_data.h"
 #include "page_texts.h"
@@ -92,6 +97,10 @@ class GridProbeTest : public ::testing::Test {
     Grid->SetName(QStringLiteral("Grid1"));
     Grid->SetDataSource(Source);
   }
+  // Three more records after the first: part 2 to part 4, 20 to 40.
+  void AddParts() {
+    for (int i = 2; i <= 4; ++i) Data->AppendRow({QStringLiteral("part %1").arg(i), i * 10});
+  }
   TComponent Form{nullptr};
   TMemDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
@@ -130,7 +139,8 @@ TEST_F(GridProbeTest, PropertiesAreFetched) {
   EXPECT_EQ(GetPropAsColumns(fields), fields->Fields());
   EXPECT_EQ(GetPropAsSelected(selected), selected->Selected());
   EXPECT_EQ(GetPropAsSelected(Grid), nullptr);
-  EXPECT_EQ(GetPropAsSelectedList(Grid), nullptr);
+  EXPECT_EQ(GetPropAsSelectedList(Grid), Grid->SelectedRows());
+  EXPECT_EQ(GetPropAsSelectedList(selected), nullptr);
 }
 
 TEST_F(GridProbeTest, ColumnFields) {
@@ -220,6 +230,60 @@ TEST_F(GridProbeTest, PrinterFillsAnEmptySelectedFieldList) {
   printer->Prepare();
   ASSERT_EQ(printer->Columns().size(), 1u);
   EXPECT_EQ(printer->Columns()[0]->FieldName, QStringLiteral("Qty"));
+}
+
+// ---- On the screen ----------------------------------------------------------------------------
+
+TEST_F(GridProbeTest, ViewShowsTheGridsColumnsOrEveryField) {
+  AddParts();
+  std::unique_ptr<QTableView> view(CreateDBGridView(Grid));
+  const QAbstractItemModel& model = *view->model();
+  ASSERT_EQ(model.rowCount(), 4);
+  ASSERT_EQ(model.columnCount(), 2);
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+  EXPECT_EQ(model.data(model.index(2, 0)).toString(), QStringLiteral("part 3"));
+  EXPECT_EQ(model.data(model.index(2, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+
+  TColumn* qty = Grid->Columns()->Add();
+  qty->SetFieldName(QStringLiteral("Qty"));
+  qty->SetWidth(77);
+  qty->Title()->SetCaption(QStringLiteral("Quantity"));
+  Grid->SetOptions(TDBGridOptions{dgColLines});
+  RefreshDBGridView(view.get());
+  ASSERT_EQ(model.columnCount(), 1);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Quantity"));
+  EXPECT_EQ(model.data(model.index(3, 0)).toString(), QStringLiteral("40"));
+  EXPECT_EQ(view->columnWidth(0), 77);
+  EXPECT_FALSE(view->horizontalHeader()->isVisibleTo(view.get()));  // no dgTitles
+  EXPECT_TRUE(view->showGrid());
+
+  // A freed grid leaves the view empty, never reading the grid again.
+  delete Grid;
+  EXPECT_EQ(model.rowCount(), 0);
+  RefreshDBGridView(view.get());
+  EXPECT_EQ(model.columnCount(), 0);
+}
+
+TEST_F(GridProbeTest, ViewRowsSelectedInTheViewBecomeTheGridsSelectedRows) {
+  AddParts();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  Data->SetRecNo(2);
+  std::unique_ptr<QTableView> view(CreateDBGridView(Grid));
+  EXPECT_EQ(view->selectionMode(), QAbstractItemView::MultiSelection);
+  view->selectRow(3);
+  view->selectRow(0);
+  TBookmarkList* rows = Grid->SelectedRows();
+  ASSERT_EQ(rows->Count(), 2);
+  Data->GotoBookmark(rows->Items(0));
+  EXPECT_EQ(Data->RecNo(), 1);
+  Data->GotoBookmark(rows->Items(1));
+  EXPECT_EQ(Data->RecNo(), 4);
+  Data->SetRecNo(2);
+  view->selectionModel()->clearSelection();
+  EXPECT_EQ(rows->Count(), 0);
+  EXPECT_EQ(Data->RecNo(), 2);  // the view's reading leaves the cursor where it was
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/core/datetime.h"
+#include "platform/core/filer.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/engine/control_fixture.h"
 
 namespace lxr::test {
 namespace {
@@ -436,6 +438,93 @@ TEST_F(PrintDataTest, AssignCopiesEverySettingOfATotal) {
   EXPECT_EQ(b->Alignment(), taRightJustify);
   EXPECT_TRUE(b->WordWrap());
   EXPECT_EQ(b->Font()->Size(), 14);
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+TEST_F(PrintDataTest, PicturesFillTheirColumnsWidthAtTheirProportions) {
+  auto* photos = new TMemDataSet(Owner.get());
+  photos->AddField(QStringLiteral("Name"), ftString, 8);
+  photos->AddField(QStringLiteral("Photo"), ftGraphic);
+  photos->AppendRow({QStringLiteral("wide"), TField::BytesValue(Png(40, 20))});
+  photos->AppendRow({QStringLiteral("none"), Variant::Null()});
+  photos->AppendRow({QStringLiteral("broken"), TField::BytesValue(QByteArray("\x89PNG junk"))});
+  photos->AppendRow({QStringLiteral("tall"), TField::BytesValue(Png(10, 30))});
+  photos->Open();
+  Printer->SetDataSet(photos);
+  Printer->Prepare();
+  ASSERT_EQ(Printer->Columns().size(), 2u);
+  const TColumnInfo& column = *Printer->Columns()[1];
+  const std::vector<TEmfRectL> rects = PictureRects(*Printer->Pages()[0]->Data());
+  ASSERT_EQ(rects.size(), 2u);  // nothing for the empty and the unreadable picture
+  EXPECT_EQ(rects[0].right - rects[0].left, column.Width);
+  EXPECT_EQ(rects[0].bottom - rects[0].top, column.Width / 2);
+  EXPECT_EQ(rects[1].bottom - rects[1].top, column.Width * 3);
+  // Each row is as tall as its picture: the next row's text starts below it.
+  int noneY = -1, tallY = -1;
+  for (const TPageText& t : PageTexts(*Printer->Pages()[0])) {
+    if (t.Text == QStringLiteral("none")) noneY = t.Y;
+    if (t.Text == QStringLiteral("tall")) tallY = t.Y;
+  }
+  EXPECT_GE(noneY, rects[0].bottom);
+  EXPECT_GE(tallY, rects[0].bottom);
+  EXPECT_LE(tallY, rects[1].top);
+  // No picture prints as text.
+  EXPECT_EQ(AllTexts().filter(QStringLiteral("PNG")), QStringList());
+  // Fitting the columns to their widest texts keeps the picture column as wide as it was.
+  const int width = column.Width;
+  Printer->SetAutoFitColumnWidth(true);
+  Printer->Prepare();
+  EXPECT_EQ(Printer->Columns()[1]->Width, width);
+  EXPECT_EQ(PictureRects(*Printer->Pages()[0]->Data()).size(), 2u);
+}
+
+// ---- Streaming --------------------------------------------------------------------------------
+
+TEST_F(PrintDataTest, TotalsWrittenToAStreamAndReadBackPrintTheSamePages) {
+  Owner->SetName(QStringLiteral("Form1"));
+  Printer->SetName(QStringLiteral("Table1"));
+  Printer->SetPrintRecNo(rnFirstCol);
+  Printer->Style()->SetRowStyle(rsBrick);
+  TLXRACalculation* sum = Total(QStringLiteral("Orders.Amount"), ctSum, 2);
+  sum->SetCaption(QStringLiteral("Sum: "));
+  sum->SetAlignment(taRightJustify);
+  sum->Font()->SetStyle({fsBold});
+  TLXRACalculation* regional = Total(QStringLiteral("Orders.Amount"), ctHighest, 2);
+  regional->SetCaption(QStringLiteral("Top"));
+  regional->SetCaptionColNum(1);
+  regional->SetWordWrap(true);
+  regional->Calculation()->SetResetType(rtEndGroup);
+  regional->Calculation()->SetResetGroup(QStringLiteral("Region"));
+  Printer->Prepare();
+  const QStringList before = AllTexts();
+  const QByteArray text = ComponentToText(Printer);
+  EXPECT_TRUE(text.contains("Calculations = <")) << text.toStdString();
+  EXPECT_TRUE(text.contains("CaptionColNum = 1")) << text.toStdString();
+  delete Printer;
+
+  auto* read = dynamic_cast<TLXPrintData*>(
+      CreateComponentFromText(text, Owner.get(), &TLXPrintData::StaticClass()));
+  ASSERT_NE(read, nullptr);
+  Printer = read;
+  EXPECT_EQ(read->DataSet(), Data);
+  ASSERT_EQ(read->Calculations()->Count(), 2);
+  const TLXRACalculation& back = *read->Calculations()->GetCalculation(1);
+  EXPECT_EQ(back.Caption(), QStringLiteral("Top"));
+  EXPECT_TRUE(back.WordWrap());
+  EXPECT_EQ(back.Calculation()->ResetType(), rtEndGroup);
+  EXPECT_EQ(read->Calculations()->GetCalculation(0)->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(read->Calculations()->GetCalculation(0)->Font()->Name(), QStringLiteral("Arial"));
+  read->SetAnimatedStatus(false);
+  read->Prepare();
+  EXPECT_EQ(AllTexts(), before);
+  EXPECT_TRUE(before.contains(QStringLiteral("Sum: 24")));
+  EXPECT_EQ(before.count(QStringLiteral("Top")), 2);  // one row per region
+
+  // Reading clears what the collection held: the stream's totals replace them.
+  read->Calculations()->Add()->SetCaption(QStringLiteral("extra"));
+  ReadComponentText(text, read);
+  EXPECT_EQ(read->Calculations()->Count(), 2);
 }
 
 // ---- Failures and references ------------------------------------------------------------------

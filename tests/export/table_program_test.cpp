@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -108,6 +109,32 @@ TEST_F(TableProgram, PdfShowsTheGroupTotalsAndTheGrandTotal) {
         << region.toStdString() << " " << sum;
   EXPECT_TRUE(
       QRegularExpression(QStringLiteral("Total\\s+%1\\b").arg(Grand)).match(text).hasMatch());
+}
+
+// Without an output file the table opens in the preview window, pictured here offscreen.
+TEST_F(TableProgram, PreviewShowsThePrintedTable) {
+  QStringList args = Args(QString());
+  args.remove(args.indexOf(QStringLiteral("-o")), 2);
+  for (const QStringList& extra : {QStringList{"--preview", "--screenshot", Dir.filePath("a.png")},
+                                   QStringList{"--screenshot", Dir.filePath("b.png")}}) {
+    const TRun run = Table(args + extra);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QImage shot(extra.last());
+    ASSERT_FALSE(shot.isNull());
+    // A white page with the dark rows of the table on it.
+    EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 150);
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2) dark += shot.pixelColor(x, y).lightness() < 80;
+    EXPECT_GT(dark, 500);
+  }
+  const QString pdf = Dir.filePath(QStringLiteral("x.pdf"));
+  TRun run = Table(Args(pdf) + QStringList{"--preview"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("give one of them"))) << run.Err.toStdString();
+  run = Table(Args(pdf) + QStringList{"--screenshot", Dir.filePath("c.png")});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("--screenshot"))) << run.Err.toStdString();
 }
 
 TEST_F(TableProgram, BadCommandLinesAreRefused) {

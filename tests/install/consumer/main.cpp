@@ -2,8 +2,11 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "autoprint/auto_print_startup.h"
+#include "autoprint/print_data.h"
 #include "engine/print_base.h"
 #include "engine/startup.h"
+#include "platform/data/mem_dataset.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 
@@ -27,5 +30,21 @@ int main(int argc, char** argv) {
   pages.Prepare();
   const lxr::TPageInfo* page = pages.GetPage(0, 0);
   std::printf("pages=%d records=%d\n", pages.NumPages(), page ? page->Data()->RecordCount() : 0);
-  return pages.NumPages() == 1 && page->Data()->RecordCount() > 2 ? 0 : 1;
+  if (pages.NumPages() != 1 || page->Data()->RecordCount() <= 2) return 1;
+
+  // The table printer is in the library too.
+  lxr::TAutoPrintScope tables;
+  lxr::TComponent owner(nullptr);
+  auto* data = new lxr::TMemDataSet(&owner);
+  data->AddField(QStringLiteral("Name"), lxr::ftString, 10);
+  data->AppendRow({QStringLiteral("first")});
+  data->AppendRow({QStringLiteral("second")});
+  data->Open();
+  auto* table = new lxr::TLXPrintData(&owner);
+  table->SetAnimatedStatus(false);
+  table->SetColumnSource(lxr::csDataSet);
+  table->SetDataSet(data);
+  table->Prepare();
+  std::printf("table pages=%d\n", table->NumPages());
+  return table->NumPages() == 1 ? 0 : 1;
 }
