@@ -14,6 +14,7 @@
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/font_metrics.h"
 
 namespace lxr {
 
@@ -25,7 +26,7 @@ constexpr char kCrLf[] = "\r\n";
 // Old readers choke on long lines; the tables and the picture digits are broken before this.
 constexpr int kMaxLine = 254;
 constexpr int kPictureDigitsPerLine = 128;
-// The inner margins of a cell (\\li30\\ri30), twips, and the pixels allowed for the cell borders
+// The inner margins of a cell (\li30\ri30), twips, and the pixels allowed for the cell borders
 // and for a reader whose text runs a little wider than ours.
 constexpr int kCellMargin = 30;
 constexpr int kCellSlack = 6;
@@ -198,23 +199,45 @@ int TLXRExportToRTF::TableRight() const {
   return ExportCoordinate(right);
 }
 
+namespace {
+
+// The pixels the longest word of a text needs in its font; readers break lines between words
+// only, so a cell narrower than that breaks the word letter by letter.
+int LongestWordWidth(const TLXRMFERecord& Item) {
+  const QStringView text(Item.Text);
+  const std::shared_ptr<const TFontMetrics> metrics =
+      Item.Font ? TFontMetrics::Of(*Item.Font) : nullptr;
+  int widest = 0;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !text.at(i).isSpace()) {
+      if (start < 0) start = i;
+      continue;
+    }
+    if (start < 0) continue;
+    const QStringView word = text.mid(start, i - start);
+    // Without a font, the word's share of the width the text was drawn in.
+    const qint64 width =
+        metrics ? metrics->TextWidth(word)
+                : qint64(Item.Width) * word.size() / std::max<qsizetype>(text.size(), 1);
+    widest = int(std::clamp<qint64>(width, widest, INT_MAX));
+    start = -1;
+  }
+  return widest;
+}
+
+}  // namespace
+
 std::vector<int> TLXRExportToRTF::ColumnNeeds(int ColCount) const {
   std::vector<int> needs(size_t(std::max(ColCount, 0)), 0);
   for (const auto& item : LXRERecords) {
-    if (item->Kind != rkText || item->Width <= 0) continue;
+    if (item->Kind != rkText || item->Text.isEmpty()) continue;
     const int c = lstColumns.empty() ? 0 : ColumnOfLeft(item->Left);
     if (c < 0 || c >= ColCount) continue;
-    // Readers break lines between words, so a cell needs room for its longest word; its width
-    // is taken as that word's share of the whole text's.
-    qsizetype longest = 0, run = 0;
-    for (const QChar ch : item->Text) {
-      run = ch.isSpace() ? 0 : run + 1;
-      longest = std::max(longest, run);
-    }
-    if (longest == 0) continue;
-    const qsizetype all = std::max<qsizetype>(item->Text.size(), 1);
-    const qint64 need = qint64(item->Width) * longest / all + kCellSlack;
-    needs[size_t(c)] = int(std::clamp<qint64>(need, needs[size_t(c)], INT_MAX));
+    const int word = LongestWordWidth(*item);
+    if (word == 0) continue;
+    needs[size_t(c)] =
+        int(std::clamp<qint64>(qint64(word) + kCellSlack, needs[size_t(c)], INT_MAX));
   }
   return needs;
 }

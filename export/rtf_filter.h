@@ -68,7 +68,7 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   void WriteTable(const QByteArray& Start, const QList<QByteArray>& Entries);
   // The right edge of the last column: the furthest any item of the table reaches.
   int TableRight() const;
-  // Per column the pixels its longest word needs.
+  // Per column the pixels its longest word needs, with room to spare.
   std::vector<int> ColumnNeeds(int ColCount) const;
 };
 

@@ -74,7 +74,7 @@ TEST_F(RtfFilter, TableWithFontsColoursAndDocumentInformation) {
   page.Font(1, LogFont("Arial", -16, true, true)).Font(2, LogFont("Times New Roman", -13));
   page.Select(1).Text(20, 10, "a1", 40).Align(TA_RIGHT).Text(200, 10, "b1", 40).Align(TA_LEFT);
   page.Select(2).TextColor(clRed).Text(20, 40, "a2", 40);
-  page.TextColor(clWhite).Text(200, 40, "white", 40);
+  page.TextColor(clWhite).Text(200, 40, "unbreakable", 40);
   TLXRExportToRTF filter(nullptr);
   // Two report pages one under the other: the paper is one page high, as the table flows.
   filter.intTotalWidth = 800;
@@ -96,14 +96,15 @@ TEST_F(RtfFilter, TableWithFontsColoursAndDocumentInformation) {
       "\\par\r\n\\paperw11520\\paperh15840\\margl0\\margr0\r\n"
       // The table begins where the first column does, at 20 pixels.
       "\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft288\r\n"
-      // The first cell ends where the second column begins (200 pixels); the second holds its
-      // longest word, "white" of 40 pixels, with six pixels to spare and the cell margins.
+      // The first cell ends where the second column begins (200 pixels); the second is wider than
+      // its texts were drawn, as "unbreakable" in its font needs more, and readers do not break
+      // words.
       "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx2880\r\n"
-      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx3602\r\n"
+      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx3991\r\n"
       "\\pard\\intbl\\li30\\ri30{\\f0\\fs24\\b\\ul\\cf1 a1}\\cell "
       "\\pard\\intbl\\li30\\ri30\\qr{\\f0\\fs24\\b\\ul\\cf1 b1}\\cell \\row\r\n"
       "\\pard\\intbl\\li30\\ri30{\\f1\\fs20\\cf2 a2}\\cell "
-      "\\pard\\intbl\\li30\\ri30{\\f1\\fs20 white}\\cell \\row\r\n"
+      "\\pard\\intbl\\li30\\ri30{\\f1\\fs20 unbreakable}\\cell \\row\r\n"
       "\\pard\\par}";
   EXPECT_EQ(rtf, expected) << rtf.toStdString();
   EXPECT_EQ(TemporaryFiles(), QStringList());
