@@ -360,8 +360,8 @@ TEST_F(RtfFilter, ReadersFindEveryCellUnchangedAndInOrder) {
   ExpectInOrder(QString::fromUtf8(text.readAll()), ExpectedCells(), "LibreOffice");
 }
 
-// The demo report through the program: every cell of its CSV export appears, in order, in
-// LibreOffice Writer's text of its RTF export.
+// The demo report through the program: every cell of its CSV export of two pages appears, in
+// order, in LibreOffice Writer's and unrtf's text of its RTF export.
 TEST_F(RtfFilter, DemoReportOpensInLibreOfficeAndUnrtf) {
   const QString db = QStringLiteral(LXR_DEMO_DB);
   const QString report =
@@ -373,15 +373,22 @@ TEST_F(RtfFilter, DemoReportOpensInLibreOfficeAndUnrtf) {
                            "Customers=SELECT name AS Name, street AS Street, city AS City, "
                            "country AS Country FROM customers ORDER BY name, id",
                            "--pages",
-                           "1"};
+                           "1-2"};
   const QString rtfFile = Dir.filePath("labels.rtf");
   const QString csvFile = Dir.filePath("labels.csv");
   TRun run = Lxreport(QStringList{"export"} << source << "-o" << rtfFile);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   run = Lxreport(QStringList{"export"} << source << "-o" << csvFile);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-  const QByteArray rtf = ReadAll(rtfFile);
-  EXPECT_EQ(BraceProblem(rtf), "");
+  // And one file per page.
+  run =
+      Lxreport(QStringList{"export"} << source << "-o" << Dir.filePath("page.rtf") << "--separate");
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  for (const char* page : {"page0_0.rtf", "page1_0.rtf", "labels.rtf"}) {
+    const QByteArray rtf = ReadAll(Dir.filePath(page));
+    EXPECT_EQ(BraceProblem(rtf), "") << page;
+    EXPECT_TRUE(rtf.contains("\\row\r\n\\pard\\par}")) << page;
+  }
   EXPECT_EQ(TemporaryFiles(), QStringList());
   QStringList cells;
   for (const QString& line : QString::fromUtf8(ReadAll(csvFile)).split(QStringLiteral("\r\n")))
