@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes, as a page metafile, through the table-shaped filters (HTML with its
-// picture files, XML, Excel, Lotus 1-2-3, Quattro Pro) into files of a scratch folder: nothing
+// picture files, XML, Excel, Lotus 1-2-3, Quattro Pro, RTF) into files of a scratch folder: nothing
 // may crash, hang, read outside the records or write a table the format cannot address.
 #include <QDir>
 #include <QTemporaryDir>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "export/markup_filters.h"
+#include "export/rtf_filter.h"
 #include "export/worksheet_filters.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/core/exceptions.h"
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run<lxr::TLXRExportToExcel>(metafile, "page.xls");
   Run<lxr::TLXRExportToLotus>(metafile, "page.wk1");
   Run<lxr::TLXRExportToQuattroPro>(metafile, "page.wq1");
+  Run<lxr::TLXRExportToRTF>(metafile, "page.rtf");
   // Picture files pile up otherwise.
   QDir scratch(gScratch->path());
   for (const QString& file : scratch.entryList(QDir::Files)) scratch.remove(file);
