@@ -4,6 +4,7 @@
 #include "engine/startup.h"
 #include "export/markup_filters.h"
 #include "export/pdf_export.h"
+#include "export/picture_filters.h"
 #include "export/text_filters.h"
 #include "export/worksheet_filters.h"
 #include "platform/core/object.h"
@@ -19,7 +20,9 @@ const TClass* const* FilterClasses(int& count) {
       &TLXRExportToText::StaticClass(),       &TLXRExportToCSV::StaticClass(),
       &TLXRExportToHTML::StaticClass(),       &TLXRExportToXML::StaticClass(),
       &TLXRExportToExcel::StaticClass(),      &TLXRExportToLotus::StaticClass(),
-      &TLXRExportToQuattroPro::StaticClass(), &TLXRExportToPDF::StaticClass()};
+      &TLXRExportToQuattroPro::StaticClass(), &TLXRExportToPDF::StaticClass(),
+      &TLXRExportToEMF::StaticClass(),        &TLXRExportToWMF::StaticClass(),
+      &TLXRExportToBMP::StaticClass(),        &TLXRExportToTIFF::StaticClass()};
   count = int(std::size(classes));
   return classes;
 }

@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/core/stream.h"
@@ -200,19 +201,24 @@ TDIBits PaletteDIB(const QImage& rgb, int bits) {
   return dib;
 }
 
+// Black and white by the same threshold TBitmap reduces a monochrome bitmap with.
 TDIBits MonochromeDIB(const QImage& rgb) {
   TDIBits dib;
   dib.Width = rgb.width();
   dib.Height = rgb.height();
   dib.BitCount = 1;
   dib.Colors = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+  const QImage mono = rgb.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+  const QList<QRgb> table = mono.colorTable();
+  const bool whiteIsZero = !table.isEmpty() && qGray(table[0]) >= 128;
   const qint64 stride = dib.Stride();
+  const qint64 used = (qint64(dib.Width) + 7) / 8;
   dib.Bits = QByteArray(stride * dib.Height, '\0');
   for (int y = 0; y < dib.Height; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    const uchar* line = mono.constScanLine(y);
     auto* row = reinterpret_cast<uchar*>(dib.Bits.data() + stride * (dib.Height - 1 - y));
-    for (int x = 0; x < dib.Width; ++x)
-      if (qGray(line[x]) >= 128) row[x / 8] |= uchar(0x80 >> (x % 8));
+    for (qint64 i = 0; i < used; ++i) row[i] = whiteIsZero ? uchar(~line[i]) : line[i];
+    if (dib.Width % 8) row[used - 1] &= uchar(0xFF << (8 - dib.Width % 8));
   }
   return dib;
 }
