@@ -36,8 +36,8 @@
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/text_layout.h"
 #include "tools/export_command.h"
-#include "tools/print_command.h"
 #include "tools/table_command.h"
+#include "tools/print_command.h"
 
 namespace {
 
