@@ -33,17 +33,6 @@ struct TEntry {
   quint32 Value;
 };
 
-void Put16(QByteArray& b, quint16 v) {
-  char c[2];
-  qToLittleEndian(v, c);
-  b.append(c, 2);
-}
-void Put32(QByteArray& b, quint32 v) {
-  char c[4];
-  qToLittleEndian(v, c);
-  b.append(c, 4);
-}
-
 quint32 RGBOnly(QRgb c) {
   return c & 0xFFFFFFu;
 }
@@ -120,35 +109,26 @@ void ConvertRow(const uchar* src, int width, int bits, TTiffKind kind, qint64 ro
   }
 }
 
-// The sixteen classic colours a 4-bit bitmap falls back to.
-const std::array<QRgb, 16>& ClassicColors() {
-  static const std::array<QRgb, 16> vga = {
-      qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-      qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-      qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-  return vga;
+// A cleared image of that size and bit count.
+TDIBits BlankDIB(int width, int height, int bits) {
+  TDIBits dib;
+  dib.Width = width;
+  dib.Height = height;
+  dib.BitCount = bits;
+  dib.Bits = QByteArray(dib.Stride() * height, '\0');
+  return dib;
 }
 
-int NearestClassic(QRgb c) {
-  const auto& vga = ClassicColors();
-  int best = 0, bestDistance = INT_MAX;
-  for (int i = 0; i < int(vga.size()); ++i) {
-    const int dr = qRed(c) - qRed(vga[i]), dg = qGreen(c) - qGreen(vga[i]),
-              db = qBlue(c) - qBlue(vga[i]);
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < bestDistance) best = i, bestDistance = d;
-  }
-  return best;
+// The start of a top-down row in the bottom-up bits.
+uchar* RowOf(TDIBits& dib, int y) {
+  return reinterpret_cast<uchar*>(dib.Bits.data() + dib.Stride() * (dib.Height - 1 - y));
 }
 
 // A palette image of 4 or 8 bits from 32-bit pixels: the image's own colours in ascending order
-// when they fit, else the classic colours (4 bits) or Qt's reduction (8 bits).
+// when they fit, else the classic colours (4 bits) or Qt's reduction (8 bits), as TBitmap
+// reduces its colours.
 TDIBits PaletteDIB(const QImage& rgb, int bits) {
-  TDIBits dib;
-  dib.Width = rgb.width();
-  dib.Height = rgb.height();
-  dib.BitCount = bits;
+  TDIBits dib = BlankDIB(rgb.width(), rgb.height(), bits);
   const int most = 1 << bits;
   QHash<quint32, int> index;
   for (int y = 0; y < rgb.height() && index.size() <= most; ++y) {
@@ -159,64 +139,40 @@ TDIBits PaletteDIB(const QImage& rgb, int bits) {
       if (c != last) index.insert(c, 0), last = c;
     }
   }
-  // Row by row, the index of every pixel.
-  std::function<int(int, int)> indexOf;
-  QImage reduced;
+  QImage indexed;
   if (index.size() <= most) {
     std::vector<quint32> colors(index.keyBegin(), index.keyEnd());
     std::sort(colors.begin(), colors.end());
-    for (int i = 0; i < int(colors.size()); ++i) {
-      index[colors[i]] = i;
-      dib.Colors << (colors[i] | 0xFF000000u);
-    }
-    indexOf = [&](int x, int y) {
-      return index.value(RGBOnly(reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x]));
-    };
+    for (quint32 c : colors) dib.Colors << (c | 0xFF000000u);
+    indexed = rgb.convertToFormat(QImage::Format_Indexed8, dib.Colors, Qt::ThresholdDither);
   } else if (bits == 4) {
-    for (QRgb c : ClassicColors()) dib.Colors << c;
-    QHash<quint32, int> nearest;
-    indexOf = [&, nearest](int x, int y) mutable {
-      const quint32 c = RGBOnly(reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x]);
-      auto it = nearest.constFind(c);
-      if (it == nearest.constEnd()) it = nearest.insert(c, NearestClassic(c));
-      return *it;
-    };
+    indexed = rgb.convertToFormat(QImage::Format_Indexed8, ClassicColors(), Qt::ThresholdDither);
   } else {
-    reduced = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    dib.Colors = reduced.colorTable();
-    indexOf = [&](int x, int y) { return int(reduced.constScanLine(y)[x]); };
+    indexed = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
   }
-  const qint64 stride = dib.Stride();
-  dib.Bits = QByteArray(stride * dib.Height, '\0');
+  dib.Colors = indexed.colorTable();
   for (int y = 0; y < dib.Height; ++y) {
-    auto* row = reinterpret_cast<uchar*>(dib.Bits.data() + stride * (dib.Height - 1 - y));
-    for (int x = 0; x < dib.Width; ++x) {
-      const int i = indexOf(x, y);
-      if (bits == 8)
-        row[x] = uchar(i);
-      else
-        row[x / 2] |= uchar(x % 2 ? i : i << 4);
-    }
+    const uchar* line = indexed.constScanLine(y);
+    uchar* row = RowOf(dib, y);
+    if (bits == 8)
+      std::copy(line, line + dib.Width, row);
+    else
+      for (int x = 0; x < dib.Width; ++x) row[x / 2] |= uchar(x % 2 ? line[x] : line[x] << 4);
   }
   return dib;
 }
 
 // Black and white by the same threshold TBitmap reduces a monochrome bitmap with.
 TDIBits MonochromeDIB(const QImage& rgb) {
-  TDIBits dib;
-  dib.Width = rgb.width();
-  dib.Height = rgb.height();
-  dib.BitCount = 1;
+  TDIBits dib = BlankDIB(rgb.width(), rgb.height(), 1);
   dib.Colors = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
   const QImage mono = rgb.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
   const QList<QRgb> table = mono.colorTable();
   const bool whiteIsZero = !table.isEmpty() && qGray(table[0]) >= 128;
-  const qint64 stride = dib.Stride();
   const qint64 used = (qint64(dib.Width) + 7) / 8;
-  dib.Bits = QByteArray(stride * dib.Height, '\0');
   for (int y = 0; y < dib.Height; ++y) {
     const uchar* line = mono.constScanLine(y);
-    auto* row = reinterpret_cast<uchar*>(dib.Bits.data() + stride * (dib.Height - 1 - y));
+    uchar* row = RowOf(dib, y);
     for (qint64 i = 0; i < used; ++i) row[i] = whiteIsZero ? uchar(~line[i]) : line[i];
     if (dib.Width % 8) row[used - 1] &= uchar(0xFF << (8 - dib.Width % 8));
   }
@@ -224,17 +180,12 @@ TDIBits MonochromeDIB(const QImage& rgb) {
 }
 
 TDIBits TrueColorDIB(const QImage& image, int bits) {
-  TDIBits dib;
-  dib.Width = image.width();
-  dib.Height = image.height();
-  dib.BitCount = bits;
+  TDIBits dib = BlankDIB(image.width(), image.height(), bits);
   const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-  const qint64 stride = dib.Stride();
   const int step = bits / 8;
-  dib.Bits = QByteArray(stride * dib.Height, '\0');
   for (int y = 0; y < dib.Height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
-    auto* row = reinterpret_cast<uchar*>(dib.Bits.data() + stride * (dib.Height - 1 - y));
+    uchar* row = RowOf(dib, y);
     for (int x = 0; x < dib.Width; ++x, row += step) {
       row[0] = uchar(qBlue(line[x]));
       row[1] = uchar(qGreen(line[x]));
@@ -274,36 +225,36 @@ void WriteTiffImage(TStream& stream, const TDIBits& image) {
   const qint64 pixelBytes = rowBytes * image.Height;
 
   // Everything before the pixel rows, offsets counted from the image's start.
-  QByteArray head;
-  Put16(head, 0x4949);  // "II"
-  Put16(head, 42);
-  Put32(head, 8);  // the directory's offset, filled in at the end
+  TMemoryStream head;
+  head.WriteUInt16(0x4949);  // "II"
+  head.WriteUInt16(42);
+  head.WriteUInt32(8);  // the directory's offset, filled in at the end
   quint32 colorMapAt = 0, bitsPerSampleAt = 0;
   const quint32 colorCount = 1u << std::min(bits, 8);
   if (kind == tkPalette) {
-    colorMapAt = quint32(head.size());
+    colorMapAt = quint32(head.Size());
     for (int plane = 0; plane < 3; ++plane)
       for (quint32 i = 0; i < colorCount; ++i) {
         const QRgb c = i < quint32(image.Colors.size()) ? image.Colors[i] : 0;
         const int value = plane == 0 ? qRed(c) : plane == 1 ? qGreen(c) : qBlue(c);
-        Put16(head, quint16(value * 256));
+        head.WriteUInt16(quint16(value * 256));
       }
   }
-  const quint32 xResolutionAt = quint32(head.size());
-  Put32(head, kResolution[0]);
-  Put32(head, kResolution[1]);
-  const quint32 yResolutionAt = quint32(head.size());
-  Put32(head, kResolution[0]);
-  Put32(head, kResolution[1]);
+  const quint32 xResolutionAt = quint32(head.Size());
+  head.WriteUInt32(kResolution[0]);
+  head.WriteUInt32(kResolution[1]);
+  const quint32 yResolutionAt = quint32(head.Size());
+  head.WriteUInt32(kResolution[0]);
+  head.WriteUInt32(kResolution[1]);
   if (kind == tkRGB) {
-    bitsPerSampleAt = quint32(head.size());
-    for (int i = 0; i < 3; ++i) Put16(head, 8);
+    bitsPerSampleAt = quint32(head.Size());
+    for (int i = 0; i < 3; ++i) head.WriteUInt16(8);
   }
-  const quint32 softwareAt = quint32(head.size());
-  head.append(kSoftware, kSoftwareBytes);
+  const quint32 softwareAt = quint32(head.Size());
+  head.WriteBuffer(kSoftware, kSoftwareBytes);
   // The rows start on a word boundary.
-  if (head.size() % 2) head.append('\0');
-  const qint64 pixelsAt = head.size();
+  if (head.Size() % 2) head.WriteUInt8(0);
+  const qint64 pixelsAt = head.Size();
   // The directory follows the rows, on a word boundary as readers expect.
   const qint64 directoryAt = pixelsAt + pixelBytes + pixelBytes % 2;
   if (directoryAt + 2 + 16 * 12 + 4 > qint64(0xFFFFFFFF))
@@ -340,18 +291,18 @@ void WriteTiffImage(TStream& stream, const TDIBits& image) {
   add(305, {0, kAscii, kSoftwareBytes, softwareAt});
   if (kind == tkPalette) add(320, {0, kShort, 3 * colorCount, colorMapAt});
 
-  QByteArray directory;
-  Put16(directory, quint16(entries.size()));
+  TMemoryStream directory;
+  directory.WriteUInt16(quint16(entries.size()));
   for (const TEntry& e : entries) {
-    Put16(directory, e.Tag);
-    Put16(directory, e.Type);
-    Put32(directory, e.Count);
-    Put32(directory, e.Value);
+    directory.WriteUInt16(e.Tag);
+    directory.WriteUInt16(e.Type);
+    directory.WriteUInt32(e.Count);
+    directory.WriteUInt32(e.Value);
   }
-  Put32(directory, 0);
-  qToLittleEndian(quint32(directoryAt), head.data() + 4);
+  directory.WriteUInt32(0);
+  qToLittleEndian(quint32(directoryAt), head.Memory() + 4);
 
-  stream.WriteBytes(head);
+  stream.WriteBytes(head.Bytes());
   // The rows from the top down: the bits' last row first.
   const qint64 stride = image.Stride();
   const qint64 rowsPerChunk = std::max<qint64>(1, kChunkBytes / rowBytes);
@@ -365,7 +316,7 @@ void WriteTiffImage(TStream& stream, const TDIBits& image) {
     stream.WriteBuffer(chunk.constData(), rowBytes * n);
   }
   if (pixelBytes % 2) stream.WriteUInt8(0);
-  stream.WriteBytes(directory);
+  stream.WriteBytes(directory.Bytes());
 }
 
 void BMP2TIFFStream(TStream& stream, const TBitmap& bitmap) {
