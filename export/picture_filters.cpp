@@ -1,5 +1,8 @@
 #include "export/picture_filters.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/metafile_player.h"
@@ -160,7 +163,18 @@ void TLXRExportToBMP::EndExport() {
 void TLXRExportToBMP::PageProcessed(const TMetafile& OriginalMetafile) {
   TLXRExportToEMF::PageProcessed(OriginalMetafile);
   TBitmap& bitmap = CurrentBitmap();
-  PlayMetafile(OriginalMetafile, *bitmap.Canvas(), PageRect(*this, OriginalMetafile));
+  // The page is played on a picture of its own and copied in: a painter's clipping costs in
+  // proportion to the height of what it paints on, which for a tall picture of all pages made
+  // each page slower than the one before.
+  const int w = OriginalMetafile.Width(), h = OriginalMetafile.Height();
+  if (w <= 0 || h <= 0) return;
+  QImage page(w, h, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    PlayMetafile(OriginalMetafile, painter, QRectF(0, 0, w, h));
+  }
+  bitmap.Canvas()->StretchImage(PageRect(*this, OriginalMetafile), page, Rect(0, 0, w, h));
   bitmap.Canvas()->EndPaint();
 }
 

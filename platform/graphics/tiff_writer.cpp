@@ -181,7 +181,9 @@ TDIBits MonochromeDIB(const QImage& rgb) {
 
 TDIBits TrueColorDIB(const QImage& image, int bits) {
   TDIBits dib = BlankDIB(image.width(), image.height(), bits);
-  const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+  // An opaque image is read as it stands; only premultiplied alpha needs a converted copy.
+  const QImage straight =
+      image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
   const int step = bits / 8;
   for (int y = 0; y < dib.Height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
