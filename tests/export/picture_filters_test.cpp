@@ -40,30 +40,33 @@ QString PageTitle(int page) {
 
 class TPicturePages : public TLXPrintComponent {
  public:
-  explicit TPicturePages(int pages) : TLXPrintComponent(nullptr), FPages(pages) {
+  // Bar b's page p has the square colour kPageColors[(b * pages + p) % 4].
+  explicit TPicturePages(int pages, int bars = 1)
+      : TLXPrintComponent(nullptr), FPages(pages), FBars(bars) {
     SetAnimatedStatus(false);
   }
   void PrepareReport() override {
     TLXPrintComponent::PrepareReport();
     BeginDoc();
-    for (int page = 0; page < FPages; ++page) {
-      NewPage(false);
-      TMetafileCanvas* canvas = MFCanvas();
-      canvas->Font()->SetName(QStringLiteral("Arial"));
-      canvas->Font()->SetSize(16);
-      canvas->TextOut(60, 60, PageTitle(page));
-      const QRgb c = kPageColors[page % 4];
-      canvas->Brush()->SetColor(RGBColor(qRed(c), qGreen(c), qBlue(c)));
-      canvas->FillRect(
-          Rect(kSquareLeft, kSquareTop, kSquareLeft + kSquareSide, kSquareTop + kSquareSide));
-    }
+    for (int bar = 0; bar < FBars; ++bar)
+      for (int page = 0; page < FPages; ++page) {
+        NewPage(bar > 0 && page == 0);
+        TMetafileCanvas* canvas = MFCanvas();
+        canvas->Font()->SetName(QStringLiteral("Arial"));
+        canvas->Font()->SetSize(16);
+        canvas->TextOut(60, 60, PageTitle(page));
+        const QRgb c = kPageColors[(bar * FPages + page) % 4];
+        canvas->Brush()->SetColor(RGBColor(qRed(c), qGreen(c), qBlue(c)));
+        canvas->FillRect(
+            Rect(kSquareLeft, kSquareTop, kSquareLeft + kSquareSide, kSquareTop + kSquareSide));
+      }
     EndDoc();
   }
   int PageWidth() const { return GetPage(0, 0)->PageWidth(); }
   int PageHeight() const { return GetPage(0, 0)->PageHeight(); }
 
  private:
-  int FPages;
+  int FPages, FBars;
 };
 
 // The colour inside page `page`'s square when the pages stand one under the other.
@@ -170,6 +173,28 @@ TEST_F(PictureFilters, AllPagesInOneBitmap) {
     EXPECT_EQ(SquarePixel(image, page, h), kPageColors[page] & 0xFFFFFFu) << page;
   // Outside the squares the pages are white.
   EXPECT_EQ(image.pixel(5, h + 150) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+TEST_F(PictureFilters, BarsStandSideBySide) {
+  TPicturePages bars(2, 2);
+  bars.Prepare();
+  ASSERT_EQ(bars.NumPages(), 2);
+  const int w = bars.PageWidth(), h = bars.PageHeight();
+  const QString emf =
+      Export(QStringLiteral("bars.emf"), TLXRExportToEMF::StaticClass(), false, &bars);
+  TMetafile mf;
+  mf.LoadFromFile(emf);
+  const QImage fromEmf = Rendered(mf);
+  const QImage fromBmp =
+      LoadBmp(Export(QStringLiteral("bars.bmp"), TLXRExportToBMP::StaticClass(), false, &bars));
+  for (const QImage& image : {fromEmf, fromBmp}) {
+    ASSERT_EQ(image.size(), QSize(2 * w, 2 * h));
+    for (int bar = 0; bar < 2; ++bar)
+      for (int page = 0; page < 2; ++page)
+        EXPECT_EQ(image.pixel(bar * w + kSquareLeft + 5, page * h + kSquareTop + 5) & 0xFFFFFFu,
+                  kPageColors[bar * 2 + page] & 0xFFFFFFu)
+            << bar << " " << page;
+  }
 }
 
 TEST_F(PictureFilters, BitmapSettingsReachThePicture) {
