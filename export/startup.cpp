@@ -4,6 +4,7 @@
 #include "engine/startup.h"
 #include "export/markup_filters.h"
 #include "export/pdf_export.h"
+#include "export/picture_filters.h"
 #include "export/rtf_filter.h"
 #include "export/text_filters.h"
 #include "export/worksheet_filters.h"
@@ -21,7 +22,9 @@ const TClass* const* FilterClasses(int& count) {
       &TLXRExportToHTML::StaticClass(),       &TLXRExportToXML::StaticClass(),
       &TLXRExportToExcel::StaticClass(),      &TLXRExportToLotus::StaticClass(),
       &TLXRExportToQuattroPro::StaticClass(), &TLXRExportToRTF::StaticClass(),
-      &TLXRExportToPDF::StaticClass()};
+      &TLXRExportToPDF::StaticClass(),        &TLXRExportToEMF::StaticClass(),
+      &TLXRExportToWMF::StaticClass(),        &TLXRExportToBMP::StaticClass(),
+      &TLXRExportToTIFF::StaticClass()};
   count = int(std::size(classes));
   return classes;
 }

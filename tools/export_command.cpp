@@ -89,7 +89,9 @@ bool IsPreparedFile(const QString& name) {
 // The registered filter whose extension the output file has; null for a prepared-report file.
 const TClass* FilterFor(const QString& output) {
   if (IsPreparedFile(output)) return nullptr;
-  const QString ext = QFileInfo(output).suffix();
+  QString ext = QFileInfo(output).suffix();
+  // The short form of an extension names the same format.
+  if (ext.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0) ext = QStringLiteral("tiff");
   if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
     for (const TLXRRegisterExport& e : *exports)
       if (e.FileExtension.compare(ext, Qt::CaseInsensitive) == 0)

@@ -30,6 +30,7 @@
 #include "engine/print_base.h"
 #include "engine/report_types.h"
 #include "engine/texts.h"
+#include "export/picture_filters.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
@@ -162,7 +163,13 @@ int WriteDemoReports(QTextStream& out, const QString& examples, const QString& d
     if (const std::vector<lxr::TLXRRegisterExport>* exports = lxr::LXRExports())
       for (const lxr::TLXRRegisterExport& e : *exports) {
         const QString file = base + '.' + e.FileExtension.toLower();
-        lxr::tool::ExportCommand({base + QStringLiteral(".lrp"), QStringLiteral("-o"), file}, err);
+        QStringList exportArgs{base + QStringLiteral(".lrp"), QStringLiteral("-o"), file};
+        // A picture holds its pages one under the other: the first two make the point, and a
+        // long report would be refused as too large a picture.
+        const lxr::TClass* filter = lxr::GetLXRExportClass(e.ExportClassName);
+        if (filter && filter->InheritsFrom(lxr::TLXRExportToEMF::StaticClass()))
+          exportArgs << QStringLiteral("--pages") << QStringLiteral("1-2");
+        lxr::tool::ExportCommand(exportArgs, err);
         written << file;
       }
     out << "  " << written.join(QStringLiteral(", ")) << '\n';

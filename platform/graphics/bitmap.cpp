@@ -108,15 +108,9 @@ QImage Reduce(const QImage& image, TPixelFormat format) {
     case pf4bit:
     case pf8bit: {
       QImage reduced = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-      if (format == pf4bit && reduced.colorCount() > 16) {
-        // The sixteen classic colours.
-        static const QList<QRgb> vga = {
-            qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-            qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-        reduced = image.convertToFormat(QImage::Format_Indexed8, vga, Qt::ThresholdDither);
-      }
+      if (format == pf4bit && reduced.colorCount() > 16)
+        reduced =
+            image.convertToFormat(QImage::Format_Indexed8, ClassicColors(), Qt::ThresholdDither);
       return reduced.convertToFormat(QImage::Format_RGB32);
     }
     case pf15bit:
@@ -182,6 +176,15 @@ QImage DecodeRle(const QByteArray& data, qint64 at, int width, int rows, int bit
 }
 
 }  // namespace
+
+const QList<QRgb>& ClassicColors() {
+  static const QList<QRgb> colors = {
+      qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+      qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+      qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+  return colors;
+}
 
 QImage DecodeBmp(const QByteArray& data, TPixelFormat* format) {
   const qint64 n = data.size();

@@ -105,6 +105,9 @@ class TBitmap : public TGraphic {
   std::unique_ptr<TBitmapCanvas> FCanvas;
 };
 
+// The sixteen classic colours a 4-bit bitmap is reduced to when its own do not fit.
+const QList<QRgb>& ClassicColors();
+
 // Decodes a Windows BMP file held in memory; raises EInvalidGraphic naming the fault. The header
 // is checked before any pixel is read: sizes, offsets, palette and bit counts must fit the data.
 QImage DecodeBmp(const QByteArray& data, TPixelFormat* format = nullptr);
