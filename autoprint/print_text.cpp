@@ -100,17 +100,30 @@ const TCodePage& CodePageSetting(int Number, const char* Setting) {
       QStringLiteral("%1: code page %2 is not known").arg(QLatin1String(Setting)).arg(Number));
 }
 
+QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(Bytes);
+  if (utf8.hasError()) text = Ansi.Decode(Bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  return text;
+}
+
+QByteArray ReadTextFileBytes(const QString& FileName) {
+  TFileStream file(FileName, fmOpenRead);  // names the file when it cannot be opened
+  QByteArray bytes;
+  try {
+    char buffer[65536];
+    for (qint64 n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  } catch (const Exception& e) {
+    throw EStreamError(
+        QStringLiteral("Cannot read the text file \"%1\". %2").arg(FileName, e.Message()));
+  }
+  return bytes;
+}
+
 QStringList TextFileLines(QByteArrayView Bytes, TTextCodePage CodePage, const TCodePage& Oem,
                           const TCodePage& Ansi) {
-  QString text;
-  if (CodePage == cpASCII) {
-    text = OemToAnsi(Bytes, Oem, Ansi);
-  } else {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(Bytes);
-    if (utf8.hasError()) text = Ansi.Decode(Bytes);
-  }
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  const QString text = CodePage == cpASCII ? OemToAnsi(Bytes, Oem, Ansi) : DecodeText(Bytes, Ansi);
   QStringList lines;
   const qsizetype n = text.size();
   qsizetype start = 0;
@@ -148,16 +161,7 @@ int TLXPrintText::PrintableWidth() const {
 void TLXPrintText::ReadFile() {
   const TCodePage& oem = CodePageSetting(FOemCodePage, "OemCodePage");
   const TCodePage& ansi = CodePageSetting(FAnsiCodePage, "AnsiCodePage");
-  TFileStream file(FFileName, fmOpenRead);  // names the file when it cannot be opened
-  QByteArray bytes;
-  try {
-    char buffer[65536];
-    for (qint64 n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  } catch (const Exception& e) {
-    throw EStreamError(
-        QStringLiteral("Cannot read the text file \"%1\". %2").arg(FFileName, e.Message()));
-  }
-  FLines = TextFileLines(bytes, FCodePage, oem, ansi);
+  FLines = TextFileLines(ReadTextFileBytes(FFileName), FCodePage, oem, ansi);
 }
 
 int TLXPrintText::GetStartChar(const QString& Line, int Offset) const {

@@ -5,6 +5,7 @@
 // each bar showing the next slice of every line. A file in an OEM code page is converted to the
 // ANSI code page on reading.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,16 @@ class TCodePage;
 // the ANSI code page), cpASCII in the OEM code page, converted to the ANSI code page.
 LXR_ENUM(TTextCodePage, cpANSI, cpASCII)
 
+// Text bytes as UTF-8, or in the ANSI code page when they are not UTF-8; a byte-order mark is
+// dropped.
+QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi);
+
+// The bytes of a file; EFOpenError or EStreamError naming the file when it cannot be read.
+QByteArray ReadTextFileBytes(const QString& FileName);
+
 // The lines of a text file's bytes: LF, CR LF and CR all end a line, a last line without an
 // ending counts, an ending at the very end adds no line. A tab advances to the next multiple of
-// eight characters, as the file's columns mean it. UTF-8 byte-order marks are dropped.
+// eight characters, as the file's columns mean it.
 QStringList TextFileLines(QByteArrayView Bytes, TTextCodePage CodePage, const TCodePage& Oem,
                           const TCodePage& Ansi);
 

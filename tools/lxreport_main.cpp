@@ -7,6 +7,8 @@
 //   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext [--title T]
 //                  [--totals COL=KIND,...] [--group COL]
 //                   prints the rows of a query as a table, with totals and group totals
+//   lxreport table --text FILE|--csv FILE -o OUT.ext [--title T] [--oem]
+//                   prints a text file, or a CSV file as a table
 //   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
 //                   prints a report (the built-in virtual printer writes a PDF)
 //   lxreport preview TEMPLATE.lxr ...
@@ -216,6 +218,7 @@ const char kUsage[] =
     "                       [--separate]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" -o OUT.ext [--title T]\n"
     "                      [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "       lxreport table --text FILE|--csv FILE -o OUT.ext [--title T] [--oem]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
     "                      [--copies N] [--collate] [-o OUT.pdf]\n"

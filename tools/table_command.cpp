@@ -9,6 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "tools/export_command.h"
+#include "tools/table_command_files.h"
 
 namespace lxr::tool {
 
@@ -95,6 +96,7 @@ int ColumnIndex(const TLXPrintData& printer, const TDataSet& data, const QString
 }  // namespace
 
 int TableCommand(const QStringList& args) {
+  if (TableFromFile(args)) return TableFileCommand(args);
   const TTableOptions o = ParseTableOptions(args);
   const TClass* filter = ExportFilterFor(o.Output);  // an unknown format fails before any work
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "autoprint/print_grid_csv.h"
 #include "platform/core/filer.h"
+#include "platform/graphics/code_pages.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/font_metrics.h"
@@ -181,6 +183,44 @@ TEST_F(PrintGridTest, GridsAndPrintersStreamAndPrintTheSameAfterReadingBack) {
   QByteArray bad = text;
   bad.replace("ColCount = 3", "ColCount = 2");
   EXPECT_THROW(std::unique_ptr<TComponent>(CreateComponentFromText(bad, nullptr)), EReadError);
+}
+
+// ---- CSV files --------------------------------------------------------------------------------
+
+TEST(CsvRecords, DelimitersQuotesAndLineEndings) {
+  struct Case {
+    const char* Text;
+    QList<QStringList> Records;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a,b\n", {{"a", "b"}}},
+      {"a;b;c,d\r\ne;f", {{"a", "b", "c,d"}, {"e", "f"}}},
+      {"a\tb;c\td\re\t", {{"a", "b;c", "d"}, {"e", ""}}},
+      {"\"x,\"\"y\"\"\",2\n\"two\nlines\",3", {{"x,\"y\"", "2"}, {"two\nlines", "3"}}},
+      {"a,\"open\nto the end", {{"a", "open\nto the end"}}},
+      {"\"q\"tail,b\"c\n\n", {{"qtail", "b\"c"}, {""}}},
+      {",\n", {{"", ""}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadCsvRecords(QString::fromUtf8(c.Text)), c.Records) << c.Text;
+}
+
+TEST_F(PrintGridTest, CsvFillsTheGridWithItsFirstRecordAsTitleRow) {
+  LoadStringGridFromCsv(*Grid, "h1,h2,h3\nshort\n1,2,3,4\n", TCodePage::Ansi());
+  EXPECT_EQ(Grid->ColCount(), 4);
+  EXPECT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(Grid->FixedRows(), 1);
+  EXPECT_EQ(Grid->FixedCols(), 0);
+  EXPECT_EQ(Grid->Cells(3, 2), QStringLiteral("4"));
+  EXPECT_EQ(Grid->Cells(1, 1), QString());
+  LoadStringGridFromCsv(*Grid, "caf\xE9", TCodePage::Ansi());  // not UTF-8: the ANSI page
+  EXPECT_EQ(Grid->RowCount(), 1);
+  EXPECT_EQ(Grid->FixedRows(), 0);
+  EXPECT_EQ(Grid->Cells(0, 0), QStringLiteral("caf\u00E9"));
+  EXPECT_THROW(LoadStringGridFromCsv(*Grid, "", TCodePage::Ansi()), EConvertError);
+  FitStringGridColumns(*Grid, 8, 20);
+  EXPECT_EQ(Grid->ColWidths(0), 20);
 }
 
 // ---- String grid ------------------------------------------------------------------------------
