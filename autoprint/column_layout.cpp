@@ -8,6 +8,19 @@
 
 namespace lxr {
 
+int PrintableWidth(const TPageInfo* Page) {
+  return Page ? Page->PageWidth() - Page->OffsetLeft - Page->OffsetRight : 0;
+}
+
+std::unique_ptr<TColumnInfo> NewColumnInfo(const TFont* Font) {
+  auto c = std::make_unique<TColumnInfo>();
+  c->DataFont = std::make_unique<TFont>();
+  c->DataFont->Assign(Font);
+  c->TitleFont = std::make_unique<TFont>();
+  c->TitleFont->Assign(Font);
+  return c;
+}
+
 int ColumnsWidth(const TColumnList& Columns, int Gap, int PageWidth, int StartCol, int EndCol) {
   const int n = int(Columns.size());
   int fixed = 0;

@@ -11,8 +11,16 @@ namespace lxr {
 
 struct TColumnInfo;
 class TCanvas;
+class TFont;
+class TPageInfo;
 
 using TColumnList = std::vector<std::unique_ptr<TColumnInfo>>;
+
+// The width between a page's left and right offsets; 0 without a page.
+int PrintableWidth(const TPageInfo* Page);
+
+// A column whose data and title fonts are copies of Font.
+std::unique_ptr<TColumnInfo> NewColumnInfo(const TFont* Font);
 
 // The width of columns StartCol..EndCol, each Width + 2 * Gap, on bars PageWidth wide: each
 // time the running sum passes a multiple of PageWidth the fixed columns (up to EndCol) are

@@ -149,17 +149,11 @@ bool TLXPrintData::PrintableField(const TField* Field) const {
 // ---- Columns ----------------------------------------------------------------------------------
 
 std::unique_ptr<TColumnInfo> TLXPrintData::NewColumnInfo() const {
-  auto c = std::make_unique<TColumnInfo>();
-  c->DataFont = std::make_unique<TFont>();
-  c->DataFont->Assign(Font());
-  c->TitleFont = std::make_unique<TFont>();
-  c->TitleFont->Assign(Font());
-  return c;
+  return lxr::NewColumnInfo(Font());
 }
 
 int TLXPrintData::PrintableWidth() const {
-  const TPageInfo* page = CurrentPage();
-  return page ? page->PageWidth() - page->OffsetLeft - page->OffsetRight : 0;
+  return lxr::PrintableWidth(CurrentPage());
 }
 
 void TLXPrintData::FillColumnInfo() {

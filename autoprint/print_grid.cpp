@@ -50,17 +50,7 @@ const TFont* TLXPrintCustomGrid::CellFont(int ACol, int ARow) const {
 }
 
 int TLXPrintCustomGrid::PrintableWidth() const {
-  const TPageInfo* page = CurrentPage();
-  return page ? page->PageWidth() - page->OffsetLeft - page->OffsetRight : 0;
-}
-
-std::unique_ptr<TColumnInfo> TLXPrintCustomGrid::NewColumnInfo() const {
-  auto c = std::make_unique<TColumnInfo>();
-  c->DataFont = std::make_unique<TFont>();
-  c->DataFont->Assign(Font());
-  c->TitleFont = std::make_unique<TFont>();
-  c->TitleFont->Assign(Font());
-  return c;
+  return lxr::PrintableWidth(CurrentPage());
 }
 
 double TLXPrintCustomGrid::GetAutoFitCoef() {
@@ -260,7 +250,7 @@ const TFont* TLXPrintStringGrid::GetControlFont(int, int) const {
 void TLXPrintStringGrid::FillColumnInfo() {
   FPosition.clear();
   for (int i = 0; FStringGrid && i < FStringGrid->ColCount(); ++i) {
-    auto c = NewColumnInfo();
+    auto c = NewColumnInfo(Font());
     c->Width = FStringGrid->ColWidths(i);
     c->Position = GapHorizontal();
     c->WordWrap = WordWrap();

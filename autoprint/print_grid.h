@@ -61,7 +61,6 @@ class TLXPrintCustomGrid : public TLXAutoPrint {
 
  protected:
   int PrintableWidth() const;
-  std::unique_ptr<TColumnInfo> NewColumnInfo() const;
 
   TColumnList FPosition;
 

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "autoprint/column_layout.h"
 #include "engine/progress_dialog.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
@@ -153,11 +154,6 @@ void TLXPrintText::DeclareProperties(TPropertyTable& table) {
       .Integer("AnsiCodePage", &C::AnsiCodePage, &C::SetAnsiCodePage, 1252);
 }
 
-int TLXPrintText::PrintableWidth() const {
-  const TPageInfo* page = CurrentPage();
-  return page ? page->PageWidth() - page->OffsetLeft - page->OffsetRight : 0;
-}
-
 void TLXPrintText::ReadFile() {
   const TCodePage& oem = CodePageSetting(FOemCodePage, "OemCodePage");
   const TCodePage& ansi = CodePageSetting(FAnsiCodePage, "AnsiCodePage");
@@ -215,7 +211,7 @@ void TLXPrintText::PrepareReport() {
   bool moreBars = true;
   QString slice;
   while (moreBars) {
-    const int P = PrintableWidth();
+    const int P = lxr::PrintableWidth(CurrentPage());
     moreBars = false;
     bool pageHasLines = false;
     for (const QString& line : FLines) {

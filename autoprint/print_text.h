@@ -68,7 +68,6 @@ class TLXPrintText : public TLXAutoPrint {
   int GetStartChar(const QString& Line, int Offset) const;
 
  private:
-  int PrintableWidth() const;
   // Reads the file into FLines.
   void ReadFile();
 

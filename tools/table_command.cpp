@@ -156,13 +156,7 @@ int TableCommand(const QStringList& args) {
     if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
   }
   printer->Prepare();
-
-  TStringList pages;
-  GetValidPages(QStringLiteral("1-%1").arg(printer->NumPages()), &pages);
-  if (filter)
-    printer->ExportTo(o.Output, false, &pages, filter);
-  else
-    printer->SavePreparedPages(o.Output, false, &pages);
+  WriteTablePages(*printer, o.Output, filter);
   return 0;
 }
 

@@ -57,6 +57,15 @@ QString TitleLine(const QString& macros, QString title) {
 
 }  // namespace
 
+void WriteTablePages(TLXPrintBaseComponent& Printer, const QString& Output, const TClass* Filter) {
+  TStringList pages;
+  GetValidPages(QStringLiteral("1-%1").arg(Printer.NumPages()), &pages);
+  if (Filter)
+    Printer.ExportTo(Output, false, &pages, Filter);
+  else
+    Printer.SavePreparedPages(Output, false, &pages);
+}
+
 bool TableFromFile(const QStringList& args) {
   return args.contains(QStringLiteral("--text")) || args.contains(QStringLiteral("--csv"));
 }
@@ -96,13 +105,7 @@ int TableFileCommand(const QStringList& args) {
   printer->SetAnimatedStatus(false);
   if (!o.Title.isEmpty()) printer->LXProperty()->SetTitle(o.Title);
   printer->Prepare();
-
-  TStringList pages;
-  GetValidPages(QStringLiteral("1-%1").arg(printer->NumPages()), &pages);
-  if (filter)
-    printer->ExportTo(o.Output, false, &pages, filter);
-  else
-    printer->SavePreparedPages(o.Output, false, &pages);
+  WriteTablePages(*printer, o.Output, filter);
   return 0;
 }
 

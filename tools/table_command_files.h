@@ -5,7 +5,16 @@
 
 #include <QStringList>
 
+namespace lxr {
+class TClass;
+class TLXPrintBaseComponent;
+}  // namespace lxr
+
 namespace lxr::tool {
+
+// Writes every prepared page of a table printer into Output: through Filter, or as a
+// prepared-report file when there is none.
+void WriteTablePages(TLXPrintBaseComponent& Printer, const QString& Output, const TClass* Filter);
 
 // Whether the table command line prints a file (--text or --csv) rather than a query.
 bool TableFromFile(const QStringList& args);

@@ -11,58 +11,14 @@
 #include "autoprint/print_grid_csv.h"
 #include "platform/core/filer.h"
 #include "platform/graphics/code_pages.h"
-#include "platform/graphics/emf_enumerator.h"
-#include "platform/graphics/emf_format.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/string_grid.h"
+#include "tests/autoprint/recorded_pages.h"
 
 namespace lxr::test {
 namespace {
-
-struct TPageText {
-  QString Text;
-  int X = 0;
-  int Y = 0;
-};
-
-std::vector<TPageText> PageTexts(const TPageInfo& page) {
-  std::vector<TPageText> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    if (r.Type() == EMR_EXTTEXTOUTW) {
-      const TEmrExtTextOut t = TEmrExtTextOut::Read(r.View);
-      out.push_back({t.Text, t.Reference.x, t.Reference.y});
-    }
-    return true;
-  });
-  return out;
-}
-
-QStringList TextsOf(const TPageInfo& page) {
-  QStringList out;
-  for (const TPageText& t : PageTexts(page)) out << t.Text;
-  return out;
-}
-
-int CountRecords(const TPageInfo& page, int type) {
-  int n = 0;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    n += r.Type() == uint32_t(type);
-    return true;
-  });
-  return n;
-}
-
-std::vector<TColor> Fills(const TPageInfo& page) {
-  std::vector<TColor> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator& e) {
-    const TLogBrush& brush = e.State().Brush.Brush;
-    if (r.Type() == EMR_RECTANGLE && brush.Style != BS_NULL) out.push_back(brush.Color);
-    return true;
-  });
-  return out;
-}
 
 // A container that streams the components it owns, as a form does.
 class TGridForm : public TComponent {

@@ -13,33 +13,14 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/graphics/code_pages.h"
-#include "platform/graphics/emf_enumerator.h"
-#include "platform/graphics/emf_format.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/dialogs.h"
+#include "tests/autoprint/recorded_pages.h"
 #include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
-
-struct TPageText {
-  QString Text;
-  int X = 0;
-  int Y = 0;
-};
-
-std::vector<TPageText> PageTexts(const TPageInfo& page) {
-  std::vector<TPageText> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    if (r.Type() == EMR_EXTTEXTOUTW) {
-      const TEmrExtTextOut t = TEmrExtTextOut::Read(r.View);
-      out.push_back({t.Text, t.Reference.x, t.Reference.y});
-    }
-    return true;
-  });
-  return out;
-}
 
 class PrintTextTest : public ::testing::Test {
  protected:
