@@ -207,32 +207,31 @@ void TLXPrintText::PrepareReport() {
   ReadFile();  // before BeginDoc, so a file that cannot be read leaves the old pages
   BeginDoc();
   NewPage(false);
-  TCanvas& canvas = *MFCanvas();
-  bool moreBars = true;
+  // Every page has a canvas of its own: it is asked for anew after each page break.
   QString slice;
-  while (moreBars) {
+  while (true) {
     const int P = lxr::PrintableWidth(CurrentPage());
-    moreBars = false;
+    bool moreBars = false;
     bool pageHasLines = false;
     for (const QString& line : FLines) {
       if (ProgressCanceled()) break;
       if (boolNeedPrintHeaderGrid) {
         boolNeedPrintHeaderGrid = false;
         pageHasLines = false;
-        canvas.SetFont(Font());
+        MFCanvas()->SetFont(Font());
       }
       slice = line.mid(GetStartChar(line, P * intCurBar));
-      if (!WordWrap() && P > 0 && canvas.TextWidth(slice) > P) moreBars = true;
+      if (!WordWrap() && P > 0 && MFCanvas()->TextWidth(slice) > P) moreBars = true;
       const unsigned flags = AutoPrintTextFlags(taLeftJustify, WordWrap());
       const TPageInfo& page = *CurrentPage();
       const TRect r{page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight};
       const QString shown = slice.isEmpty() ? QStringLiteral(" ") : slice;
-      int h = LXRDrawText(canvas, shown, r, flags | DT_CALCRECT);
+      int h = LXRDrawText(*MFCanvas(), shown, r, flags | DT_CALCRECT);
       // A line goes to the next page whole rather than being cut at the bottom of this one.
       if (pageHasLines && intCurHeight + h > intMaxPageHeight) {
         NewPage(false);
         boolNeedPrintHeaderGrid = false;
-        canvas.SetFont(Font());
+        MFCanvas()->SetFont(Font());
       }
       pageHasLines = true;
       if (intCurHeight + h <= intMaxPageHeight || !WordWrap()) {
@@ -240,23 +239,26 @@ void TLXPrintText::PrepareReport() {
         continue;
       }
       // A wrapped line taller than a whole page goes on over pages, one of its lines at a time.
-      const TTextLayout layout = LayoutText(shown, r, flags | DT_CALCRECT, *canvas.FontMetrics());
+      const TTextLayout layout =
+          LayoutText(shown, r, flags | DT_CALCRECT, *MFCanvas()->FontMetrics());
       for (const TTextLine& part : layout.Lines) {
-        h = LXRDrawText(canvas, part.Text, r,
+        h = LXRDrawText(*MFCanvas(), part.Text, r,
                         AutoPrintTextFlags(taLeftJustify, false) | DT_CALCRECT);
         if (intCurHeight + h > intMaxPageHeight) {
           NewPage(false);
           boolNeedPrintHeaderGrid = false;
-          canvas.SetFont(Font());
+          MFCanvas()->SetFont(Font());
         }
         const TPageInfo& current = *CurrentPage();
-        LXRDrawText(canvas, part.Text,
+        LXRDrawText(*MFCanvas(), part.Text,
                     {current.OffsetLeft, intCurHeight, current.OffsetLeft + P, intMaxPageHeight},
                     AutoPrintTextFlags(taLeftJustify, false));
         intCurHeight += h;
       }
     }
-    if (moreBars && !ProgressCanceled()) NewPage(true);
+    // A page narrower than nothing (P <= 0) has no further bars to fill.
+    if (!moreBars || ProgressCanceled()) break;
+    NewPage(true);
   }
   EndDoc();
   intCurPage = 0;

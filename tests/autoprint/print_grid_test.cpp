@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autoprint/print_grid_csv.h"
+#include "platform/core/datetime.h"
 #include "platform/core/filer.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/font_metrics.h"
@@ -131,6 +132,8 @@ TEST_F(PrintGridTest, GridsAndPrintersStreamAndPrintTheSameAfterReadingBack) {
   EXPECT_EQ((*listCopy->ListView()->Columns())[0]->Width(), 0);
 
   printer->SetAnimatedStatus(false);
+  // The header prints the time: two runs that straddle a second must still print the same.
+  const TClockOverride clock(QDateTime(QDate(2026, 12, 14), QTime(15, 30, 0)));
   Printer->Prepare();
   printer->Prepare();
   EXPECT_EQ(AllTexts(), TextsOf(*printer->Pages().front()));
