@@ -1,5 +1,7 @@
 #include "platform/ui/string_grid.h"
 
+#include <algorithm>
+
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 
@@ -46,16 +48,17 @@ void TStringGrid::Resize(int cols, int rows) {
 
 void TStringGrid::SetColCount(int v) {
   if (v == FColCount) return;
-  if (v < 1 || v <= FFixedCols)
-    throw EInvalidOperation(QStringLiteral("Fixed column count must be less than column count"));
+  if (v < 1) throw EInvalidOperation(QStringLiteral("A grid needs at least one column"));
   Resize(v, FRowCount);
+  // Fewer columns take fixed ones with them (a stream sets the counts before the fixed ones).
+  FFixedCols = std::min(FFixedCols, v - 1);
 }
 
 void TStringGrid::SetRowCount(int v) {
   if (v == FRowCount) return;
-  if (v < 1 || v <= FFixedRows)
-    throw EInvalidOperation(QStringLiteral("Fixed row count must be less than row count"));
+  if (v < 1) throw EInvalidOperation(QStringLiteral("A grid needs at least one row"));
   Resize(FColCount, v);
+  FFixedRows = std::min(FFixedRows, v - 1);
 }
 
 void TStringGrid::SetFixedCols(int v) {

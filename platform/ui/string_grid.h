@@ -26,8 +26,8 @@ class TStringGrid : public TCustomControl {
   static void DeclareProperties(TPropertyTable& table);
 
   int ColCount() const { return FColCount; }
-  // Cells and widths of the columns that stay are kept; new columns take DefaultColWidth. A
-  // count below 1, or not above FixedCols, raises EInvalidOperation.
+  // Cells and widths of the columns that stay are kept; new columns take DefaultColWidth, and
+  // FixedCols drops below the new count when it must. A count below 1 raises EInvalidOperation.
   void SetColCount(int v);
   int RowCount() const { return FRowCount; }
   void SetRowCount(int v);

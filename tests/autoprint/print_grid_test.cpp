@@ -88,9 +88,23 @@ TEST_F(PrintGridTest, StringGridKeepsCellsWhenResizedAndGuardsItsCounts) {
   EXPECT_EQ(Grid->ColWidths(4), Grid->DefaultColWidth());
   EXPECT_THROW(Grid->SetCells(5, 0, QStringLiteral("x")), EInvalidOperation);
   EXPECT_THROW(Grid->SetFixedCols(5), EInvalidOperation);
-  EXPECT_THROW(Grid->SetColCount(1), EInvalidOperation);  // one fixed column stays
+  EXPECT_THROW(Grid->SetColCount(0), EInvalidOperation);
+  Grid->SetColCount(1);  // the fixed column goes: the grid keeps one that scrolls
+  EXPECT_EQ(Grid->FixedCols(), 0);
+  EXPECT_EQ(Grid->Cells(0, 1), QStringLiteral("r1c0"));
   EXPECT_THROW(Grid->SetRowCount(2000000000), EInvalidOperation);
   EXPECT_EQ(Grid->RowCount(), 2);
+  // A grid of one cell, with nothing fixed, reads back although its counts come first.
+  TStringGrid single(nullptr);
+  single.SetColCount(1);
+  single.SetRowCount(1);
+  single.SetCells(0, 0, QStringLiteral("only"));
+  std::unique_ptr<TComponent> copy(CreateComponentFromText(ComponentToText(&single), nullptr));
+  auto* back = dynamic_cast<TStringGrid*>(copy.get());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->FixedCols(), 0);
+  EXPECT_EQ(back->FixedRows(), 0);
+  EXPECT_EQ(back->Cells(0, 0), QStringLiteral("only"));
 }
 
 TEST_F(PrintGridTest, GridsAndPrintersStreamAndPrintTheSameAfterReadingBack) {
