@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "autoprint/print_grid_csv.h"
@@ -331,6 +332,32 @@ TEST_F(PrintGridTest, WrappedCellsMakeTheRowTaller) {
   ASSERT_GE(nextY, 0);
   const int line = TFontMetrics::Of(*Grid->Font())->Height();
   EXPECT_GE(nextY - firstY, 3 * line);  // the wrapped cell's lines, not one line
+}
+
+TEST_F(PrintGridTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
+  const TClockOverride clock(QDateTime(QDate(2026, 12, 14), QTime(15, 30, 0)));
+  Fill(3, 90, 70);
+  for (int r = 1; r < 90; ++r)
+    Grid->SetCells(1, r,
+                   r % 3 == 0   ? QStringLiteral("two\nlines")
+                   : r % 3 == 1 ? QStringLiteral("a longer text that wraps in its cell")
+                                : QString());
+  auto layout = [&] {
+    Printer->Prepare();
+    std::vector<std::tuple<QString, int, int, int>> out;
+    for (const auto& page : Printer->Pages())
+      for (const TPageText& t : PageTexts(*page))
+        out.emplace_back(t.Text, t.X, t.Y, page->intNumPage);
+    return out;
+  };
+  for (bool wrap : {true, false}) {
+    Printer->SetWordWrap(wrap);
+    Printer->OnDrawText = nullptr;
+    const auto quick = layout();
+    // A drawing handler makes every cell go through the full measure.
+    Printer->OnDrawText = [](TCanvas&, QString&, const TRect&, unsigned&, int&, bool&) {};
+    EXPECT_EQ(quick, layout()) << wrap;
+  }
 }
 
 TEST_F(PrintGridTest, AFreedGridIsForgottenAndReportedMissing) {
