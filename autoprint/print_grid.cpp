@@ -66,22 +66,23 @@ int TLXPrintCustomGrid::GetMaxSize(bool bWidth, int ARow, int StartCol, int EndC
   if (bWidth) return ColumnsWidth(FPosition, FGapHorizontal, PrintableWidth(), StartCol, EndCol);
   TCanvas& canvas = *MFCanvas();
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
-  // Without highlights or a drawing handler a text of one line is exactly one line high, which
-  // the row has anyway: only texts that may take more lines are laid out.
+  // Without highlights or a drawing handler a text of one line in the row's font is exactly one
+  // line high, which the row has anyway: only texts that may take more lines are laid out.
   const bool plain = HighLights()->Count() == 0 && !OnDrawText;
+  const TFont* rowFont = CellFont(0, ARow);
   int result = 0;
   for (int col = 0; col < int(FPosition.size()); ++col) {
     const TColumnInfo& c = *FPosition[col];
     const QString text = GetCellText(col, ARow);
-    if (plain && !c.WordWrap && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    if (plain && !c.WordWrap && CellFont(col, ARow) == rowFont &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
       continue;
     canvas.SetFont(CellFont(col, ARow));
     const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
     const unsigned flags = AutoPrintTextFlags(GetCellAlignment(col, ARow), c.WordWrap);
     result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
   }
-  canvas.SetFont(CellFont(0, ARow));
+  canvas.SetFont(rowFont);
   result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
   return result + 2 * FGapVertical;
 }
