@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "autoprint/print_grid_csv.h"
@@ -344,11 +343,7 @@ TEST_F(PrintGridTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
                                 : QString());
   auto layout = [&] {
     Printer->Prepare();
-    std::vector<std::tuple<QString, int, int, int>> out;
-    for (const auto& page : Printer->Pages())
-      for (const TPageText& t : PageTexts(*page))
-        out.emplace_back(t.Text, t.X, t.Y, page->intNumPage);
-    return out;
+    return TextPlaces(*Printer);
   };
   for (bool wrap : {true, false}) {
     Printer->SetWordWrap(wrap);

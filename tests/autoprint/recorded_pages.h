@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <tuple>
 #include <vector>
 
 #include "engine/print_base.h"
@@ -26,6 +27,16 @@ inline std::vector<TPageText> PageTexts(const TPageInfo& page) {
     }
     return true;
   });
+  return out;
+}
+
+// Every text of every page with its place and page number, to compare two layouts.
+inline std::vector<std::tuple<QString, int, int, int>> TextPlaces(
+    const TLXPrintBaseComponent& printer) {
+  std::vector<std::tuple<QString, int, int, int>> out;
+  for (const auto& page : printer.Pages())
+    for (const TPageText& t : PageTexts(*page))
+      out.emplace_back(t.Text, t.X, t.Y, page->intNumPage);
   return out;
 }
 
