@@ -8,6 +8,11 @@ namespace lxr {
 void InitializeAutoPrint();
 void FinalizeAutoPrint();
 
+// Registers the classes of every table printer (dataset, string grid, list view, text file, and
+// their styles and totals) for streaming; InitializeAutoPrint does it at start-up.
+void RegisterAutoPrintClasses();
+void UnRegisterAutoPrintClasses();
+
 // Runs InitializeAutoPrint for its lifetime.
 class TAutoPrintScope {
  public:

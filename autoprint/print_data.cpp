@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
+#include "autoprint/column_layout.h"
 #include "autoprint/grid_probe.h"
 #include "engine/data_manager.h"
 #include "engine/parsed_expression.h"
@@ -193,17 +193,11 @@ bool TLXPrintData::PrintableField(const TField* Field) const {
 // ---- Columns ----------------------------------------------------------------------------------
 
 std::unique_ptr<TColumnInfo> TLXPrintData::NewColumnInfo() const {
-  auto c = std::make_unique<TColumnInfo>();
-  c->DataFont = std::make_unique<TFont>();
-  c->DataFont->Assign(Font());
-  c->TitleFont = std::make_unique<TFont>();
-  c->TitleFont->Assign(Font());
-  return c;
+  return lxr::NewColumnInfo(Font());
 }
 
 int TLXPrintData::PrintableWidth() const {
-  const TPageInfo* page = CurrentPage();
-  return page ? page->PageWidth() - page->OffsetLeft - page->OffsetRight : 0;
+  return lxr::PrintableWidth(CurrentPage());
 }
 
 void TLXPrintData::FillColumnInfo() {
@@ -247,19 +241,8 @@ void TLXPrintData::FillColumnInfo() {
       }()))
     for (TField* f : fields) FPosition.push_back(FieldColumn(f, widths[f->Index()]));
 
-  const int n = int(FPosition.size());
-  if (n < 2) return;
-  const double coef = GetAutoFitCoef();
-  int x = 0;
-  for (int i = 0; i < n - 1; ++i) {
-    TColumnInfo& c = *FPosition[i];
-    c.Width = int(std::trunc(c.Width * coef));
-    c.Position = FGapHorizontal + x;
-    x += c.Width + 2 * FGapHorizontal;
-  }
-  TColumnInfo& lastColumn = *FPosition[n - 1];
-  lastColumn.Position = FGapHorizontal + x;
-  if (FAutoFit) lastColumn.Width = PrintableWidth() - lastColumn.Position - FGapHorizontal;
+  if (FPosition.size() < 2) return;
+  PlaceColumns(FPosition, FGapHorizontal, GetAutoFitCoef(), FAutoFit, PrintableWidth());
 }
 
 std::unique_ptr<TColumnInfo> TLXPrintData::FieldColumn(TField* f, int width) const {
@@ -333,29 +316,11 @@ void TLXPrintData::FillGridColumns(TDataSet& ds, std::vector<int>& printWidths) 
 }
 
 double TLXPrintData::GetAutoFitCoef() {
-  if (!FAutoFit || FPosition.empty()) return 1.0;
-  const int total = GetMaxSize(true, false, 0, int(FPosition.size()) - 1);
-  return total > 0 ? double(PrintableWidth()) / total : 1.0;
+  return AutoFitCoef(FPosition, FGapHorizontal, PrintableWidth(), FAutoFit);
 }
 
 int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int EndCol) {
-  const int n = int(FPosition.size());
-  if (bWidth) {
-    const int P = PrintableWidth();
-    int fixed = 0;
-    for (int i = 0; i <= EndCol && i < n; ++i)
-      if (FPosition[i]->IsFixed) fixed += FPosition[i]->Width + 2 * FGapHorizontal;
-    int bars = 1;
-    int sum = 0;
-    for (int i = std::max(StartCol, 0); i <= EndCol && i < n; ++i) {
-      sum += FPosition[i]->Width + 2 * FGapHorizontal;
-      if (bars * P < sum) {
-        ++bars;
-        sum += fixed;
-      }
-    }
-    return sum;
-  }
+  if (bWidth) return ColumnsWidth(FPosition, FGapHorizontal, PrintableWidth(), StartCol, EndCol);
   TCanvas& canvas = *MFCanvas();
   canvas.SetFont(Font());
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
@@ -418,17 +383,7 @@ int TLXPrintData::LoadCellPicture(size_t i, const TColumnInfo& c) {
 }
 
 int TLXPrintData::GetMaxColumn(int StartCol, int Width) const {
-  const int n = int(FPosition.size());
-  int sum = 0;
-  for (int i = 0; i < StartCol && i < n; ++i)
-    if (FPosition[i]->IsFixed) sum += FPosition[i]->Width + 2 * FGapHorizontal;
-  int result = StartCol;
-  for (int i = StartCol; i < n; ++i) {
-    sum += FPosition[i]->Width + 2 * FGapHorizontal;
-    if (sum > Width) break;
-    result = i;
-  }
-  return std::max(result, StartCol);
+  return LastColumnOnBar(FPosition, FGapHorizontal, StartCol, Width);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------
@@ -439,39 +394,16 @@ bool TLXPrintData::PrintedOnBar(int index) const {
 
 void TLXPrintData::CellLefts(std::vector<int>& lefts) const {
   const int offset = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
-  const int n = int(FPosition.size());
-  lefts.assign(n, -1);
-  const int startPosition = intStartColumn < n ? FPosition[intStartColumn]->Position : 0;
-  int R = 0;
-  for (int i = 0; i <= intEndColumn && i < n; ++i) {
-    const TColumnInfo& c = *FPosition[i];
-    if (c.IsFixed) {
-      lefts[i] = offset + c.Position;
-      R = c.Position + c.Width + FGapHorizontal;
-    } else if (i >= intStartColumn) {
-      lefts[i] =
-          offset + c.Position + FGapHorizontal - startPosition + (intStartColumn > 0 ? R : 0);
-    }
-  }
+  ColumnLefts(FPosition, FGapHorizontal, offset, intStartColumn, intEndColumn, lefts);
 }
 
 void TLXPrintData::ColumnLines(int Width, int top, int height) {
-  TCanvas& canvas = *MFCanvas();
-  const int offset = CurrentPage()->OffsetLeft;
-  canvas.MoveTo(offset + Width, top);
-  canvas.LineTo(offset + Width, top + height);
-  for (size_t i = 0; i < FLefts.size(); ++i) {
-    if (FLefts[i] < 0) continue;
-    canvas.MoveTo(FLefts[i] - FGapHorizontal, top);
-    canvas.LineTo(FLefts[i] - FGapHorizontal, top + height);
-  }
+  DrawColumnLines(*MFCanvas(), FLefts, FGapHorizontal, CurrentPage()->OffsetLeft, Width, top,
+                  height);
 }
 
 void TLXPrintData::RowLine(int y, int Width) {
-  TCanvas& canvas = *MFCanvas();
-  const int offset = CurrentPage()->OffsetLeft;
-  canvas.MoveTo(offset, y);
-  canvas.LineTo(offset + Width, y);
+  DrawRowLine(*MFCanvas(), CurrentPage()->OffsetLeft, y, Width);
 }
 
 int TLXPrintData::PrintHeaderGrid(int Width) {
@@ -637,27 +569,6 @@ void TLXPrintData::PrepareReport() {
   EndDoc();
   intCurPage = 0;
   intCurBar = 0;
-}
-
-namespace {
-
-std::span<const TClass* const> AutoPrintClasses() {
-  static const TClass* const classes[] = {
-      &TLXRStyle::StaticClass(), &TLXRACalculation::StaticClass(),
-      &TLXRACalculations::StaticClass(), &TLXPrintData::StaticClass()};
-  return classes;
-}
-
-}  // namespace
-
-void RegisterAutoPrintClasses() {
-  for (const TClass* c : AutoPrintClasses())
-    if (!IsClassRegistered(*c)) RegisterClass(*c);
-}
-
-void UnRegisterAutoPrintClasses() {
-  for (const TClass* c : AutoPrintClasses())
-    if (IsClassRegistered(*c)) UnRegisterClass(*c);
 }
 
 }  // namespace lxr

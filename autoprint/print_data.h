@@ -181,8 +181,4 @@ class TLXPrintData : public TLXAutoPrint {
   bool FDataEnded = false;  // the last record to print has been printed
 };
 
-// Registers the auto-print classes for streaming (InitializeAutoPrint does it at start-up).
-void RegisterAutoPrintClasses();
-void UnRegisterAutoPrintClasses();
-
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include "engine/startup.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
+#include "platform/ui/list_view.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char* argv[] = {arg0, nullptr};
   static QCoreApplication app(argc, argv);
   static lxr::TEngineScope engine;
-  static const bool registered = (lxr::RegisterClass(TFuzzTarget::StaticClass()), true);
+  // The string grid and the list view read their cells, widths and items from streams too.
+  static const bool registered =
+      (lxr::RegisterClass(TFuzzTarget::StaticClass()), lxr::RegisterCellGridClasses(), true);
   (void)registered;
   const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
   try {

@@ -17,6 +17,11 @@ foreach(source ${lxr_fuzz_sources})
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" LABELS fuzz)
 endforeach()
 
+# The readers of the table printers live in their own library.
+foreach(corpus text_file csv_grid)
+  target_link_libraries(replay_${corpus} PRIVATE lxr_autoprint)
+endforeach()
+
 # A corpus folder left empty fails its replay instead of passing with nothing tried.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)
 add_test(NAME FuzzReplay.EmptyCorpusFails

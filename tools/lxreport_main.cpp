@@ -8,6 +8,8 @@
 //                  [--totals COL=KIND,...] [--group COL]
 //                   prints the rows of a query as a table, with totals and group totals, into
 //                   a file or the preview window
+//   lxreport table --text FILE|--csv FILE -o OUT.ext|--preview [--title T] [--oem]
+//                   prints a text file, or a CSV file as a table
 //   lxreport print TEMPLATE.lxr ... [--printer NAME] [--copies N]
 //                   prints a report (the built-in virtual printer writes a PDF)
 //   lxreport preview TEMPLATE.lxr ...
@@ -225,6 +227,8 @@ const char kUsage[] =
     "                       [--separate]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
     "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+    "                      [--screenshot OUT.png]\n"
+    "       lxreport table --text FILE|--csv FILE [-o OUT.ext | --preview] [--title T] [--oem]\n"
     "                      [--screenshot OUT.png]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"

@@ -9,7 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "tools/export_command.h"
-#include "tools/print_command.h"
+#include "tools/table_command_files.h"
 
 namespace lxr::tool {
 
@@ -18,12 +18,10 @@ namespace {
 struct TTableOptions {
   QString Database;
   QString Sql;
-  QString Output;
+  TTableOutput Output;
   QString Title;
   std::vector<std::pair<QString, TCalcType>> Totals;
   QString Group;
-  bool Preview = false;  // the preview window instead of a file
-  QString Screenshot;    // preview: a picture of the window instead of showing it
 };
 
 TCalcType TotalKind(const QString& text) {
@@ -57,16 +55,12 @@ TTableOptions ParseTableOptions(const QStringList& args) {
       if (i + 1 >= args.size()) throw TUsageError{QStringLiteral("%1 needs a value").arg(a)};
       return args[++i];
     };
-    if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-      o.Output = value();
+    if (TakeTableOutputOption(a, value, o.Output)) {
+      continue;
     } else if (a == QLatin1String("--db")) {
       o.Database = value();
     } else if (a == QLatin1String("--sql")) {
       o.Sql = value();
-    } else if (a == QLatin1String("--preview")) {
-      o.Preview = true;
-    } else if (a == QLatin1String("--screenshot")) {
-      o.Screenshot = value();
     } else if (a == QLatin1String("--title")) {
       o.Title = value();
     } else if (a == QLatin1String("--group")) {
@@ -84,11 +78,7 @@ TTableOptions ParseTableOptions(const QStringList& args) {
   }
   if (o.Database.isEmpty()) throw TUsageError{QStringLiteral("no database given (--db DATABASE)")};
   if (o.Sql.isEmpty()) throw TUsageError{QStringLiteral("no query given (--sql \"SELECT ...\")")};
-  if (o.Preview && !o.Output.isEmpty())
-    throw TUsageError{QStringLiteral("--preview shows the table; -o writes it: give one of them")};
-  o.Preview = o.Output.isEmpty();
-  if (!o.Preview && !o.Screenshot.isEmpty())
-    throw TUsageError{QStringLiteral("--screenshot pictures the preview, which -o does not open")};
+  SettleTableOutput(o.Output);
   return o;
 }
 
@@ -106,9 +96,9 @@ int ColumnIndex(const TLXPrintData& printer, const TDataSet& data, const QString
 }  // namespace
 
 int TableCommand(const QStringList& args) {
+  if (TableFromFile(args)) return TableFileCommand(args);
   const TTableOptions o = ParseTableOptions(args);
-  // An unknown format fails before any work.
-  const TClass* filter = o.Preview ? nullptr : ExportFilterFor(o.Output);
+  const TClass* filter = TableOutputFilter(o.Output);
 
   TComponent owner(nullptr);
   auto* connection = new TSQLConnection(&owner);
@@ -166,17 +156,7 @@ int TableCommand(const QStringList& args) {
     if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
   }
   printer->Prepare();
-  if (o.Preview) {
-    ShowPreview(*printer, o.Screenshot);
-    return 0;
-  }
-
-  TStringList pages;
-  GetValidPages(QStringLiteral("1-%1").arg(printer->NumPages()), &pages);
-  if (filter)
-    printer->ExportTo(o.Output, false, &pages, filter);
-  else
-    printer->SavePreparedPages(o.Output, false, &pages);
+  DeliverTablePages(*printer, o.Output, filter);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/list_view.h"
 
 namespace lxr {
 
@@ -19,6 +20,7 @@ void InitializePlatform() {
   LoadFormatSettingsFromLocale();
   RegisterDataClasses();
   RegisterGridClasses();
+  RegisterCellGridClasses();
   // Picture formats in a fixed order: the raster formats, then the metafiles.
   RegisterStandardGraphicFormats();
   RegisterMetafileFormats();

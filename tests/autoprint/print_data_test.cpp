@@ -9,51 +9,18 @@
 #include <tuple>
 #include <vector>
 
+#include "autoprint/auto_print_startup.h"
 #include "platform/core/datetime.h"
 #include "platform/core/filer.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/autoprint/recorded_pages.h"
 #include "tests/engine/control_fixture.h"
 
 namespace lxr::test {
 namespace {
-
-struct TPageText {
-  QString Text;
-  int X = 0;
-  int Y = 0;
-};
-
-std::vector<TPageText> PageTexts(const TPageInfo& page) {
-  std::vector<TPageText> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
-    if (r.Type() == EMR_EXTTEXTOUTW) {
-      const TEmrExtTextOut t = TEmrExtTextOut::Read(r.View);
-      out.push_back({t.Text, t.Reference.x, t.Reference.y});
-    }
-    return true;
-  });
-  return out;
-}
-
-// Colours of the filled rectangles of a page.
-std::vector<TColor> Fills(const TPageInfo& page) {
-  std::vector<TColor> out;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator& e) {
-    const TLogBrush& brush = e.State().Brush.Brush;
-    if (r.Type() == EMR_RECTANGLE && brush.Style != BS_NULL) out.push_back(brush.Color);
-    return true;
-  });
-  return out;
-}
-
-QStringList TextsOf(const TPageInfo& page) {
-  QStringList out;
-  for (const TPageText& t : PageTexts(page)) out << t.Text;
-  return out;
-}
 
 class PrintDataTest : public ::testing::Test {
  protected:

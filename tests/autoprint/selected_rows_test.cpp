@@ -2,6 +2,7 @@
 // the selection, with its totals.
 #include <gtest/gtest.h>
 
+#include "autoprint/auto_print_startup.h"
 #include "autoprint/grid_probe.h"
 #include "autoprint/print_data.h"
 #include "page_texts.h"

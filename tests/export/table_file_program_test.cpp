@@ -1,0 +1,118 @@
+// `lxreport table --text` and `--csv`: a text file and a CSV file printed without a template and
+// exported through the registry, read back from the files written.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+class TableFileProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = Dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  static TRun Table(const QStringList& args) {
+    return Lxreport(QStringList{QStringLiteral("table")} + args);
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(TableFileProgram, TextFilePrintsEveryLineIntoThePdf) {
+  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  QByteArray text;
+  for (int i = 1; i <= 120; ++i)
+    text += "row " + QByteArray::number(i) + " Smith & Sons\tdue " + QByteArray::number(i * 3) +
+            (i % 2 ? "\r\n" : "\n");
+  text += "the end";
+  const QString out = Dir.filePath(QStringLiteral("text.pdf"));
+  const TRun run = Table({"--text", Write("in.txt", text), "-o", out, "--title", "Ledger 50%"});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString raw =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+  // The tab became blanks up to its stop; the reader gives blanks as it sees fit.
+  const QString pdf = raw.simplified();
+  qsizetype from = 0;
+  for (int i = 1; i <= 120; ++i) {
+    const QString line = QStringLiteral("row %1 Smith & Sons due %2").arg(i).arg(i * 3);
+    const qsizetype at = pdf.indexOf(line, from);
+    ASSERT_GE(at, 0) << line.toStdString();
+    from = at;
+  }
+  EXPECT_GT(pdf.indexOf(QStringLiteral("the end"), from), from);
+  // The title heads every page.
+  EXPECT_EQ(raw.count(QStringLiteral("Ledger 50%")), raw.count(QLatin1Char('\f')));
+  EXPECT_GT(raw.count(QLatin1Char('\f')), 1);
+}
+
+TEST_F(TableFileProgram, CsvFilePrintsAsATableWithItsTitleRow) {
+  QByteArray csv = "Name;Amount;Note\r\n";
+  for (int i = 1; i <= 200; ++i)
+    csv += "item" + QByteArray::number(i) + ";" + QByteArray::number(i * 5) + ";\"a; b \"\"" +
+           QByteArray::number(i) + "\"\"\"\r\n";
+  const QString out = Dir.filePath(QStringLiteral("table.csv"));
+  const TRun run = Table({"--csv", Write("in.csv", csv), "-o", out});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  int rows = 0, titles = 0;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
+    titles += line.contains(QStringLiteral("Name;Amount;Note"));
+    const int n = rows + 1;
+    if (line.contains(QStringLiteral("item%1;%2;\"a; b \"\"%1\"\"\"").arg(n).arg(n * 5))) ++rows;
+  }
+  EXPECT_EQ(rows, 200);
+  EXPECT_GT(titles, 1);  // the title row repeats on every page
+}
+
+TEST_F(TableFileProgram, WithoutAnOutputFileThePreviewShowsTheFile) {
+  const QString shot = Dir.filePath(QStringLiteral("shot.png"));
+  const TRun run = Table({"--csv", Write("in.csv", "Name,Amount\nitem,5\n"), "--screenshot", shot});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += image.pixelColor(x, y).lightness() < 80;
+  EXPECT_GT(dark, 20);  // the page's title row and the one row of the table
+}
+
+TEST_F(TableFileProgram, FilesThatCannotBeReadAndBadCommandLinesAreRefused) {
+  const QString out = Dir.filePath(QStringLiteral("x.pdf"));
+  const QString missing = Dir.filePath(QStringLiteral("missing.txt"));
+  const QString text = Write("a.txt", "a\n");
+  struct Case {
+    QStringList Args;
+    QString Says;
+    int Status;
+  } cases[] = {
+      {{"--text", missing, "-o", out}, missing, 1},
+      {{"--csv", Dir.path(), "-o", out}, Dir.path(), 1},
+      {{"--csv", Write("empty.csv", ""), "-o", out}, "holds no records", 1},
+      {{"--text", text, "--csv", text, "-o", out}, "one file at a time", 2},
+      {{"--text", text, "--preview", "-o", out}, "give one of them", 2},
+      {{"--csv", text, "--oem", "-o", out}, "--oem is for text files", 2},
+      {{"--text", text, "-o", Dir.filePath("x.nope")}, "No export format", 1},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Table(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Says.toStdString();
+    EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace lxr::test
