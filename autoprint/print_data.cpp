@@ -45,10 +45,13 @@ bool IsNumberType(TFieldType t) {
   }
 }
 
-// The height of a picture drawn `width` wide at its own proportions.
-int PictureHeight(int width, const TPicture& picture) {
-  if (picture.Empty() || picture.Width() <= 0) return 0;
-  return int(qint64(width) * picture.Height() / picture.Width());
+// The size of a picture drawn `width` wide at its own proportions, or narrower when it would be
+// taller than `room`.
+TSize PictureSize(int width, const TPicture& picture, int room) {
+  if (picture.Empty() || picture.Width() <= 0) return {0, 0};
+  const qint64 height = qint64(width) * picture.Height() / picture.Width();
+  if (height <= room) return {width, int(height)};
+  return {int(qint64(width) * room / height), room};
 }
 
 }  // namespace
@@ -367,6 +370,11 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
   return result + 2 * FGapVertical;
 }
 
+bool TLXPrintData::RowHasPicture() const {
+  return std::any_of(FRowPictures.begin(), FRowPictures.end(),
+                     [](const std::unique_ptr<TPicture>& p) { return p && !p->Empty(); });
+}
+
 int TLXPrintData::LoadCellPicture(size_t i, const TColumnInfo& c) {
   if (!FRowPictures[i]) FRowPictures[i] = std::make_unique<TPicture>();
   TPicture& picture = *FRowPictures[i];
@@ -379,7 +387,7 @@ int TLXPrintData::LoadCellPicture(size_t i, const TColumnInfo& c) {
     // Bytes that are no picture leave the cell empty rather than stopping the table.
     picture.SetGraphic(nullptr);
   }
-  return PictureHeight(c.Width, picture);
+  return PictureSize(c.Width, picture, FPictureRoom).cy;
 }
 
 int TLXPrintData::GetMaxColumn(int StartCol, int Width) const {
@@ -452,9 +460,10 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
                   intCurHeight + Height - FGapVertical};
     if (c.Field && c.Field->DataType() == ftGraphic) {
       // Drawn the column's width wide at its own proportions, as the row was measured.
-      if (const TPicture* picture = FRowPictures[i].get(); picture && !picture->Empty())
-        canvas.StretchDraw({r.Left, r.Top, r.Right, r.Top + PictureHeight(c.Width, *picture)},
-                           picture->Graphic());
+      if (const TPicture* picture = FRowPictures[i].get(); picture && !picture->Empty()) {
+        const TSize size = PictureSize(c.Width, *picture, FPictureRoom);
+        canvas.StretchDraw({r.Left, r.Top, r.Left + size.cx, r.Top + size.cy}, picture->Graphic());
+      }
       continue;
     }
     if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
@@ -537,9 +546,18 @@ void TLXPrintData::PrepareReport() {
       else
         intCurHeight += 1;
       UpdateGroupValue(&ds, true);
-      const int h = GetMaxSize(false, true, intStartColumn, intEndColumn);
-      if (intCurHeight + h >= intMaxPageHeight) PageBreak();
+      int h = GetMaxSize(false, true, intStartColumn, intEndColumn);
+      if (intCurHeight + h >= intMaxPageHeight) {
+        PageBreak();
+        // A picture taller than a page's room is drawn smaller, within the room, never over
+        // the footer.
+        if (intCurHeight + h >= intMaxPageHeight && RowHasPicture()) {
+          FPictureRoom = std::max(1, intMaxPageHeight - intCurHeight - 2 * FGapVertical - 1);
+          h = GetMaxSize(false, true, intStartColumn, intEndColumn);
+        }
+      }
       PrintRecord(intMaxPageWidth, h);
+      FPictureRoom = INT_MAX;
       if (selectedOnly) {
         FDataEnded = selected >= GetSelectedCount();
         if (!FDataEnded) GotoSelected(ds, selected);

@@ -5,6 +5,7 @@
 // at the end, and bars side by side when the table is wider than the page.
 
 #include <QString>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -148,6 +149,7 @@ class TLXPrintData : public TLXAutoPrint {
   // Loads the picture of a graphic field into the row's picture of column i; the height it
   // takes drawn c.Width wide (0 for none or a picture that cannot be read).
   int LoadCellPicture(size_t i, const TColumnInfo& c);
+  bool RowHasPicture() const;
   // The grid's selected-row list, for a column grid that publishes one.
   const TBookmarkList* GridSelectedRows() const;
   // Moves the dataset to the Index-th selected row.
@@ -177,8 +179,9 @@ class TLXPrintData : public TLXAutoPrint {
   std::vector<QString> FRowTexts;  // the texts of the row being printed
   // The pictures of the row being printed (graphic fields), loaded once per row.
   std::vector<std::unique_ptr<TPicture>> FRowPictures;
-  bool FAtEnd = false;      // the totals being printed are the last ones
-  bool FDataEnded = false;  // the last record to print has been printed
+  int FPictureRoom = INT_MAX;  // the tallest a picture may be drawn in the row being printed
+  bool FAtEnd = false;         // the totals being printed are the last ones
+  bool FDataEnded = false;     // the last record to print has been printed
 };
 
 }  // namespace lxr

@@ -446,6 +446,41 @@ TEST_F(PrintDataTest, PicturesFillTheirColumnsWidthAtTheirProportions) {
   EXPECT_EQ(PictureRects(*Printer->Pages()[0]->Data()).size(), 2u);
 }
 
+TEST_F(PrintDataTest, APictureTallerThanAPageIsDrawnWithinThePageRoom) {
+  auto* photos = new TMemDataSet(Owner.get());
+  photos->AddField(QStringLiteral("Name"), ftString, 8);
+  photos->AddField(QStringLiteral("Photo"), ftGraphic);
+  photos->AppendRow({QStringLiteral("first"), TField::BytesValue(Png(10, 10))});
+  photos->AppendRow({QStringLiteral("giant"), TField::BytesValue(Png(10, 2000))});
+  photos->AppendRow({QStringLiteral("after"), TField::BytesValue(Png(10, 10))});
+  photos->Open();
+  Printer->SetDataSet(photos);
+  Printer->Footer()->Clear();
+  Printer->Footer()->Add(QStringLiteral("%A%LPage footer"));
+  Printer->Prepare();
+  ASSERT_GE(Printer->NumPages(), 2);
+  const TColumnInfo& column = *Printer->Columns()[1];
+  // The giant goes to a page of its own, as tall as the room there allows, at its proportions.
+  const TPageInfo& page = *Printer->Pages()[1];
+  const std::vector<TEmfRectL> rects = PictureRects(*page.Data());
+  ASSERT_FALSE(rects.empty());
+  const TEmfRectL giant = rects[0];
+  EXPECT_LE(giant.bottom, page.PageHeight() - page.OffsetBottom);
+  EXPECT_LT(giant.right - giant.left, column.Width);
+  EXPECT_NEAR(giant.right - giant.left, (giant.bottom - giant.top) / 200.0, 1);
+  int footer = -1;
+  for (const TPageText& t : PageTexts(page))
+    if (t.Text == QStringLiteral("Page footer")) footer = t.Y;
+  EXPECT_GE(footer, giant.bottom);
+  // The next picture is drawn at its full size again.
+  bool afterFull = false;
+  for (const auto& p : Printer->Pages())
+    for (const TEmfRectL& r : PictureRects(*p->Data()))
+      afterFull |=
+          r.right - r.left == column.Width && r.bottom - r.top == column.Width && &*p != &page;
+  EXPECT_TRUE(afterFull);
+}
+
 // ---- Streaming --------------------------------------------------------------------------------
 
 TEST_F(PrintDataTest, TotalsWrittenToAStreamAndReadBackPrintTheSamePages) {
