@@ -278,6 +278,13 @@ void TMetafile::SetRecords(const TEmfRecordingInfo& info, const QByteArray& reco
   Adopt(std::move(bytes), checked);
 }
 
+qsizetype TMetafile::RecordedHeaderSize(const QString& createdBy, const QString& description) {
+  TEmfRecordingInfo info;
+  info.CreatedBy = createdBy;
+  info.Description = description;
+  return HeaderFor(info, 0, 0, 1, {}, QString()).size();
+}
+
 void TMetafile::SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer,
                                    qsizetype start, quint32 handles) {
   EmfAppendEof(buffer);

@@ -94,6 +94,9 @@ class TMetafile : public TGraphic {
   // before them are room for the header, and are taken, not copied and validated.
   void SetRecordedRecords(const TEmfRecordingInfo& info, QByteArray buffer, qsizetype start,
                           quint32 handles);
+  // The bytes of the header SetRecordedRecords writes for these texts: a recorder that keeps
+  // exactly this room before its records has them taken without a byte moved.
+  static qsizetype RecordedHeaderSize(const QString& createdBy, const QString& description);
 
   std::function<void(TObject*)> OnChange;
 

@@ -73,10 +73,9 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, const QString& createdBy,
     : FMetafile(metafile), FCreatedBy(createdBy), FDescription(description) {
   FHandles.push_back(true);  // index 0 is the metafile itself
   if (FMetafile) {
-    // The header record: its fixed part and the two texts with their three zeros.
-    // The records stay four-byte aligned within the buffer, as within the metafile.
-    FRecordsStart = kEmfHeaderExt2Size + 2 * (createdBy.size() + description.size() + 3) + 4;
-    FRecordsStart = (FRecordsStart + 3) & ~qsizetype(3);
+    // Room for the header exactly: finishing writes it in front of the records without moving
+    // them, and a page that kept too much room shrinks where it lies.
+    FRecordsStart = TMetafile::RecordedHeaderSize(createdBy, description);
     // An eighth more than expected: a page a little larger than the last one still fits.
     FRecords.reserve(FRecordsStart + std::max<qsizetype>(16384, ExpectedSize + ExpectedSize / 8));
     FRecords.resize(FRecordsStart);

@@ -27,6 +27,10 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
     p.setProgram(QStringLiteral("xvfb-run"));
     p.setArguments(QStringList{"-a", "-s", "-screen 0 1280x1400x24", LXR_TOOL_PATH} + args);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The window system's session bus library keeps a buffer to the end, which the leak checker
+    // of a sanitizer build would report as ours.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR "/lsan-window-system.supp"));
   } else {
     p.setProgram(QStringLiteral(LXR_TOOL_PATH));
     p.setArguments(args);
