@@ -5,8 +5,10 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -463,7 +465,8 @@ int TFontMetrics::CharWidth(char32_t c) const {
 }
 
 int TFontMetrics::TextWidth(QStringView text) const {
-  int width = 0;
+  // Wide, and saturating: a long text in a huge font is wider than an int holds.
+  qint64 width = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t c = text[i].unicode();
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -472,7 +475,7 @@ int TFontMetrics::TextWidth(QStringView text) const {
     }
     width += CharWidth(c);
   }
-  return width;
+  return int(std::min<qint64>(width, std::numeric_limits<int>::max()));
 }
 
 int TFontMetrics::TextWidth(const QString& text) const {

@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,13 @@ TEST(FontMetrics, TextWidthIsTheSumOfAdvances) {
   QString emoji = QString::fromUcs4(U"\U0001F600");
   EXPECT_EQ(m->TextWidth(emoji), m->CharWidth(U'\U0001F600'));
   EXPECT_EQ(m->CharWidth(U'\U0001F600'), m->Scale(m->File().GlyphAdvance(0)));
+}
+
+TEST(FontMetrics, TheWidthOfALongTextInAHugeFontSaturates) {
+  // Such fonts come from damaged pictures: the width is as wide as an int holds, never wraps.
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -1000000000, {});
+  ASSERT_GT(m->CharWidth(U'W'), 100000000);
+  EXPECT_EQ(m->TextWidth(QString(64, QLatin1Char('W'))), std::numeric_limits<int>::max());
 }
 
 TEST(FontMetrics, FollowsTheFontAndIsCached) {
