@@ -71,12 +71,6 @@ const std::array<TColor, 16>& PaletteColors() {
   return colors;
 }
 
-QString ColorHintText(TColor Color) {
-  QString name = ColorToString(Color);
-  // Only a name loses its prefix; a colour without one keeps its whole "$00BBGGRR" form.
-  return name.startsWith(QLatin1String("cl")) ? name.mid(2) : name;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TLXCustomColorBtn
 

@@ -14,10 +14,6 @@ namespace lxr {
 // The colours a palette offers, the first 16 in the palette window's row order.
 const std::array<TColor, 16>& PaletteColors();
 
-// The name of a colour without its "cl" prefix ("White"), or its hexadecimal form when it has
-// no name; the buttons show it as their hint.
-QString ColorHintText(TColor Color);
-
 // A flat button showing a colour; the base of the swatches and of the split button.
 class TLXCustomColorBtn : public QWidget {
  public:

@@ -21,6 +21,12 @@ void DrawFrame(QPainter& Painter, const QRect& Rect, TColor TopLeft, TColor Bott
 
 }  // namespace
 
+QString ColorHintText(TColor Color) {
+  QString name = ColorToString(Color);
+  // Only a name loses its prefix; a colour without one keeps its whole "$00BBGGRR" form.
+  return name.startsWith(QLatin1String("cl")) ? name.mid(2) : name;
+}
+
 void DrawEdge(QPainter& Painter, const QRect& Rect, TEdgeStyle Style) {
   if (Style == TEdgeStyle::Raised)
     DrawFrame(Painter, Rect, clBtnHighlight, clBtnShadow);

@@ -2,6 +2,7 @@
 // What the designer's small controls share: their notification type and the classic 3D edges
 // they draw round buttons and swatches.
 #include <QRect>
+#include <QString>
 #include <functional>
 
 #include "platform/graphics/color.h"
@@ -13,6 +14,10 @@ namespace lxr {
 
 // An event of a control, told which control fired it.
 using TControlNotifyEvent = std::function<void(QWidget* Sender)>;
+
+// The name of a colour without its "cl" prefix ("White"), or its hexadecimal form when it has
+// no name: the hint of the colour buttons and the item text of the colour combo.
+QString ColorHintText(TColor Color);
 
 // One-pixel edges: raised (light top and left, shadow bottom and right) or sunken (the reverse).
 enum class TEdgeStyle { Raised, Sunken };
