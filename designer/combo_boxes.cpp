@@ -126,6 +126,10 @@ void TLXOwnerDrawCombo::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TLXOwnerDrawCombo::DoChange() {
+  if (OnChange) OnChange(this);
+}
+
 void TLXOwnerDrawCombo::FontChanged() {
   SetItemHeight(std::max(GetFontTextHeight(font()), 9));
 }
@@ -252,10 +256,6 @@ void TLXColorsCombo::SetColorValue(TColor Value) {
   } else {
     setCurrentIndex(previous);
   }
-}
-
-void TLXColorsCombo::DoChange() {
-  if (OnChange) OnChange(this);
 }
 
 void TLXColorsCombo::RunColorDialog() {
@@ -513,10 +513,6 @@ void TLXBrushPenStyleCombo::SetShowNames(bool Value) {
   if (Value == FShowNames) return;
   FShowNames = Value;
   update();
-}
-
-void TLXBrushPenStyleCombo::DoChange() {
-  if (OnChange) OnChange(this);
 }
 
 void TLXBrushPenStyleCombo::Click() {

@@ -34,10 +34,13 @@ class TLXOwnerDrawCombo : public QComboBox {
 
   // The base's click: the user chose an item.
   TControlNotifyEvent OnClick;
+  // The value the combo stands for changed.
+  TControlNotifyEvent OnChange;
 
  protected:
   // The user chose an item from the list.
   virtual void Click();
+  virtual void DoChange();
   // The font changed: item height from the font's text height, at least 9.
   virtual void FontChanged();
   void paintEvent(QPaintEvent* event) override;
@@ -85,11 +88,8 @@ class TLXColorsCombo : public TLXOwnerDrawCombo {
 
   void DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected) override;
 
-  TControlNotifyEvent OnChange;
-
  protected:
   void BuildList();
-  virtual void DoChange();
   void Click() override;
   // Asks for the custom colour, starting at the current value.
   void RunColorDialog();
@@ -161,11 +161,9 @@ class TLXFontNamesCombo : public TLXOwnerDrawCombo {
 
   void DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected) override;
 
-  TControlNotifyEvent OnChange;
-
  protected:
   void BuildList();
-  virtual void DoChange();
+  void DoChange() override;
   void Click() override;
   void FontChanged() override;
 
@@ -199,11 +197,8 @@ class TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
 
   void DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected) override;
 
-  TControlNotifyEvent OnChange;
-
  protected:
   void BuildList();
-  virtual void DoChange();
   void Click() override;
 
  private:

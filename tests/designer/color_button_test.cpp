@@ -196,6 +196,42 @@ TEST(ColorButton, SettingTheSameColourFiresNoChange) {
   EXPECT_EQ(button.toolTip(), "$00030201");
 }
 
+TEST(ColorButton, FlatButtonShowsItsEdgeOnlyWhileHoveredOrPressed) {
+  TLXCustomColorBtn button;
+  int enters = 0, leaves = 0;
+  button.OnMouseEnter = [&](QWidget*) { ++enters; };
+  button.OnMouseLeave = [&](QWidget*) { ++leaves; };
+  QImage plain = button.grab().toImage();
+  EXPECT_NE(plain.pixel(0, 0), Rgb(clBtnHighlight));
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(&button, &enter);
+  EXPECT_TRUE(button.MouseInControl());
+  QImage raised = button.grab().toImage();
+  EXPECT_EQ(raised.pixel(0, 0), Rgb(clBtnHighlight));
+  EXPECT_EQ(raised.pixel(17, 17), Rgb(clBtnShadow));
+
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+  QImage sunken = button.grab().toImage();
+  EXPECT_EQ(sunken.pixel(0, 0), Rgb(clBtnShadow));
+  EXPECT_EQ(sunken.pixel(17, 17), Rgb(clBtnHighlight));
+  // Leaving while the button is held keeps the hover until the release.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&button, &leave);
+  EXPECT_TRUE(button.MouseInControl());
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_FALSE(button.MouseInControl());
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(leaves, 1);
+
+  // A raised button always shows its frame, pressed in while down.
+  button.SetFlat(false);
+  EXPECT_EQ(button.grab().toImage().pixel(0, 0), Rgb(clBtnHighlight));
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(button.grab().toImage().pixel(0, 0), Rgb(cl3DDkShadow));
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
 TEST(ColorButton, DisabledButtonIgnoresPresses) {
   TColorButton button;
   int clicks = 0;

@@ -199,6 +199,16 @@ TEST_F(ColorsComboTest, ItemsDrawASwatchOfTheirColour) {
   EXPECT_TRUE(blue);
 }
 
+TEST_F(ColorsComboTest, ItemHeightFollowsTheFont) {
+  QFont font = combo.font();
+  font.setPixelSize(30);
+  combo.setFont(font);
+  EXPECT_EQ(combo.ItemHeight(), QFontMetrics(font).height() + 1);
+  font.setPixelSize(2);
+  combo.setFont(font);
+  EXPECT_EQ(combo.ItemHeight(), std::max(QFontMetrics(font).height() + 1, 9));
+}
+
 TEST_F(ColorsComboTest, FaceShowsTheChosenColour) {
   combo.resize(150, 24);
   combo.SetColorValue(clLime);
