@@ -9,7 +9,7 @@ install(TARGETS lxreport EXPORT LXReportTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lxreport_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(layer platform engine export autoprint)
+foreach(layer platform engine export autoprint designer)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lxreport/${layer}
     FILES_MATCHING PATTERN "*.h")

@@ -1,10 +1,13 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QVector>
+
+#include "platform/graphics/qt_canvas.h"
 
 namespace lxr {
 
@@ -221,6 +224,31 @@ TCursor ScreenCursor() {
 
 int ScreenCursorDepth() {
   return Waits().size();
+}
+
+// --- Colour dialog ----------------------------------------------------------------------
+
+namespace {
+
+TColorDialogHandler& ColorHandler() {
+  static TColorDialogHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+bool ShowColorDialog(QWidget* Parent, TColor* Color) {
+  if (ColorHandler()) return ColorHandler()(Parent, Color);
+  QColor chosen = QColorDialog::getColor(ToQColor(*Color), Parent);
+  if (!chosen.isValid()) return false;
+  *Color = RGBColor(chosen.red(), chosen.green(), chosen.blue());
+  return true;
+}
+
+TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler NewHandler) {
+  TColorDialogHandler previous = std::move(ColorHandler());
+  ColorHandler() = std::move(NewHandler);
+  return previous;
 }
 
 // --- Application help ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/graphics/color.h"
 #include "platform/ui/cursors.h"
 
 class QWidget;
@@ -103,6 +104,15 @@ using TPrinterSetupHandler = std::function<bool(QWidget* Parent)>;
 
 bool ShowPrinterSetupDialog(QWidget* Parent);
 TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
+
+// --- Colour dialog ----------------------------------------------------------------------
+
+// Lets the user choose a colour, starting at *Color; answers true and the choice (a plain RGB
+// colour) in *Color when confirmed, false and *Color unchanged otherwise.
+using TColorDialogHandler = std::function<bool(QWidget* Parent, TColor* Color)>;
+
+bool ShowColorDialog(QWidget* Parent, TColor* Color);
+TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler Handler);
 
 // --- Application help ---------------------------------------------------------------------
 
