@@ -24,6 +24,8 @@ namespace {
 
 class PrintDataTest : public ::testing::Test {
  protected:
+  // The header prints the time: tests comparing two runs must not see a second pass between.
+  const TClockOverride Clock{QDateTime(QDate(2026, 12, 14), QTime(14, 32, 9))};
   void SetUp() override {
     RegisterAutoPrintClasses();
     Owner = std::make_unique<TComponent>(nullptr);
@@ -281,8 +283,6 @@ TEST_F(PrintDataTest, BlankIfZeroBlanksNumbersButNotTexts) {
 }
 
 TEST_F(PrintDataTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
-  // The header prints the time: runs that straddle a second must still print the same.
-  const TClockOverride clock(QDateTime(QDate(2026, 12, 14), QTime(14, 32, 9)));
   auto* notes = new TMemDataSet(Owner.get());
   notes->AddField(QStringLiteral("Name"), ftString, 6);
   notes->AddField(QStringLiteral("Note"), ftMemo);
