@@ -3,12 +3,11 @@
 #include "autoprint/print_grid.h"
 #include "autoprint/print_grid_csv.h"
 #include "autoprint/print_text.h"
-#include "engine/utils.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/ui/string_grid.h"
 #include "tools/export_command.h"
-#include "tools/print_command.h"
+#include "tools/table_command.h"
 
 namespace lxr::tool {
 
@@ -57,45 +56,6 @@ QString TitleLine(const QString& macros, QString title) {
 }
 
 }  // namespace
-
-bool TakeTableOutputOption(const QString& Arg, const std::function<QString()>& Value,
-                           TTableOutput& Output) {
-  if (Arg == QLatin1String("-o") || Arg == QLatin1String("--output"))
-    Output.File = Value();
-  else if (Arg == QLatin1String("--preview"))
-    Output.Preview = true;
-  else if (Arg == QLatin1String("--screenshot"))
-    Output.Screenshot = Value();
-  else
-    return false;
-  return true;
-}
-
-void SettleTableOutput(TTableOutput& Output) {
-  if (Output.Preview && !Output.File.isEmpty())
-    throw TUsageError{QStringLiteral("--preview shows the table; -o writes it: give one of them")};
-  Output.Preview = Output.File.isEmpty();
-  if (!Output.Preview && !Output.Screenshot.isEmpty())
-    throw TUsageError{QStringLiteral("--screenshot pictures the preview, which -o does not open")};
-}
-
-const TClass* TableOutputFilter(const TTableOutput& Output) {
-  return Output.Preview ? nullptr : ExportFilterFor(Output.File);
-}
-
-void DeliverTablePages(TLXPrintBaseComponent& Printer, const TTableOutput& Output,
-                       const TClass* Filter) {
-  if (Output.Preview) {
-    ShowPreview(Printer, Output.Screenshot);
-    return;
-  }
-  TStringList pages;
-  GetValidPages(QStringLiteral("1-%1").arg(Printer.NumPages()), &pages);
-  if (Filter)
-    Printer.ExportTo(Output.File, false, &pages, Filter);
-  else
-    Printer.SavePreparedPages(Output.File, false, &pages);
-}
 
 bool TableFromFile(const QStringList& args) {
   return args.contains(QStringLiteral("--text")) || args.contains(QStringLiteral("--csv"));
