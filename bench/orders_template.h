@@ -105,14 +105,9 @@ inline void BuildTemplate(TLXReport& report) {
 
   TLXRBand* footer = report.GetBand(report.AddBand(btPageFooter, true));
   footer->SetHeight(kRowHeight + 4);
-  // The page number right-aligned before "of": "Page 7 of 1700" reads the same on every page.
-  AddLabel(footer, QStringLiteral("Page"), 0, 30);
-  auto* pageNo = AddObject<TLXRSysData>(footer, 30, 32);
-  pageNo->SetSysData(sdPageNo);
-  pageNo->SetAlignment(taRightJustify);
-  AddLabel(footer, QStringLiteral("of"), 66, 16);
-  auto* pageCount = AddObject<TLXRSysData>(footer, 82, 40);
-  pageCount->SetSysData(sdPageCount);
+  // One text, as a reader of the page finds it: "Page 7 of 1700".
+  AddExpression(footer, QStringLiteral("'Page ' + INTTOSTR(PageNo) + ' of ' + INTTOSTR(PageCount)"),
+                0, 200, taLeftJustify, QString());
 
   int groupHeader = -1, groupFooter = -1;
   report.AddGroup(groupHeader, groupFooter, false, false, false, 0, QString::fromLatin1(kGroup));

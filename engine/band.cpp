@@ -209,8 +209,10 @@ int TLXRBand::GetLinkedFooterIndex() const {
 
 void TLXRBand::UpdateGroupValue() {
   if (!IsGroup()) return;
-  TExprParser& parser = FGroupTree.Get(DataManager(), FExpression, VariableResolver());
-  SetCurValue(GetCalculatedValue(parser, QString(), ctNothing, PrevValue(), CurValue()));
+  WithExpressionContext(*this, *this, FExpression, [&] {
+    TExprParser& parser = FGroupTree.Get(DataManager(), FExpression, VariableResolver());
+    SetCurValue(GetCalculatedValue(parser, QString(), ctNothing, PrevValue(), CurValue()));
+  });
   if (FBandType != btGroupHeader) return;
   const int footer = GetLinkedFooterIndex();
   if (footer >= 0) OwnerReport()->GetBand(footer)->SetPrevValue(CurValue());
@@ -248,9 +250,10 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
       ++FLineNo;
     } else {
       if (!FOutlineExpression.isEmpty()) {
-        const Variant text =
-            GetCalculatedValue(DataManager(), FOutlineExpression, QString(), ctNothing,
-                               Variant::Null(), Variant::Null(), VariableResolver());
+        const Variant text = WithExpressionContext(*this, *this, FOutlineExpression, [&] {
+          return GetCalculatedValue(DataManager(), FOutlineExpression, QString(), ctNothing,
+                                    Variant::Null(), Variant::Null(), VariableResolver());
+        });
         TLXROutline* entry = report->Outlines()->Add();
         entry->SetText(VarIsNull(text) || VarIsEmpty(text) ? QString() : VarToStr(text));
         entry->SetPageNo(report->intCurPage);
@@ -463,7 +466,10 @@ int TLXRBand::GetFullGroupHeight(int Top, int Limit) {
           dataset->Next();
           if (!dataset->Eof()) {
             ++saved.FSteps;
-            report->UpdateCurValues(-1, -1, uvWithoutGroupFooter, QString(), QString());
+            // The footers after the band, also those of enclosing groups the walk does not
+            // reach, see the new record's group values, as in preparation: an inner footer
+            // is due only when its group or an enclosing one really ends.
+            report->TakeNextRecord(i);
           }
         }
       }

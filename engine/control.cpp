@@ -441,6 +441,26 @@ int TLXRControl::DrawWrapText(TCanvas& ACanvas, const QString& Text, const TRect
 // ---------------------------------------------------------------------------------------------
 // Free functions
 
+ELXRExpressionError::ELXRExpressionError(QString Band, QString Object, QString Expression,
+                                         QString Reason)
+    : Exception(QStringLiteral("Band '%1', object '%2', expression '%3': %4")
+                    .arg(Band, Object, Expression, Reason)),
+      FBand(std::move(Band)),
+      FObject(std::move(Object)),
+      FExpression(std::move(Expression)),
+      FReason(std::move(Reason)) {}
+
+QString ControlDisplayName(const TLXRControl& Control) {
+  return Control.Name().isEmpty() ? Control.DisplayName() : Control.Name();
+}
+
+void RaiseExpressionError(const TLXRControl& Band, const TLXRControl& Object,
+                          const QString& Expression, const std::exception& Cause) {
+  const auto* own = dynamic_cast<const Exception*>(&Cause);
+  throw ELXRExpressionError(ControlDisplayName(Band), ControlDisplayName(Object), Expression,
+                            own ? own->Message() : QString::fromUtf8(Cause.what()));
+}
+
 int UpdateDesigner(TLXRControl* Control, int Msg, int WParam, int LParam) {
   if (!Control || !Control->Parent()) return 0;
   return Control->Parent()->SendToForm(Msg, WParam, LParam);

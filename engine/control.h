@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/frame.h"
@@ -18,6 +19,7 @@
 #include "engine/report_link.h"
 #include "engine/report_types.h"
 #include "platform/core/component.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
@@ -277,6 +279,45 @@ class TLXRControl : public TComponent {
   // The parsed highlight expressions, by highlight index.
   std::vector<std::unique_ptr<TLXRParsedExpression>> FHighLightTrees;
 };
+
+// An expression of a band or printable object that failed while a report was prepared: the
+// message names the band, the object (the band itself for a band's own expressions) and the
+// expression, and the fields carry them and the cause for callers.
+class ELXRExpressionError : public Exception {
+ public:
+  ELXRExpressionError(QString Band, QString Object, QString Expression, QString Reason);
+  const QString& Band() const { return FBand; }
+  const QString& Object() const { return FObject; }
+  const QString& Expression() const { return FExpression; }
+  const QString& Reason() const { return FReason; }
+
+ private:
+  QString FBand, FObject, FExpression, FReason;
+};
+
+// The name a control goes by in messages: its component name, else its display name.
+QString ControlDisplayName(const TLXRControl& Control);
+// Raises the error Cause as an ELXRExpressionError naming Band, Object and Expression.
+[[noreturn]] void RaiseExpressionError(const TLXRControl& Band, const TLXRControl& Object,
+                                       const QString& Expression, const std::exception& Cause);
+
+// Runs Evaluate; whatever it raises comes out as an ELXRExpressionError naming where it
+// arose. A silent abort and an error that already names its place pass unchanged.
+template <class F>
+decltype(auto) WithExpressionContext(const TLXRControl& Band, const TLXRControl& Object,
+                                     const QString& Expression, F&& Evaluate) {
+  try {
+    return Evaluate();
+  } catch (const ELXRExpressionError&) {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    RaiseExpressionError(Band, Object, Expression, e);
+  }
+}
 
 // Sends a designer message to the window holding the object's surface; answers the result, or
 // 0 when the object is on no window.

@@ -388,9 +388,11 @@ void TLXPrintBaseComponent::Prepare() {
   // without recording, and the second pass records them.
   FMeasuring = FTwoPass;
   FAbandoned = false;
+  bool measuringStarted = false;
   BeginProgressCount();
   try {
     PrepareStart();
+    measuringStarted = FMeasuring;
     if (FAnimatedStatus)
       ShowModalCallBack([this] { PrepareReport(); });
     else
@@ -413,6 +415,17 @@ void TLXPrintBaseComponent::Prepare() {
       PrepareReport();
     }
   } catch (...) {
+    if (FMeasuring && measuringStarted) {
+      // The measuring pass drew nothing: its pages are recorded again, up to where it failed,
+      // as a failing single pass leaves them. The first error is the one reported.
+      FMeasuring = false;
+      try {
+        ReplayProgressCount(ProgressCount());
+        PrepareReport();
+        FPrepared = false;  // stopped where the first run failed, so the run is still unfinished
+      } catch (...) {
+      }
+    }
     FMeasuring = false;
     EndProgressCount();
     // A run that fails leaves no open page canvas behind.

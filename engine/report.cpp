@@ -351,17 +351,21 @@ void TLXReport::NewReport() {
 void TLXReport::UpdateControlStates() {
   TLXRDataManager* manager = GetDataManager();
   const TGetVariableEvent resolver = VariableResolver();
-  const auto update = [&](TLXRControl* control) {
+  const auto update = [&](const TLXRBand& band, TLXRControl* control) {
     const TLXPrintWhen* when = control->LXPrintWhen();
+    const auto holds = [&](const QString& condition) {
+      return WithExpressionContext(band, *control, condition, [&] {
+        return IsTrue(EvaluateValue(manager, condition, resolver));
+      });
+    };
     bool print = true;
-    if (!when->ShowIf().isEmpty()) print = IsTrue(EvaluateValue(manager, when->ShowIf(), resolver));
-    if (print && !when->HideWhen().isEmpty())
-      print = !IsTrue(EvaluateValue(manager, when->HideWhen(), resolver));
+    if (!when->ShowIf().isEmpty()) print = holds(when->ShowIf());
+    if (print && !when->HideWhen().isEmpty()) print = !holds(when->HideWhen());
     control->SetCanBePrinted(print);
   };
   for (TLXRBand* band : FBands) {
-    update(band);
-    for (int i = 0; i < band->Objects.Count(); ++i) update(band->Object(i));
+    update(*band, band);
+    for (int i = 0; i < band->Objects.Count(); ++i) update(*band, band->Object(i));
   }
 }
 
@@ -374,20 +378,22 @@ void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupC
     throw EInvalidOperation(
         QStringLiteral("The report variables trigger each other without end (last changed: %1)")
             .arg(AVariableChanged));
-  TLXRDataManager* manager = GetDataManager();
-  const TGetVariableEvent resolver = VariableResolver();
   for (int i = 0; i < variables.Count(); ++i) {
     TLXRVariable* v = variables[i];
     if (!v->Calculation()->StateChanged(AGroupChanged, AVariableChanged)) continue;
-    v->SetPrevValue(v->CurValue());
-    v->SetCurValue(GetCalculatedValue(manager, v->Expression(), QString(),
-                                      v->Calculation()->CalcType(), v->PrevValue(), v->CurValue(),
-                                      resolver, v->ValueCountRef()));
+    UpdateVariable(*v);
     if (v->ValueChanged()) {
       UpdateVariables(FromBand, ToBand, QString(), v->Name(), Depth + 1);
       UpdateCurValues(FromBand, ToBand, uvAllBand, QString(), v->Name());
     }
   }
+}
+
+void TLXReport::UpdateVariable(TLXRVariable& v) {
+  v.SetPrevValue(v.CurValue());
+  v.SetCurValue(GetCalculatedValue(GetDataManager(), v.Expression(), QString(),
+                                   v.Calculation()->CalcType(), v.PrevValue(), v.CurValue(),
+                                   VariableResolver(), v.ValueCountRef()));
 }
 
 void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
@@ -408,7 +414,8 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
       TLXRControl* object = band->Object(i);
       if (auto* expression = ObjectAs<TLXRExpression>(object)) {
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
-          expression->UpdateCurValue();
+          WithExpressionContext(*band, *expression, expression->Expression(),
+                                [&] { expression->UpdateCurValue(); });
       } else if (ObjectAs<TLXRLabel>(object)) {
         object->UpdateCurValue();
       }
@@ -507,9 +514,16 @@ void TLXReport::SaveReport(const QString& AFileName) {
 }
 
 void TLXReport::LoadReport(const QString& AFileName) {
-  FFileName = AFileName;
-  TFileStream file(AFileName, fmOpenRead);
-  LoadReportFromStream(file);
+  // A file that cannot be read leaves the report as it was, its name too.
+  const QString previous = FFileName;
+  try {
+    FFileName = AFileName;
+    TFileStream file(AFileName, fmOpenRead);
+    LoadReportFromStream(file);
+  } catch (...) {
+    FFileName = previous;
+    throw;
+  }
   // The report is the file it was read from, whatever name it was saved under.
   FFileName = AFileName;
 }

@@ -184,6 +184,13 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void PrintBandInFlow(TLXRBand* Band);
   // Moves the report's dataset to its next record and shows the footers the new values.
   void AdvanceRecord(int FromBand);
+  // After the dataset moved on: the objects (but the footers') take the new record, and the
+  // group footers after FromBand its group values. The dry run of a group moves the same way.
+  void TakeNextRecord(int FromBand);
+  // The page totals restart at a new page, with the record that opens it.
+  void RestartPageTotals();
+  // A variable's next value: PrevValue := CurValue, CurValue := its calculation's next step.
+  void UpdateVariable(TLXRVariable& v);
 
   QString FFileName;
   int FStartAt = 0;
@@ -199,6 +206,9 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   std::vector<TLXRBand*> FBands;
   // The parameter dialog's answer, asked once per preparation (the first of two passes).
   bool FParametersAccepted = true;
+  // The dataset moved on within a record's pass: the group footers and the variables take the
+  // new record only at the pass's end.
+  bool FFootersBehind = false;
 };
 
 // One registered printable-object class, in the order the designer offers them.

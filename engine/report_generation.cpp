@@ -83,12 +83,22 @@ void TLXReport::NewPage(bool isNewBar) {
   intCurHeight = page->OffsetTop;
   intLastPageHeight = 0;
 
+  // Page, bar and column numbers are those of the page being started, in system data and in
+  // expressions that name them alike. A running calculation is left alone: taking the record
+  // again would count it twice.
   for (TLXRBand* band : FBands)
-    for (int i = 0; i < band->Objects.Count(); ++i)
-      if (auto* sysData = ObjectAs<TLXRSysData>(band->Object(i))) {
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      TLXRControl* object = band->Object(i);
+      if (auto* sysData = ObjectAs<TLXRSysData>(object)) {
         const TLXRSysDataType kind = sysData->SysData();
         if (kind == sdPageNo || kind == sdBarNo || kind == sdColumnNo) sysData->UpdateCurValue();
+      } else if (auto* expression = ObjectAs<TLXRExpression>(object)) {
+        if (expression->Calculation()->CalcType() == ctNothing &&
+            expression->NamesPagePosition())
+          WithExpressionContext(*band, *expression, expression->Expression(),
+                                [&] { expression->UpdateCurValue(); });
       }
+    }
 
   bool titleOnItsOwnPage = false;
   if (intCurColumn == 0) {
@@ -125,7 +135,7 @@ void TLXReport::NewPage(bool isNewBar) {
     }
   }
   boolWasNewPage = true;
-  ResetPrintedValues(rtEndPage, QString());
+  RestartPageTotals();
 
   // Groups still open carry their headers over to the new page or column.
   if (intCurColumn != 0 || intCurPage != 0) {
@@ -147,6 +157,32 @@ void TLXReport::NewPage(bool isNewBar) {
   }
   if (titleOnItsOwnPage) NewPage(false);
   if (OnBeginColumn) OnBeginColumn(this, intCurColumn);
+}
+
+void TLXReport::RestartPageTotals() {
+  ResetPrintedValues(rtEndPage, QString());
+  // The record that opens the page was counted before the break, into the totals of the page
+  // before. It belongs to this page, so the fresh totals take it again. At the end of the data
+  // every record has printed already; between moving on and the end of the record's pass the
+  // footers and variables have not counted the new record yet, and count it then.
+  if (FReportState != rsPrepare || !FDataSet || FDataSet->Eof()) return;
+  const auto restarts = [](const TLXRCalculation& calc) {
+    return calc.ResetType() == rtEndPage && calc.ResetGroup().isEmpty() &&
+           calc.StateChanged(QString(), QString());
+  };
+  for (TLXRBand* band : FBands) {
+    if (FFootersBehind && band->BandType() == btGroupFooter) continue;
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      auto* expression = ObjectAs<TLXRExpression>(band->Object(i));
+      if (expression && restarts(*expression->Calculation()))
+        WithExpressionContext(*band, *expression, expression->Expression(),
+                              [&] { expression->UpdateCurValue(); });
+    }
+  }
+  if (FFootersBehind) return;
+  TLXRVariables& variables = *Variables();
+  for (int i = 0; i < variables.Count(); ++i)
+    if (TLXRVariable* v = variables[i]; restarts(*v->Calculation())) UpdateVariable(*v);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,6 +242,7 @@ void TLXReport::PrepareReport() {
       // The reset cleared the variables: they take the first record again, as the objects do.
       UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QString());
       UpdateCurValues(-1, -1, uvAllBand, QString(), QString());
+      FFootersBehind = false;
       NewPage(bar > 1);
       boolWasNewPage = true;
       while (!data.Eof() && !ProgressCanceled()) PrintRecord();
@@ -222,6 +259,11 @@ void TLXReport::AdvanceRecord(int FromBand) {
   TDataSet& data = *FDataSet;
   data.Next();
   if (data.Eof()) return;
+  TakeNextRecord(FromBand);
+  FFootersBehind = true;
+}
+
+void TLXReport::TakeNextRecord(int FromBand) {
   UpdateCurValues(-1, -1, uvWithoutGroupFooter, QString(), QString());
   // The footers see the next record's group values, so they know whether their group ends.
   for (int k = FromBand + 1; k < BandCount(); ++k)
@@ -288,6 +330,7 @@ void TLXReport::PrintRecord() {
   if (data.Eof()) return;
   UpdateCurValues(-1, -1, uvOnlyGroupFooter, QString(), QString());
   UpdateCurValues(-1, -1, uvOnlyCustomVariables, QString(), QString());
+  FFootersBehind = false;
 }
 
 void TLXReport::PrintSummary() {

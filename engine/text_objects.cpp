@@ -1,5 +1,6 @@
 #include "engine/text_objects.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -220,6 +221,18 @@ void TLXRExpression::UpdateCurValue() {
   const Variant& current = CurValue();
   const Variant previous = current.IsEmpty() || current.IsNull() ? Variant::Null() : current;
   SetCurValue(GetCalculatedValue(parser, FFormat, calcType, previous, current, &FValueCount));
+}
+
+bool TLXRExpression::NamesPagePosition() const {
+  // Asked on every page: the answer is kept while the text stays.
+  if (!FPositionKnown || FExpression != FPositionText) {
+    static const QRegularExpression names(QStringLiteral("\\b(PageNo|BarNo|ColumnNo)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    FPositionText = FExpression;
+    FNamesPosition = names.match(FExpression).hasMatch();
+    FPositionKnown = true;
+  }
+  return FNamesPosition;
 }
 
 QString TLXRExpression::GetValueForShow(TCanvas& ACanvas, const Variant& Value) {

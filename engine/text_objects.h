@@ -62,6 +62,9 @@ class TLXRExpression : public TLXRLabel {
   void UpdateCurValue() override;
   // While preparing: the value through the display format; in the designer as a label.
   QString GetValueForShow(TCanvas& ACanvas, const Variant& Value) override;
+  // Whether the expression names the page, bar or column number (any case), whose value a
+  // new page changes.
+  bool NamesPagePosition() const;
 
   const QString& Expression() const { return FExpression; }
   // An empty display name takes the expression's text.
@@ -81,6 +84,10 @@ class TLXRExpression : public TLXRLabel {
   TLXRParsedExpression FTree;
   // How many values the running average has taken since its last start.
   int FValueCount = 0;
+  // NamesPagePosition's answer and the text it is for.
+  mutable QString FPositionText;
+  mutable bool FPositionKnown = false;
+  mutable bool FNamesPosition = false;
 };
 
 class TLXRSysData : public TLXRLabel {

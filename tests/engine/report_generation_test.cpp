@@ -163,6 +163,42 @@ TEST_F(Generation, GroupHeadersStartNewPagesByTheirRules) {
   }
 }
 
+// A customer group that keeps together inside a region group is measured as it prints: its
+// footer once, at its end, also when it opens its region. The second customer's 18 rows fit
+// below the first region, and a third customer that does not fit starts the next page.
+TEST_F(Generation, AnInnerGroupThatFitsStaysOnItsPage) {
+  TMemDataSet rows(nullptr);
+  rows.SetName(QStringLiteral("Rows"));
+  rows.AddField(QStringLiteral("Region"), ftString, 20);
+  rows.AddField(QStringLiteral("Customer"), ftString, 20);
+  rows.AddField(QStringLiteral("Amount"), ftFloat);
+  int row = 0;
+  const auto append = [&](const char* region, const char* customer, int count) {
+    for (int i = 0; i < count; ++i) rows.AppendRow({region, customer, double(++row)});
+  };
+  append("North", "A", 3);
+  append("South", "B", 18);
+  append("West", "C", 2);
+  rows.Open();
+  Manager->Datasets()->Clear();
+  Manager->Datasets()->Add()->SetDataset(&rows);
+  Report->SetDataSet(&rows);
+  Add(btGroupHeader, 20, "RH")->SetExpression(QStringLiteral("Region"));
+  TLXRBand* customer = Add(btGroupHeader, 20, "CH");
+  customer->SetExpression(QStringLiteral("Customer"));
+  customer->SetNewPageIfNotFit(true);
+  Add(btDetail, 40, "D");
+  Add(btGroupFooter, 40, "CF")->SetExpression(QStringLiteral("Customer"));
+  Add(btGroupFooter, 20, "RF")->SetExpression(QStringLiteral("Region"));
+  Log groups;
+  for (const std::string& entry : Run())
+    if (entry[0] != 'D') groups.push_back(entry);
+  // Customer B: 20 + 18 x 40 + 40 = 780 pixels from y 256, ending at 1036 of 1106.
+  EXPECT_EQ(groups, (Log{"RH p1 y16", "CH p1 y36", "CF p1 y176", "RF p1 y216", "RH p1 y236",
+                         "CH p1 y256", "CF p1 y996", "RF p1 y1036", "RH p1 y1056", "CH p2 y16",
+                         "CF p2 y116", "RF p2 y156"}));
+}
+
 TEST_F(Generation, AnOpenGroupReprintsItsHeaderOnTheNextPage) {
   Furniture();
   TLXRBand* header = Add(btGroupHeader, 50, "GH");
@@ -294,6 +330,53 @@ TEST_F(Generation, TwoPassesNumberPagesOfTheirCount) {
   ASSERT_EQ(Report->NumPages(), 3);
   for (int p = 0; p < 3; ++p)
     EXPECT_EQ(PageText(*Report->GetPage(p, 0)), QStringLiteral("%1 of 3").arg(p + 1));
+}
+
+// Expressions that name the page number print the page they stand on, as system data does,
+// in the page header and footer alike.
+TEST_F(Generation, PageNumbersInExpressionsAreThoseOfTheirPage) {
+  Report->SetTwoPass(true);
+  for (const TBandType type : {btPageHeader, btPageFooter}) {
+    auto* text = ReportFixture::Add<TLXRExpression>(Band(type, 20));
+    text->SetExpression(
+        QStringLiteral("'Page ' + INTTOSTR(pageno) + ' of ' + INTTOSTR(PageCount)"));
+    text->SetBounds(0, 0, 200, 20);
+  }
+  Band(btDetail, 400);
+  Report->Prepare();
+  ASSERT_EQ(Report->NumPages(), 3);
+  for (int p = 0; p < 3; ++p)
+    EXPECT_EQ(PageText(*Report->GetPage(p, 0)),
+              QStringLiteral("Page %1 of 3 Page %1 of 3").arg(p + 1));
+}
+
+// A running total reset by each page counts every row printed on it, also the row that opens
+// the page, whether a row, a group header or a group footer starts it. The group footer's page
+// starts after the next record was read: the variable counts that record once all the same.
+TEST_F(Generation, PageTotalsCountEveryRowOfTheirPage) {
+  Add(btGroupHeader, 50, "GH")->SetExpression(QStringLiteral("Region"));
+  Add(btGroupFooter, 500, "GF")->SetExpression(QStringLiteral("Region"));
+  TLXRBand* detail = Add(btDetail, 300, "D");
+  auto* sum = ReportFixture::Add<TLXRExpression>(detail);
+  sum->SetExpression(QStringLiteral("Amount"));
+  sum->Calculation()->SetCalcType(ctSum);
+  sum->Calculation()->SetResetType(rtEndPage);
+  TLXRVariable* total = Report->Variables()->Add();
+  total->SetName(QStringLiteral("PageTotal"));
+  total->SetExpression(QStringLiteral("Amount"));
+  total->Calculation()->SetCalcType(ctSum);
+  total->Calculation()->SetResetType(rtEndPage);
+  std::map<int, std::string> last;
+  Report->AfterBandPrint = [&](TObject*, TLXRControl* band, bool measuring, bool&) {
+    if (measuring || band != detail) return;
+    last[Report->intCurPage + 1] =
+        (VarToStr(sum->CurValue()) + QLatin1Char('/') + VarToStr(total->CurValue())).toStdString();
+  };
+  Report->Prepare();
+  // North 3 + 4 on page 1, its footer opens page 2 where South begins with 5; 6 and 7 on page
+  // 3, and South's footer alone on page 4.
+  ASSERT_EQ(Report->NumPages(), 4);
+  EXPECT_EQ(last, (std::map<int, std::string>{{1, "7/7"}, {2, "5/5"}, {3, "13/13"}}));
 }
 
 TEST_F(Generation, AnEmptyDatasetGivesOnePageOfFurnitureAndSummary) {
@@ -482,11 +565,90 @@ TEST_F(Generation, AFailingExpressionLeavesTheDatasetAndReportAsTheyWere) {
   };
   Orders->First();
   Orders->Next();
-  EXPECT_THROW(Report->Prepare(), EConvertError);
+  EXPECT_THROW(Report->Prepare(), ELXRExpressionError);
   EXPECT_EQ(Report->ReportState(), rsNone);
   EXPECT_FALSE(Orders->ControlsDisabled());
   EXPECT_DOUBLE_EQ(Orders->FieldByName(QStringLiteral("Amount"))->AsFloat(), 4.0);
   EXPECT_FALSE(Report->Prepared());
+}
+
+// An expression that fails names its band, its object and itself, in the message and as
+// fields: an object's value, a print condition and a band's group expression.
+TEST_F(Generation, AFailingExpressionNamesItsBandObjectAndText) {
+  struct Case {
+    const char* name;
+    std::function<void(TLXRBand* detail, TLXRExpression* memo)> arrange;
+    const char* band;
+    const char* object;
+    const char* expression;
+  };
+  const Case cases[] = {
+      {"value", [](TLXRBand*, TLXRExpression* memo) { memo->SetExpression(QStringLiteral("SUM(x")); },
+       "Detail1", "Memo3", "SUM(x"},
+      {"print condition",
+       [](TLXRBand*, TLXRExpression* memo) {
+         memo->LXPrintWhen()->SetShowIf(QStringLiteral("Nowhere > 1"));
+       },
+       "Detail1", "Memo3", "Nowhere > 1"},
+      {"group",
+       [this](TLXRBand*, TLXRExpression*) {
+         TLXRBand* group = Add(btGroupHeader, 20, "GH");
+         group->SetDisplayName(QStringLiteral("Regions"));
+         group->SetExpression(QStringLiteral("Region +"));
+       },
+       "Regions", "Regions", "Region +"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TLXRBand* detail = Add(btDetail, 20, "D");
+    detail->SetDisplayName(QStringLiteral("Detail1"));
+    auto* memo = ReportFixture::Add<TLXRExpression>(detail);
+    memo->SetDisplayName(QStringLiteral("Memo3"));
+    memo->SetExpression(QStringLiteral("Amount"));
+    c.arrange(detail, memo);
+    for (const bool twoPass : {false, true}) {
+      Report->SetTwoPass(twoPass);
+      try {
+        Report->Prepare();
+        ADD_FAILURE() << "no error";
+      } catch (const ELXRExpressionError& e) {
+        EXPECT_EQ(e.Band(), QLatin1String(c.band));
+        EXPECT_EQ(e.Object(), QLatin1String(c.object));
+        EXPECT_EQ(e.Expression(), QLatin1String(c.expression));
+        EXPECT_FALSE(e.Reason().isEmpty());
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Band '%1', object '%2', expression '%3': ")
+                                               .arg(QLatin1String(c.band), QLatin1String(c.object),
+                                                    QLatin1String(c.expression))))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(e.Reason()));
+      }
+    }
+  }
+}
+
+// A two-pass run whose measuring pass fails keeps its pages as a failing single pass does:
+// recorded up to the failure, with everything drawn on them.
+TEST_F(Generation, AFailingFirstOfTwoPassesKeepsItsPagesDrawn) {
+  Report->SetTwoPass(true);
+  TLXRBand* detail = Add(btDetail, 400, "D");
+  auto* amount = ReportFixture::Add<TLXRExpression>(detail);
+  amount->SetExpression(QStringLiteral("Amount"));
+  amount->SetBounds(0, 0, 100, 20);
+  int failures = 0;
+  Report->BeforeBandPrint = [&](TObject*, TLXRControl*, bool) {
+    if (Orders->FieldByName(QStringLiteral("Amount"))->AsFloat() == 6.0) {
+      ++failures;
+      throw EConvertError(QStringLiteral("no row six"));
+    }
+  };
+  EXPECT_THROW(Report->Prepare(), EConvertError);
+  EXPECT_EQ(failures, 2);  // measured, then recorded up to the same row
+  EXPECT_FALSE(Report->Prepared());
+  ASSERT_EQ(Report->NumPages(), 2);
+  EXPECT_EQ(PageText(*Report->GetPage(0, 0)), QStringLiteral("3 4"));
+  EXPECT_EQ(PageText(*Report->GetPage(1, 0)), QStringLiteral("5"));
 }
 
 }  // namespace

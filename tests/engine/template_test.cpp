@@ -147,8 +147,18 @@ TEST_F(Templates, FilesKeepTheNameTheyWereLoadedFrom) {
   TLXReport again(nullptr);
   again.LoadReport(b);
   EXPECT_EQ(Save(again), Save(copy));
+  // A file missing or damaged leaves the report as it was, its file name too.
   EXPECT_THROW(copy.LoadReport(dir.filePath(QStringLiteral("missing.lxr"))), EStreamError);
   EXPECT_EQ(copy.BandCount(), Report->BandCount());
+  EXPECT_EQ(copy.FileName(), b);
+  const QString damaged = dir.filePath(QStringLiteral("damaged.lxr"));
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("\x08\0\0\0not a template", 18));
+  file.close();
+  EXPECT_THROW(copy.LoadReport(damaged), EReadError);
+  EXPECT_EQ(copy.BandCount(), Report->BandCount());
+  EXPECT_EQ(copy.FileName(), b);
 }
 
 TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
