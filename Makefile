@@ -22,7 +22,9 @@ build: deps configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The folder holds the demo reports of this run only.
 demo: build
+	rm -rf demo-out
 	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(BUILD)/tools/lxreport demo examples \
 	  $(BUILD)/examples/demo.db demo-out
 

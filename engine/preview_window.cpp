@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
@@ -26,13 +28,27 @@ namespace {
 constexpr int kScaleZooms[] = {500, 400, 200, 150, 100, 75, 50, 25, 10};
 constexpr int kFitToWidthItem = 9, kWholePageItem = 10, kCustomItem = 11;
 
-QToolButton* Button(QWidget* parent, const char* name, int x, int width, const QString& text,
-                    bool checkable = false) {
-  auto* b = CreateControl<QToolButton>(parent, name, x, 3, width, 25);
+// The desktop theme's icon by its standard name where one exists, else our own drawing: every
+// button has a picture, with a theme or without.
+QIcon ToolIcon(const char* ThemeName, const char* BuiltIn) {
+  const QIcon own = LXRBuiltInIcon(BuiltIn);
+  return ThemeName ? QIcon::fromTheme(QLatin1String(ThemeName), own) : own;
+}
+
+QToolButton* IconButton(QWidget* parent, const char* name, int x, int y, int size,
+                        const char* themeName, const char* builtIn, bool checkable = false) {
+  auto* b = CreateControl<QToolButton>(parent, name, x, y, size, size);
   b->setAutoRaise(true);
-  b->setText(text);
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  b->setIcon(ToolIcon(themeName, builtIn));
+  b->setIconSize(QSize(16, 16));
   b->setCheckable(checkable);
   return b;
+}
+
+QToolButton* Button(QWidget* parent, const char* name, int x, const char* themeName,
+                    const char* builtIn, bool checkable = false) {
+  return IconButton(parent, name, x, 3, 25, themeName, builtIn, checkable);
 }
 
 }  // namespace
@@ -49,29 +65,32 @@ TfrmLXPreview::TfrmLXPreview(QWidget* parent) : TLXForm(parent, Qt::Window) {
   pnlButton = new QWidget(this);
   pnlButton->setObjectName(QStringLiteral("pnlButton"));
   pnlButton->setFixedHeight(31);
-  btnPrinterSetup = Button(pnlButton, "btnPrinterSetup", 3, 25, QStringLiteral("S"));
-  btnPrint = Button(pnlButton, "btnPrint", 28, 25, QStringLiteral("P"));
-  btnOpenFromFile = Button(pnlButton, "btnOpenFromFile", 53, 25, QStringLiteral("O"));
-  btnSaveToFile = Button(pnlButton, "btnSaveToFile", 78, 25, QStringLiteral("W"));
-  btnFindText = Button(pnlButton, "btnFindText", 109, 25, QStringLiteral("F"));
-  btnOnePage = Button(pnlButton, "btnOnePage", 141, 25, QStringLiteral("1"), true);
-  btnZoomTo100 = Button(pnlButton, "btnZoomTo100", 166, 25, QStringLiteral("%"), true);
-  btnZoomToWidth = Button(pnlButton, "btnZoomToWidth", 191, 25, QStringLiteral("<>"), true);
-  btnManyPages = Button(pnlButton, "btnManyPages", 216, 25, QStringLiteral("::"), true);
+  btnPrinterSetup =
+      Button(pnlButton, "btnPrinterSetup", 3, "document-page-setup", "preview_printer_setup.xpm");
+  btnPrint = Button(pnlButton, "btnPrint", 28, "document-print", "preview_print.xpm");
+  btnOpenFromFile = Button(pnlButton, "btnOpenFromFile", 53, "document-open", "preview_open.xpm");
+  btnSaveToFile = Button(pnlButton, "btnSaveToFile", 78, "document-save", "preview_save.xpm");
+  btnFindText = Button(pnlButton, "btnFindText", 109, "edit-find", "preview_find.xpm");
+  btnOnePage = Button(pnlButton, "btnOnePage", 141, "zoom-fit-best", "preview_one_page.xpm", true);
+  btnZoomTo100 =
+      Button(pnlButton, "btnZoomTo100", 166, "zoom-original", "preview_zoom_100.xpm", true);
+  btnZoomToWidth =
+      Button(pnlButton, "btnZoomToWidth", 191, nullptr, "preview_zoom_width.xpm", true);
+  btnManyPages = Button(pnlButton, "btnManyPages", 216, nullptr, "preview_many_pages.xpm", true);
   btnManyPages->setEnabled(false);
   cbScale = CreateControl<QComboBox>(pnlButton, "cbScale", 250, 4, 140, 23);
   for (int zoom : kScaleZooms) cbScale->addItem(QString::number(zoom) + QLatin1Char('%'));
   cbScale->addItems({"fit to width", "whole page", "custom"});
-  btnThumbnails = Button(pnlButton, "btnThumbnails", 394, 25, QStringLiteral("T"), true);
-  btnOutlines = Button(pnlButton, "btnOutlines", 419, 25, QStringLiteral("B"), true);
-  btnZoomIn = Button(pnlButton, "btnZoomIn", 451, 25, QStringLiteral("+"), true);
-  btnZoomOut = Button(pnlButton, "btnZoomOut", 476, 25, QStringLiteral("-"), true);
-  btnLens = Button(pnlButton, "btnLens", 501, 25, QStringLiteral("L"), true);
-  btnRuler = Button(pnlButton, "btnRuler", 532, 25, QStringLiteral("M"), true);
-  btnGrid = Button(pnlButton, "btnGrid", 557, 25, QStringLiteral("#"), true);
-  btnAbout = Button(pnlButton, "btnAbout", 588, 30, QStringLiteral("?"));
-  btnClose = Button(pnlButton, "btnClose", 624, 25, QStringLiteral("X"));
-  btnHelp = Button(pnlButton, "btnHelp", 649, 25, QStringLiteral("H"));
+  btnThumbnails = Button(pnlButton, "btnThumbnails", 394, nullptr, "preview_thumbnails.xpm", true);
+  btnOutlines = Button(pnlButton, "btnOutlines", 419, nullptr, "preview_outlines.xpm", true);
+  btnZoomIn = Button(pnlButton, "btnZoomIn", 451, "zoom-in", "preview_zoom_in.xpm", true);
+  btnZoomOut = Button(pnlButton, "btnZoomOut", 476, "zoom-out", "preview_zoom_out.xpm", true);
+  btnLens = Button(pnlButton, "btnLens", 501, nullptr, "preview_lens.xpm", true);
+  btnRuler = Button(pnlButton, "btnRuler", 532, nullptr, "preview_margins.xpm", true);
+  btnGrid = Button(pnlButton, "btnGrid", 557, nullptr, "preview_grid.xpm", true);
+  btnAbout = Button(pnlButton, "btnAbout", 588, "help-about", "preview_about.xpm");
+  btnClose = Button(pnlButton, "btnClose", 613, "window-close", "preview_close.xpm");
+  btnHelp = Button(pnlButton, "btnHelp", 638, "help-contents", "preview_help.xpm");
   layout->addWidget(pnlButton);
 
   LXRPreview = new TLXRPreview(this);
@@ -86,25 +105,23 @@ TfrmLXPreview::TfrmLXPreview(QWidget* parent) : TLXForm(parent, Qt::Window) {
 
   pnlStatus = new QWidget(this);
   pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-  pnlStatus->setFixedHeight(23);
-  auto nav = [this](const char* name, int x, const QString& text, int tag) {
-    auto* b = CreateControl<QToolButton>(pnlStatus, name, x, 4, 15, 15);
-    b->setAutoRaise(true);
-    b->setText(text);
+  pnlStatus->setFixedHeight(24);
+  auto nav = [this](const char* name, int x, const char* themeName, const char* builtIn, int tag) {
+    QToolButton* b = IconButton(pnlStatus, name, x, 1, 22, themeName, builtIn);
     QObject::connect(b, &QToolButton::clicked, this, [this, tag] { SetNumPage(tag); });
     return b;
   };
-  btnFirstPage = nav("btnFirstPage", 4, QStringLiteral("|<"), 1);
-  btnPrevPage = nav("btnPrevPage", 20, QStringLiteral("<"), 2);
-  lblPages = CreateControl<QLabel>(pnlStatus, "lblPages", 40, 4, 50, 15);
+  btnFirstPage = nav("btnFirstPage", 2, "go-first", "preview_first.xpm", 1);
+  btnPrevPage = nav("btnPrevPage", 24, "go-previous", "preview_previous.xpm", 2);
+  lblPages = CreateControl<QLabel>(pnlStatus, "lblPages", 50, 4, 50, 15);
   lblPages->setText(QStringLiteral("page#"));
-  edNumPage = CreateControl<QLineEdit>(pnlStatus, "edNumPage", 92, 2, 50, 19);
+  edNumPage = CreateControl<QLineEdit>(pnlStatus, "edNumPage", 102, 2, 50, 20);
   edNumPage->setText(QStringLiteral("1"));
   ApplyEditStyle(edNumPage);
-  lblNumPages = CreateControl<QLabel>(pnlStatus, "lblNumPages", 146, 4, 80, 15);
+  lblNumPages = CreateControl<QLabel>(pnlStatus, "lblNumPages", 156, 4, 80, 15);
   lblNumPages->setText(QStringLiteral("of 999"));
-  btnNextPage = nav("btnNextPage", 228, QStringLiteral(">"), 3);
-  btnLastPage = nav("btnLastPage", 244, QStringLiteral(">|"), 4);
+  btnNextPage = nav("btnNextPage", 238, "go-next", "preview_next.xpm", 3);
+  btnLastPage = nav("btnLastPage", 260, "go-last", "preview_last.xpm", 4);
   layout->addWidget(pnlStatus);
 
   // --- Handlers
@@ -209,6 +226,22 @@ void TfrmLXPreview::SetParent(QWidget* AParent) {
   btnClose->setVisible(!FIsEmbeddedForm);
   // Changing the parent hides a widget; a window that was showing keeps showing.
   if (wasVisible) show();
+}
+
+void TfrmLXPreview::PlaceOnScreen(const QSize& Wanted) {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    resize(Wanted);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  QMargins frame;
+  if (const QWindow* window = windowHandle()) frame = window->frameMargins();
+  const QSize room = area.size().shrunkBy(frame);
+  const QSize size = Wanted.boundedTo(room);
+  resize(size);
+  move(area.left() + frame.left() + (room.width() - size.width()) / 2,
+       area.top() + frame.top() + (room.height() - size.height()) / 2);
 }
 
 void TfrmLXPreview::FillStringsFromRes() {

@@ -29,6 +29,9 @@ class TfrmLXPreview : public TLXForm {
   // Embeds the window in AParent (client aligned, no frame, the close button hidden) or, with
   // null, makes it a window of its own again, centred on the screen.
   void SetParent(QWidget* AParent);
+  // Sizes the window to Wanted, or to the screen's available area (less the window frame, once
+  // the window system has told it) where that is smaller, and moves it wholly into that area.
+  void PlaceOnScreen(const QSize& Wanted);
 
   TLXPrintBaseComponent* Report() const { return LXRPreview->Report(); }
   void SetReport(TLXPrintBaseComponent* Value) { LXRPreview->SetReport(Value); }

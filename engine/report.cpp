@@ -101,11 +101,20 @@ void TLXReport::ChangeName(const QString& newName) {
 
 void TLXReport::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
   TLXPrintComponent::GetChildren(proc, root);
+  // The datasets the template carries come before the bands that print them.
+  for (TComponent* c : OwnedDatasets()) proc(c);
   for (TLXRBand* band : FBands) proc(band);
 }
 
 bool TLXReport::CanReadChild(const TClass& cls) const {
-  return cls.InheritsFrom(TLXRBand::StaticClass());
+  return cls.InheritsFrom(TLXRBand::StaticClass()) || cls.InheritsFrom(TDataSet::StaticClass());
+}
+
+std::vector<TDataSet*> TLXReport::OwnedDatasets() const {
+  std::vector<TDataSet*> sets;
+  for (TComponent* c : ComponentList())
+    if (auto* set = dynamic_cast<TDataSet*>(c)) sets.push_back(set);
+  return sets;
 }
 
 void TLXReport::ReadState(TReader& reader) {
@@ -487,6 +496,10 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
   std::vector<TLXRBand*> old = std::move(FBands);
   FBands.clear();
   for (TLXRBand* band : old) RemoveComponent(band);
+  // So do the datasets the old template carried: the new one brings its own.
+  const std::vector<TDataSet*> oldSets = OwnedDatasets();
+  TDataSet* const oldDataSet = FDataSet;  // a component leaving its owner clears it
+  for (TDataSet* set : oldSets) RemoveComponent(set);
   TLXRPrinter printer;
   printer.Assign(PrinterSetting());
   FInternalLoading = true;
@@ -497,10 +510,13 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
     DeleteAllBands();
     for (TLXRBand* band : old) InsertComponent(band);
     FBands = std::move(old);
+    for (TDataSet* set : oldSets) InsertComponent(set);
+    SetDataSet(oldDataSet);
     PrinterSetting()->Assign(&printer);
     throw;
   }
   FInternalLoading = false;
+  for (TDataSet* set : oldSets) delete set;
   for (TLXRBand* band : old) {
     band->SetLXReport(nullptr);
     delete band;

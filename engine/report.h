@@ -150,8 +150,11 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   TComponent* GetChildOwner() override { return this; }
   TComponent* GetChildParent() override { return this; }
+  // Bands, and the datasets a template carries (queries with their SQL), are read as children.
   bool CanReadChild(const TClass& cls) const override;
   void ReadState(TReader& reader) override;
+  // The datasets the report owns, in creation order: the template's own queries.
+  std::vector<TDataSet*> OwnedDatasets() const;
 
   // Layout of the page being produced, screen pixels.
   int intBarWidth = 0;

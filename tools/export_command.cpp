@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,60 @@ class TProgress {
   bool FShown;
 };
 
+void CheckTemplateQuery(const TSQLQuery& query) {
+  static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString sql = query.SQL()->Text().trimmed();
+  if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+  if (!select.match(sql).hasMatch() || sql.contains(QLatin1Char(';')))
+    throw ELXRExportError(
+        QStringLiteral("The template's dataset %1 is not one SELECT statement; a template's "
+                       "queries only read (give other SQL with --dataset %1=SQL)")
+            .arg(query.Name()));
+}
+
+// The queries a template carries run on the --db connection; a --dataset of the same name gives
+// one of them other SQL. Afterwards `queries` holds every query to open: the template's own, or,
+// for a template without queries of its own, the given ones.
+void BindTemplateDatasets(TLXReport& report, TSQLConnection* connection,
+                          std::vector<TSQLQuery*>& queries) {
+  std::vector<TSQLQuery*> own;
+  for (TDataSet* set : report.OwnedDatasets())
+    if (auto* q = dynamic_cast<TSQLQuery*>(set)) own.push_back(q);
+  std::vector<const TSQLQuery*> overridden;
+  for (TSQLQuery*& given : queries) {
+    const auto same = std::find_if(own.begin(), own.end(), [&](const TSQLQuery* q) {
+      return q->Name().compare(given->Name(), Qt::CaseInsensitive) == 0;
+    });
+    if (same == own.end()) continue;
+    (*same)->SQL()->SetText(given->SQL()->Text());
+    overridden.push_back(*same);
+    delete given;
+    given = nullptr;
+  }
+  // A template may come from anywhere: the SQL it carries may only read, one statement.
+  for (const TSQLQuery* q : own)
+    if (std::find(overridden.begin(), overridden.end(), q) == overridden.end())
+      CheckTemplateQuery(*q);
+  std::erase(queries, nullptr);
+  // A template that carries its datasets uses no other: a name that matches none is a mistake.
+  if (!own.empty() && !queries.empty()) {
+    QStringList names;
+    for (const TSQLQuery* q : own) names << q->Name();
+    throw TUsageError{QStringLiteral("the template has no dataset '%1' (its datasets: %2)")
+                          .arg(queries.front()->Name(), names.join(QStringLiteral(", ")))};
+  }
+  for (TSQLQuery* q : own) {
+    if (!connection)
+      throw ELXRExportError(
+          QStringLiteral("The template's dataset %1 runs on a database: give --db DATABASE")
+              .arg(q->Name()));
+    // Whatever connection name the template refers to, its queries run on the one given.
+    q->SetConnection(connection);
+    queries.push_back(q);
+  }
+}
+
 }  // namespace
 
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
@@ -135,11 +190,14 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
   // The datasets and the report share one owner, so the template's references find them.
   TSQLConnection* connection = nullptr;
   if (!o.Database.isEmpty()) {
+    // Unnamed: a template's queries get it only after their SQL was checked, never by a
+    // reference that opens them while the template is read.
     connection = new TSQLConnection(&owner);
-    connection->SetName(QStringLiteral("Database"));
     connection->SetDatabaseName(o.Database);
     connection->Open();
   }
+  // Datasets given on the command line: found by name when the template refers to datasets it
+  // does not carry itself.
   std::vector<TSQLQuery*> queries;
   for (const auto& [name, sql] : o.Datasets) {
     auto* q = new TSQLQuery(&owner);
@@ -158,6 +216,7 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
   } else {
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
+    BindTemplateDatasets(*report, connection, queries);
     for (TSQLQuery* q : queries) {
       try {
         q->Open();

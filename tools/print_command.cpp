@@ -96,7 +96,7 @@ void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot) {
   }
   TfrmLXPreview form;
   form.SetReport(&pages);
-  form.resize(1000, 1300);
+  form.PlaceOnScreen(QSize(1000, 1300));
   form.show();
   QApplication::processEvents();
   if (!ScreenPicture(form).save(screenshot))

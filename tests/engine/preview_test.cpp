@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -594,6 +596,63 @@ TEST_F(Preview, AboutBoxShowsTheProduct) {
   });
   report->About();
   EXPECT_TRUE(shown);
+}
+
+// The tool buttons of the window, its tool bar's and its navigator's.
+std::vector<QToolButton*> ToolButtons(TfrmLXPreview& form) {
+  std::vector<QToolButton*> buttons;
+  for (QWidget* panel : {form.pnlButton, form.pnlStatus})
+    for (QToolButton* b : panel->findChildren<QToolButton*>()) buttons.push_back(b);
+  return buttons;
+}
+
+TEST_F(Preview, EveryToolButtonShowsAnIconOfItsOwnWithOrWithoutAnIconTheme) {
+  auto report = Prepared({3});
+  const QString theme = QIcon::themeName();
+  for (const QString& name : {QStringLiteral("no-such-theme"), theme}) {
+    SCOPED_TRACE(name.toStdString());
+    QIcon::setThemeName(name);
+    auto form = Window(report.get());
+    const std::vector<QToolButton*> buttons = ToolButtons(*form);
+    ASSERT_EQ(buttons.size(), 23u);
+    QList<QImage> pictures;
+    for (QToolButton* b : buttons) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      EXPECT_FALSE(b->objectName().isEmpty());
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      EXPECT_TRUE(b->text().isEmpty());
+      EXPECT_FALSE(b->toolTip().isEmpty());
+      const QImage picture =
+          b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_FALSE(picture.isNull());
+      int opaque = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) opaque += qAlpha(picture.pixel(x, y)) > 128;
+      EXPECT_GT(opaque, 20);
+      // The icon fits its button.
+      EXPECT_LE(b->iconSize().width() + 4, b->width());
+      EXPECT_LE(b->iconSize().height() + 4, b->height());
+      if (name == QLatin1String("no-such-theme")) {
+        // Our own drawings, one for each button.
+        EXPECT_FALSE(pictures.contains(picture));
+        pictures << picture;
+      }
+    }
+  }
+  QIcon::setThemeName(theme);
+}
+
+TEST_F(Preview, TheWindowFitsTheScreensAvailableArea) {
+  auto report = Prepared({3});
+  TfrmLXPreview form;
+  form.SetReport(report.get());
+  const QRect area = form.screen()->availableGeometry();
+  form.PlaceOnScreen(area.size() + QSize(200, 500));
+  EXPECT_TRUE(area.contains(form.geometry())) << area.width() << "x" << area.height();
+  EXPECT_EQ(form.size(), area.size());
+  form.PlaceOnScreen(QSize(400, 300));
+  EXPECT_EQ(form.size(), QSize(400, 300));
+  EXPECT_TRUE(area.contains(form.geometry()));
 }
 
 }  // namespace

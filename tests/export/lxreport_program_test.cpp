@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -77,12 +78,17 @@ TEST_F(LxreportProgram, ErrorsAreOneClearLineAndANonZeroStatus) {
        1},
       {"dataset without the template's fields",
        {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset",
-        "Others=SELECT 1 AS One"},
+        "Customers=SELECT 1 AS One"},
        "Name",
        1},
-      {"no dataset",
-       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db},
-       "--dataset",
+      {"dataset the template does not have",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt"), "--db", db, "--dataset",
+        "Others=SELECT 1 AS One"},
+       "no dataset 'Others'",
+       2},
+      {"no database for the template's query",
+       {"export", Example("customer_labels.lxr"), "-o", Out("a.txt")},
+       "--db",
        1},
       {"no output", {"export", Example("customer_labels.lxr")}, "output", 2},
       {"unknown command", {"frobnicate"}, "usage", 2},
@@ -258,18 +264,6 @@ TEST_F(LxreportProgram, PrintsOnASystemPrinterAsOnTheVirtualOne) {
   EXPECT_NE(onPaper[0], onPaper[1]);
 }
 
-// The dataset line of a demo template in examples/demos.txt, as --dataset takes it.
-QString DemoDataset(const QString& templateName) {
-  QFile file(Example("demos.txt"));
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-    const QStringList parts = line.split('|');
-    if (parts.size() == 3 && parts[0].trimmed() == templateName)
-      return parts[1].trimmed() + '=' + parts[2].trimmed();
-  }
-  return QString();
-}
-
 // A line of print: the rows from Top to Bottom holding ink, and its first and last inked column.
 struct TInkLine {
   int Top, Bottom, Left, Right;
@@ -304,8 +298,7 @@ QVector<TInkLine> InkLines(const QImage& image, int x0, int y0, int width, int h
 TEST_F(LxreportProgram, OnAnXServerThePreviewShowsThePageAsItIsExported) {
   if (!HaveTools({"xvfb-run", "pdftoppm"})) GTEST_SKIP() << "xvfb-run or pdftoppm is missing";
   const QString db = QStringLiteral(LXR_DEMO_DB);
-  const QStringList source{Example("orders_by_category.lxr"), "--db", db, "--dataset",
-                           DemoDataset("orders_by_category.lxr")};
+  const QStringList source{Example("orders_by_category.lxr"), "--db", db};
   // What the X server shows of the window.
   TRun run = Lxreport(QStringList{"preview"} << source << "--screenshot" << Out("shot.png"),
                       TDisplay::VirtualXServer);
@@ -444,6 +437,231 @@ TEST_F(LxreportProgram, DemoWritesEveryTemplateInEveryFormat) {
   EXPECT_TRUE(all.contains("Page 1 of ")) << "page numbers";
   EXPECT_TRUE(all.contains("Total Accessories")) << "group sums";
   EXPECT_TRUE(all.contains("Grand total"));
+}
+
+TEST_F(LxreportProgram, TemplatesCarryTheirQueriesAndADatasetOptionOverridesThem) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  TRun run =
+      Lxreport({"export", Example("orders_by_category.lxr"), "--db", db, "-o", Out("o.txt")});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile all(Out("o.txt"));
+  ASSERT_TRUE(all.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(all.readAll());
+  EXPECT_TRUE(text.contains("Total Accessories")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("Grand total"));
+
+  // The same dataset name on the command line replaces the template's SQL.
+  run = Lxreport({"export", Example("orders_by_category.lxr"), "--db", db, "-o", Out("b.txt"),
+                  "--dataset",
+                  "Orders=SELECT p.category AS Category, o.id AS OrderId, c.name AS Customer, "
+                  "p.name AS Product, o.quantity AS Quantity, o.quantity * p.price AS Amount "
+                  "FROM orders o JOIN customers c ON c.id = o.customer_id JOIN products p ON "
+                  "p.id = o.product_id WHERE p.category = 'Lighting' ORDER BY o.id"});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile lighting(Out("b.txt"));
+  ASSERT_TRUE(lighting.open(QIODevice::ReadOnly));
+  const QString lightingText = QString::fromUtf8(lighting.readAll());
+  EXPECT_TRUE(lightingText.contains("Total Lighting")) << lightingText.left(400).toStdString();
+  EXPECT_FALSE(lightingText.contains("Total Accessories"));
+
+  // Without a database the template's query has nothing to run on: one line that says so.
+  run = Lxreport({"export", Example("orders_by_category.lxr"), "-o", Out("n.txt")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err.split('\n', Qt::SkipEmptyParts).size(), 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains("Orders") && run.Err.contains("--db")) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("n.txt")));
+}
+
+TEST_F(LxreportProgram, DemoTemplatesRepeatCaptionsAndOpenGroupHeadersOnEveryPage) {
+  ASSERT_TRUE(HaveTools({"pdftotext"})) << "pdftotext (poppler-utils) is missing";
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  // The captions of each template; in the grouped list they stand in the page header, in the
+  // customers' report in the group header, above the customer's orders.
+  const struct {
+    const char* name;
+    QStringList captions;
+    bool captionsInPageHeader;
+  } cases[] = {
+      {"orders_by_category.lxr", {"Order", "Customer", "Product", "Qty", "Amount"}, true},
+      {"customer_orders.lxr", {"Order", "Date", "Product", "Qty", "Amount"}, false},
+  };
+  // A row: its order number first, its amount last.
+  static const QRegularExpression detail(QStringLiteral("^\\s*\\d+\\s.*\\d\\.\\d\\d\\s*$"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = Out("captions.pdf");
+    const TRun run = Lxreport({"export", Example(c.name), "--db", db, "-o", pdf});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QStringList pages = PdfPageTexts(pdf);
+    ASSERT_GE(pages.size(), 3);
+    for (int page : {1, 2}) {
+      SCOPED_TRACE(page + 1);
+      const QStringList lines = pages[page].split('\n', Qt::SkipEmptyParts);
+      const qsizetype captions =
+          std::find_if(lines.begin(), lines.end(),
+                       [&](const QString& l) {
+                         return std::all_of(c.captions.begin(), c.captions.end(),
+                                            [&](const QString& w) { return l.contains(w); });
+                       }) -
+          lines.begin();
+      const qsizetype firstDetail =
+          std::find_if(lines.begin(), lines.end(),
+                       [&](const QString& l) { return detail.match(l).hasMatch(); }) -
+          lines.begin();
+      ASSERT_LT(firstDetail, lines.size()) << pages[page].left(600).toStdString();
+      // The captions come before the first row; so does the header of the row's group: the
+      // group that went on from the page before is announced again.
+      EXPECT_LT(captions, firstDetail) << pages[page].left(600).toStdString();
+      if (c.captionsInPageHeader)
+        EXPECT_LT(captions + 1, firstDetail) << pages[page].left(600).toStdString();
+      else
+        EXPECT_GE(captions, 2) << pages[page].left(600).toStdString();
+    }
+  }
+}
+
+TEST_F(LxreportProgram, DemoWritesTheDemoReportsAndNothingElse) {
+  const TRun run =
+      Lxreport({"demo", QStringLiteral(LXR_EXAMPLES_DIR), QStringLiteral(LXR_DEMO_DB), Dir.path()});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  // Every file is a demo template's report in one format.
+  QStringList bases;
+  QFile list(Example("demos.txt"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  for (const QString& line : QString::fromUtf8(list.readAll()).split('\n'))
+    if (line.trimmed().endsWith(".lxr")) bases << line.trimmed().chopped(4);
+  ASSERT_GE(bases.size(), 4);
+  const QStringList written = QDir(Dir.path()).entryList(QDir::Files);
+  EXPECT_GE(written.size(), bases.size() * 14);
+  for (const QString& file : written)
+    EXPECT_TRUE(bases.contains(file.section('.', 0, 0))) << file.toStdString();
+  // What it says is the files it wrote, one line a template, and where they are.
+  const QStringList said = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(said.size(), bases.size() + 1) << run.Out.toStdString();
+  for (int i = 0; i < bases.size(); ++i)
+    EXPECT_TRUE(said[i].startsWith(bases[i] + ".lrp ")) << said[i].toStdString();
+}
+
+TEST_F(LxreportProgram, AnErrorIsOneLineWhateverTheRuntimeFolder) {
+  // No runtime folder, one that others may read, and one that is no folder at all: Qt would
+  // note each on stderr before the error.
+  QFile notAFolder(Out("file"));
+  ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+  notAFolder.close();
+  for (const QString& setting :
+       {QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("XDG_RUNTIME_DIR=/tmp"),
+        "XDG_RUNTIME_DIR=" + Out("file")}) {
+    SCOPED_TRACE(setting.toStdString());
+    const TRun run =
+        Lxreport({"export", Out("none.lxr"), "-o", Out("a.txt")}, TDisplay::None, {setting});
+    EXPECT_EQ(run.Status, 1);
+    const QStringList lines = run.Err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("lxreport: ") && lines[0].contains("none.lxr"))
+        << run.Err.toStdString();
+  }
+}
+
+// The number of pixels in a rectangle of the picture that differ from the colour at its
+// top left corner: what is drawn there.
+int DrawnPixels(const QImage& image, const QRect& area) {
+  const QRgb ground = image.pixel(area.topLeft());
+  int drawn = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) drawn += image.pixel(x, y) != ground;
+  return drawn;
+}
+
+TEST_F(LxreportProgram, OnASmallScreenThePreviewFitsWithItsIconsAndPageNavigator) {
+  ASSERT_TRUE(HaveTools({"xvfb-run"})) << "xvfb-run (xvfb) is missing";
+  const QString shotFile = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/preview-1024x768.png");
+  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
+  QFile::remove(shotFile);
+  const TRun run = Lxreport({"preview", Example("orders_by_category.lxr"), "--db",
+                             QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                            TDisplay::SmallXServer);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  // The whole window is on the screen.
+  EXPECT_LE(shot.width(), 1024);
+  EXPECT_LE(shot.height(), 768);
+  EXPECT_GT(shot.height(), 600);
+
+  // The tool bar along the top: a picture on every button (25 pixels apart from x = 3).
+  for (int x :
+       {3, 28, 53, 78, 109, 141, 166, 191, 394, 419, 451, 476, 501, 532, 557, 588, 613, 638}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT(DrawnPixels(shot, QRect(x + 2, 5, 21, 21)), 20);
+  }
+  // The page navigator along the bottom: its four buttons and the page number box.
+  const int navigator = shot.height() - 24;
+  for (int x : {2, 24, 238, 260}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT(DrawnPixels(shot, QRect(x + 1, navigator + 2, 20, 20)), 15);
+  }
+  const QRect numberBox(104, navigator + 4, 46, 16);
+  int light = 0, dark = 0;
+  for (int y = numberBox.top(); y <= numberBox.bottom(); ++y)
+    for (int x = numberBox.left(); x <= numberBox.right(); ++x) {
+      const int l = QColor(shot.pixel(x, y)).lightness();
+      light += l > 230;
+      dark += l < 100;
+    }
+  EXPECT_GT(light, numberBox.width() * numberBox.height() / 2) << "the page number box";
+  EXPECT_GT(dark, 5) << "the page number in it";
+}
+
+TEST_F(LxreportProgram, ATemplatesQueriesOnlyRead) {
+  // A copy of the demo database, which a template from elsewhere tries to change.
+  const QString db = Out("copy.db");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_DEMO_DB), db));
+  QFile source(Example("customer_labels.lxr"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray original = source.readAll();
+  const qsizetype from = original.indexOf("    SQL.Strings = (");
+  const qsizetype to = original.indexOf("  end\n", from);
+  ASSERT_GT(from, 0);
+  ASSERT_GT(to, from);
+  const struct {
+    const char* name;
+    QByteArray query;
+  } cases[] = {
+      {"another statement", "    SQL.Strings = (\n      'DELETE FROM customers')\n"},
+      {"a second statement",
+       "    SQL.Strings = (\n      'SELECT name AS Name FROM customers; DELETE FROM customers')\n"},
+      {"opened while read",
+       "    Active = True\n    Connection = Database\n"
+       "    SQL.Strings = (\n      'DELETE FROM customers')\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray text = original;
+    text.replace(from, to - from, c.query);
+    QFile changed(Out("changed.lxr"));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(text);
+    changed.close();
+    const TRun run = Lxreport({"export", Out("changed.lxr"), "--db", db, "-o", Out("c.txt")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err.split('\n', Qt::SkipEmptyParts).size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("Customers")) << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Out("c.txt")));
+  }
+  // Every customer is still there: the labels come out as from the untouched database.
+  TRun run = Lxreport({"export", Example("customer_labels.lxr"), "--db", db, "-o", Out("l.csv")});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile labels(Out("l.csv"));
+  ASSERT_TRUE(labels.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(labels.readAll().startsWith("Ada Andersen;Ada Ivanova\r\n"));
+  // The command line's own SQL is the user's to choose.
+  run = Lxreport({"export", Example("customer_labels.lxr"), "--db", db, "-o", Out("w.csv"),
+                  "--dataset",
+                  "Customers=WITH c AS (SELECT name AS Name, street AS Street, city AS City, "
+                  "country AS Country FROM customers) SELECT * FROM c ORDER BY Name"});
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
 }
 
 }  // namespace

@@ -15,17 +15,21 @@ struct TRun {
   QString Out, Err;
 };
 
-enum class TDisplay { None, VirtualXServer };
+// SmallXServer: a 1024 x 768 screen, as a laptop or a projector has.
+enum class TDisplay { None, VirtualXServer, SmallXServer };
 
 // Environment holds NAME=VALUE settings added to the program's environment.
 inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
                      const QStringList& environment = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (display == TDisplay::VirtualXServer) {
-    // A screen large enough for the preview window, torn down with the program.
+  if (display != TDisplay::None) {
+    // A screen large enough for the preview window (or a small one), torn down with the program.
+    const QString screen = display == TDisplay::SmallXServer
+                               ? QStringLiteral("-screen 0 1024x768x24")
+                               : QStringLiteral("-screen 0 1280x1400x24");
     p.setProgram(QStringLiteral("xvfb-run"));
-    p.setArguments(QStringList{"-a", "-s", "-screen 0 1280x1400x24", LXR_TOOL_PATH} + args);
+    p.setArguments(QStringList{"-a", "-s", screen, LXR_TOOL_PATH} + args);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // The window system's session bus library keeps a buffer to the end, which the leak checker
     // of a sanitizer build would report as ours.
