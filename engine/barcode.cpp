@@ -1,5 +1,6 @@
 #include "engine/barcode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -36,7 +37,48 @@ int CountBits(quint8 b) {
   return n;
 }
 
+// The public comments of the metafile format: an identifier, then the kind of comment.
+constexpr quint32 kPublicComment = 0x43494447;  // "GDIC"
+constexpr quint32 kBeginGroup = 2;
+constexpr quint32 kEndGroup = 3;
+constexpr qsizetype kNameChars = std::size(LXRPictureGroupName);  // with the closing zero
+
 }  // namespace
+
+QByteArray PictureGroupBegin(const TRect& Bounds) {
+  QByteArray data;
+  TEmfWriter w(data);
+  w.U32(kPublicComment);
+  w.U32(kBeginGroup);
+  w.RectL({Bounds.Left, Bounds.Top, Bounds.Right - 1, Bounds.Bottom - 1});
+  w.U32(quint32(kNameChars));
+  for (char16_t c : LXRPictureGroupName) w.U16(c);
+  return data;
+}
+
+QByteArray PictureGroupEnd() {
+  QByteArray data;
+  TEmfWriter w(data);
+  w.U32(kPublicComment);
+  w.U32(kEndGroup);
+  return data;
+}
+
+std::optional<TEmfRectL> ReadPictureGroupBegin(QByteArrayView Data) {
+  const TEmfRecordView v(Data, -1);
+  const qint64 nameAt = 28;
+  if (!v.Has(0, nameAt) || v.U32(0) != kPublicComment || v.U32(4) != kBeginGroup ||
+      v.U32(24) != quint32(kNameChars) || !v.Has(nameAt, 2 * kNameChars))
+    return std::nullopt;
+  for (qsizetype i = 0; i < kNameChars; ++i)
+    if (v.U16(nameAt + 2 * i) != LXRPictureGroupName[i]) return std::nullopt;
+  return v.RectL(8);
+}
+
+bool IsPictureGroupEnd(QByteArrayView Data) {
+  const TEmfRecordView v(Data, -1);
+  return v.Has(0, 8) && v.U32(0) == kPublicComment && v.U32(4) == kEndGroup;
+}
 
 quint8 TLXBarCode::FindCode(QChar C, TBarCodeType Type, int& Index) {
   const char* chars = Type == bcCode39 ? kCode39Chars : kDigits;
@@ -220,8 +262,21 @@ void TLXBarCode::DrawBarLine(TCanvas& ACanvas, TBarType BarType, bool IsBar, boo
       r = {intRecLeft, intRecTop, intRecLeft + w, intRecTop + intRecHeight};
     }
     // In the designer the bars stay inside the object; on a page they all print.
-    if (FOnPage || (r.Right <= Left() + Width() && r.Bottom <= Top() + Height()))
-      ACanvas.FillRect(r);
+    if (FOnPage || (r.Right <= Left() + Width() && r.Bottom <= Top() + Height())) {
+      if (!FMeasure) {
+        ACanvas.FillRect(r);
+      } else {
+        // Widths set below zero draw the bars the other way.
+        const TRect n = Rect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom),
+                             std::max(r.Left, r.Right), std::max(r.Top, r.Bottom));
+        if (!n.IsEmpty())
+          *FMeasure = FMeasure->IsEmpty()
+                          ? n
+                          : Rect(std::min(FMeasure->Left, n.Left), std::min(FMeasure->Top, n.Top),
+                                 std::max(FMeasure->Right, n.Right),
+                                 std::max(FMeasure->Bottom, n.Bottom));
+      }
+    }
   }
   if (FVertical)
     intRecTop += w;
@@ -255,6 +310,23 @@ void TLXBarCode::DrawElements(TCanvas& ACanvas, const QString& S, bool Postnet) 
   }
 }
 
+TRect TLXBarCode::BarsBounds(TCanvas& ACanvas, const QString& S, bool Postnet) {
+  TRect bounds;
+  const int left = intRecLeft, top = intRecTop;
+  FMeasure = &bounds;
+  struct TDone {
+    TLXBarCode* Self;
+    int Left, Top;
+    ~TDone() {
+      Self->FMeasure = nullptr;
+      Self->intRecLeft = Left;
+      Self->intRecTop = Top;
+    }
+  } done{this, left, top};
+  DrawElements(ACanvas, S, Postnet);  // nothing is drawn while measuring
+  return bounds;
+}
+
 void TLXBarCode::DrawBarString(TCanvas& ACanvas, const QString& S) {
   DrawElements(ACanvas, S, false);
 }
@@ -270,12 +342,23 @@ int TLXBarCode::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned
   intRecTop = ARect.Top;
   intRecHeight = FVertical ? 0 : ARect.Height();
   intRecWidth = FVertical ? ARect.Width() : 0;
-  FOnPage = ACanvas.InheritsFrom(TMetafileCanvas::StaticClass());
+  auto* page = ObjectAs<TMetafileCanvas>(&ACanvas);
+  FOnPage = page != nullptr;
+  bool grouped = false;
   try {
     ACanvas.Brush()->SetStyle(bsSolid);
     ACanvas.Brush()->SetColor(ACanvas.Pen()->Color());
     const QString elements = Elements(FBarCodeType, GetBarCode());
-    if (FBarCodeType == bcPostnet)
+    const bool postnet = FBarCodeType == bcPostnet;
+    // The bars as one picture for the exports that show no rectangles.
+    if (page) {
+      const TRect bounds = BarsBounds(ACanvas, elements, postnet);
+      if (!bounds.IsEmpty()) {
+        page->Comment(PictureGroupBegin(bounds));
+        grouped = true;
+      }
+    }
+    if (postnet)
       DrawPostnetString(ACanvas, elements);
     else
       DrawBarString(ACanvas, elements);
@@ -283,6 +366,8 @@ int TLXBarCode::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned
   } catch (const std::exception&) {
     // A failure while drawing keeps the bars drawn so far and does not stop the page.
   }
+  // Closed however the drawing ended, so the group never takes in what follows.
+  if (grouped) page->Comment(PictureGroupEnd());
   return result;
 }
 

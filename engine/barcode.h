@@ -3,12 +3,31 @@
 // The barcode object: a one-dimensional barcode of a fixed value or of a dataset field, in one
 // of four symbologies, drawn as filled bars from the top-left corner inside the frame. No
 // human-readable text is printed.
+//
+// On a page the bars are marked as one picture: a comment group around their records (the
+// public comments "begin group", with the bars' bounds and the name LXRPictureGroupName, and
+// "end group"). The table-shaped exports turn such a group into one picture, as they drop
+// filled rectangles; every other reader skips comments and draws the bars as they are.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "engine/control.h"
+#include "platform/graphics/emf_format.h"
 
 namespace lxr {
+
+inline constexpr char16_t LXRPictureGroupName[] = u"LXReport picture";
+// The data of the comment that opens a picture group around Bounds (right and bottom
+// exclusive), and of the one that closes it.
+QByteArray PictureGroupBegin(const TRect& Bounds);
+QByteArray PictureGroupEnd();
+// The bounds (inclusive, as records give them) of a comment's data that opens a picture group;
+// nothing for any other comment.
+std::optional<TEmfRectL> ReadPictureGroupBegin(QByteArrayView Data);
+bool IsPictureGroupEnd(QByteArrayView Data);
 
 LXR_ENUM(TBarCodeType, bcCode39, bcInterleaved2of5, bcPostnet, bcUPCA)
 LXR_ENUM(TBarType, btNarrow, btWide)
@@ -50,6 +69,9 @@ class TLXBarCode : public TLXRControl {
 
  protected:
   void DrawBarLine(TCanvas& ACanvas, TBarType BarType, bool IsBar, bool IsShort);
+  // The rectangle every bar of the elements covers, drawn from the current position; empty
+  // when none is drawn.
+  TRect BarsBounds(TCanvas& ACanvas, const QString& S, bool Postnet);
   void DrawBarString(TCanvas& ACanvas, const QString& S);
   void DrawPostnetString(TCanvas& ACanvas, const QString& S);
 
@@ -69,6 +91,7 @@ class TLXBarCode : public TLXRControl {
   QString FValue;
   QString FExpression;
   bool FOnPage = false;  // drawing on a metafile: bars are not kept inside the object
+  TRect* FMeasure = nullptr;  // while measuring: the bars are added here instead of drawn
 };
 
 // Registers the barcode with the object registry, after the objects already there.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "export/record_pictures.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/emf_enumerator.h"
@@ -125,6 +126,13 @@ void TLXRExportAttributes::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRec
   TLXRExport::ExportEMFRecord(DC, EMFRecord);
   // The enumerator has already played object creation, selection and deletion on its state.
   if (!FFont) FFont = std::make_unique<TFont>();
+  // A drawing the page marks as one picture (a barcode's bars) becomes one picture item.
+  if (FRecordKinds.Contains(rkPicture)) {
+    std::unique_ptr<TLXRMFERecord> picture;
+    const bool taken = TakeRecordPicture(*this, DC, EMFRecord, picture);
+    if (picture) LXRERecords.push_back(std::move(picture));
+    if (taken) return;
+  }
   const TEmfRecordView& r = EMFRecord.View;
   switch (r.Type()) {
     case EMR_SETBKMODE:

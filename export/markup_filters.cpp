@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "engine/utils.h"
+#include "export/record_pictures.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
@@ -158,11 +159,11 @@ void TLXRExportToHTML::WriteData(TSpreadsheetCellType, const TLXRMFERecord* Item
       attributes += QStringLiteral(" align=\"center\"");
   } else if (Item && Item->Kind == rkPicture && Item->Bitmap && !Item->Bitmap->Empty()) {
     const QString name = SavePicture(*Item->Bitmap);
+    // At its size on the page, which a record picture's bitmap holds at a finer resolution.
+    const QSize size = PictureDisplaySize(*Item);
     content = QStringLiteral("<img src=\"") +
               EscapeMarkupText(QString::fromLatin1(QUrl::toPercentEncoding(name))) +
-              QStringLiteral("\" width=\"%1\" height=\"%2\">")
-                  .arg(Item->Bitmap->Width())
-                  .arg(Item->Bitmap->Height());
+              QStringLiteral("\" width=\"%1\" height=\"%2\">").arg(size.width()).arg(size.height());
   } else {
     content = QStringLiteral("&nbsp;");
   }

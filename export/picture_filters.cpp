@@ -23,6 +23,20 @@ TRect PageRect(const TLXRExport& filter, const TMetafile& page) {
               filter.OffsetY() + page.Height());
 }
 
+// Refuses a picture the bitmap filters cannot hold, before anything is allocated. What names
+// the picture in the message ("A picture", "Page 3 (bar 1)"); a hint may follow it.
+void CheckPictureSize(const QString& what, qint64 w, qint64 h, const QString& hint = QString()) {
+  if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return;
+  throw ELXRExportError(QStringLiteral("%1 of %2 x %3 pixels is too large: the largest is %4 "
+                                       "pixels a side and %5 million pixels%6")
+                            .arg(what)
+                            .arg(w)
+                            .arg(h)
+                            .arg(kMaxPictureSide)
+                            .arg(kMaxPicturePixels / (1024 * 1024))
+                            .arg(hint));
+}
+
 // The canvas draws every colour on a bitmap of any format; the colours the format holds are
 // taken again before the bitmap is written as a file.
 void ReduceToPixelFormat(TBitmap& bitmap) {
@@ -125,15 +139,8 @@ void TLXRExportToBMP::DeclareProperties(TPropertyTable& table) {
 }
 
 void TLXRExportToBMP::StartExport() {
-  const qint64 w = intTotalWidth, h = intTotalHeight;
-  if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
-    throw ELXRExportError(
-        QStringLiteral("A picture of %1 x %2 pixels is too large: the largest is %3 pixels a "
-                       "side and %4 million pixels; export one file per page")
-            .arg(w)
-            .arg(h)
-            .arg(kMaxPictureSide)
-            .arg(kMaxPicturePixels / (1024 * 1024)));
+  CheckPictureSize(QStringLiteral("A picture"), intTotalWidth, intTotalHeight,
+                   QStringLiteral("; export one file per page"));
   TLXRExportToEMF::StartExport();
   BitmapCanvas.reset();
   CurrentBitmap();
@@ -155,6 +162,12 @@ TBitmap& TLXRExportToBMP::CurrentBitmap() {
   return *BitmapCanvas;
 }
 
+void TLXRExportToBMP::NewPage(int APage, int ABar) {
+  TLXRExportToEMF::NewPage(APage, ABar);
+  FPage = APage;
+  FBar = ABar;
+}
+
 void TLXRExportToBMP::EndExport() {
   BitmapCanvas.reset();
   TLXRExportToEMF::EndExport();
@@ -168,6 +181,9 @@ void TLXRExportToBMP::PageProcessed(const TMetafile& OriginalMetafile) {
   // each page slower than the one before.
   const int w = OriginalMetafile.Width(), h = OriginalMetafile.Height();
   if (w <= 0 || h <= 0) return;
+  // The page's own frame may claim far more than its place on the surface (a damaged or
+  // hostile file): the same limits hold before its picture is made.
+  CheckPictureSize(QStringLiteral("Page %1 (bar %2)").arg(FPage + 1).arg(FBar + 1), w, h);
   QImage page(w, h, QImage::Format_RGB32);
   page.fill(Qt::white);
   {

@@ -72,9 +72,11 @@ class TLXRExportToBMP : public TLXRExportToEMF {
   ~TLXRExportToBMP() override;
   static void DeclareProperties(TPropertyTable& table);
 
-  // Refuses a surface beyond kMaxPictureSide or kMaxPicturePixels.
+  // Refuses a surface beyond kMaxPictureSide or kMaxPicturePixels; PageProcessed refuses a page
+  // beyond them the same way, naming the page, before its picture is made.
   void StartExport() override;
   void EndExport() override;
+  void NewPage(int APage, int ABar) override;
   void PageProcessed(const TMetafile& OriginalMetafile) override;
   void SaveToFile(const QString& FileName) override;
 
@@ -109,6 +111,9 @@ class TLXRExportToBMP : public TLXRExportToEMF {
   bool FTransparent = false;
   TColor FTransparentColor = clBlack;
   TTransparentMode FTransparentMode = tmAuto;
+  // The page being drawn, from 0, for messages.
+  int FPage = 0;
+  int FBar = 0;
 };
 
 class TLXRExportToTIFF : public TLXRExportToBMP {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <vector>
 
+#include "engine/print_base.h"
+#include "export/record_pictures.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
@@ -94,8 +96,28 @@ TLXRExportToRTF::TLXRExportToRTF(TComponent* AOwner) : TLXRExportToSpreadsheet(A
 TLXRExportToRTF::~TLXRExportToRTF() = default;
 
 int TLXRExportToRTF::PixelsToTwips(int Pixels) {
-  // Saturating: coordinates of hostile pages reach the ends of the int range.
-  return int(std::clamp<qint64>(qint64(Pixels) * 144 / 10, INT_MIN, INT_MAX));
+  // 1,440 twips an inch at 96 pixels an inch. Saturating: coordinates of hostile pages reach
+  // the ends of the int range.
+  return int(std::clamp<qint64>(qint64(Pixels) * 15, INT_MIN, INT_MAX));
+}
+
+void TLXRExportToRTF::StartExport() {
+  TLXRExportToSpreadsheet::StartExport();
+  FMargins = TMargins();
+  FHaveMargins = false;
+}
+
+void TLXRExportToRTF::NewPage(int APage, int ABar) {
+  TLXRExportToSpreadsheet::NewPage(APage, ABar);
+  // The margins are the report's, as its print component keeps them with each page; the first
+  // page's hold for the file.
+  if (FHaveMargins) return;
+  if (const auto* report = ObjectAs<TLXPrintBaseComponent>(Owner()))
+    if (const TPageInfo* page = report->GetPage(APage, ABar)) {
+      FMargins = {std::max(page->OffsetLeft, 0), std::max(page->OffsetTop, 0),
+                  std::max(page->OffsetRight, 0), std::max(page->OffsetBottom, 0)};
+      FHaveMargins = true;
+    }
 }
 
 QString TLXRExportToRTF::GetFromTable(QStringList& List, int Base, const QString& Name) {
@@ -129,13 +151,15 @@ QString TLXRExportToRTF::DateTimeToRTF(TDateTime Value) {
   return result;
 }
 
-QByteArray TLXRExportToRTF::WriteBitmap(const TBitmap& Bitmap) {
+QByteArray TLXRExportToRTF::WriteBitmap(const TBitmap& Bitmap, QSize Shown) {
   const TDIB24 dib = Bitmap.ToDIB24();
   const QByteArray digits = (dib.Header + dib.Bits).toHex();
   // The size in twips tells readers the picture's place before they decode it.
   const int w = Bitmap.Width(), h = Bitmap.Height();
+  if (Shown.isEmpty()) Shown = QSize(w, h);
   QByteArray result = "{\\pict\\dibitmap0\\picw" + Number(w) + "\\pich" + Number(h) + "\\picwgoal" +
-                      Number(PixelsToTwips(w)) + "\\pichgoal" + Number(PixelsToTwips(h)) + kCrLf;
+                      Number(PixelsToTwips(Shown.width())) + "\\pichgoal" +
+                      Number(PixelsToTwips(Shown.height())) + kCrLf;
   result.reserve(result.size() + digits.size() + digits.size() / kPictureDigitsPerLine * 2 + 4);
   for (qsizetype i = 0; i < digits.size(); i += kPictureDigitsPerLine) {
     result += digits.mid(i, kPictureDigitsPerLine);
@@ -243,17 +267,22 @@ std::vector<int> TLXRExportToRTF::ColumnNeeds(int ColCount) const {
 }
 
 void TLXRExportToRTF::WriteDimensions(int, int ColCount) {
-  // The page is the report's page without margins of its own and the table starts where its
-  // first column does, so every cell begins where its column begins on the report page. The
-  // table flows over pages, so the paper is one report page high.
-  const int left =
-      lstColumns.empty() ? PixelsToTwips(OffsetX()) : std::max(0, PixelsToTwips(lstColumns[0]));
-  // A size nobody set stays out: readers refuse a page of no width.
+  // The paper and the margins are the report's, and every position counts from the left
+  // margin, so each cell begins where its column begins on the report page. The table flows
+  // over pages, so the paper is one report page high.
+  const int width = intPageWidth > 0 ? intPageWidth : intTotalWidth;
   const int height = intPageHeight > 0 ? intPageHeight : intTotalHeight;
+  // A page position as the table's: from the left margin.
+  const auto at = [this](qint64 x) { return PixelsToTwips(ExportCoordinate(x - FMargins.Left)); };
+  // The table starts where its first column does, never left of the paper.
+  const int left = std::max(at(lstColumns.empty() ? OffsetX() : lstColumns[0]), at(0));
   QByteArray text = QByteArray("\\par") + kCrLf;
-  if (intTotalWidth > 0) text += "\\paperw" + Number(PixelsToTwips(intTotalWidth));
+  // A size nobody set stays out: readers refuse a page of no width.
+  if (width > 0) text += "\\paperw" + Number(PixelsToTwips(width));
   if (height > 0) text += "\\paperh" + Number(PixelsToTwips(height));
-  text += QByteArray("\\margl0\\margr0") + kCrLf +
+  text += "\\margl" + Number(PixelsToTwips(FMargins.Left)) + "\\margr" +
+          Number(PixelsToTwips(FMargins.Right)) + "\\margt" + Number(PixelsToTwips(FMargins.Top)) +
+          "\\margb" + Number(PixelsToTwips(FMargins.Bottom)) + kCrLf +
           "\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft" + Number(left) + kCrLf;
   // A cell's boundary is its right edge: where the next column begins, and for the last column
   // as far as the table reaches; further right when the column's longest word would not fit,
@@ -262,7 +291,7 @@ void TLXRExportToRTF::WriteDimensions(int, int ColCount) {
   const int columns = int(lstColumns.size());
   const std::vector<int> needs = ColumnNeeds(ColCount);
   for (int c = 0; c < ColCount; ++c) {
-    const int natural = PixelsToTwips(c + 1 < columns ? lstColumns[size_t(c + 1)] : TableRight());
+    const int natural = at(c + 1 < columns ? lstColumns[size_t(c + 1)] : TableRight());
     const int needed = int(std::min<qint64>(
         qint64(previous) + PixelsToTwips(needs[size_t(c)]) + 2 * kCellMargin, INT_MAX));
     previous = std::max({natural, needed, previous == INT_MAX ? previous : previous + 1});
@@ -298,7 +327,7 @@ void TLXRExportToRTF::WriteData(TSpreadsheetCellType, const TLXRMFERecord* Item,
     cell += EscapeRtfText(Value);
     cell += '}';
   } else if (Item && Item->Kind == rkPicture && Item->Bitmap && !Item->Bitmap->Empty()) {
-    cell += WriteBitmap(*Item->Bitmap);
+    cell += WriteBitmap(*Item->Bitmap, PictureDisplaySize(*Item));
   }
   cell += "\\cell ";
   WriteTemp(cell);

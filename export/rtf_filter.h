@@ -9,6 +9,7 @@
 // never open or close a group or start a control word.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,6 +29,9 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   explicit TLXRExportToRTF(TComponent* AOwner);
   ~TLXRExportToRTF() override;
 
+  void StartExport() override;
+  // Takes the report's margins from its print component (the owner), for the first page.
+  void NewPage(int APage, int ABar) override;
   void SaveToFile(const QString& FileName) override;
   void WriteFileBegin() override;
   void WriteFileEnd() override;
@@ -37,7 +41,7 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   void WriteData(TSpreadsheetCellType CellType, const TLXRMFERecord* Item, int Row, int Column,
                  const QString& Value, TAlignment Alignment, TColor Color) override;
 
-  // Screen pixels to twips: times 14.4, truncated.
+  // Screen pixels (96 an inch) to twips (1,440 an inch): times 15.
   static int PixelsToTwips(int Pixels);
   // The name's number: Base plus its position in List (case ignored), added at the end when
   // missing.
@@ -48,8 +52,9 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   static QString GetFontStyle(TFontStyles Style);
   // "yr2026\mo12\dy14", with "\hr14\min5" when the time of day is not midnight.
   static QString DateTimeToRTF(TDateTime Value);
-  // The bitmap as a picture group of its device-independent form in hexadecimal digits.
-  static QByteArray WriteBitmap(const TBitmap& Bitmap);
+  // The bitmap as a picture group of its device-independent form in hexadecimal digits, shown
+  // at Shown page pixels (its own size when empty).
+  static QByteArray WriteBitmap(const TBitmap& Bitmap, QSize Shown = QSize());
   // Lines and shapes have no RTF form of their own: they are empty cells.
   static QString LineToRTF() { return QString(); }
 
@@ -61,6 +66,11 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   // Colours in order of first use as decimal RGB values; a colour's number is its position
   // plus 1 (0 is the automatic colour).
   QStringList lstColors;
+  // The widths of the report's margins in pixels; none without a print component.
+  struct TMargins {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  } FMargins;
+  bool FHaveMargins = false;
 
  private:
   void WriteTemp(const QByteArray& Bytes);

@@ -1,7 +1,11 @@
 #include "export/worksheet_filters.h"
 
+#include <QStringList>
+#include <cstdio>
+
 #include "engine/export_base.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/typeinfo.h"
 #include "platform/graphics/code_pages.h"
 
 namespace lxr {
@@ -25,10 +29,6 @@ void CheckTableSize(const char* Format, int RowCount, int ColCount, int MaxRows,
             .arg(MaxColumns));
 }
 
-QByteArray LabelBytes(const QString& Value) {
-  return TCodePage::Ansi().Encode(Value).left(kWorksheetMaxLabel);
-}
-
 // The integer of a cell text; 0 when the text is none.
 qint64 IntegerOrZero(const QString& Value) {
   qint64 v = 0;
@@ -38,11 +38,85 @@ qint64 IntegerOrZero(const QString& Value) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Code page
+
+QString MissingCharacterMessage(char32_t Character, int CodePage) {
+  // The character as a reader sees it: itself when it prints, and its number.
+  const QString number =
+      QStringLiteral("U+%1").arg(quint32(Character), 4, 16, QLatin1Char('0')).toUpper();
+  const bool prints = Character <= 0x10FFFF && !QChar::isSurrogate(Character) &&
+                      QChar::isPrint(Character) && !QChar::isSpace(Character);
+  return QStringLiteral("code page %1 has no character %2; it is written as '?'")
+      .arg(CodePage)
+      .arg(prints ? QStringLiteral("'%1' (%2)").arg(QString::fromUcs4(&Character, 1), number)
+                  : number);
+}
+
+TLXR8BitTextDefaults& LXR8BitTextDefaults() {
+  static TLXR8BitTextDefaults defaults;
+  return defaults;
+}
+
+const TCodePage& LXR8BitCodePage(int Number) {
+  const TCodePage* page = TCodePage::OfNumber(Number);
+  if (page && !page->AsciiOnly()) return *page;
+  QStringList numbers;
+  for (int n : TCodePage::SingleByteNumbers()) numbers << QString::number(n);
+  throw ELXRExportError(
+      QStringLiteral("Code page %1 cannot write the 8-bit formats; they take %2")
+          .arg(Number)
+          .arg(numbers.join(QStringLiteral(", "))));
+}
+
+TLXR8BitText::TLXR8BitText() : OnMissingCharacter(LXR8BitTextDefaults().OnMissingCharacter) {
+  // A default nobody can use falls back to the ANSI page rather than failing every filter.
+  try {
+    SetCodePage(LXR8BitTextDefaults().CodePage);
+  } catch (const ELXRExportError&) {
+    SetCodePage(TCodePage::Ansi().Number());
+  }
+}
+
+void TLXR8BitText::SetCodePage(int Value) {
+  FPage = &LXR8BitCodePage(Value);
+  FCodePage = Value;
+}
+
+QByteArray TLXR8BitText::Encode(const QString& Text, TObject* Sender) {
+  // Only what goes into the file counts: a character cut off is not reported.
+  QString kept = Text.left(kWorksheetMaxLabel);
+  if (kept.size() < Text.size() && kept.back().isHighSurrogate()) kept.chop(1);
+  return FPage
+      ->Encode(kept,
+               [&](char32_t c) {
+                 if (!FReported.insert(c).second) return;
+                 if (OnMissingCharacter) {
+                   OnMissingCharacter(Sender, c, FCodePage);
+                 } else {
+                   // Never replaced silently, also where no program listens.
+                   const QString line = MissingCharacterMessage(c, FCodePage) + u'\n';
+                   std::fputs(line.toLocal8Bit().constData(), stderr);
+                 }
+               })
+      .left(kWorksheetMaxLabel);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Excel
 
 TLXRExportToExcel::TLXRExportToExcel(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
 
 TLXRExportToExcel::~TLXRExportToExcel() = default;
+
+void TLXRExportToExcel::DeclareProperties(TPropertyTable& table) {
+  using C = TLXRExportToExcel;
+  table.For<C>().Integer("CodePage", &C::CodePage, &C::SetCodePage, 1252);
+}
+
+void TLXRExportToExcel::StartExport() {
+  TLXRExportToSpreadsheet::StartExport();
+  Labels.Restart();
+}
 
 void TLXRExportToExcel::WriteFileBegin() {
   WriteRecordHeader(0x0809, 6);
@@ -51,7 +125,7 @@ void TLXRExportToExcel::WriteFileBegin() {
   WriteWord(0);
   // The code page of the labels, so readers need not guess it.
   WriteRecordHeader(0x0042, 2);
-  WriteWord(quint16(TCodePage::Ansi().Number()));
+  WriteWord(quint16(Labels.CodePage()));
 }
 
 void TLXRExportToExcel::WriteFileEnd() {
@@ -105,7 +179,7 @@ void TLXRExportToExcel::WriteData(TSpreadsheetCellType CellType, const TLXRMFERe
     }
     case ctString:
     case ctDateTime: {
-      const QByteArray text = LabelBytes(Value);
+      const QByteArray text = Labels.Encode(Value, this);
       WriteRecordHeader(0x0004, quint16(text.size() + 8));
       WriteCellStart(Row, Column, Alignment);
       WriteByte(quint8(text.size()));
@@ -121,6 +195,16 @@ void TLXRExportToExcel::WriteData(TSpreadsheetCellType CellType, const TLXRMFERe
 TLXRExportToLotus::TLXRExportToLotus(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
 
 TLXRExportToLotus::~TLXRExportToLotus() = default;
+
+void TLXRExportToLotus::DeclareProperties(TPropertyTable& table) {
+  using C = TLXRExportToLotus;
+  table.For<C>().Integer("CodePage", &C::CodePage, &C::SetCodePage, 1252);
+}
+
+void TLXRExportToLotus::StartExport() {
+  TLXRExportToSpreadsheet::StartExport();
+  Labels.Restart();
+}
 
 char TLXRExportToLotus::LabelPrefix(TAlignment Alignment) {
   return Alignment == taRightJustify ? '"' : Alignment == taCenter ? '^' : '\'';
@@ -191,7 +275,7 @@ void TLXRExportToLotus::WriteData(TSpreadsheetCellType CellType, const TLXRMFERe
     }
     case ctString:
     case ctDateTime:
-      WriteLabel(Row, Column, Alignment, LabelBytes(Value));
+      WriteLabel(Row, Column, Alignment, Labels.Encode(Value, this));
       break;
   }
 }

@@ -1,27 +1,82 @@
 #pragma once
 
 // The worksheet filters: the cell grid as an Excel worksheet in the early record format, as a
-// Lotus 1-2-3 worksheet and as a Quattro Pro worksheet. Texts go in Windows-1252.
+// Lotus 1-2-3 worksheet and as a Quattro Pro worksheet. Texts go in one byte a character, in
+// the code page the filter's CodePage chooses (Windows-1252 unless set); the Excel file names
+// it in its CODEPAGE record, the Lotus formats have no place for it.
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <set>
 
 #include "export/spreadsheet.h"
 
 namespace lxr {
 
+class TCodePage;
+
 // A record body holds at most this many bytes of a label.
 inline constexpr int kWorksheetMaxLabel = 255;
+
+// Told of a character the filter's code page lacks (written as '?'): once per export run and
+// character.
+using TLXRMissingCharacterEvent =
+    std::function<void(TObject* Sender, char32_t Character, int CodePage)>;
+
+// "code page 1251 has no character 'ł' (U+0142); it is written as '?'"
+QString MissingCharacterMessage(char32_t Character, int CodePage);
+
+// What the 8-bit filters start with when they are made; a program sets them before ExportTo
+// makes its filter (`lxreport export --codepage`). Application thread only, as the format
+// settings. Without a handler a missing character is reported as one line on stderr.
+struct TLXR8BitTextDefaults {
+  int CodePage = 1252;
+  TLXRMissingCharacterEvent OnMissingCharacter;
+};
+TLXR8BitTextDefaults& LXR8BitTextDefaults();
+
+// The code page of a number the 8-bit filters take (the single-byte ones); raises
+// ELXRExportError naming the number and the pages there are.
+const TCodePage& LXR8BitCodePage(int Number);
+
+// The text of the 8-bit filters: a code page and the characters it lacked in this run.
+class TLXR8BitText {
+ public:
+  TLXR8BitText();
+  int CodePage() const { return FCodePage; }
+  // Raises ELXRExportError for a number LXR8BitCodePage refuses.
+  void SetCodePage(int Value);
+  // Forgets what was reported, for a new run.
+  void Restart() { FReported.clear(); }
+  // The text in the code page, at most kWorksheetMaxLabel bytes; a character the page lacks
+  // becomes '?' and is reported the first time it occurs in the run.
+  QByteArray Encode(const QString& Text, TObject* Sender);
+
+  TLXRMissingCharacterEvent OnMissingCharacter;
+
+ private:
+  int FCodePage = 1252;
+  const TCodePage* FPage = nullptr;
+  std::set<char32_t> FReported;
+};
 
 class TLXRExportToExcel : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToExcel, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToExcel(TComponent* AOwner);
   ~TLXRExportToExcel() override;
+  static void DeclareProperties(TPropertyTable& table);
 
   static constexpr int kMaxRows = 65535;
   static constexpr int kMaxColumns = 256;
 
+  // The code page of the labels (a published property); see TLXR8BitText.
+  int CodePage() const { return Labels.CodePage(); }
+  void SetCodePage(int Value) { Labels.SetCodePage(Value); }
+  TLXR8BitText Labels;
+
+  void StartExport() override;
   void WriteFileBegin() override;
   void WriteFileEnd() override;
   void WriteDimensions(int RowCount, int ColCount) override;
@@ -39,10 +94,17 @@ class TLXRExportToLotus : public TLXRExportToSpreadsheet {
  public:
   explicit TLXRExportToLotus(TComponent* AOwner);
   ~TLXRExportToLotus() override;
+  static void DeclareProperties(TPropertyTable& table);
 
   static constexpr int kMaxRows = 8192;
   static constexpr int kMaxColumns = 256;
 
+  // The code page of the labels (a published property); see TLXR8BitText.
+  int CodePage() const { return Labels.CodePage(); }
+  void SetCodePage(int Value) { Labels.SetCodePage(Value); }
+  TLXR8BitText Labels;
+
+  void StartExport() override;
   void WriteFileBegin() override;
   void WriteFileEnd() override;
   void WriteDimensions(int RowCount, int ColCount) override;

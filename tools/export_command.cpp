@@ -14,6 +14,7 @@
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "export/worksheet_filters.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/data/sql_query.h"
@@ -60,7 +61,12 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
       if (!ok) throw TUsageError{QStringLiteral("--copies expects a number")};
     } else if (a == QLatin1String("--collate") && command == rcPrint)
       o.Collate = true;
-    else if (a == QLatin1String("--screenshot") && command == rcPreview)
+    else if (a == QLatin1String("--codepage") && command == rcExport) {
+      bool ok = false;
+      o.CodePage = value().toInt(&ok);
+      if (!ok || o.CodePage <= 0)
+        throw TUsageError{QStringLiteral("--codepage expects a code page number (1251, ...)")};
+    } else if (a == QLatin1String("--screenshot") && command == rcPreview)
       o.Screenshot = value();
     else if (a.startsWith(QLatin1Char('-')))
       throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
@@ -261,6 +267,27 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcExport);
   TProgress progress(err);
   const TClass* filter = FilterFor(o.Output);  // before any work: an unknown format fails fast
+  // The 8-bit formats write their texts in the code page asked for; a character it lacks is
+  // said once a run. Other formats hold every character, so the option has nothing to do there.
+  TLXR8BitTextDefaults& textDefaults = LXR8BitTextDefaults();
+  const TLXR8BitTextDefaults savedDefaults = textDefaults;
+  struct TRestore {
+    TLXR8BitTextDefaults& Defaults;
+    const TLXR8BitTextDefaults& Saved;
+    ~TRestore() { Defaults = Saved; }
+  } restore{textDefaults, savedDefaults};
+  const bool eightBit = filter && (filter->InheritsFrom(TLXRExportToExcel::StaticClass()) ||
+                                   filter->InheritsFrom(TLXRExportToLotus::StaticClass()));
+  if (o.CodePage && !eightBit)
+    throw TUsageError{QStringLiteral("--codepage applies to the 8-bit formats (xls, wk1, wq1)")};
+  if (o.CodePage) {
+    LXR8BitCodePage(o.CodePage);  // refuses a page the formats cannot write, before any work
+    textDefaults.CodePage = o.CodePage;
+  }
+  textDefaults.OnMissingCharacter = [&err](TObject*, char32_t c, int codePage) {
+    err << "lxreport: warning: " << MissingCharacterMessage(c, codePage) << '\n';
+    err.flush();
+  };
   // A program run from a terminal or a script has nobody to answer a dialog.
   TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
   TComponent owner(nullptr);

@@ -39,6 +39,7 @@ struct TReportOptions {
   int Copies = 1;
   bool Collate = false;
   QString Screenshot;  // preview: a picture of the window instead of showing it
+  int CodePage = 0;    // export: the code page of the 8-bit formats; 0 = the filters' default
 };
 
 // Reads the options of a command (args start after its name); raises TUsageError.

@@ -104,7 +104,7 @@ namespace {
 const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
-    "                       [--separate]\n"
+    "                       [--separate] [--codepage N]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
     "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
     "                      [--screenshot OUT.png]\n"

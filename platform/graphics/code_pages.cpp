@@ -313,15 +313,51 @@ const TCodePage* TCodePage::OfNumber(int number) {
   return nullptr;
 }
 
-char TCodePage::Encode(char32_t c) const {
+QList<int> TCodePage::SingleByteNumbers() {
+  QList<int> numbers{Ansi().Number()};
+  for (int charset :
+       {EASTEUROPE_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, TURKISH_CHARSET, HEBREW_CHARSET,
+        ARABIC_CHARSET, BALTIC_CHARSET, VIETNAMESE_CHARSET, THAI_CHARSET, OEM_CHARSET, MAC_CHARSET})
+    numbers << OfCharset(charset).Number();
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+bool TCodePage::AsciiOnly() const {
+  return FHigh == kNoHighHalf;
+}
+
+std::optional<char> TCodePage::TryEncode(char32_t c) const {
   if (c < 0x80) return char(c);
   // Symbol fonts' characters also come in the private-use block U+F000..U+F0FF.
   if (FSymbol && c >= 0xF000 && c <= 0xF0FF) return char(c - 0xF000);
-  if (c > 0xFFFF) return '?';
+  if (c > 0xFFFF) return std::nullopt;
   const TEntry* end = FByChar + FDefined;
   const TEntry* e = std::lower_bound(FByChar, end, char16_t(c),
                                      [](const TEntry& x, char16_t v) { return x.Char < v; });
-  return e != end && e->Char == c ? char(e->Byte) : '?';
+  if (e != end && e->Char == c) return char(e->Byte);
+  return std::nullopt;
+}
+
+char TCodePage::Encode(char32_t c) const {
+  return TryEncode(c).value_or('?');
+}
+
+QByteArray TCodePage::Encode(QStringView text,
+                             const std::function<void(char32_t)>& Missing) const {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+    // A lone surrogate is no character of any page.
+    const std::optional<char> byte =
+        QChar::isSurrogate(c) ? std::nullopt : TryEncode(c);
+    if (!byte && Missing) Missing(c);
+    bytes += byte.value_or('?');
+  }
+  return bytes;
 }
 
 QByteArray TCodePage::Encode(QStringView text) const {

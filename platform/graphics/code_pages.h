@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
+#include <optional>
 
 namespace lxr {
 
@@ -21,12 +24,21 @@ class TCodePage {
   static const TCodePage* OfNumber(int number);
   // Windows-1252, the ANSI code page.
   static const TCodePage& Ansi();
+  // The numbers of the code pages that hold more than ASCII in one byte a character, ascending.
+  static QList<int> SingleByteNumbers();
 
   int Number() const { return FNumber; }
+  // Whether the page stands for a double-byte one and holds ASCII only here.
+  bool AsciiOnly() const;
   // The byte of a character; '?' when the code page has none.
   char Encode(char32_t c) const;
+  // The byte of a character; nothing when the code page has none.
+  std::optional<char> TryEncode(char32_t c) const;
   // One byte per UTF-16 unit (a surrogate becomes '?').
   QByteArray Encode(QStringView text) const;
+  // One byte per character (a surrogate pair is one character): a character the page lacks
+  // becomes '?' and goes to Missing, each time it occurs.
+  QByteArray Encode(QStringView text, const std::function<void(char32_t)>& Missing) const;
   // The character of a byte; U+FFFD for a byte the code page leaves undefined.
   QChar Decode(uchar byte) const;
   QString Decode(QByteArrayView bytes) const;

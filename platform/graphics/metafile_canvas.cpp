@@ -320,6 +320,10 @@ void TMetafileCanvas::PaintEllipse(const TRect& rect) {
   AddBounds(rect, Pen()->Style() == psInsideFrame ? 0 : std::max(0, Pen()->Width() - 1) / 2);
 }
 
+void TMetafileCanvas::Comment(QByteArrayView Data) {
+  if (Recording()) EmfAppendGdiComment(FRecords, Data);
+}
+
 void TMetafileCanvas::PaintFillRect(const TRect& rect, const TBrush& brush) {
   if (!Recording() || brush.Style() == bsClear) return;
   // A shape, not a blit: exports then see a coloured rectangle rather than an empty picture.

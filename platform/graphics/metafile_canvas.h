@@ -83,6 +83,9 @@ class TMetafileCanvas : public TCanvas {
   // Hands the records to the metafile; later drawing is ignored. Raises what SetRecords raises.
   void Finish();
   bool Finished() const { return FFinished; }
+  // Writes a comment record (EMR_GDICOMMENT) holding Data, for readers that look for marks in
+  // the drawing (others skip comments); nothing when not recording.
+  void Comment(QByteArrayView Data);
   // The records written so far (after the header).
   QByteArrayView Records() const { return QByteArrayView(FRecords).sliced(FRecordsStart); }
 

@@ -20,8 +20,8 @@ enum : quint16 { kAscii = 2, kShort = 3, kLong = 4, kRational = 5 };
 // The software text with its terminating zero, which readers expect of an ASCII value.
 constexpr char kSoftware[] = "LXR report";
 constexpr quint32 kSoftwareBytes = sizeof(kSoftware);
-// 87.7 pixels per inch, as a rational.
-constexpr quint32 kResolution[2] = {877, 10};
+// The pages are drawn at 96 pixels per inch; a reader that is told less prints them larger.
+constexpr quint32 kResolution[2] = {96, 1};
 
 // The pixel rows are written through a buffer of about this size.
 constexpr qint64 kChunkBytes = 1 << 20;

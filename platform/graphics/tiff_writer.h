@@ -5,7 +5,8 @@
 // Layout of an image written by WriteTiffImage, offsets from where the image starts:
 //   0   "II", 42, the directory's offset (filled in last)
 //   8   palette images: the colour map (red, green then blue plane, 2^bits 16-bit values each,
-//       a component c stored as c x 256), X and Y resolution (877/10 each), the software text
+//       a component c stored as c x 256), X and Y resolution (96/1 each, the resolution the pages are
+//       drawn at), the software text
 //       "LXR report" (10 bytes), the pixel rows;
 //       RGB images: X and Y resolution, the bits per sample (8, 8, 8), the software text, the
 //       pixel rows (so a 24-bit image's rows start at 40);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 #include "engine/report.h"
 #include "platform/core/filer.h"
@@ -288,7 +289,7 @@ QString Decoded(TLXBarCode* code) {
 
 TEST_F(BarCode, AnOutsideDecoderReadsWhatIsDrawn) {
   if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-    GTEST_SKIP() << "zbarimg is not installed";
+    FAIL() << "zbarimg is not installed";
   struct Case {
     TBarCodeType type;
     const char* value;
@@ -309,6 +310,60 @@ TEST_F(BarCode, AnOutsideDecoderReadsWhatIsDrawn) {
     const QString read = Decoded(code);
     EXPECT_TRUE(c.accepted.contains(read)) << read.toStdString();
   }
+}
+
+// On a page the bars are framed by a picture group whose bounds are theirs, horizontal and
+// vertical; the bars themselves are the same records as before, so every reader that skips
+// comments draws the page unchanged.
+TEST_F(BarCode, APageMarksTheBarsAsOnePicture) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    auto* code = Code(bcInterleaved2of5, QStringLiteral("1234567890"), 60, 30);
+    code->SetBounds(10, 20, 60, 30);
+    code->SetVertical(vertical);
+    TMetafile m;
+    RecordInto(m, 1000, 1000, [&](TCanvas& canvas) {
+      TRect r = code->BoundsRect();
+      code->Draw(canvas, r, 0, 0);
+    });
+    std::vector<quint32> kinds;
+    std::optional<TEmfRectL> group;
+    int ends = 0;
+    TEmfEnumerator e(m);
+    e.Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator&) {
+      if (r.Type() == EMR_GDICOMMENT) {
+        const QByteArrayView data = r.View.Slice(12, r.View.U32(8));
+        if (const auto bounds = ReadPictureGroupBegin(data)) {
+          EXPECT_FALSE(group.has_value());
+          group = bounds;
+        }
+        ends += IsPictureGroupEnd(data);
+      }
+      if (r.Type() == EMR_GDICOMMENT || r.Type() == EMR_RECTANGLE) kinds.push_back(r.Type());
+      return true;
+    });
+    const std::vector<TEmfRectL> bars = Bars(m);
+    ASSERT_EQ(bars.size(), size_t(2 + 25 + 2));
+    // Begin, the bars, end.
+    ASSERT_EQ(kinds.size(), bars.size() + 2);
+    EXPECT_EQ(kinds.front(), EMR_GDICOMMENT);
+    EXPECT_EQ(kinds.back(), EMR_GDICOMMENT);
+    EXPECT_EQ(ends, 1);
+    ASSERT_TRUE(group.has_value());
+    TEmfRectL all = bars.front();
+    for (const TEmfRectL& b : bars)
+      all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+             std::max(all.bottom, b.bottom)};
+    EXPECT_EQ(*group, (TEmfRectL{all.left, all.top, all.right - 1, all.bottom - 1}));
+  }
+  // Foreign comments are no groups.
+  EXPECT_FALSE(ReadPictureGroupBegin(QByteArrayView("GDIC\x02\0\0\0", 8)).has_value());
+  EXPECT_FALSE(IsPictureGroupEnd(QByteArrayView("free", 4)));
+  QByteArray other = PictureGroupBegin(Rect(0, 0, 10, 10));
+  other[other.size() - 4] = 'X';  // another name
+  EXPECT_FALSE(ReadPictureGroupBegin(other).has_value());
+  EXPECT_EQ(ReadPictureGroupBegin(PictureGroupBegin(Rect(1, 2, 10, 20))),
+            (std::optional<TEmfRectL>(TEmfRectL{1, 2, 9, 19})));
 }
 
 // On a page every bar prints, also those past the object's right edge.

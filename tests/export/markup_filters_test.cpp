@@ -5,12 +5,16 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "engine/print_base.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/export/export_fixture.h"
+#include "tests/export/program_run.h"
 #include "tests/export/sheet_fixture.h"
 #include "tests/outside_tools.h"
 
@@ -83,7 +87,7 @@ TEST_F(MarkupFilter, XmlTableNamesTheFilledColumnsOnly) {
             "  <RECORD>\r\n    <ROW\r\n     Column1=\"a2\"\r\n     Column3=\"c2\"\r\n"
             "    />\r\n  </RECORD>\r\n"
             "\r\n</RECORDS>");
-  if (!HaveTools({"xmllint"})) GTEST_SKIP() << "xmllint is not installed";
+  if (!HaveTools({"xmllint"})) FAIL() << "xmllint is not installed";
   EXPECT_EQ(XmlLint(out), "");
 }
 
@@ -114,7 +118,7 @@ TEST_F(MarkupFilter, XmlValuesReadBackAsWritten) {
   }
   TLXRExportToXML filter(nullptr);
   const QString out = ExportPage(filter, page, "values.xml");
-  if (!HaveTools({"xmllint", "python3"})) GTEST_SKIP() << "xmllint or python3 is missing";
+  if (!HaveTools({"xmllint", "python3"})) FAIL() << "xmllint or python3 is missing";
   EXPECT_EQ(XmlLint(out), "");
   const QString script = QStringLiteral(
       "import sys, xml.etree.ElementTree as E\n"
@@ -227,8 +231,57 @@ TEST_F(MarkupFilter, EmptyExportWritesAnEmptyTable) {
   TLXRExportToHTML html(nullptr);
   EXPECT_TRUE(ReadAll(ExportPage(html, page, "empty.html"))
                   .endsWith("<table border=1>\r\n</table>\r\n</body>\r\n</html>\r\n"));
-  if (!HaveTools({"xmllint"})) GTEST_SKIP() << "xmllint is not installed";
+  if (!HaveTools({"xmllint"})) FAIL() << "xmllint is not installed";
   EXPECT_EQ(XmlLint(Dir.filePath("empty.xml")), "");
+}
+
+}  // namespace
+}  // namespace lxr::test
+
+namespace lxr::test {
+namespace {
+
+
+// The demo's barcodes reach the HTML page as pictures a decoder reads: every product's Code 39,
+// Interleaved 2 of 5 and UPC-A code, from the picture files beside the page.
+TEST_F(MarkupFilter, BarcodesArePicturesADecoderReads) {
+  if (!HaveTools({"zbarimg"})) FAIL() << "zbarimg is not installed";
+  const QString page = Dir.filePath("barcodes.html");
+  const TRun run = Lxreport(
+      {"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath("product_barcodes.lxr"), "-o",
+       page, "--db", QStringLiteral(LXR_DEMO_DB), "--dataset",
+       DemoDataset(QStringLiteral("product_barcodes.lxr"))});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString html = QString::fromUtf8(ReadAll(page));
+  // Four barcodes for each of the twelve products, each in a cell of its own.
+  QStringList pictures;
+  const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\">"));
+  for (auto m = img.globalMatch(html); m.hasNext();) {
+    const auto match = m.next();
+    pictures << Dir.filePath(match.captured(1));
+    // Shown at its size on the page; the file holds it at a finer resolution.
+    const QImage picture(pictures.back());
+    EXPECT_EQ(picture.width(), 2 * match.captured(2).toInt()) << match.captured(1).toStdString();
+    EXPECT_EQ(picture.height(), 2 * match.captured(3).toInt());
+  }
+  ASSERT_EQ(pictures.size(), 48) << html.left(3000).toStdString();
+  QProcess zbar;
+  zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet")} << pictures);
+  ASSERT_TRUE(zbar.waitForFinished(120000));
+  const QStringList decoded =
+      QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (int product = 1; product <= 12; ++product) {
+    SCOPED_TRACE(product);
+    EXPECT_TRUE(decoded.contains(QStringLiteral("CODE-39:P%1").arg(product, 4, 10, QLatin1Char('0'))))
+        << decoded.join(' ').toStdString();
+    EXPECT_TRUE(decoded.contains(QStringLiteral("I2/5:%1").arg(product * 7919, 6, 10, QLatin1Char('0'))))
+        << decoded.join(' ').toStdString();
+    const QString upc = QStringLiteral("0%1").arg(4006381 + product, 10, 10, QLatin1Char('0'));
+    EXPECT_TRUE(std::any_of(decoded.begin(), decoded.end(), [&](const QString& d) {
+      return (d.startsWith(QStringLiteral("UPC-A:")) || d.startsWith(QStringLiteral("EAN-13:"))) &&
+             d.contains(upc);
+    })) << upc.toStdString() << " in " << decoded.join(' ').toStdString();
+  }
 }
 
 }  // namespace

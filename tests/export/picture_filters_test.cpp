@@ -273,7 +273,7 @@ TEST_F(PictureFilters, PicturesBeyondTheirLimitsAreRefusedBeforeAnythingIsMade) 
 
 TEST_F(PictureFilters, TheTiffOfThePagesHasTheBitmapsPixels) {
   if (!HaveTools({"tiffinfo", "tiffcmp", "convert"}))
-    GTEST_SKIP() << "tiffinfo, tiffcmp or convert is not installed";
+    FAIL() << "tiffinfo, tiffcmp or convert is not installed";
   const QString bmp = Export(QStringLiteral("all.bmp"), TLXRExportToBMP::StaticClass());
   const QString tiff = Export(QStringLiteral("all.tif"), TLXRExportToTIFF::StaticClass());
   const QString info = RunTool(QStringLiteral("tiffinfo"), {tiff});
@@ -281,10 +281,12 @@ TEST_F(PictureFilters, TheTiffOfThePagesHasTheBitmapsPixels) {
                                 .arg(Pages.PageWidth())
                                 .arg(3 * Pages.PageHeight())))
       << info.toStdString();
+  // The resolution the pages were drawn at, so that an A4 page prints 210 mm wide.
+  EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 96, 96 pixels/inch"))) << info.toStdString();
   const QString reference = Dir.filePath(QStringLiteral("reference.tif"));
   RunTool(QStringLiteral("convert"),
           {bmp, QStringLiteral("-compress"), QStringLiteral("none"), QStringLiteral("-density"),
-           QStringLiteral("87.7"), QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
+           QStringLiteral("96"), QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
            QStringLiteral("-define"), QStringLiteral("tiff:rows-per-strip=100000"), reference});
   QProcess p;
   p.start(QStringLiteral("tiffcmp"), {tiff, reference});
@@ -294,7 +296,7 @@ TEST_F(PictureFilters, TheTiffOfThePagesHasTheBitmapsPixels) {
 
 TEST_F(PictureFilters, OutsideProgramsOpenThePictures) {
   if (!HaveTools({"emf2svg-conv", "identify"}))
-    GTEST_SKIP() << "emf2svg-conv or identify is not installed";
+    FAIL() << "emf2svg-conv or identify is not installed";
   const int w = Pages.PageWidth(), h = Pages.PageHeight();
   const QString emf = Export(QStringLiteral("all.emf"), TLXRExportToEMF::StaticClass());
   const QString svg = Dir.filePath(QStringLiteral("all.svg"));
@@ -313,7 +315,7 @@ TEST_F(PictureFilters, OutsideProgramsOpenThePictures) {
 }
 
 TEST_F(PictureFilters, LibreOfficeShowsThePagesTexts) {
-  if (!HaveTools({"soffice", "pdftotext"})) GTEST_SKIP() << "LibreOffice or pdftotext is missing";
+  if (!HaveTools({"soffice", "pdftotext"})) FAIL() << "LibreOffice or pdftotext is missing";
   const QString emf = Export(QStringLiteral("lo_emf.emf"), TLXRExportToEMF::StaticClass(), true);
   const QString wmf = Export(QStringLiteral("lo_wmf.wmf"), TLXRExportToWMF::StaticClass(), true);
   const QString bmp = Export(QStringLiteral("lo_bmp.bmp"), TLXRExportToBMP::StaticClass(), true);
@@ -379,6 +381,58 @@ TEST_F(PictureFilters, RegisteredAndWrittenByTheProgram) {
       {QStringLiteral("export"), lrp, QStringLiteral("-o"), tooTall, QStringLiteral("--separate")});
   EXPECT_EQ(separate.Status, 0) << separate.Err.toStdString();
   EXPECT_TRUE(QFile::exists(PageFile(tooTall, 29)));
+}
+
+}  // namespace
+}  // namespace lxr
+
+namespace lxr {
+namespace {
+
+// Prepared-report files whose page metafiles claim frames of millions of pixels while their
+// pages are small: the page's picture is refused by the limits of the whole picture, naming
+// the page, before anything of that size is made.
+const char* const kHugeFramePages[] = {"bigframe-5m.lrp", "bigframe-20m.lrp",
+                                       "oom-bmp-page-image-from-metafile-frame.lrp"};
+
+QString HugeFramePage(const char* name) {
+  return QDir(QStringLiteral(LXR_TEST_DATA_DIR "/export")).filePath(QLatin1String(name));
+}
+
+TEST_F(PictureFilters, APageWhoseFrameClaimsTooManyPixelsIsRefusedByName) {
+  for (const char* name : kHugeFramePages) {
+    for (const TClass* filter : {&TLXRExportToBMP::StaticClass(), &TLXRExportToTIFF::StaticClass()}) {
+      SCOPED_TRACE(std::string(name) + " " + filter->ClassName().toStdString());
+      TLXPrintComponent pages(nullptr);
+      pages.SetAnimatedStatus(false);
+      pages.LoadPreparedReport(HugeFramePage(name));
+      try {
+        Export(QStringLiteral("huge.bmp"), *filter, false, &pages);
+        ADD_FAILURE() << "not refused";
+      } catch (const ELXRExportError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Page 1 (bar 1) of "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.Message().toStdString();
+      }
+      EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("huge.bmp"))));
+    }
+  }
+}
+
+TEST_F(PictureFilters, TheProgramRefusesAPageTooLargeInOneLine) {
+  for (const char* name : kHugeFramePages) {
+    SCOPED_TRACE(name);
+    const QString out = Dir.filePath(QStringLiteral("x.bmp"));
+    const test::TRun run =
+        test::Lxreport({QStringLiteral("export"), HugeFramePage(name), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.Status, 1);
+    QStringList lines;
+    for (const QString& l : run.Err.split('\n', Qt::SkipEmptyParts))
+      if (!l.startsWith(QStringLiteral("QStandardPaths:"))) lines << l;
+    ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("lxreport: Page 1 (bar 1) of ")))
+        << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include <QTextDocument>
 #include <QtEndian>
 
+#include "engine/print_base.h"
 #include "platform/core/datetime.h"
+#include "platform/core/strings.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "platform/richtext/rtf_reader.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/program_run.h"
@@ -93,14 +96,14 @@ TEST_F(RtfFilter, TableWithFontsColoursAndDocumentInformation) {
       "1.96}{\\*\\company Varnholt Software}{\\creatim\\yr2026\\mo12\\dy14\\hr14\\min5}"
       "{\\title Sales \\{Q1\\}}{\\author Ann}}\r\n"
       "{\\header \\pard\\plain {Sales \\{Q1\\} \\par }}\r\n"
-      "\\par\r\n\\paperw11520\\paperh15840\\margl0\\margr0\r\n"
+      "\\par\r\n\\paperw12000\\paperh16500\\margl0\\margr0\\margt0\\margb0\r\n"
       // The table begins where the first column does, at 20 pixels.
-      "\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft288\r\n"
+      "\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft300\r\n"
       // The first cell ends where the second column begins (200 pixels); the second is wider than
       // its texts were drawn, as "unbreakable" in its font needs more, and readers do not break
       // words.
-      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx2880\r\n"
-      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx3991\r\n"
+      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx3000\r\n"
+      "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth \\cellx4155\r\n"
       "\\pard\\intbl\\li30\\ri30{\\f0\\fs24\\b\\ul\\cf1 a1}\\cell "
       "\\pard\\intbl\\li30\\ri30\\qr{\\f0\\fs24\\b\\ul\\cf1 b1}\\cell \\row\r\n"
       "\\pard\\intbl\\li30\\ri30{\\f1\\fs20\\cf2 a2}\\cell "
@@ -124,10 +127,10 @@ TEST_F(RtfFilter, WithoutTitleNeitherTitleNorPageHeader) {
 }
 
 TEST_F(RtfFilter, HelpersOfTheFormat) {
-  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(20), 288);
-  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(200), 2880);
-  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(1), 14);
-  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(3), 43);
+  // 1,440 twips an inch at 96 pixels an inch: an A4 page of 794 pixels is 210 mm wide.
+  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(20), 300);
+  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(1), 15);
+  EXPECT_EQ(TLXRExportToRTF::PixelsToTwips(794), 11910);
   EXPECT_EQ(TLXRExportToRTF::GetFontStyle({fsBold, fsUnderline}), "\\b\\ul");
   EXPECT_EQ(TLXRExportToRTF::GetFontStyle({fsUnderline, fsItalic, fsBold, fsStrikeOut}),
             "\\i\\b\\ul");
@@ -227,7 +230,7 @@ TEST_F(RtfFilter, PicturesSitInTheirCellsAsDeviceIndependentBitmaps) {
   EXPECT_EQ(dib.mid(40, 3), QByteArray("\x00\x00\xff", 3));
   EXPECT_TRUE(rtf.mid(close).startsWith(" }\\cell \\pard\\intbl\\li30\\ri30\\cell \\row"));
   // LibreOffice Writer places it: its PDF holds a picture of 3 x 2 pixels.
-  if (!HaveTools({"soffice", "pdfimages"})) GTEST_SKIP() << "LibreOffice or pdfimages is missing";
+  if (!HaveTools({"soffice", "pdfimages"})) FAIL() << "LibreOffice or pdfimages is missing";
   ConvertToPdfWithLibreOffice({Dir.filePath("picture.rtf")}, Dir.path(), Dir.filePath("profile"));
   const QString images =
       RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Dir.filePath("picture.pdf")});
@@ -286,7 +289,7 @@ TEST_F(RtfFilter, EmptyPageIsAnEmptyButWholeDocument) {
   const QByteArray rtf = Export(filter, page, "empty.rtf");
   EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\uc1\r\n{\\*\\generator"));
   EXPECT_TRUE(rtf.endsWith(
-      "\\margl0\\margr0\r\n\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft0\r\n\\pard\\par}"))
+      "\\margl0\\margr0\\margt0\\margb0\r\n\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft0\r\n\\pard\\par}"))
       << rtf.toStdString();
 }
 
@@ -352,7 +355,7 @@ TEST_F(RtfFilter, ReadersFindEveryCellUnchangedAndInOrder) {
   if (HaveTools({"unrtf"})) {
     ExpectInOrder(UnrtfText(file), ExpectedCells(), "unrtf");
   }
-  if (!HaveTools({"soffice"})) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!HaveTools({"soffice"})) FAIL() << "LibreOffice is not installed";
   ConvertWithLibreOffice({file}, QStringLiteral("txt:Text (encoded):UTF8"), Dir.path(),
                          Dir.filePath("profile"));
   QFile text(Dir.filePath("tricky.txt"));
@@ -398,12 +401,109 @@ TEST_F(RtfFilter, DemoReportOpensInLibreOfficeAndUnrtf) {
   if (HaveTools({"unrtf"})) {
     ExpectInOrder(UnrtfText(rtfFile), cells, "unrtf");
   }
-  if (!HaveTools({"soffice"})) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!HaveTools({"soffice"})) FAIL() << "LibreOffice is not installed";
   ConvertWithLibreOffice({rtfFile}, QStringLiteral("txt:Text (encoded):UTF8"), Dir.path(),
                          Dir.filePath("profile"));
   QFile text(Dir.filePath("labels.txt"));
   ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << "LibreOffice wrote no text";
   ExpectInOrder(QString::fromUtf8(text.readAll()), cells, "LibreOffice");
+}
+
+}  // namespace
+}  // namespace lxr::test
+
+namespace lxr::test {
+namespace {
+
+
+QString Example(const char* name) {
+  return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));
+}
+
+// Each barcode of the demo is a picture in its cell, shown at its size on the page.
+TEST_F(RtfFilter, BarcodesArePicturesInTheirCells) {
+  const QString out = Dir.filePath("barcodes.rtf");
+  const TRun run =
+      Lxreport({"export", Example("product_barcodes.lxr"), "-o", out, "--db",
+                QStringLiteral(LXR_DEMO_DB), "--dataset",
+                DemoDataset(QStringLiteral("product_barcodes.lxr"))});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QByteArray rtf = ReadAll(out);
+  EXPECT_EQ(BraceProblem(rtf), "");
+  // Four barcodes for each of the twelve products.
+  EXPECT_EQ(rtf.count("{\\pict"), 48);
+  // The picture holds twice the pixels of its place on the page: 15 twips a page pixel.
+  const QRegularExpression pict(
+      QStringLiteral("\\\\picw(\\d+)\\\\pich(\\d+)\\\\picwgoal(\\d+)\\\\pichgoal(\\d+)"));
+  int pictures = 0;
+  for (auto m = pict.globalMatch(QString::fromLatin1(rtf)); m.hasNext(); ++pictures) {
+    const auto match = m.next();
+    EXPECT_EQ(match.captured(1).toInt() * 15, 2 * match.captured(3).toInt());
+    EXPECT_EQ(match.captured(2).toInt() * 15, 2 * match.captured(4).toInt());
+  }
+  EXPECT_EQ(pictures, 48);
+}
+
+// LibreOffice Writer lays the file out on the report's paper (A4 here) with its margins.
+TEST_F(RtfFilter, WriterOpensItOnTheReportsPaper) {
+  const QString out = Dir.filePath("labels.rtf");
+  const TRun run = Lxreport({"export", Example("customer_labels.lxr"), "-o", out, "--db",
+                             QStringLiteral(LXR_DEMO_DB), "--dataset",
+                             DemoDataset(QStringLiteral("customer_labels.lxr")), "--pages", "1"});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QByteArray rtf = ReadAll(out);
+  // The margins are the report's, not none.
+  const QRegularExpression margins(QStringLiteral("\\\\margl(\\d+)\\\\margr(\\d+)\\\\margt(\\d+)\\\\margb(\\d+)"));
+  const auto m = margins.match(QString::fromLatin1(rtf));
+  ASSERT_TRUE(m.hasMatch());
+  EXPECT_GT(m.captured(1).toInt(), 0);
+  EXPECT_GT(m.captured(3).toInt(), 0);
+  if (!HaveTools({"soffice", "pdfinfo"})) FAIL() << "LibreOffice or pdfinfo is missing";
+  ConvertToPdfWithLibreOffice({out}, Dir.path(), Dir.filePath("profile"));
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {Dir.filePath("labels.pdf")});
+  const QRegularExpression size(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"));
+  const auto s = size.match(info);
+  ASSERT_TRUE(s.hasMatch()) << info.toStdString();
+  // 210 x 297 mm within half a millimetre.
+  EXPECT_NEAR(s.captured(1).toDouble(), 595.28, 1.5) << info.toStdString();
+  EXPECT_NEAR(s.captured(2).toDouble(), 841.89, 1.5) << info.toStdString();
+}
+
+// The margins come from the pages of the print component the filter runs for, and every
+// position counts from the left margin.
+TEST_F(RtfFilter, PositionsCountFromTheReportsLeftMargin) {
+  class TMarginPages : public TLXPrintComponent {
+   public:
+    TMarginPages() : TLXPrintComponent(nullptr) { SetAnimatedStatus(false); }
+    void PrepareReport() override {
+      TLXPrintComponent::PrepareReport();
+      BeginDoc();
+      NewPage(false);
+      TPageInfo* page = GetPage(0, 0);
+      page->OffsetLeft = 40;
+      page->OffsetTop = 30;
+      page->OffsetRight = 20;
+      page->OffsetBottom = 10;
+      MFCanvas()->TextOut(100, 60, QStringLiteral("left"));
+      MFCanvas()->TextOut(300, 60, QStringLiteral("right"));
+      EndDoc();
+    }
+  } pages;
+  pages.Prepare();
+  TStringList all;
+  all.Add(QStringLiteral("1"));
+  const QString out = Dir.filePath("margins.rtf");
+  pages.ExportTo(out, false, &all, &TLXRExportToRTF::StaticClass());
+  const QByteArray rtf = ReadAll(out);
+  EXPECT_TRUE(rtf.contains("\\margl600\\margr300\\margt450\\margb150")) << rtf.toStdString();
+  // The first column at 100 pixels is 60 pixels right of the margin, the second (where the first
+  // cell ends) 260; the texts' boxes begin a pixel or two before them.
+  const QRegularExpression row(QStringLiteral("\\\\trleft(-?\\d+)\r\n.*?\\\\cellx(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption);
+  const auto m = row.match(QString::fromLatin1(rtf));
+  ASSERT_TRUE(m.hasMatch()) << rtf.toStdString();
+  EXPECT_NEAR(m.captured(1).toInt(), 60 * 15, 2 * 15);
+  EXPECT_NEAR(m.captured(2).toInt(), 260 * 15, 2 * 15);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "tests/export/export_fixture.h"
+#include "tests/export/program_run.h"
 #include "tests/export/sheet_fixture.h"
 #include "tests/outside_tools.h"
 
@@ -215,16 +218,32 @@ TEST_F(WorksheetFilter, TablesBeyondTheFormatAreRefusedAndTheOldFileKept) {
   refused(quattro, "wide.wq1");
 }
 
-TEST_F(WorksheetFilter, ExcelGridReadsBackThroughXlrd) {
-  // The system's python3 carries Debian's xlrd when another one comes first on the path.
-  QString python;
+// The system's python3 carries Debian's xlrd when another one comes first on the path.
+QString PythonWithXlrd() {
   for (const char* candidate : {"python3", "/usr/bin/python3"})
     if (HaveTools({candidate}) &&
-        RunTool(QLatin1String(candidate), {"-c", "import xlrd; print('ok')"}) == "ok\n") {
-      python = QLatin1String(candidate);
-      break;
-    }
-  if (python.isEmpty()) GTEST_SKIP() << "no python3 with xlrd is installed";
+        RunTool(QLatin1String(candidate), {"-c", "import xlrd; print('ok')"}) == "ok\n")
+      return QLatin1String(candidate);
+  return QString();
+}
+
+// The cells of the first sheet as xlrd reads them, one row a line, cells by "|".
+QString XlrdCells(const QString& python, const QString& file) {
+  const QString script = QStringLiteral(
+      "import sys, xlrd\n"
+      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "for r in range(s.nrows):\n"
+      "    print('|'.join(str(s.cell_value(r, c)) for c in range(s.ncols)))\n");
+  QProcess p;
+  p.start(python, {"-c", script, file});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(WorksheetFilter, ExcelGridReadsBackThroughXlrd) {
+  const QString python = PythonWithXlrd();
+  if (python.isEmpty()) FAIL() << "no python3 with xlrd is installed";
   TCellWriter<TLXRExportToExcel> filter;
   // Numbers beside the grid, as a program writes them.
   filter.Cells = {{ctInteger, "-5", taLeftJustify, 2, 0},
@@ -242,7 +261,7 @@ TEST_F(WorksheetFilter, ExcelGridReadsBackThroughXlrd) {
 }
 
 TEST_F(WorksheetFilter, LotusAndQuattroProGridsReadBackThroughWks2csv) {
-  if (!HaveTools({"wks2csv"})) GTEST_SKIP() << "wks2csv (libwps-tools) is not installed";
+  if (!HaveTools({"wks2csv"})) FAIL() << "wks2csv (libwps-tools) is not installed";
   TCellWriter<TLXRExportToLotus> lotus;
   TCellWriter<TLXRExportToQuattroPro> quattro;
   for (auto* cells : {&lotus.Cells, &quattro.Cells})
@@ -263,13 +282,157 @@ TEST_F(WorksheetFilter, LotusAndQuattroProGridsReadBackThroughWks2csv) {
 }
 
 TEST_F(WorksheetFilter, LotusGridOpensInLibreOffice) {
-  if (!HaveTools({"soffice"})) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!HaveTools({"soffice"})) FAIL() << "LibreOffice is not installed";
   TLXRExportToLotus lotus(nullptr);
   // LibreOffice reads the labels of this format in a DOS code page of its choosing.
   const QString out = ExportPage(lotus, GridPage(true), "grid.wk1");
   ConvertWithLibreOffice({out}, QStringLiteral("csv"), Dir.filePath("csv"), Dir.filePath("lo"));
   EXPECT_EQ(QString::fromLatin1(ReadAll(Dir.filePath("csv/grid.csv"))),
             QStringLiteral("a1,b1,c1\na2,,c2\n"));
+}
+
+}  // namespace
+}  // namespace lxr::test
+
+namespace lxr::test {
+namespace {
+
+TEST_F(WorksheetFilter, LabelsGoInTheChosenCodePageAndReadBackThroughXlrd) {
+  const QString python = PythonWithXlrd();
+  if (python.isEmpty()) FAIL() << "no python3 with xlrd is installed";
+  const struct {
+    int CodePage;
+    QString Text;
+  } cases[] = {
+      {1251, QString::fromUtf8("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432")},
+      {1250, QString::fromUtf8("Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144")},
+      {1252, QString::fromUtf8("caf\u00e9 \u20ac")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CodePage);
+    TLXRExportToExcel filter(nullptr);
+    filter.SetCodePage(c.CodePage);
+    std::vector<char32_t> missing;
+    filter.Labels.OnMissingCharacter = [&](TObject*, char32_t ch, int) { missing.push_back(ch); };
+    TPageBuilder page;
+    page.Text(50, 10, c.Text);
+    const QString out = ExportPage(filter, page, "labels.xls");
+    // The file names its code page, so readers need not guess it.
+    const QByteArray bytes = ReadAll(out);
+    EXPECT_EQ(bytes.mid(10, 6).toHex(),
+              (QByteArray::fromHex("42000200") +
+               QByteArray(1, char(c.CodePage & 0xFF)) + QByteArray(1, char(c.CodePage >> 8)))
+                  .toHex());
+    EXPECT_EQ(XlrdCells(python, out), c.Text + QLatin1Char('\n'));
+    EXPECT_TRUE(missing.empty());
+  }
+}
+
+TEST_F(WorksheetFilter, ACharacterThePageLacksIsReportedOnceARun) {
+  // Polish letters in the Cyrillic page: each is reported the first time it comes, and "?" is
+  // what the cell holds.
+  TPageBuilder page;
+  page.Text(50, 10, QString::fromUtf8("\u0141\u00f3d\u017a")).Text(250, 10, QString::fromUtf8("\u0141\u0430"));
+  page.Text(50, 40, QString::fromUtf8("\u0141\U0001F600"));
+  const std::vector<char32_t> expected{0x141, 0xF3, 0x17A, 0x1F600};
+  TLXRExportToExcel excel(nullptr);
+  TLXRExportToLotus lotus(nullptr);
+  TLXRExportToQuattroPro quattro(nullptr);
+  for (auto [filter, text, name] :
+       {std::tuple<TLXRExport*, TLXR8BitText*, const char*>{&excel, &excel.Labels, "l.xls"},
+        {&lotus, &lotus.Labels, "l.wk1"},
+        {&quattro, &quattro.Labels, "l.wq1"}}) {
+    SCOPED_TRACE(name);
+    text->SetCodePage(1251);
+    std::vector<char32_t> missing;
+    std::vector<int> pages;
+    text->OnMissingCharacter = [&](TObject* sender, char32_t c, int codePage) {
+      EXPECT_EQ(sender, filter);
+      missing.push_back(c);
+      pages.push_back(codePage);
+    };
+    const QByteArray bytes = ReadAll(ExportPage(*filter, page, name));
+    EXPECT_EQ(missing, expected);
+    EXPECT_EQ(pages, std::vector<int>(4, 1251));
+    EXPECT_TRUE(bytes.contains("??d?")) << bytes.toHex().toStdString();
+    EXPECT_TRUE(bytes.contains(QByteArray("?\xe0", 2)));
+    // Another run reports again.
+    missing.clear();
+    ExportPage(*filter, page, name);
+    EXPECT_EQ(missing, expected);
+  }
+  EXPECT_EQ(MissingCharacterMessage(0x141, 1251),
+            QString::fromUtf8("code page 1251 has no character '\u0141' (U+0141); it is written "
+                              "as '?'"));
+  EXPECT_EQ(MissingCharacterMessage(0x7, 1250),
+            QStringLiteral("code page 1250 has no character U+0007; it is written as '?'"));
+}
+
+TEST_F(WorksheetFilter, CodePagesThatCannotWriteTheFormatsAreRefused) {
+  TLXRExportToExcel filter(nullptr);
+  for (int number : {0, 932, 65001, 1200}) {
+    SCOPED_TRACE(number);
+    try {
+      filter.SetCodePage(number);
+      ADD_FAILURE() << "not refused";
+    } catch (const ELXRExportError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::number(number))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("1250"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(filter.CodePage(), 1252);
+  }
+  for (int number : {437, 874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 10000}) {
+    filter.SetCodePage(number);
+    EXPECT_EQ(filter.CodePage(), number);
+  }
+}
+
+// The program: --codepage chooses the page, and each character it lacks is one line on stderr
+// however often it occurs.
+TEST_F(WorksheetFilter, TheProgramWritesTheCodePageAskedForAndNamesWhatItLacks) {
+  const QString python = PythonWithXlrd();
+  if (python.isEmpty()) FAIL() << "no python3 with xlrd is installed";
+  const QString labels =
+      QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QStringLiteral("customer_labels.lxr"));
+  const QString dataset = QString::fromUtf8(
+      "Customers=SELECT '\u0418\u0432\u0430\u043d' AS Name, '\u0141\u00f3d\u017a' AS Street, "
+      "'\u0141\u00f3d\u017a' AS City, '\u0420\u043e\u0441\u0441\u0438\u044f' AS Country "
+      "FROM customers LIMIT 3");
+  const QString out = Dir.filePath("labels.xls");
+  const TRun run = Lxreport({"export", labels, "-o", out, "--db", QStringLiteral(LXR_DEMO_DB),
+                             "--dataset", dataset, "--codepage", "1251"});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QStringList warnings;
+  for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+    if (!line.startsWith(QStringLiteral("QStandardPaths:"))) warnings << line;
+  EXPECT_EQ(warnings,
+            QStringList({QString::fromUtf8("lxreport: warning: code page 1251 has no character "
+                                           "'\u0141' (U+0141); it is written as '?'"),
+                         QString::fromUtf8("lxreport: warning: code page 1251 has no character "
+                                           "'\u00f3' (U+00F3); it is written as '?'"),
+                         QString::fromUtf8("lxreport: warning: code page 1251 has no character "
+                                           "'\u017a' (U+017A); it is written as '?'")}))
+      << run.Err.toStdString();
+  const QString cells = XlrdCells(python, out);
+  EXPECT_TRUE(cells.contains(QString::fromUtf8("\u0418\u0432\u0430\u043d"))) << cells.toStdString();
+  EXPECT_TRUE(cells.contains(QString::fromUtf8("\u0420\u043e\u0441\u0441\u0438\u044f")))
+      << cells.toStdString();
+
+  const struct {
+    QString Output, CodePage;
+    int Status;
+    const char* Says;
+  } refused[] = {{"labels.xls", "932", 1, "932"},
+                 {"labels.pdf", "1251", 2, "8-bit"},
+                 {"labels.xls", "cyrillic", 2, "--codepage"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.CodePage.toStdString());
+    const TRun bad = Lxreport({"export", labels, "-o", Dir.filePath(r.Output), "--db",
+                               QStringLiteral(LXR_DEMO_DB), "--dataset", dataset, "--codepage",
+                               r.CodePage});
+    EXPECT_EQ(bad.Status, r.Status);
+    EXPECT_TRUE(bad.Err.contains(QLatin1String(r.Says))) << bad.Err.toStdString();
+  }
 }
 
 }  // namespace

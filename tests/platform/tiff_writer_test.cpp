@@ -155,8 +155,8 @@ TEST(TiffWriterLayout, A24BitImageHasItsRowsAfterTheSoftwareTextAsRedGreenBlue) 
   EXPECT_EQ(tags[262].Value, 2u);
   EXPECT_EQ(tags[284].Value, 1u);
   EXPECT_EQ(tags.count(320), 0u);
-  EXPECT_EQ(qFromLittleEndian<quint32>(tiff.constData() + tags[282].Value), 877u);
-  EXPECT_EQ(qFromLittleEndian<quint32>(tiff.constData() + tags[282].Value + 4), 10u);
+  EXPECT_EQ(qFromLittleEndian<quint32>(tiff.constData() + tags[282].Value), 96u);
+  EXPECT_EQ(qFromLittleEndian<quint32>(tiff.constData() + tags[282].Value + 4), 1u);
   EXPECT_EQ(tiff.mid(tags[305].Value, int(tags[305].Count)), QByteArray("LXR report", 11));
 }
 
@@ -337,7 +337,7 @@ class TiffWriterOutside : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::HaveTools({"tiffinfo", "tiffcmp", "convert"}))
-      GTEST_SKIP() << "tiffinfo, tiffcmp or convert is not installed";
+      FAIL() << "tiffinfo, tiffcmp or convert is not installed";
     ASSERT_TRUE(Dir.isValid());
   }
   QString Path(const QString& name) const { return Dir.filePath(name); }
@@ -356,7 +356,7 @@ class TiffWriterOutside : public ::testing::Test {
     QFile::remove(reference);
     QStringList args{bmp, QStringLiteral("-compress"), QStringLiteral("none")};
     if (bits == 1) args << QStringLiteral("-type") << QStringLiteral("bilevel");
-    args << QStringLiteral("-density") << QStringLiteral("87.7") << QStringLiteral("-units")
+    args << QStringLiteral("-density") << QStringLiteral("96") << QStringLiteral("-units")
          << QStringLiteral("PixelsPerInch") << QStringLiteral("-define")
          << QStringLiteral("tiff:rows-per-strip=100000") << reference;
     test::RunTool(QStringLiteral("convert"), args, 240000);
@@ -390,7 +390,7 @@ TEST_F(TiffWriterOutside, BitmapsOfEveryBitCountMatchAReference) {
 }
 
 TEST_F(TiffWriterOutside, ASeventyThousandRowStripReadsBack) {
-  if (!test::HaveTools({"ppm2tiff"})) GTEST_SKIP() << "ppm2tiff is not installed";
+  if (!test::HaveTools({"ppm2tiff"})) FAIL() << "ppm2tiff is not installed";
   // White is zero, as in a PBM file, so the bits are the same in both.
   TDIBits dib = Pattern(21, 70000, 1);
   dib.Colors = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
