@@ -156,7 +156,28 @@ Variant ParameterValue(const TLXRParameter& p, const QString& text) {
         } catch (const EVariantError&) {
         }
       }
-      return refuse(QStringLiteral("a whole number in the range of its type"));
+      const auto [low, high] = [type]() -> std::pair<const char*, const char*> {
+        switch (type) {
+          case varShortInt:
+            return {"-128", "127"};
+          case varByte:
+            return {"0", "255"};
+          case varSmallint:
+            return {"-32768", "32767"};
+          case varWord:
+            return {"0", "65535"};
+          case varInteger:
+            return {"-2147483648", "2147483647"};
+          case varLongWord:
+            return {"0", "4294967295"};
+          case varUInt64:
+            return {"0", "9223372036854775807"};
+          default:
+            return {"-9223372036854775808", "9223372036854775807"};
+        }
+      }();
+      return refuse(QStringLiteral("a whole number from %1 to %2")
+                        .arg(QLatin1String(low), QLatin1String(high)));
     }
     case varSingle:
     case varDouble: {

@@ -173,7 +173,9 @@ TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatIt
   ASSERT_TRUE(text.contains("Expression = 'Name'"));
   text.replace("  DataSet = Customers\n",
                "  DataSet = Customers\n  Parameters = <\n    item\n      Name = 'Since'\n"
-               "      Value = 45658.0d\n      ParameterMode = pmAskUndefined\n    end>\n");
+               "      Value = 45658.0d\n      ParameterMode = pmAskUndefined\n    end\n"
+               "    item\n      Name = 'Copies'\n      Value = Byte(2)\n"
+               "      ParameterMode = pmAskUndefined\n    end>\n");
   text.replace("Expression = 'Name'", "Expression = 'IntToStr(Year(Since)) + Name'");
   WriteAll(Out("since.lxr"), text);
   QStringList base = Labels(Out("s.csv"));
@@ -186,6 +188,11 @@ TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatIt
             "lxreport: Parameter 'Since' needs a date (as 2024-12-31, or 2024-12-31 18:30 with a "
             "time), not 'next week'");
   EXPECT_FALSE(QFile::exists(Out("s.csv")));
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Copies=300");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run).value(0),
+            "lxreport: Parameter 'Copies' needs a whole number from 0 to 255, not '300'");
 
   run = Lxreport(QStringList(base) << "--param"
                                    << "Since=2031-03-01");
