@@ -2,11 +2,14 @@
 // prepared-report file or an export run, and the run of one filter over the page store.
 
 #include <QSet>
+#include <climits>
+#include <optional>
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
 #include "engine/print_setup_dialog.h"
 #include "engine/progress_dialog.h"
+#include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
 
 namespace lxr {
@@ -29,6 +32,25 @@ class TExportProgress {
  private:
   bool FShown;
 };
+
+enum TOneFileAxis { axAcross, axDown };
+
+// `count` pages of `size` pixels side by side (bars) or one under the other (pages) in one file:
+// the filter's coordinates are 32-bit, so a sum past their range is refused rather than wrapped.
+int OneFileExtent(qint64 count, int size, TOneFileAxis axis) {
+  qint64 extent = 0;
+  if (__builtin_mul_overflow(count, qint64(size), &extent) || extent > INT_MAX || extent < INT_MIN)
+    throw ELXRExportError(
+        QStringLiteral("%1 pages of %2 pixels %3 make a file %4 than the %5 pixels it can "
+                       "hold; export fewer pages or each page into a file of its own")
+            .arg(count)
+            .arg(size)
+            .arg(axis == axAcross ? QStringLiteral("side by side")
+                                  : QStringLiteral("one under the other"),
+                 axis == axAcross ? QStringLiteral("wider") : QStringLiteral("higher"))
+            .arg(INT_MAX));
+  return int(extent);
+}
 
 }  // namespace
 
@@ -119,10 +141,13 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
     F->intTotalWidth = current->PageWidth();
     F->intTotalHeight = current->PageHeight();
   } else {
-    F->intTotalWidth = numBars * current->PageWidth();
-    F->intTotalHeight = int(pages.size()) * current->PageHeight();
+    F->intTotalWidth = OneFileExtent(numBars, current->PageWidth(), axAcross);
+    F->intTotalHeight = OneFileExtent(qint64(pages.size()), current->PageHeight(), axDown);
   }
 
+  // All or nothing: when a page fails, none of this run's page files is left behind.
+  std::optional<TFileSaveBatch> batch;
+  if (IsSeparatePages) batch.emplace();
   F->StartExport();
   int k = 0;
   for (int page : pages) {
@@ -135,8 +160,8 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
       const TMetafile& M = *info->Data();
       F->NewPage(page, bar);
       if (!IsSeparatePages) {
-        F->SetOffsetX(M.Width() * bar);
-        F->SetOffsetY(M.Height() * k);
+        F->SetOffsetX(OneFileExtent(bar, M.Width(), axAcross));
+        F->SetOffsetY(OneFileExtent(k, M.Height(), axDown));
       }
       EnumerateForExport(*F, M);
       F->PageProcessed(M);
@@ -146,6 +171,7 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   }
   if (!IsSeparatePages) F->SaveToFile(FName);
   F->EndExport();
+  if (batch) batch->Commit();
 }
 
 }  // namespace lxr

@@ -155,6 +155,29 @@ class TPreparedReader {
                  .arg(number)
                  .arg(LXRMaxPageNumber - 1),
              at);
+    // The page size becomes the size of every export surface and picture: a page of no size
+    // would export as nothing and succeed, a huge one overflow the sums of all pages.
+    for (auto [size, what] : {std::pair{page->FPageWidth, "width"}, {page->FPageHeight, "height"}})
+      if (size <= 0 || size > LXRPreparedMaxPageSide)
+        Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 %4 (a page is 1 to %5 "
+                            "pixels wide and high)")
+                 .arg(page->intNumPage + 1)
+                 .arg(page->intNumBar + 1)
+                 .arg(QLatin1String(what))
+                 .arg(size)
+                 .arg(LXRPreparedMaxPageSide),
+             at);
+    for (auto [offset, what] : {std::pair{page->OffsetLeft, "left"},
+                                {page->OffsetRight, "right"},
+                                {page->OffsetTop, "top"},
+                                {page->OffsetBottom, "bottom"}})
+      if (offset < -LXRPreparedMaxPageSide || offset > LXRPreparedMaxPageSide)
+        Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 offset %4")
+                 .arg(page->intNumPage + 1)
+                 .arg(page->intNumBar + 1)
+                 .arg(QLatin1String(what))
+                 .arg(offset),
+             at);
     return page;
   }
 
@@ -217,6 +240,8 @@ void TLXPrintBaseComponent::SavePreparedPages(const QString& FileName, bool IsSe
     SaveToFileAtomically(FileName, [&](TStream& file) { WritePages(file, *this, pages); });
     return;
   }
+  // All or nothing: a page that cannot be written leaves none of this run's files behind.
+  TFileSaveBatch batch;
   const int bars = NumBars();
   for (int page : pages) {
     for (int bar = 0; bar < bars; ++bar) {
@@ -229,6 +254,7 @@ void TLXPrintBaseComponent::SavePreparedPages(const QString& FileName, bool IsSe
       });
     }
   }
+  batch.Commit();
 }
 
 void TLXPrintBaseComponent::LoadPreparedReportFromStream(TStream& AStream) {

@@ -22,6 +22,9 @@ namespace lxr {
 
 inline constexpr char LXRPreparedExtension[] = ".lrp";
 inline constexpr int LXRPreparedReservedLength = 200;
+// The largest page side a file may give, in screen pixels (about 260 metres); a page is at
+// least one pixel wide and high.
+inline constexpr int LXRPreparedMaxPageSide = 1000000;
 
 // A prepared-report file that cannot be read. Offset is the byte where the fault lies, counted
 // from where reading began (the start of the file).

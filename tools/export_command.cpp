@@ -15,8 +15,11 @@
 #include "engine/texts.h"
 #include "engine/utils.h"
 #include "export/worksheet_filters.h"
+#include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/stream.h"
 #include "platform/core/strings.h"
+#include "platform/core/sysutils.h"
 #include "platform/data/sql_query.h"
 #include "platform/ui/form.h"
 
@@ -53,6 +56,8 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
       o.Pages = value();
     else if (a == QLatin1String("--separate"))
       o.Separate = true;
+    else if (a == QLatin1String("--format") && command == rcExport)
+      o.Format = value();
     else if (a == QLatin1String("--printer") && command == rcPrint)
       o.Printer = value();
     else if (a == QLatin1String("--copies") && command == rcPrint) {
@@ -111,12 +116,98 @@ const TClass* FilterFor(const QString& output) {
 }
 
 // Numbers given on the command line compare as numbers in the report's expressions.
-Variant ParameterValue(const QString& text) {
+Variant GuessedParameterValue(const QString& text) {
   static const QRegularExpression integer(QStringLiteral("^-?[1-9][0-9]{0,8}$|^0$"));
   static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
   if (integer.match(text).hasMatch()) return Variant(text.toInt());
   if (decimal.match(text).hasMatch()) return Variant(text.toDouble());
   return Variant(text);
+}
+
+// A value from the command line takes the type of the value the template gives the parameter
+// (a check box's parameter is a Boolean), read the same way in every locale; a text that is no
+// such value names the parameter and what it needs. A parameter without a typed value gets a
+// number when the text is one, else the text.
+Variant ParameterValue(const TLXRParameter& p, const QString& text) {
+  TVarType type = p.Value().VarType();
+  if ((type == varEmpty || type == varNull) && p.ParameterEditor() == peCheckBox) type = varBoolean;
+  TFormatSettings dotted = FormatSettings();
+  dotted.DecimalSeparator = u'.';
+  dotted.ThousandSeparator = QChar();
+  auto refuse = [&](const QString& needs) -> Variant {
+    throw EConvertError(
+        QStringLiteral("Parameter '%1' needs %2, not '%3'").arg(p.Name(), needs, text));
+  };
+  switch (type) {
+    case varEmpty:
+    case varNull:
+      return GuessedParameterValue(text);
+    case varBoolean: {
+      const QString t = text.trimmed().toLower();
+      if (t == u"true" || t == u"yes" || t == u"1") return Variant(true);
+      if (t == u"false" || t == u"no" || t == u"0") return Variant(false);
+      return refuse(QStringLiteral("a Boolean (true or false)"));
+    }
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: {
+      qint64 value = 0;
+      if (TryStrToInt64(text.trimmed(), value)) {
+        try {
+          return Variant::FromInt64(value).AsType(type);
+        } catch (const EVariantError&) {
+        }
+      }
+      const auto [low, high] = [type]() -> std::pair<const char*, const char*> {
+        switch (type) {
+          case varShortInt:
+            return {"-128", "127"};
+          case varByte:
+            return {"0", "255"};
+          case varSmallint:
+            return {"-32768", "32767"};
+          case varWord:
+            return {"0", "65535"};
+          case varInteger:
+            return {"-2147483648", "2147483647"};
+          case varLongWord:
+            return {"0", "4294967295"};
+          case varUInt64:
+            return {"0", "9223372036854775807"};
+          default:
+            return {"-9223372036854775808", "9223372036854775807"};
+        }
+      }();
+      return refuse(QStringLiteral("a whole number from %1 to %2")
+                        .arg(QLatin1String(low), QLatin1String(high)));
+    }
+    case varSingle:
+    case varDouble: {
+      double value = 0;
+      if (!TryStrToFloat(text.trimmed(), value, dotted))
+        return refuse(QStringLiteral("a number (with a point before the decimals)"));
+      return type == varSingle ? Variant(float(value)) : Variant(value);
+    }
+    case varCurrency: {
+      Currency value;
+      if (!TryStrToCurr(text.trimmed(), value, dotted))
+        return refuse(QStringLiteral("an amount (a number with at most four decimals)"));
+      return Variant(value);
+    }
+    case varDate: {
+      TDateTime value;
+      if (!TryParseStoredDateTime(text, value, FormatSettings()))
+        return refuse(QStringLiteral("a date (as 2024-12-31, or 2024-12-31 18:30 with a time)"));
+      return Variant::FromDate(value);
+    }
+    default:
+      return Variant(text);
+  }
 }
 
 class TProgress {
@@ -191,8 +282,9 @@ void BindTemplateDatasets(TLXReport& report, TSQLConnection* connection,
 
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
   TProgress progress(err);
-  if (!QFileInfo(o.Template).isFile())
-    throw EFOpenError(QStringLiteral("Cannot open file '%1': no such file").arg(o.Template));
+  // Before any database work: a missing file, a folder, a pipe or a device fails here, saying
+  // which it is.
+  TFileStream(o.Template, fmOpenRead);
   // The datasets and the report share one owner, so the template's references find them.
   TSQLConnection* connection = nullptr;
   if (!o.Database.isEmpty()) {
@@ -238,7 +330,7 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
     for (const auto& [name, value] : o.Params) {
       TLXRParameter* p = report->Parameters()->ParamByName(name);
       if (!p) throw ELXRExportError(QStringLiteral("The template has no parameter '%1'").arg(name));
-      p->SetValue(ParameterValue(value));
+      p->SetValue(ParameterValue(*p, value));
       p->SetParameterMode(pmAskUndefined);  // given here, so never asked
     }
     for (int i = 0; i < report->Parameters()->Count(); ++i) {
@@ -266,7 +358,9 @@ void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& 
 int ExportCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcExport);
   TProgress progress(err);
-  const TClass* filter = FilterFor(o.Output);  // before any work: an unknown format fails fast
+  // Before any work: an unknown format fails fast.
+  const TClass* filter =
+      FilterFor(o.Format.isEmpty() ? o.Output : QStringLiteral("output.") + o.Format);
   // The 8-bit formats write their texts in the code page asked for; a character it lacks is
   // said once a run. Other formats hold every character, so the option has nothing to do there.
   TLXR8BitTextDefaults& textDefaults = LXR8BitTextDefaults();

@@ -30,6 +30,7 @@ enum TReportCommand { rcExport, rcPrint, rcPreview };
 struct TReportOptions {
   QString Template;
   QString Output;
+  QString Format;  // export: the format's extension, for an output without one (/dev/stdout)
   QString Database;
   std::vector<std::pair<QString, QString>> Datasets;
   std::vector<std::pair<QString, QString>> Params;
@@ -51,8 +52,8 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
 void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages);
 
 // `lxreport export TEMPLATE -o OUT [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
-// [--pages RANGE] [--separate]`; args start after "export". Raises TUsageError for a bad command
-// line and the library's exceptions for everything that fails on the way.
+// [--pages RANGE] [--separate] [--format EXT]`; args start after "export". Raises TUsageError for a
+// bad command line and the library's exceptions for everything that fails on the way.
 int ExportCommand(const QStringList& args, QTextStream& err);
 // `lxreport formats`: one line per format, extension first.
 int FormatsCommand(QTextStream& out);

@@ -1,9 +1,9 @@
 // The lxreport command-line program.
 //
 //   lxreport export TEMPLATE.lxr -o OUT.ext [--db DATABASE] [--dataset NAME=SQL]...
-//                   [--param NAME=VALUE]... [--pages RANGE] [--separate]
+//                   [--param NAME=VALUE]... [--pages RANGE] [--separate] [--format EXT]
 //                   prepares a report (or reads a prepared-report file) and exports it in the
-//                   format of OUT's extension
+//                   format of OUT's extension (or of --format: -o /dev/stdout --format csv)
 //   lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext|--preview [--title T]
 //                  [--totals COL=KIND,...] [--group COL]
 //                   prints the rows of a query as a table, with totals and group totals, into
@@ -104,7 +104,7 @@ namespace {
 const char kUsage[] =
     "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
-    "                       [--separate] [--codepage N]\n"
+    "                       [--separate] [--format EXT] [--codepage N]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
     "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
     "                      [--screenshot OUT.png]\n"
@@ -147,6 +147,35 @@ QString OneLine(QString text) {
   return text.simplified();
 }
 
+// What a command line asks for, in words: "exporting 'a.lxr' to 'a.pdf'".
+QString Activity(const QStringList& args) {
+  static const QStringList kSwitches{QStringLiteral("--separate"), QStringLiteral("--collate"),
+                                     QStringLiteral("--preview"), QStringLiteral("--oem")};
+  const QString command = args.value(1);
+  QString input, output;
+  for (qsizetype i = 2; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("-o") || a == QLatin1String("--output"))
+      output = args.value(++i);
+    else if (a == QLatin1String("--text") || a == QLatin1String("--csv"))
+      input = args.value(++i);
+    else if (a.startsWith(QLatin1Char('-')) && !kSwitches.contains(a))
+      ++i;  // the option's value
+    else if (a.startsWith(QLatin1Char('-')))
+      continue;
+    else if (input.isEmpty())
+      input = a;
+  }
+  const QString from = input.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(input);
+  const QString to = output.isEmpty() ? QString() : QStringLiteral(" to '%1'").arg(output);
+  if (command == QLatin1String("export")) return QStringLiteral("exporting%1%2").arg(from, to);
+  if (command == QLatin1String("print")) return QStringLiteral("printing%1%2").arg(from, to);
+  if (command == QLatin1String("preview")) return QStringLiteral("previewing%1").arg(from);
+  if (command == QLatin1String("table"))
+    return QStringLiteral("printing the table%1%2").arg(from, to);
+  return QStringLiteral("running '%1'").arg(command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +203,10 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const lxr::Exception& e) {
     err << "lxreport: " << OneLine(e.Message()) << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // The allocation that failed cannot say what it was for; the command can.
+    err << "lxreport: Out of memory while " << Activity(args) << '\n';
     return 1;
   } catch (const std::exception& e) {
     err << "lxreport: " << OneLine(QString::fromLocal8Bit(e.what())) << '\n';

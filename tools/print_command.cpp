@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QScreen>
 #include <QThread>
@@ -56,6 +57,14 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (!o.Output.isEmpty() && !virtualPrinter)
     throw TUsageError{QStringLiteral("-o names the file of the virtual printer '%1' only")
                           .arg(TVirtualPrinterBackend::PrinterName())};
+  // The virtual printer writes a PDF whatever the name says: another extension would only
+  // mislead whoever opens the file.
+  if (!o.Output.isEmpty() &&
+      QFileInfo(o.Output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+    throw TUsageError{
+        QStringLiteral("-o names the PDF file the virtual printer writes, which must end in .pdf: "
+                       "'%1' does not")
+            .arg(o.Output)};
   if (o.Copies < 1) throw TUsageError{QStringLiteral("--copies expects a number above 0")};
   // A program run from a terminal or a script has nobody to answer a dialog.
   TShowModalScope noDialogs([](QDialog*) { return mrCancel; });

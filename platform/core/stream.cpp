@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -228,16 +231,71 @@ TStringStream::TStringStream(const QString& text) {
 // ---------------------------------------------------------------------------------------------
 // TFileStream
 
+namespace {
+
+// What a path that is not a regular file is, for messages; the system's own text for a folder.
+QString NotRegularFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return qt_error_string(EISDIR);
+  if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe (FIFO), not a regular file");
+  if (S_ISCHR(mode)) return QStringLiteral("It is a character device, not a regular file");
+  if (S_ISBLK(mode)) return QStringLiteral("It is a block device, not a regular file");
+  if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
+  return QStringLiteral("It is not a regular file");
+}
+
+[[noreturn]] void FileReadError(const QString& fileName, int error) {
+  throw EReadError(
+      QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, qt_error_string(error)));
+}
+[[noreturn]] void FileWriteError(const QString& fileName, int error) {
+  throw EWriteError(
+      QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, qt_error_string(error)));
+}
+
+// write(2) until every byte is out; the errno of the failure, 0 on success. A write that moves
+// nothing without an error (a full device may answer so) counts as a full disk.
+int WriteAll(int handle, const char* data, qint64 count, qint64* written = nullptr) {
+  qint64 done = 0;
+  int error = 0;
+  while (done < count) {
+    const ssize_t n = ::write(handle, data + done, std::min(count - done, kMaxIoChunk));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (n == 0) {
+      error = ENOSPC;
+      break;
+    }
+    done += n;
+  }
+  if (written) *written = done;
+  return error;
+}
+
+// fsync(2), where the file can be synced at all: pipes, terminals and most devices cannot.
+int SyncToDisk(int handle) {
+  if (::fsync(handle) == 0) return 0;
+  const int error = errno;
+  return error == EINVAL || error == EROFS || error == ENOTSUP || error == EOPNOTSUPP ? 0 : error;
+}
+
+}  // namespace
+
 TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fileName) {
   const bool create = (mode & fmCreate) == fmCreate;
-  int flags = O_CLOEXEC;
+  const bool readOnly = !create && (mode & 3) == fmOpenRead;
+  int flags = O_CLOEXEC | O_NOCTTY;
   int error = 0;
+  QString reason;
   if (create) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
   } else {
     switch (mode & 3) {
       case fmOpenRead:
-        flags |= O_RDONLY;
+        // Not blocking: a named pipe with no writer would hang the open instead of failing.
+        flags |= O_RDONLY | O_NONBLOCK;
         break;
       case fmOpenWrite:
         flags |= O_WRONLY;
@@ -251,22 +309,37 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
   }
   if (!IsUsableFileName(fileName)) error = EINVAL;
   if (!error) {
-    FHandle = ::open(QFile::encodeName(fileName).constData(), flags, 0666);
+    const QByteArray path = QFile::encodeName(fileName);
+    FHandle = ::open(path.constData(), flags, 0666);
+    struct stat st;
     if (FHandle < 0) {
       error = errno;
-    } else {
-      struct stat st;
-      if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+      // A socket cannot be opened at all; say what it is rather than "No such device".
+      if (error == ENXIO && ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        reason = NotRegularFileText(st.st_mode);
+    } else if (::fstat(FHandle, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      error = EISDIR;
+    } else if (readOnly && !S_ISREG(st.st_mode)) {
+      // Readers ask for the size and seek; a pipe or a device answers neither truthfully.
+      error = EINVAL;
+      reason = NotRegularFileText(st.st_mode);
+    } else if (readOnly) {
+      ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
     }
   }
   if (error) {
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
-    const QString reason = qt_error_string(error);
+    if (reason.isEmpty()) reason = qt_error_string(error);
     if (create) throw EFCreateError(CreateErrorText(fileName, reason));
     throw EFOpenError(OpenErrorText(fileName, reason));
   }
 }
+
+TFileStream::TFileStream(int handle, const QString& fileName)
+    : FFileName(fileName), FHandle(handle) {}
 
 TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
@@ -279,7 +352,7 @@ qint64 TFileStream::Read(void* buffer, qint64 count) {
         ::read(FHandle, static_cast<char*>(buffer) + done, std::min(count - done, kMaxIoChunk));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ReadError();
+      FileReadError(FFileName, errno);
     }
     if (n == 0) break;
     done += n;
@@ -288,18 +361,10 @@ qint64 TFileStream::Read(void* buffer, qint64 count) {
 }
 
 qint64 TFileStream::Write(const void* buffer, qint64 count) {
-  qint64 done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done,
-                              std::min(count - done, kMaxIoChunk));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      WriteError();
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  if (count <= 0) return 0;
+  if (const int error = WriteAll(FHandle, static_cast<const char*>(buffer), count))
+    FileWriteError(FFileName, error);
+  return count;
 }
 
 qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
@@ -319,61 +384,218 @@ qint64 TFileStream::Size() const {
 
 void TFileStream::SetSize(qint64 size) {
   if (size < 0) InvalidPosition(size);
-  if (::ftruncate(FHandle, size) != 0) WriteError();
+  if (::ftruncate(FHandle, size) != 0) FileWriteError(FFileName, errno);
   if (Position() > size) Seek(size, soFromBeginning);
 }
 
+void TFileStream::Close() {
+  if (FHandle < 0) return;
+  const int error = SyncToDisk(FHandle);
+  const int closed = ::close(FHandle);
+  const int closeError = closed != 0 && errno != EINTR ? errno : 0;
+  FHandle = -1;
+  if (error) FileWriteError(FFileName, error);
+  if (closeError) FileWriteError(FFileName, closeError);
+}
+
 // ---------------------------------------------------------------------------------------------
-// Atomic saving
+// Saving
 
 namespace {
 
-// The stream SaveToFileAtomically hands to its writer: the temporary file of a QSaveFile.
-class TSaveFileStream : public TStream {
- public:
-  explicit TSaveFileStream(QSaveFile& file) : FFile(file) {}
+// Where a save goes once symbolic links are followed.
+struct TSaveTarget {
+  enum { Absent, Regular, Direct } Kind = Absent;
+  QByteArray Path;  // the file that is replaced (the end of a chain of links)
+  struct stat Status = {};
+};
 
-  qint64 Read(void* buffer, qint64 count) override {
-    if (count <= 0) return 0;
-    const qint64 n = FFile.read(static_cast<char*>(buffer), count);
-    if (n < 0) ReadError();
-    return n;
-  }
-  qint64 Write(const void* buffer, qint64 count) override {
-    if (count <= 0) return 0;
-    const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
-    if (n < 0) WriteError();
-    return n;
-  }
-  qint64 Seek(qint64 offset, TSeekOrigin origin) override {
-    const qint64 target = SeekTarget(offset, origin, FFile.pos(), FFile.size());
-    if (!FFile.seek(target)) InvalidPosition(target);
+// Links through /proc (/dev/stdout, /dev/fd/N) name an open descriptor, not a place in a folder:
+// what they stand for is written into, never replaced.
+QByteArray FolderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  if (slash == 0) return QByteArrayLiteral("/");
+  return path.left(slash);
+}
+
+bool IsDescriptorAlias(const QByteArray& path) {
+  if (path.startsWith("/proc/")) return true;
+  // /dev/fd is itself a link into /proc.
+  char folder[PATH_MAX];
+  return ::realpath(FolderOf(path).constData(), folder) &&
+         QByteArray(folder).append('/').startsWith("/proc/");
+}
+
+TSaveTarget ResolveSaveTarget(const QString& fileName) {
+  TSaveTarget target;
+  target.Path = QFile::encodeName(fileName);
+  if (target.Path.isEmpty())
+    throw EFCreateError(CreateErrorText(fileName, qt_error_string(ENOENT)));
+  for (int hop = 0;; ++hop) {
+    if (IsDescriptorAlias(target.Path)) {
+      struct stat st;
+      if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw EFCreateError(CreateErrorText(fileName, qt_error_string(EISDIR)));
+      target.Kind = TSaveTarget::Direct;
+      target.Path = QFile::encodeName(fileName);
+      return target;
+    }
+    if (::lstat(target.Path.constData(), &target.Status) != 0) {
+      if (errno == ENOENT) return target;  // a new file (the folder is checked on creating it)
+      throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+    }
+    const mode_t mode = target.Status.st_mode;
+    if (S_ISLNK(mode)) {
+      // The link stays a link: its target's content is replaced, beside the target.
+      if (hop >= 40) throw EFCreateError(CreateErrorText(fileName, qt_error_string(ELOOP)));
+      QByteArray link(qMax<qint64>(target.Status.st_size, 256) + 1, Qt::Uninitialized);
+      const ssize_t n = ::readlink(target.Path.constData(), link.data(), link.size());
+      if (n < 0) throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+      link.truncate(n);
+      target.Path = link.startsWith('/') ? link : FolderOf(target.Path) + '/' + link;
+      continue;
+    }
+    if (S_ISREG(mode)) {
+      target.Kind = TSaveTarget::Regular;
+      return target;
+    }
+    if (S_ISDIR(mode) || S_ISSOCK(mode))
+      throw EFCreateError(CreateErrorText(fileName, NotRegularFileText(mode)));
+    target.Kind = TSaveTarget::Direct;  // a device or a named pipe
     return target;
   }
-  qint64 Size() const override { return FFile.size(); }
-  void SetSize(qint64 size) override {
-    if (size < 0) InvalidPosition(size);
-    if (!FFile.resize(size)) WriteError();
-    if (FFile.pos() > size) FFile.seek(size);
-  }
+}
 
- private:
-  QSaveFile& FFile;
-};
+// A new file beside `path`, created now under a name nobody else has, with the permissions a
+// new file gets (and those of the file it replaces, when there is one).
+int CreateTemporaryBeside(const TSaveTarget& target, const QString& fileName, QByteArray& name) {
+  const QByteArray folder = FolderOf(target.Path);
+  QByteArray base = target.Path.mid(target.Path.lastIndexOf('/') + 1);
+  base.truncate(200);  // room for the decoration within the longest name a folder takes
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "/." + base + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36) + ".tmp";
+    const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0) {
+      if (errno == EEXIST) continue;
+      throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+    }
+    if (target.Kind == TSaveTarget::Regular) {
+      const struct stat& old = target.Status;
+      ::fchmod(handle, old.st_mode & 07777);
+      struct stat now;
+      if (::fstat(handle, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+        if (::fchown(handle, old.st_uid, old.st_gid) == 0) ::fchmod(handle, old.st_mode & 07777);
+    }
+    return handle;
+  }
+  throw EFCreateError(CreateErrorText(fileName, qt_error_string(EEXIST)));
+}
+
+void SyncFolder(const QByteArray& folder) {
+  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  ::fsync(handle);  // the rename is done; a folder that cannot be synced loses nothing more
+  ::close(handle);
+}
+
+// Writes bytes into a device or a pipe; appending, so a file behind a redirected descriptor
+// keeps what it held before ("2>> log").
+void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
+  const int handle = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (handle < 0) throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+  TFileStream stream(handle, fileName);
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.Close();
+}
+
+thread_local TFileSaveBatch* gSaveBatch = nullptr;
 
 }  // namespace
 
 void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write) {
   if (!IsUsableFileName(fileName))
     throw EFCreateError(CreateErrorText(fileName, qt_error_string(EINVAL)));
-  // Without the direct-write fallback a folder we may not create files in fails the save
-  // instead of overwriting the old file in place.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(CreateErrorText(fileName, file.errorString()));
-  TSaveFileStream stream(file);
-  write(stream);  // when this throws, QSaveFile removes the temporary file
-  if (!file.commit()) throw EFCreateError(CreateErrorText(fileName, file.errorString()));
+  const TSaveTarget target = ResolveSaveTarget(fileName);
+  if (target.Kind == TSaveTarget::Direct) {
+    // A device or a pipe cannot take a file's place; it gets the bytes once they are complete,
+    // so a writer that fails sends nothing and a writer that seeks back works as on a file.
+    TMemoryStream buffer;
+    write(buffer);
+    if (gSaveBatch)
+      gSaveBatch->Add({QByteArray(), target.Path, fileName, buffer.Bytes()});
+    else
+      WriteDirectly(target.Path, fileName, buffer.Bytes());
+    return;
+  }
+  QByteArray temporary;
+  const int handle = CreateTemporaryBeside(target, fileName, temporary);
+  try {
+    TFileStream stream(handle, fileName);  // named as the target in messages
+    write(stream);
+    stream.Close();  // the last bytes reach the disk, or the save fails here
+    if (gSaveBatch) {
+      gSaveBatch->Add({temporary, target.Path, fileName, QByteArray()});
+      return;
+    }
+    if (::rename(temporary.constData(), target.Path.constData()) != 0)
+      FileWriteError(fileName, errno);
+  } catch (...) {
+    ::unlink(temporary.constData());
+    throw;
+  }
+  SyncFolder(FolderOf(target.Path));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileSaveBatch
+
+TFileSaveBatch::TFileSaveBatch() : FJoined(gSaveBatch != nullptr) {
+  if (!FJoined) gSaveBatch = this;
+}
+
+TFileSaveBatch::~TFileSaveBatch() {
+  if (FJoined) return;
+  gSaveBatch = nullptr;
+  for (const TPending& p : FPending)
+    if (!p.Temporary.isEmpty()) ::unlink(p.Temporary.constData());
+}
+
+void TFileSaveBatch::Add(TPending pending) {
+  // The same file saved twice: the later save is the one that counts.
+  for (auto it = FPending.begin(); it != FPending.end(); ++it) {
+    if (it->Target != pending.Target) continue;
+    if (!it->Temporary.isEmpty()) ::unlink(it->Temporary.constData());
+    FPending.erase(it);
+    break;
+  }
+  FPending.push_back(std::move(pending));
+}
+
+void TFileSaveBatch::Commit() {
+  if (FJoined) return;
+  gSaveBatch = nullptr;
+  std::vector<TPending> pending = std::move(FPending);
+  FPending.clear();
+  QSet<QByteArray> folders;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const TPending& p = pending[i];
+    if (p.Temporary.isEmpty()) continue;
+    if (::rename(p.Temporary.constData(), p.Target.constData()) == 0) {
+      folders.insert(FolderOf(p.Target));
+      continue;
+    }
+    const int error = errno;
+    // All or nothing: the files of this batch already in place go, the rest are never placed.
+    for (size_t j = 0; j < pending.size(); ++j)
+      if (!pending[j].Temporary.isEmpty())
+        ::unlink((j < i ? pending[j].Target : pending[j].Temporary).constData());
+    FileWriteError(p.Name, error);
+  }
+  for (const QByteArray& folder : folders) SyncFolder(folder);
+  for (const TPending& p : pending)
+    if (p.Temporary.isEmpty()) WriteDirectly(p.Target, p.Name, p.Bytes);
 }
 
 }  // namespace lxr

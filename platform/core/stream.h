@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <bit>
 #include <functional>
+#include <vector>
 
 #include "platform/core/object.h"
 
@@ -43,7 +44,7 @@ class TStream : public TObject {
   virtual void SetSize(qint64 size) = 0;
 
   // Raise EReadError "Stream read error" / EWriteError "Stream write error" when fewer than
-  // count bytes could be moved.
+  // count bytes could be moved (file streams raise errors naming the file and the reason).
   void ReadBuffer(void* buffer, qint64 count);
   void WriteBuffer(const void* buffer, qint64 count);
   // Copies count bytes from the source's position; count 0 copies the whole source from its
@@ -117,8 +118,8 @@ class TMemoryStream : public TStream {
   // On error the contents stay as they were.
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const QString& fileName);
-  // Write the whole contents whatever the position. SaveToFile writes to a temporary file and
-  // renames it, so a failed save leaves an existing file as it was.
+  // Write the whole contents whatever the position. SaveToFile goes through
+  // SaveToFileAtomically, so a failed save leaves an existing file as it was.
   void SaveToStream(TStream& stream) const;
   void SaveToFile(const QString& fileName) const;
 
@@ -145,14 +146,18 @@ class TStringStream : public TMemoryStream {
 
 // A stream over a file of the file system. Opening failures raise EFCreateError
 // "Cannot create file "%s". %s" or EFOpenError "Cannot open file "%s". %s" with the system's
-// reason; failed reads and writes raise EReadError / EWriteError rather than passing for the end
-// of the file.
+// reason; opened for reading, anything but a regular file (a folder, a named pipe, a device) is
+// refused saying what it is. Failed reads and writes raise EReadError "Cannot read file "%s". %s"
+// / EWriteError "Cannot write file "%s". %s" with the system's reason ("No space left on
+// device") rather than passing for the end of the file or a short write.
 class TFileStream : public TStream {
   LXR_OBJECT(TFileStream, TStream)
  public:
   // fmCreate creates or truncates the file and opens it for reading and writing; the fmOpen*
   // modes open an existing file without truncating it.
   TFileStream(const QString& fileName, unsigned mode);
+  // Takes over an open descriptor; fileName is what messages call it.
+  TFileStream(int handle, const QString& fileName);
   ~TFileStream() override;
 
   qint64 Read(void* buffer, qint64 count) override;
@@ -160,6 +165,11 @@ class TFileStream : public TStream {
   qint64 Seek(qint64 offset, TSeekOrigin origin) override;
   qint64 Size() const override;
   void SetSize(qint64 size) override;
+
+  // Brings the file to the disk (where it can be synced) and closes it, raising EWriteError
+  // when either fails: a writer's last chance to hear of a full disk. The destructor closes
+  // without checking.
+  void Close();
 
   const QString& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
@@ -169,9 +179,46 @@ class TFileStream : public TStream {
   int FHandle = -1;
 };
 
-// Writes a file through `write` into a temporary file in the same folder, then renames it over
-// fileName. When `write` throws or the file cannot be completed, the temporary file is removed,
-// an existing file keeps its contents and the error propagates (EFCreateError names the file).
+// Saves a file through `write`, so that a save that fails leaves the old file as it was:
+// - a regular file (or one that does not exist yet) is written into a temporary file created in
+//   its folder, which is synced to the disk and closed, each step checked, and only then renamed
+//   over it (keeping the old file's permissions and, where allowed, its owner);
+// - a symbolic link stays a link: the file it points to is replaced, beside that file;
+// - a device or a named pipe (/dev/stdout, /dev/null) cannot be replaced and is written into,
+//   once `write` has finished (appending, so a redirected descriptor keeps what it held);
+// - a folder or a socket is refused.
+// Any failure raises an error naming fileName and the system's reason (EFCreateError when the
+// file cannot be made, EWriteError when it cannot be written, e.g. "No space left on device",
+// "File too large") and removes the temporary file; errors of `write` propagate as they are.
 void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write);
+
+// Makes the saves of a scope all or nothing: while a batch lives on this thread, each
+// SaveToFileAtomically writes and checks its file as usual but puts it in place only when the
+// batch commits. A batch destroyed without Commit (an error on the way) removes every file it
+// holds, so no target of it changes. A batch made while another is alive joins that one.
+class TFileSaveBatch {
+ public:
+  TFileSaveBatch();
+  ~TFileSaveBatch();
+  TFileSaveBatch(const TFileSaveBatch&) = delete;
+  TFileSaveBatch& operator=(const TFileSaveBatch&) = delete;
+
+  // Puts every file in place. When one cannot be (rare: the temporary file is already beside
+  // it), those already placed are removed again and EWriteError names the file.
+  void Commit();
+
+  // One save held back: a temporary file to rename, or (without one) bytes for a device.
+  struct TPending {
+    QByteArray Temporary;
+    QByteArray Target;
+    QString Name;
+    QByteArray Bytes;
+  };
+  void Add(TPending pending);
+
+ private:
+  std::vector<TPending> FPending;
+  bool FJoined;
+};
 
 }  // namespace lxr

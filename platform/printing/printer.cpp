@@ -229,7 +229,8 @@ class TVirtualPrintJob : public TPrintJob {
   void End() override {
     FPainter.end();
     if (!FFile.commit())
-      throw EPrinter(QStringLiteral("Cannot write the file %1").arg(FFile.fileName()));
+      throw EPrinter(QStringLiteral("Cannot write file \"%1\". %2")
+                         .arg(FFile.fileName(), FFile.errorString()));
   }
   void Abort() override {
     if (FPainter.isActive()) FPainter.end();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 #include "engine/report.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/ui/form.h"
 #include "tests/engine/export_fixture.h"
@@ -280,6 +283,130 @@ TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
   EXPECT_EQ(name, QStringLiteral("/tmp/out.REC"));
   EXPECT_EQ(Log().at(2), QStringLiteral("NewPage 1,0"));
   UnRegisterLXRExport(Filter);
+}
+
+// A store of pages of the given sizes, one entry per bar of page 0 and then the further pages
+// of bar 0.
+std::unique_ptr<TPages> SizedStore(const std::vector<std::pair<int, int>>& bars, int pages,
+                                   int width, int height) {
+  auto p = std::make_unique<TPages>(std::vector<int>{});
+  for (size_t bar = 0; bar < bars.size(); ++bar) {
+    auto page = std::make_unique<TPageInfo>();
+    page->intNumBar = int(bar);
+    page->SetPageWidth(bars[bar].first);
+    page->SetPageHeight(bars[bar].second);
+    p->AddPage(std::move(page));
+  }
+  for (int n = 1; n < pages; ++n) {
+    auto page = std::make_unique<TPageInfo>();
+    page->intNumPage = n;
+    page->SetPageWidth(width);
+    page->SetPageHeight(height);
+    p->AddPage(std::move(page));
+  }
+  p->intCurPage = 0;
+  p->intCurBar = 0;
+  return p;
+}
+
+TEST_F(ExportDriver, SizesOfOneFilePastThe32BitRangeAreRefusedNotWrapped) {
+  constexpr int kHuge = 1 << 30;
+  struct Case {
+    const char* what;
+    std::unique_ptr<TPages> store;
+    const char* message;
+  } cases[] = {
+      // As a damaged prepared report gave: two bars of 2^30 pixels wrap the total width.
+      {"bars side by side", SizedStore({{kHuge, 80}, {kHuge, 80}}, 1, 0, 0),
+       "2 pages of 1073741824 pixels side by side make a file wider than the 2147483647 pixels "
+       "it can hold"},
+      {"pages one under the other", SizedStore({{100, 1000000000}}, 3, 100, 1000000000),
+       "3 pages of 1000000000 pixels one under the other make a file higher"},
+      // The total comes from the first page; the later pages' own sizes move their offsets.
+      {"high pages after a low one", SizedStore({{100, 80}}, 30, 100, kHuge),
+       "pixels one under the other make a file higher"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRecordingExport();
+    try {
+      c.store->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-30")).get(),
+                        Filter);
+      ADD_FAILURE() << "no error";
+    } catch (const ELXRExportError& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
+    }
+    for (const QString& line : Log()) EXPECT_FALSE(line.startsWith(QStringLiteral("Save")));
+    EXPECT_EQ(TRecordingExport::Alive, 0);
+    // Every page in a file of its own needs no sums.
+    ResetRecordingExport();
+    c.store->ExportTo(QStringLiteral("out"), true, Choice(QStringLiteral("1-30")).get(), Filter);
+    EXPECT_EQ(Log().back(), QStringLiteral("Free"));
+  }
+}
+
+// A filter that writes each file through the shared save, so runs meet real file-system errors.
+class TWritingExport : public TLXRExport {
+  LXR_OBJECT(TWritingExport, TLXRExport)
+ public:
+  using TLXRExport::TLXRExport;
+  void NewPage(int APage, int ABar) override {
+    FText = QStringLiteral("page %1 bar %2").arg(APage).arg(ABar);
+  }
+  void SaveToFile(const QString& FileName) override {
+    TLXRExport::SaveToFile(FileName);
+    SaveToFileAtomically(FileName, [this](TStream& s) { s.WriteBytes(FText.toUtf8()); });
+  }
+
+ private:
+  QString FText;
+};
+LXR_IMPLEMENT_CLASS(TWritingExport, TLXRExport)
+
+TEST_F(ExportDriver, SeparateFilesAreAllOrNothing) {
+  QTemporaryDir dir;
+  auto path = [&](const char* name) { return dir.filePath(QLatin1String(name)); };
+  auto write = [](const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  auto read = [](const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  auto p = Prepared({4});
+  write(path("l0_0.txt"), "an earlier run's page 1");
+  write(path("old9_0.txt"), "another run's file");
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("l2_0.txt")));  // page 3 cannot be written
+  EXPECT_THROW(p->ExportTo(path("l.txt"), true, Choice(QStringLiteral("1-4")).get(),
+                           &TWritingExport::StaticClass()),
+               EFCreateError);
+  EXPECT_EQ(read(path("l0_0.txt")), QByteArray("an earlier run's page 1"));
+  EXPECT_EQ(read(path("old9_0.txt")), QByteArray("another run's file"));
+  QStringList expected{QStringLiteral("l0_0.txt"), QStringLiteral("l2_0.txt"),
+                       QStringLiteral("old9_0.txt")};
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            expected);
+
+  // The same for a prepared-report file per page.
+  write(path("r0_0.lrp"), "an earlier run's page 1");
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("r3_0.lrp")));
+  EXPECT_THROW(p->SavePreparedPages(path("r.lrp"), true, Choice(QStringLiteral("1-4")).get()),
+               EFCreateError);
+  EXPECT_EQ(read(path("r0_0.lrp")), QByteArray("an earlier run's page 1"));
+  expected << QStringLiteral("r0_0.lrp") << QStringLiteral("r3_0.lrp");
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            expected);
+
+  // Once nothing is in the way, every page is written.
+  ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("l2_0.txt")));
+  p->ExportTo(path("l.txt"), true, Choice(QStringLiteral("1-4")).get(),
+              &TWritingExport::StaticClass());
+  for (int page = 0; page < 4; ++page)
+    EXPECT_EQ(read(dir.filePath(QStringLiteral("l%1_0.txt").arg(page))),
+              QStringLiteral("page %1 bar 0").arg(page).toUtf8());
 }
 
 }  // namespace

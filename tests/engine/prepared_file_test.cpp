@@ -16,6 +16,7 @@
 #include "platform/core/strings.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tests/file_size_limit.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -521,6 +522,81 @@ TEST(PreparedFile, DamagedFilesRaiseClearErrorsAndChangeNothing) {
   EXPECT_THROW(report.LoadPreparedReport(QStringLiteral("/nonexistent/file.lrp")), EFOpenError);
   EXPECT_THROW(report.SavePreparedReport(QStringLiteral("/nonexistent/dir/file.lrp")),
                EFCreateError);
+}
+
+TEST(PreparedFile, AnImpossiblePageSizeIsAnErrorNamingThePage) {
+  const QByteArray emf = DrawnMetafile();
+  const qint64 second = [&] {
+    TBuilder b;
+    b.Header().Int(2).Int(1).Record(0, 0, emf);
+    return b.Size();
+  }();
+  struct Case {
+    const char* what;
+    qint32 width, height, offset;
+    const char* message;
+  } cases[] = {
+      {"negative width", -794, 1123, 10, "page 2 of bar 1 has the impossible width -794"},
+      {"no height", 794, 0, 10, "page 2 of bar 1 has the impossible height 0"},
+      {"huge width", 0x40000000, 1123, 10, "page 2 of bar 1 has the impossible width 1073741824"},
+      {"huge height", 794, 0x7FFFFFFF, 10, "impossible height 2147483647"},
+      {"huge offset", 794, 1123, -0x7FFFFFFF, "impossible left offset -2147483647"},
+  };
+  TBarProducer report(2, 1);
+  report.Prepare();
+  const QByteArray before = SaveToBytes(report);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBuilder b;
+    b.Header().Int(2).Int(1).Record(0, 0, emf);
+    b.Int(1).Int(0).Int(c.width).Int(c.height).Int(c.offset).Int(10).Int(10).Int(10).Raw(emf);
+    try {
+      LoadFromBytes(report, b.bytes());
+      ADD_FAILURE() << "no error";
+    } catch (const EPreparedFileError& e) {
+      EXPECT_EQ(e.Offset(), second);
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(SaveToBytes(report), before);
+  }
+  // The largest page that may be: read as it is.
+  TBuilder b;
+  b.Header().Int(1).Int(1);
+  b.Int(0).Int(0).Int(LXRPreparedMaxPageSide).Int(1).Int(0).Int(0).Int(0).Int(0).Raw(emf);
+  LoadFromBytes(report, b.bytes());
+  EXPECT_EQ(report.GetPage(0, 0)->PageWidth(), LXRPreparedMaxPageSide);
+}
+
+TEST(PreparedFile, AWriteThatFailsNamesTheFileAndTheReasonAndKeepsTheOldFile) {
+  TBarProducer report(3, 2);
+  report.Prepare();
+  const QByteArray bytes = SaveToBytes(report);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("full.lrp"));
+  // Short by a whole record, and short by the last byte only.
+  for (qint64 limit : {bytes.size() / 2, bytes.size() - 1}) {
+    SCOPED_TRACE(limit);
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old contents");
+    }
+    QString message;
+    {
+      test::TFileSizeLimitScope full{rlim_t(limit)};
+      ASSERT_TRUE(full.Active());
+      message = ErrorOf<EWriteError>([&] { report.SavePreparedReport(file); });
+    }
+    EXPECT_EQ(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(file));
+    EXPECT_EQ(ReadFile(file), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("full.lrp")});
+  }
+  {
+    test::TFileSizeLimitScope room{rlim_t(bytes.size())};
+    report.SavePreparedReport(file);
+  }
+  EXPECT_EQ(ReadFile(file), bytes);
 }
 
 }  // namespace

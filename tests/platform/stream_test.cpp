@@ -1,6 +1,8 @@
 #include "platform/core/stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +10,11 @@
 #include <QTemporaryDir>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/file_size_limit.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -194,7 +198,7 @@ TEST_F(FileStreamTest, ModesCreateTruncateAndKeep) {
     EXPECT_EQ(stream.Size(), 11);
     stream.WriteBytes("J");
     EXPECT_EQ(ErrorOf<EReadError>([&] { stream.ReadUInt8(); }),
-              QStringLiteral("Stream read error"));
+              QStringLiteral("Cannot read file \"%1\". Bad file descriptor").arg(path));
   }
   EXPECT_EQ(ReadFile(path), QByteArray("Jello world"));
   {
@@ -209,7 +213,7 @@ TEST_F(FileStreamTest, ModesCreateTruncateAndKeep) {
   {
     TFileStream stream(path, fmOpenRead);
     EXPECT_EQ(ErrorOf<EWriteError>([&] { stream.WriteUInt8(0); }),
-              QStringLiteral("Stream write error"));
+              QStringLiteral("Cannot write file \"%1\". Bad file descriptor").arg(path));
     char buffer[20];
     EXPECT_EQ(stream.Read(buffer, 20), 8);
   }
@@ -306,6 +310,205 @@ TEST_F(FileStreamTest, SavingGoesThroughATemporaryFileAndAFailureKeepsTheOldFile
   // A folder in place of the file is refused without touching it.
   EXPECT_THROW(SaveToFileAtomically(dir.path(), [](TStream&) {}), EFCreateError);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saves that fail, and outputs that are not regular files
+
+QByteArray Pattern(qint64 size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qint64 i = 0; i < size; ++i) bytes[i] = char('a' + i % 26);
+  return bytes;
+}
+
+TEST_F(FileStreamTest, AWriteThatFailsIsAnErrorNamingTheFileAndTheOldFileStays) {
+  // The file may grow to 10000 bytes: writes past that fail as on a full disk.
+  constexpr qint64 kLimit = 10000;
+  struct Case {
+    const char* what;
+    std::vector<qint64> writes;  // sizes of the writer's successive writes
+    bool fails;
+  } cases[] = {
+      {"one write past the limit", {20000}, true},
+      {"many small writes, the last one crossing it", std::vector<qint64>(102, 99), true},
+      {"only the last byte too many", {kLimit - 1, 2}, true},
+      {"exactly the limit", {kLimit - 5, 5}, false},
+  };
+  const QString path = Path("out.html");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, "old contents");
+    QByteArray expected;
+    QString message;
+    {
+      test::TFileSizeLimitScope limit(kLimit);
+      ASSERT_TRUE(limit.Active());
+      message = ErrorOf<EWriteError>([&] {
+        SaveToFileAtomically(path, [&](TStream& stream) {
+          for (qint64 size : c.writes) {
+            const QByteArray bytes = Pattern(size);
+            stream.WriteBytes(bytes);
+            expected += bytes;
+          }
+        });
+      });
+    }
+    if (c.fails) {
+      EXPECT_EQ(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(path));
+      EXPECT_TRUE(ReadFile(path) == "old contents") << ReadFile(path).size() << " bytes";
+    } else {
+      EXPECT_EQ(message, QStringLiteral("<no error>"));
+      EXPECT_TRUE(ReadFile(path) == expected) << ReadFile(path).size() << " bytes";
+    }
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("out.html")});
+  }
+}
+
+TEST_F(FileStreamTest, ASaveKeepsTheReplacedFilesPermissions) {
+  const QString path = Path("private.lrp");
+  WriteFile(path, "old");
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  SaveToFileAtomically(path, [](TStream& stream) { stream.WriteBytes("new"); });
+  EXPECT_EQ(ReadFile(path), QByteArray("new"));
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileStreamTest, ASymbolicLinkStaysALinkAndItsTargetIsReplacedBesideIt) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+  const QString target = Path("real/report.pdf");
+  WriteFile(target, "old");
+  struct Case {
+    const char* what;
+    const char* link;
+    QString pointsTo;
+  } cases[] = {
+      {"absolute link", "absolute.pdf", target},
+      {"relative link", "relative.pdf", QStringLiteral("real/report.pdf")},
+      {"link to a link", "chain.pdf", QStringLiteral("absolute.pdf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString link = Path(c.link);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(c.pointsTo).constData(), QFile::encodeName(link).constData()),
+        0);
+    const QByteArray bytes = QByteArray("through ") + c.link;
+    SaveToFileAtomically(link, [&](TStream& stream) { stream.WriteBytes(bytes); });
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
+    EXPECT_EQ(ReadFile(target), bytes);
+  }
+  // No temporary file is left beside the link or the target.
+  EXPECT_EQ(QDir(Path("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("report.pdf")});
+  EXPECT_EQ(Entries().size(), 4);
+
+  // A link to a file that does not exist yet creates that file.
+  const QString dangling = Path("dangling.pdf");
+  ASSERT_EQ(::symlink("real/new.pdf", QFile::encodeName(dangling).constData()), 0);
+  SaveToFileAtomically(dangling, [](TStream& stream) { stream.WriteBytes("new"); });
+  EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+  EXPECT_EQ(ReadFile(Path("real/new.pdf")), QByteArray("new"));
+}
+
+TEST_F(FileStreamTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+  // A device that takes everything.
+  SaveToFileAtomically(QStringLiteral("/dev/null"),
+                       [](TStream& stream) { stream.WriteBytes(Pattern(100000)); });
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
+
+  // A device that is always full.
+  EXPECT_EQ(ErrorOf<EWriteError>([] {
+              SaveToFileAtomically(QStringLiteral("/dev/full"),
+                                   [](TStream& stream) { stream.WriteBytes("x"); });
+            }),
+            QStringLiteral("Cannot write file \"/dev/full\". No space left on device"));
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+  // A named pipe gets the bytes as the writer left them, seeking back included.
+  const QString fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QByteArray received;
+  std::thread reader([&] {
+    QFile in(fifo);
+    if (in.open(QIODevice::ReadOnly)) received = in.readAll();
+  });
+  SaveToFileAtomically(fifo, [](TStream& stream) {
+    stream.WriteBytes("header: 0000\n");
+    stream.WriteBytes("body\n");
+    stream.SetPosition(8);
+    stream.WriteBytes("0005");
+  });
+  reader.join();
+  EXPECT_EQ(received, QByteArray("header: 0005\nbody\n"));
+  struct stat st;
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                       QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("pipe")});
+
+  // A folder is refused, named as what it is.
+  EXPECT_EQ(ErrorOf<EFCreateError>([&] { SaveToFileAtomically(dir.path(), [](TStream&) {}); }),
+            QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.path()));
+}
+
+TEST_F(FileStreamTest, ReadingSaysWhatAPathIsWhenItIsNoRegularFile) {
+  const QString fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  struct Case {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {dir.path(), "Is a directory"},
+      {fifo, "It is a named pipe (FIFO), not a regular file"},  // and no hang waiting for a writer
+      {QStringLiteral("/dev/null"), "It is a character device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(c.path, fmOpenRead); }),
+              QStringLiteral("Cannot open file \"%1\". %2").arg(c.path, QLatin1String(c.reason)));
+    TMemoryStream memory;
+    EXPECT_THROW(memory.LoadFromFile(c.path), EFOpenError);
+  }
+}
+
+TEST_F(FileStreamTest, ABatchOfSavesIsAllOrNothing) {
+  WriteFile(Path("page0.txt"), "old 0");
+  WriteFile(Path("other.txt"), "earlier run");
+  auto save = [&](const char* name, const QByteArray& bytes) {
+    SaveToFileAtomically(Path(name), [&](TStream& stream) { stream.WriteBytes(bytes); });
+  };
+  try {
+    TFileSaveBatch batch;
+    save("page0.txt", "new 0");
+    save("page1.txt", "new 1");
+    EXPECT_EQ(ReadFile(Path("page0.txt")), QByteArray("old 0"));  // nothing in place yet
+    EXPECT_FALSE(QFile::exists(Path("page1.txt")));
+    SaveToFileAtomically(Path("page2.txt"),
+                         [](TStream&) { throw EWriteError(QStringLiteral("page 2 failed")); });
+    batch.Commit();
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError&) {
+  }
+  EXPECT_EQ(ReadFile(Path("page0.txt")), QByteArray("old 0"));
+  EXPECT_EQ(ReadFile(Path("other.txt")), QByteArray("earlier run"));
+  QStringList expected{QStringLiteral("other.txt"), QStringLiteral("page0.txt")};
+  EXPECT_EQ(Entries(), expected);
+
+  {
+    TFileSaveBatch batch;
+    save("page0.txt", "first");
+    save("page0.txt", "second");  // the later save of a file counts
+    save("page1.txt", "new 1");
+    batch.Commit();
+  }
+  EXPECT_EQ(ReadFile(Path("page0.txt")), QByteArray("second"));
+  EXPECT_EQ(ReadFile(Path("page1.txt")), QByteArray("new 1"));
+  expected << QStringLiteral("page1.txt");
+  EXPECT_EQ(Entries(), expected);
 }
 
 }  // namespace

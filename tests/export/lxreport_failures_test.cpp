@@ -1,0 +1,285 @@
+// The lxreport program when things go wrong around it: a disk that fills up, outputs that are
+// devices, pipes, links or folders, inputs that are no files, bad parameters, damaged prepared
+// reports and too little memory. Each ends with one line naming the cause and the thing, a
+// non-zero status, and no file lost or half written.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "tests/export/program_run.h"
+#include "tests/file_size_limit.h"
+
+namespace lxr::test {
+namespace {
+
+const QString kLabels = QStringLiteral(
+    "Customers=SELECT name AS Name, street AS Street, city AS City, "
+    "country AS Country FROM customers ORDER BY name, id");
+
+QString Example(const char* name) {
+  return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));
+}
+
+// Runs lxreport with `limit` applied in the child before it starts (a file-size limit, an
+// address-space limit).
+TRun LxreportLimited(const QStringList& args, const std::function<void()>& limit) {
+  QProcess p;
+  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
+  p.setArguments(args);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.setChildProcessModifier(limit);
+  p.start();
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Stderr without Qt's own notes about the runtime folder.
+QStringList ErrorLines(const TRun& run) {
+  QStringList lines;
+  for (const QString& l : run.Err.split('\n', Qt::SkipEmptyParts))
+    if (!l.startsWith(QStringLiteral("QStandardPaths:"))) lines << l;
+  return lines;
+}
+
+QByteArray ReadAll(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& name, const QByteArray& bytes) {
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class LxreportFailures : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+  QString Out(const QString& name) const { return Dir.filePath(name); }
+  QStringList Entries() const {
+    return QDir(Dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  static QStringList Labels(const QString& output) {
+    return {"export", Example("customer_labels.lxr"), "-o",        output,
+            "--db",   QStringLiteral(LXR_DEMO_DB),    "--dataset", kLabels};
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(LxreportFailures, AFullDiskFailsTheExportNamingTheFileAndKeepsTheOldOne) {
+  for (const char* ext : {"html", "xml", "xls", "pdf", "txt", "lrp"}) {
+    SCOPED_TRACE(ext);
+    const QString whole = Out(QStringLiteral("whole.%1").arg(QLatin1String(ext)));
+    const TRun first = Lxreport(Labels(whole));
+    ASSERT_EQ(first.Status, 0) << first.Err.toStdString();
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 2048);
+    const QString target = Out(QStringLiteral("labels.%1").arg(QLatin1String(ext)));
+    // A disk that is full, and one that runs full on the last byte.
+    for (qint64 limit : {qint64(1024), size - 1}) {
+      SCOPED_TRACE(limit);
+      WriteAll(target, "the old export");
+      const TRun run = LxreportLimited(Labels(target), [limit] { LimitFileSize(rlim_t(limit)); });
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(
+          ErrorLines(run),
+          QStringList{
+              QStringLiteral("lxreport: Cannot write file \"%1\". File too large").arg(target)});
+      EXPECT_EQ(ReadAll(target), QByteArray("the old export"));
+      EXPECT_EQ(Entries(),
+                QStringList({QFileInfo(target).fileName(), QFileInfo(whole).fileName()}));
+    }
+    // With room for it, the export is whole.
+    const TRun run = LxreportLimited(Labels(target), [size] { LimitFileSize(rlim_t(size)); });
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(QFileInfo(target).size(), size);
+    QFile::remove(target);
+    QFile::remove(whole);
+  }
+}
+
+TEST_F(LxreportFailures, OutputsThatAreNoRegularFilesAreWrittenIntoOrRefused) {
+  // A device: standard output, named by its format.
+  TRun run = Lxreport(QStringList(Labels(QStringLiteral("/dev/stdout"))) << "--format"
+                                                                         << "csv");
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith("Ada Andersen;Ada Ivanova\r\n"))
+      << run.Out.left(200).toStdString();
+
+  // A device that is always full stays a device.
+  run = Lxreport(QStringList(Labels(QStringLiteral("/dev/full"))) << "--format"
+                                                                  << "txt");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run),
+            QStringList{"lxreport: Cannot write file \"/dev/full\". No space left on device"});
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+
+  // A folder is refused as what it is.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.csv")));
+  run = Lxreport(Labels(Out("folder.csv")));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run), QStringList{QStringLiteral("lxreport: Cannot create file \"%1\". Is "
+                                                        "a directory")
+                                             .arg(Out("folder.csv"))});
+  EXPECT_TRUE(QFileInfo(Out("folder.csv")).isDir());
+
+  // A link stays a link; the file it points to gets the export.
+  WriteAll(Out("real.csv"), "old");
+  ASSERT_EQ(::symlink("real.csv", QFile::encodeName(Out("link.csv")).constData()), 0);
+  run = Lxreport(Labels(Out("link.csv")));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(QFileInfo(Out("link.csv")).isSymLink());
+  EXPECT_TRUE(ReadAll(Out("real.csv")).startsWith("Ada Andersen;Ada Ivanova\r\n"));
+}
+
+TEST_F(LxreportFailures, InputsThatAreNoFilesSayWhatTheyAre) {
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.lxr")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Out("pipe.lrp")).constData(), 0600), 0);
+  struct Case {
+    QString input;
+    const char* says;
+  } cases[] = {
+      {Out("folder.lxr"), "Is a directory"},
+      {Out("pipe.lrp"), "It is a named pipe (FIFO), not a regular file"},  // no wait for a writer
+      {QStringLiteral("/dev/zero"), "It is a character device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const TRun run = Lxreport({"export", c.input, "-o", Out("out.txt")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{QStringLiteral("lxreport: Cannot open file \"%1\". %2")
+                                               .arg(c.input, QLatin1String(c.says))});
+    EXPECT_FALSE(QFile::exists(Out("out.txt")));
+  }
+}
+
+TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatItNeeds) {
+  // The label sheet with a date parameter printed before each name.
+  QByteArray text = ReadAll(Example("customer_labels.lxr"));
+  ASSERT_TRUE(text.contains("  DataSet = Customers\n"));
+  ASSERT_TRUE(text.contains("Expression = 'Name'"));
+  text.replace("  DataSet = Customers\n",
+               "  DataSet = Customers\n  Parameters = <\n    item\n      Name = 'Since'\n"
+               "      Value = 45658.0d\n      ParameterMode = pmAskUndefined\n    end\n"
+               "    item\n      Name = 'Copies'\n      Value = Byte(2)\n"
+               "      ParameterMode = pmAskUndefined\n    end>\n");
+  text.replace("Expression = 'Name'", "Expression = 'IntToStr(Year(Since)) + Name'");
+  WriteAll(Out("since.lxr"), text);
+  QStringList base = Labels(Out("s.csv"));
+  base[1] = Out("since.lxr");
+
+  TRun run = Lxreport(QStringList(base) << "--param"
+                                        << "Since=next week");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run).value(0),
+            "lxreport: Parameter 'Since' needs a date (as 2024-12-31, or 2024-12-31 18:30 with a "
+            "time), not 'next week'");
+  EXPECT_FALSE(QFile::exists(Out("s.csv")));
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Copies=300");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run).value(0),
+            "lxreport: Parameter 'Copies' needs a whole number from 0 to 255, not '300'");
+
+  run = Lxreport(QStringList(base) << "--param"
+                                   << "Since=2031-03-01");
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(ReadAll(Out("s.csv")).startsWith("2031Ada Andersen;2031Ada Ivanova"))
+      << ReadAll(Out("s.csv")).left(100).toStdString();
+}
+
+TEST_F(LxreportFailures, ADamagedPreparedReportWithAnImpossiblePageIsAnError) {
+  // Two bars of 2^30 pixels: once an empty picture and a success, or sums that wrap.
+  const QString damaged = QStringLiteral(LXR_TEST_DATA_DIR "/damaged/pagewidth-2bars-overflow.lrp");
+  for (const char* out : {"d.pdf", "d.bmp", "d.txt"}) {
+    SCOPED_TRACE(out);
+    const TRun run = Lxreport({"export", damaged, "-o", Out(QLatin1String(out))});
+    EXPECT_EQ(run.Status, 1);
+    const QStringList lines = ErrorLines(run);
+    ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(lines[0].contains("page 1 of bar 2 has the impossible width 1073741824"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(Entries().isEmpty());
+  }
+}
+
+TEST_F(LxreportFailures, ThePdfPrinterTakesOnlyAPdfNameAndSaysWhyItCannotWrite) {
+  const QStringList print{"print",     Example("customer_labels.lxr"),
+                          "--db",      QStringLiteral(LXR_DEMO_DB),
+                          "--dataset", kLabels,
+                          "--printer", "LXReport PDF Printer"};
+  TRun run = Lxreport(QStringList(print) << "-o" << Out("labels.txt"));
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_TRUE(ErrorLines(run).value(0).contains("must end in .pdf")) << run.Err.toStdString();
+  EXPECT_TRUE(Entries().isEmpty());
+
+  WriteAll(Out("labels.pdf"), "the old print");
+  run =
+      LxreportLimited(QStringList(print) << "-o" << Out("labels.pdf"), [] { LimitFileSize(1024); });
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run),
+            QStringList{QStringLiteral("lxreport: Cannot write file \"%1\". File too large")
+                            .arg(Out("labels.pdf"))});
+  EXPECT_EQ(ReadAll(Out("labels.pdf")), QByteArray("the old print"));
+}
+
+TEST_F(LxreportFailures, SeparateFilesAreAllOrNothing) {
+  WriteAll(Out("l1_0.txt"), "an earlier run's page 2");
+  WriteAll(Out("other.txt"), "another file");
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("l3_0.txt")));  // page 4 cannot be written
+  TRun run = Lxreport(QStringList(Labels(Out("l.txt"))) << "--separate"
+                                                        << "--pages"
+                                                        << "1-5");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run).size(), 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains("l3_0.txt")) << run.Err.toStdString();
+  EXPECT_EQ(Entries(), QStringList({"l1_0.txt", "l3_0.txt", "other.txt"}));
+  EXPECT_EQ(ReadAll(Out("l1_0.txt")), QByteArray("an earlier run's page 2"));
+  EXPECT_EQ(ReadAll(Out("other.txt")), QByteArray("another file"));
+}
+
+TEST_F(LxreportFailures, OutOfMemorySaysWhatWasBeingDone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  // The address space grows from too little to start the program to enough for the export;
+  // somewhere between, the export itself runs out, and says so. (Below that, drawing on a page
+  // picture Qt could not allocate fails silently: not this test's concern.)
+  const QStringList args = QStringList(Labels(Out("all.bmp"))) << "--pages"
+                                                               << "1-26";
+  const QString expected = QStringLiteral("lxreport: Out of memory while exporting '%1' to '%2'")
+                               .arg(Example("customer_labels.lxr"), Out("all.bmp"));
+  bool reported = false;
+  for (rlim_t mib = 96; mib <= 320 && !reported; mib += 8) {
+    SCOPED_TRACE(mib);
+    QFile::remove(Out("all.bmp"));
+    const TRun run = LxreportLimited(args, [mib] {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = mib << 20;
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_FALSE(run.Err.contains("bad_alloc")) << run.Err.toStdString();
+    // Too little to start at all, or a library that says it in its own words (SQLite).
+    if (run.Status != 1 || !run.Err.contains(expected)) continue;
+    EXPECT_EQ(ErrorLines(run), QStringList{expected});
+    EXPECT_TRUE(Entries().isEmpty());
+    reported = true;
+  }
+  EXPECT_TRUE(reported) << "the export never ran out of memory";
+}
+
+}  // namespace
+}  // namespace lxr::test
