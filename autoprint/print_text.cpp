@@ -1,5 +1,11 @@
 #include "autoprint/print_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -109,15 +115,55 @@ QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi) {
   return text;
 }
 
+namespace {
+
+// What a path names when it is not a regular file, for messages.
+QString KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("a directory");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("not a regular file");
+}
+
+}  // namespace
+
 QByteArray ReadTextFileBytes(const QString& FileName) {
-  TFileStream file(FileName, fmOpenRead);  // names the file when it cannot be opened
+  // Opened without waiting, so a named pipe without a writer cannot hold the program; only a
+  // regular file is read, so a device without end (/dev/zero) cannot fill the memory.
+  const int fd =
+      ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    throw EFOpenError(
+        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)));
+  const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    throw EFOpenError(
+        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)));
+  if (!S_ISREG(st.st_mode))
+    throw EFOpenError(QStringLiteral("Cannot read \"%1\": it is %2, not a regular file")
+                          .arg(FileName, KindOfFile(st.st_mode)));
+  auto tooLarge = [&] {
+    return EStreamError(QStringLiteral("The file \"%1\" is larger than %2 MB")
+                            .arg(FileName)
+                            .arg(kMaxTextFileBytes / (1024 * 1024)));
+  };
+  if (st.st_size > kMaxTextFileBytes) throw tooLarge();
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   QByteArray bytes;
-  try {
-    char buffer[65536];
-    for (qint64 n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  } catch (const Exception& e) {
-    throw EStreamError(
-        QStringLiteral("Cannot read the text file \"%1\". %2").arg(FileName, e.Message()));
+  bytes.reserve(qsizetype(st.st_size));
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw EStreamError(QStringLiteral("Cannot read the text file \"%1\". %2")
+                             .arg(FileName, qt_error_string(errno)));
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxTextFileBytes) throw tooLarge();  // it grew while being read
+    bytes.append(buffer, n);
   }
   return bytes;
 }
@@ -160,23 +206,98 @@ void TLXPrintText::ReadFile() {
   FLines = TextFileLines(ReadTextFileBytes(FFileName), FCodePage, oem, ansi);
 }
 
+namespace {
+
+// x after the character at Line[i], advancing i past it (a surrogate pair is one character).
+qint64 AdvanceChar(QStringView Line, qsizetype& i, qint64 x, const TFontMetrics& Metrics) {
+  char32_t c = Line[i].unicode();
+  if (Line[i].isHighSurrogate() && i + 1 < Line.size() && Line[i + 1].isLowSurrogate()) {
+    c = QChar::surrogateToUcs4(Line[i], Line[i + 1]);
+    ++i;
+  }
+  ++i;
+  return x + Metrics.CharWidth(c);
+}
+
+// Where a line stands on the bars printed so far: the first character of the last bar's slice
+// and its x. Each bar goes on from there, so a line is measured once however many bars it spans.
+struct TBarCursor {
+  qsizetype Char = 0;
+  qint64 X = 0;
+};
+
+// Advances Cursor to the character crossing Offset or starting at it; to the line's end when the
+// line ends before Offset.
+void SkipToOffset(QStringView Line, qint64 Offset, TBarCursor& Cursor,
+                  const TFontMetrics& Metrics) {
+  while (Cursor.Char < Line.size()) {
+    qsizetype next = Cursor.Char;
+    const qint64 right = AdvanceChar(Line, next, Cursor.X, Metrics);
+    if (right > Offset) return;  // crosses the boundary, or starts right at it
+    Cursor = {next, right};
+  }
+}
+
+struct TPiece {
+  qsizetype Start = 0, End = 0;
+};
+
+// Word wrap across Width, piece by piece as the line is laid out: lines break at blanks, the
+// blanks at a break belong to no piece, and a word wider than Width is broken between
+// characters, so no text lies beyond the edge. Every character is measured at most twice.
+std::vector<TPiece> WrapPieces(QStringView Line, int Width, const TFontMetrics& Metrics) {
+  const qsizetype n = Line.size();
+  if (n == 0 || Width <= 0) return {{0, n}};
+  std::vector<TPiece> pieces;
+  qsizetype i = 0;
+  while (i < n) {
+    const qsizetype start = i;
+    qsizetype end = start, at = start;
+    qint64 x = 0;
+    while (true) {
+      qsizetype k = at;
+      qint64 xb = x;
+      while (k < n && Line[k] == QLatin1Char(' ')) xb = AdvanceChar(Line, k, xb, Metrics);
+      if (k == n) {
+        if (xb <= Width || end == start) end = n;  // blanks ending the line stay when they fit
+        i = n;
+        break;
+      }
+      qsizetype m = k, fits = k;
+      qint64 xw = xb;
+      while (m < n && Line[m] != QLatin1Char(' ')) {
+        xw = AdvanceChar(Line, m, xw, Metrics);
+        if (xw > Width) break;
+        fits = m;
+      }
+      if (xw <= Width) {
+        end = at = m;
+        x = xw;
+        continue;
+      }
+      if (end > start) {
+        i = k;  // the word starts the next piece
+      } else {
+        // A word wider than the line: as much of it as fits, at least one character.
+        end = fits > start ? fits : m;
+        i = end;
+      }
+      break;
+    }
+    pieces.push_back({start, end});
+  }
+  return pieces;
+}
+
+}  // namespace
+
 int TLXPrintText::GetStartChar(const QString& Line, int Offset) const {
   if (WordWrap() || Offset <= 0) return 0;
   // The lines are drawn in Font; measuring in it also works outside a preparation.
   const auto fontMetrics = TFontMetrics::Of(*Font());
-  const TFontMetrics& metrics = *fontMetrics;
-  int x = 0;
-  for (qsizetype i = 0; i < Line.size(); ++i) {
-    char32_t c = Line[i].unicode();
-    qsizetype next = i + 1;
-    if (Line[i].isHighSurrogate() && next < Line.size() && Line[next].isLowSurrogate())
-      c = QChar::surrogateToUcs4(Line[i], Line[next++]);
-    const int right = x + metrics.CharWidth(c);
-    if (right > Offset) return int(i);  // crosses the boundary, or starts right at it
-    x = right;
-    i = next - 1;
-  }
-  return int(Line.size());
+  TBarCursor cursor;
+  SkipToOffset(Line, Offset, cursor, *fontMetrics);
+  return int(cursor.Char);
 }
 
 int TLXPrintText::PrintLine(const QString& Line, int Width) {
@@ -208,52 +329,74 @@ void TLXPrintText::PrepareReport() {
   BeginDoc();
   NewPage(false);
   // Every page has a canvas of its own: it is asked for anew after each page break.
-  QString slice;
+  const auto fontMetrics = TFontMetrics::Of(*Font());
+  const TFontMetrics& metrics = *fontMetrics;
+  // Each page holds only the part of a line it shows: a bar the characters within its width, a
+  // wrapped line its own pieces. The rest of a line stays where it is, as an offset.
+  std::vector<TBarCursor> cursors(WordWrap() ? 0 : size_t(FLines.size()));
+  std::vector<TPiece> pieces;
+  std::vector<int> heights;
+  const unsigned flags = AutoPrintTextFlags(taLeftJustify, false);
+  bool pageHasLines = false;
+  auto newPage = [&] {
+    NewPage(false);
+    boolNeedPrintHeaderGrid = false;
+    pageHasLines = false;
+    MFCanvas()->SetFont(Font());
+  };
+  auto pieceText = [](const QString& line, const TPiece& piece) {
+    return piece.End > piece.Start ? line.mid(piece.Start, piece.End - piece.Start)
+                                   : QStringLiteral(" ");
+  };
   while (true) {
     const int P = lxr::PrintableWidth(CurrentPage());
+    const qint64 barLeft = qint64(P) * intCurBar;
     bool moreBars = false;
-    bool pageHasLines = false;
-    for (const QString& line : FLines) {
+    for (qsizetype k = 0; k < FLines.size(); ++k) {
       if (ProgressCanceled()) break;
       if (boolNeedPrintHeaderGrid) {
         boolNeedPrintHeaderGrid = false;
         pageHasLines = false;
         MFCanvas()->SetFont(Font());
       }
-      slice = line.mid(GetStartChar(line, P * intCurBar));
-      if (!WordWrap() && P > 0 && MFCanvas()->TextWidth(slice) > P) moreBars = true;
-      const unsigned flags = AutoPrintTextFlags(taLeftJustify, WordWrap());
-      const TPageInfo& page = *CurrentPage();
-      const TRect r{page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight};
-      const QString shown = slice.isEmpty() ? QStringLiteral(" ") : slice;
-      int h = LXRDrawText(*MFCanvas(), shown, r, flags | DT_CALCRECT);
-      // A line goes to the next page whole rather than being cut at the bottom of this one.
-      if (pageHasLines && intCurHeight + h > intMaxPageHeight) {
-        NewPage(false);
-        boolNeedPrintHeaderGrid = false;
-        MFCanvas()->SetFont(Font());
+      const QString& line = FLines[k];
+      if (WordWrap()) {
+        pieces = WrapPieces(line, P, metrics);
+      } else if (P <= 0) {
+        pieces = {{0, line.size()}};  // nothing fits: the line as it is
+      } else {
+        // The characters from the one crossing the bar's left edge to the one crossing its
+        // right edge (printed cut here and whole on the next bar).
+        TBarCursor& cursor = cursors[size_t(k)];
+        if (barLeft > 0) SkipToOffset(line, barLeft, cursor, metrics);
+        qsizetype end = cursor.Char;
+        qint64 right = cursor.X;
+        while (end < line.size() && right - cursor.X < P)
+          right = AdvanceChar(line, end, right, metrics);
+        if (end < line.size() || right - cursor.X > P) moreBars = true;
+        pieces = {{cursor.Char, end}};
       }
-      pageHasLines = true;
-      if (intCurHeight + h <= intMaxPageHeight || !WordWrap()) {
-        PrintLine(slice, P);
-        continue;
+      heights.clear();
+      int total = 0;
+      for (const TPiece& piece : pieces) {
+        const TPageInfo& page = *CurrentPage();
+        heights.push_back(
+            LXRDrawText(*MFCanvas(), pieceText(line, piece),
+                        {page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight},
+                        flags | DT_CALCRECT));
+        total += heights.back();
       }
-      // A wrapped line taller than a whole page goes on over pages, one of its lines at a time.
-      const TTextLayout layout =
-          LayoutText(shown, r, flags | DT_CALCRECT, *MFCanvas()->FontMetrics());
-      for (const TTextLine& part : layout.Lines) {
-        h = LXRDrawText(*MFCanvas(), part.Text, r,
-                        AutoPrintTextFlags(taLeftJustify, false) | DT_CALCRECT);
-        if (intCurHeight + h > intMaxPageHeight) {
-          NewPage(false);
-          boolNeedPrintHeaderGrid = false;
-          MFCanvas()->SetFont(Font());
-        }
-        const TPageInfo& current = *CurrentPage();
-        LXRDrawText(*MFCanvas(), part.Text,
-                    {current.OffsetLeft, intCurHeight, current.OffsetLeft + P, intMaxPageHeight},
-                    AutoPrintTextFlags(taLeftJustify, false));
-        intCurHeight += h;
+      // A line goes to the next page whole rather than being cut at the bottom of this one; a
+      // line taller than a whole page goes on over pages, one piece at a time.
+      if (pageHasLines && intCurHeight + total > intMaxPageHeight) newPage();
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && ProgressCanceled()) break;
+        if (pageHasLines && intCurHeight + heights[i] > intMaxPageHeight) newPage();
+        const TPageInfo& page = *CurrentPage();
+        LXRDrawText(*MFCanvas(), pieceText(line, pieces[i]),
+                    {page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight}, flags);
+        intCurHeight += heights[i];
+        pageHasLines = true;
       }
     }
     // A page narrower than nothing (P <= 0) has no further bars to fill.

@@ -1,9 +1,10 @@
 #pragma once
 
 // Prints a plain text file line by line on pages, with the every-page header and footer lines
-// of the table printers. Lines wider than the page wrap (WordWrap) or go on over further bars,
-// each bar showing the next slice of every line. A file in an OEM code page is converted to the
-// ANSI code page on reading.
+// of the table printers. Lines wider than the page wrap (WordWrap; a word wider than the page is
+// broken between characters) or go on over further bars, each bar showing the next slice of
+// every line. A page holds only the text it shows, so printing is linear in the file. A file in an
+// OEM code page is converted to the ANSI code page on reading.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,7 +25,12 @@ LXR_ENUM(TTextCodePage, cpANSI, cpASCII)
 // dropped.
 QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi);
 
-// The bytes of a file; EFOpenError or EStreamError naming the file when it cannot be read.
+// The largest text or CSV file the table printers read.
+inline constexpr qint64 kMaxTextFileBytes = qint64(64) * 1024 * 1024;
+
+// The bytes of a regular file of at most kMaxTextFileBytes; EFOpenError naming the file when it
+// cannot be opened or is no regular file (a directory, a pipe, a device: what it is is said),
+// EStreamError when it cannot be read or is too large.
 QByteArray ReadTextFileBytes(const QString& FileName);
 
 // The lines of a text file's bytes: LF, CR LF and CR all end a line, a last line without an

@@ -15,30 +15,16 @@
 
 #include "autoprint/print_data.h"
 #include "bench/bench_db.h"
+#include "bench/bench_measure.h"
 #include "engine/startup.h"
 #include "platform/data/sql_query.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double PeakMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
-  return 0;
-}
-
-}  // namespace
+using lxr::bench::Clock;
+using lxr::bench::PeakMiB;
+using lxr::bench::SecondsSince;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("LXR_PRINTER_BACKEND")) qputenv("LXR_PRINTER_BACKEND", "virtual");
+  lxr::bench::UseBenchSurroundings();
   QApplication app(argc, argv);
   lxr::TEngineScope engine;
   int rows = 100000, runs = 1;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -180,6 +181,7 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent)
   lblCopy = CreateLabel(pnlPrinter, "lblCopy", 8, 41, 50, 13, Qt::AlignRight);
   edCopy = CreateControl<QLineEdit>(pnlPrinter, "edCopy", 64, 38, 40, 21);
   edCopy->setText(QStringLiteral("1"));
+  edCopy->setMaxLength(int(QString::number(kMaxCopies).size()));
   lblCopy->setBuddy(edCopy);
   cbCollate = CreateControl<QCheckBox>(pnlPrinter, "cbCollate", 24, 62, 97, 17);
   imgPrinter = CreateControl<QLabel>(pnlPrinter, "imgPrinter", 248, 64, 18, 16);
@@ -304,7 +306,7 @@ int TfrmPrintSetup::Copies() const {
   bool ok = false;
   const int copies = edCopy->text().toInt(&ok);
   // No copies at all would print nothing and still look like success.
-  return ok && copies > 0 ? copies : 1;
+  return ok && copies > 0 ? std::min(copies, kMaxCopies) : 1;
 }
 
 bool TfrmPrintSetup::Collate() const {

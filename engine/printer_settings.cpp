@@ -255,6 +255,15 @@ void TLXRPrinter::SetMargins(const TLXRPageMargins* value) {
   FMargins->Assign(value);
 }
 
+void TLXRPrinter::SetCopies(int value) {
+  // Each copy prints every page again: a number past the dialog's own limit is a mistake, not
+  // a print run.
+  if (value > kMaxCopies)
+    throw EPrinter(
+        QStringLiteral("%1 copies are more than the %2 a print makes").arg(value).arg(kMaxCopies));
+  FCopies = value;
+}
+
 void TLXRPrinter::SetOutputBin(TLXRBin value) {
   // The same value written back (a settings dialog) keeps the driver's own tray.
   if (value != FOutputBin) FDriverSource.reset();

@@ -109,7 +109,8 @@ class TLXRPrinter : public TPersistent {
   TLXRDuplex Duplex() const { return FDuplex; }
   void SetDuplex(TLXRDuplex value) { FDuplex = value; }
   int Copies() const { return FCopies; }
-  void SetCopies(int value) { FCopies = value; }
+  // At most kMaxCopies; EPrinter names a larger number.
+  void SetCopies(int value);
   bool Collate() const { return FCollate; }
   void SetCollate(bool value) { FCollate = value; }
 

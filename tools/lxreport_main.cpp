@@ -107,7 +107,7 @@ const char kUsage[] =
     "                       [--separate] [--format EXT] [--codepage N]\n"
     "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
     "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
-    "                      [--screenshot OUT.png]\n"
+    "                      [--screenshot OUT.png] [--timeout SECONDS]\n"
     "       lxreport table --text FILE|--csv FILE [-o OUT.ext | --preview] [--title T] [--oem]\n"
     "                      [--screenshot OUT.png]\n"
     "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"

@@ -2,6 +2,12 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "autoprint/print_data.h"
 #include "engine/export_base.h"
@@ -23,6 +29,42 @@ struct TTableOptions {
   QString Title;
   std::vector<std::pair<QString, TCalcType>> Totals;
   QString Group;
+  int Timeout = TSQLConnection::kDefaultTimeout;
+};
+
+// Ends the program when the database has not answered in time. The connection's own limits
+// (the driver's connect timeout, the server's statement timeout) end most waits with an error;
+// this one also covers a server that stops answering halfway, which no driver setting bounds.
+class TDatabaseWatchdog {
+ public:
+  explicit TDatabaseWatchdog(int seconds)
+      : FThread([this, seconds] {
+          std::unique_lock lock(FMutex);
+          // Connecting and the statement may each take the whole time; a little more for both.
+          if (FDone.wait_for(lock, std::chrono::seconds(2 * qint64(seconds) + 5),
+                             [this] { return FFinished; }))
+            return;
+          std::fprintf(stderr, "lxreport: the database did not answer within %d seconds\n",
+                       2 * seconds + 5);
+          std::fflush(stderr);
+          std::_Exit(1);
+        }) {}
+  ~TDatabaseWatchdog() {
+    {
+      const std::lock_guard lock(FMutex);
+      FFinished = true;
+    }
+    FDone.notify_all();
+    FThread.join();
+  }
+  TDatabaseWatchdog(const TDatabaseWatchdog&) = delete;
+  TDatabaseWatchdog& operator=(const TDatabaseWatchdog&) = delete;
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  std::thread FThread;  // last: starts once the rest is in place
 };
 
 TCalcType TotalKind(const QString& text) {
@@ -64,6 +106,12 @@ TTableOptions ParseTableOptions(const QStringList& args) {
       o.Sql = value();
     } else if (a == QLatin1String("--title")) {
       o.Title = value();
+    } else if (a == QLatin1String("--timeout")) {
+      bool ok = false;
+      o.Timeout = value().toInt(&ok);
+      if (!ok || o.Timeout < 1 || o.Timeout > TSQLConnection::kMaxTimeout)
+        throw TUsageError{QStringLiteral("--timeout expects seconds from 1 to %1")
+                              .arg(TSQLConnection::kMaxTimeout)};
     } else if (a == QLatin1String("--group")) {
       o.Group = PlainColumn(a, value());
     } else if (a == QLatin1String("--totals")) {
@@ -144,15 +192,19 @@ int TableCommand(const QStringList& args) {
   auto* connection = new TSQLConnection(&owner);
   connection->SetName(QStringLiteral("Database"));
   connection->SetDatabaseName(o.Database);
-  connection->Open();
+  connection->SetTimeout(o.Timeout);
   auto* query = new TSQLQuery(&owner);
   query->SetName(QStringLiteral("Data"));
   query->SetConnection(connection);
   query->SQL()->SetText(o.Sql);
-  try {
-    query->Open();
-  } catch (const Exception& e) {
-    throw EDatabaseError(QStringLiteral("Query: %1").arg(e.Message()));
+  {
+    const TDatabaseWatchdog watchdog(o.Timeout);
+    connection->Open();
+    try {
+      query->Open();
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("Query: %1").arg(e.Message()));
+    }
   }
 
   auto* printer = new TLXPrintData(&owner);

@@ -36,8 +36,10 @@ void DeliverTablePages(TLXPrintBaseComponent& Printer, const TTableOutput& Outpu
                        const TClass* Filter);
 
 // `lxreport table --db DATABASE --sql "SELECT ..." -o OUT.ext|--preview [--screenshot OUT.png]
-// [--title T] [--totals COL=KIND,...] [--group COL]`; args start after "table". KIND is count,
-// sum, avg, min or max. Rows are grouped as the query orders them (ORDER BY the group column).
+// [--title T] [--totals COL=KIND,...] [--group COL] [--timeout SECONDS]`; args start after
+// "table". KIND is count, sum, avg, min or max. Rows are grouped as the query orders them (ORDER
+// BY the group column). The database is only read. --timeout (default 30) bounds connecting and
+// the query: a database that has not answered in twice the time (and 5 s) ends the program.
 // Without -o the table opens in the preview window. With --text or --csv it prints a file
 // instead (TableFileCommand). Raises TUsageError for a bad command line.
 int TableCommand(const QStringList& args);

@@ -33,6 +33,8 @@ void TSQLConnection::DeclareProperties(TPropertyTable& table) {
   table.For<C>()
       .String("DatabaseName", &C::DatabaseName, &C::SetDatabaseName)
       .String("UserName", &C::UserName, &C::SetUserName)
+      .Boolean("ReadOnly", &C::ReadOnly, &C::SetReadOnly, true)
+      .Integer("Timeout", &C::Timeout, &C::SetTimeout, kDefaultTimeout)
       .Boolean("Connected", &C::Connected, &C::SetConnected, false);
 }
 
@@ -60,6 +62,155 @@ void TSQLConnection::SetPassword(const QString& value) {
   if (value == FPassword) return;
   SetConnected(false);
   FPassword = value;
+}
+
+void TSQLConnection::SetReadOnly(bool value) {
+  if (value == FReadOnly) return;
+  SetConnected(false);
+  FReadOnly = value;
+}
+
+void TSQLConnection::SetTimeout(int seconds) {
+  if (seconds < 1 || seconds > kMaxTimeout)
+    throw EDatabaseError(QStringLiteral("Timeout %1 is out of range: from 1 to %2 seconds")
+                             .arg(seconds)
+                             .arg(kMaxTimeout));
+  if (seconds == FTimeout) return;
+  SetConnected(false);
+  FTimeout = seconds;
+}
+
+QString TSQLConnection::ConnectOptions(const QString& driver) const {
+  QStringList options;
+  const QString seconds = QString::number(FTimeout);
+  if (driver == QLatin1String("QSQLITE")) {
+    // How long to wait for another program's lock.
+    options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(FTimeout) * 1000);
+    if (FReadOnly) options << QStringLiteral("QSQLITE_OPEN_READONLY");
+  } else if (driver == QLatin1String("QPSQL")) {
+    // The server stops a statement after statement_timeout; the session's transactions are
+    // read-only unless the connection writes (the driver turns ';' into blanks).
+    options << QStringLiteral("connect_timeout=") + seconds;
+    QString server = QStringLiteral("-c statement_timeout=%1").arg(qint64(FTimeout) * 1000);
+    if (FReadOnly) server += QStringLiteral(" -c default_transaction_read_only=on");
+    options << QStringLiteral("options='%1'").arg(server);
+  } else if (driver == QLatin1String("QMYSQL")) {
+    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + seconds
+            << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=") + seconds
+            << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=") + seconds;
+  } else if (driver == QLatin1String("QODBC")) {
+    options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + seconds
+            << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=") + seconds;
+    if (FReadOnly) options << QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+  }
+  return options.join(QLatin1Char(';'));
+}
+
+namespace {
+
+// The first word of a statement, past blanks and comments; empty when it starts otherwise.
+QString LeadingKeyword(const QString& sql) {
+  const qsizetype n = sql.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (sql[i].isSpace()) {
+      ++i;
+    } else if (sql[i] == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+    } else if (sql[i] == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else {
+      break;
+    }
+  }
+  qsizetype j = i;
+  while (j < n && sql[j].isLetter()) ++j;
+  return sql.mid(i, j - i).toUpper();
+}
+
+bool IsServerDriver(const QString& driver) {
+  return driver == QLatin1String("QPSQL") || driver == QLatin1String("QMYSQL");
+}
+
+// A statement of a read-only server connection runs in a read-only transaction that is rolled
+// back afterwards, so nothing the statement sets (a session setting among them) outlasts it.
+// Declared before the statement's QSqlQuery, so the statement is done before the rollback.
+class TReadOnlyScope {
+ public:
+  TReadOnlyScope(const QSqlDatabase& db, bool readOnly, QString& error)
+      : FDb(db), FActive(readOnly && IsServerDriver(db.driverName())) {
+    if (!FActive) return;
+    QSqlQuery q(FDb);
+    if (!q.exec(QStringLiteral("START TRANSACTION READ ONLY"))) {
+      error = q.lastError().text();
+      FActive = false;
+    }
+  }
+  ~TReadOnlyScope() {
+    if (FActive) QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK"));
+  }
+  TReadOnlyScope(const TReadOnlyScope&) = delete;
+  TReadOnlyScope& operator=(const TReadOnlyScope&) = delete;
+
+ private:
+  QSqlDatabase FDb;
+  bool FActive;
+};
+
+}  // namespace
+
+bool HoldsSeveralCommands(const QString& sql) {
+  // Where the dialects read quotes and comments alike, a ';' inside them is text. Otherwise a
+  // quote or comment could end elsewhere for the server than here: every ';' counts.
+  // ("--" is a comment everywhere only when an ASCII blank follows it.)
+  static const QRegularExpression unclear(QStringLiteral("[\\\\$#]|/\\*!|--(?![ \t\n\r\f\v])"));
+  const bool plain = !unclear.match(sql).hasMatch();
+  const qsizetype n = sql.size();
+  bool ended = false;
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c.isSpace() || c == QLatin1Char(';')) {
+      ended = ended || c == QLatin1Char(';');
+      ++i;
+    } else if (plain && c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      // A comment ends at the first line break of any kind.
+      while (i < n && sql[i] != QLatin1Char('\n') && sql[i] != QLatin1Char('\r')) ++i;
+    } else if (plain && c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (ended) {
+      return true;
+    } else if (plain &&
+               (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))) {
+      for (++i; i < n; ++i) {
+        if (sql[i] != c) continue;
+        if (i + 1 < n && sql[i + 1] == c) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+void TSQLConnection::CheckStatement(const QString& sql) const {
+  if (!FReadOnly) return;
+  if (HoldsSeveralCommands(sql))
+    throw EDatabaseError(
+        QStringLiteral("'%1' is read-only: a statement holds one command only (no ';' before "
+                       "its end)")
+            .arg(DisplayDatabaseName()));
+  if (ParseTarget().driver == QLatin1String("QSQLITE") &&
+      LeadingKeyword(sql) == QLatin1String("VACUUM"))
+    throw EDatabaseError(QStringLiteral("'%1' is read-only: VACUUM writes a database file")
+                             .arg(DisplayDatabaseName()));
 }
 
 TSQLConnection::Target TSQLConnection::ParseTarget() const {
@@ -184,7 +335,14 @@ void TSQLConnection::SetConnected(bool value) {
     if (t.port >= 0) db.setPort(t.port);
     if (!t.user.isEmpty()) db.setUserName(t.user);
     if (!t.password.isEmpty()) db.setPassword(t.password);
-    if (!db.open()) error = db.lastError().text();
+    db.setConnectOptions(ConnectOptions(t.driver));
+    if (!db.open()) {
+      error = db.lastError().text();
+    } else if (FReadOnly && t.driver == QLatin1String("QMYSQL")) {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY")))
+        error = q.lastError().text();
+    }
   }
   if (!error.isNull()) {
     QSqlDatabase::removeDatabase(name);
@@ -204,10 +362,13 @@ void TSQLConnection::Loaded() {
 
 void TSQLConnection::ExecuteDirect(const QString& sql) {
   Open();
+  CheckStatement(sql);
   QString error;
   {
-    QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
-    if (!q.exec(sql)) error = q.lastError().text();
+    const QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+    const TReadOnlyScope scope(db, FReadOnly, error);
+    QSqlQuery q(db);
+    if (error.isNull() && !q.exec(sql)) error = q.lastError().text();
   }
   if (!error.isNull()) throw EDatabaseError(Scrub(error));
 }
@@ -825,11 +986,14 @@ int TSQLQuery::ExecSQL() {
   QStringList order;
   const QString sql = PositionalSql(FSQL->Text(), order);
   if (sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("SQL statement is empty"));
+  FConnection->CheckStatement(sql);
   QString error;
   int affected = -1;
   {
-    QSqlQuery q(QSqlDatabase::database(FConnection->ConnectionName(), false));
-    if (PrepareStatement(q, sql, order, *FParams, error)) {
+    const QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
+    const TReadOnlyScope scope(db, FConnection->ReadOnly(), error);
+    QSqlQuery q(db);
+    if (error.isNull() && PrepareStatement(q, sql, order, *FParams, error)) {
       if (!q.exec())
         error = q.lastError().text();
       else
@@ -848,6 +1012,7 @@ void TSQLQuery::InternalOpen() {
   const QString sql = PositionalSql(FSQL->Text(), order);
   if (sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("SQL statement is empty"));
   for (const QString& n : order) FParams->ParamByName(n);
+  FConnection->CheckStatement(sql);
 
   QString error;
   QSqlRecord record;
@@ -855,9 +1020,10 @@ void TSQLQuery::InternalOpen() {
   std::vector<int> sizes;
   {
     QSqlDatabase db = QSqlDatabase::database(FConnection->ConnectionName(), false);
+    const TReadOnlyScope scope(db, FConnection->ReadOnly(), error);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (PrepareStatement(q, sql, order, *FParams, error)) {
+    if (error.isNull() && PrepareStatement(q, sql, order, *FParams, error)) {
       if (!q.exec()) {
         error = q.lastError().text();
       } else if (!q.isSelect()) {

@@ -19,6 +19,12 @@ class TSQLQuery;
 // another driver: "postgresql://user@host:5432/db", "mysql://user@host/db", "odbc://DSN"
 // ("sqlite://path" is also accepted). The password is set by code only: it is never streamed,
 // logged or put into an error text.
+//
+// A report only reads its data, so a connection is read-only unless ReadOnly is turned off: an
+// SQLite file opens read-only (and VACUUM, which writes a new file, is refused), a server
+// session runs every statement in a read-only transaction that is rolled back afterwards, and a
+// statement holds one command only. Timeout bounds the time a server takes to connect and to
+// run one statement.
 class TSQLConnection : public TComponent {
   LXR_OBJECT(TSQLConnection, TComponent)
  public:
@@ -33,6 +39,16 @@ class TSQLConnection : public TComponent {
   void SetUserName(const QString& value);
   void SetPassword(const QString& value);
   bool HasPassword() const { return !FPassword.isEmpty(); }
+  // True (the default): nothing the connection runs can change the database. A program that
+  // writes turns it off before connecting.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  // Seconds a server may take to connect, and to run one statement (SQLite: to wait for a
+  // lock), from 1 to kMaxTimeout; 30 by default. EDatabaseError names a value out of range.
+  int Timeout() const { return FTimeout; }
+  void SetTimeout(int seconds);
+  static constexpr int kDefaultTimeout = 30;
+  static constexpr int kMaxTimeout = 24 * 60 * 60;
 
   bool Connected() const { return !FConnectionName.isEmpty(); }
   // Opens the connection; raises EDatabaseError with the driver's message when the driver is
@@ -63,6 +79,10 @@ class TSQLConnection : public TComponent {
     int port = -1;
   };
   Target ParseTarget() const;
+  // The driver's connection options for ReadOnly and Timeout.
+  QString ConnectOptions(const QString& driver) const;
+  // Raises EDatabaseError when a read-only connection must not run the statement.
+  void CheckStatement(const QString& sql) const;
   QString Scrub(QString text) const;
   void AttachQuery(TSQLQuery* query);
   void DetachQuery(TSQLQuery* query);
@@ -71,6 +91,8 @@ class TSQLConnection : public TComponent {
   QString FUserName;
   QString FPassword;
   QString FConnectionName;
+  bool FReadOnly = true;
+  int FTimeout = kDefaultTimeout;
   bool FStreamedConnected = false;
   std::vector<TSQLQuery*> FQueries;
 };
@@ -130,6 +152,11 @@ class TParams : public TTypedCollection<TParam> {
 // name of each placeholder in order.
 QStringList ParamNamesOf(const QString& sql);
 QString PositionalSql(const QString& sql, QStringList& order);
+
+// Whether a statement holds more than one command (a ';' with more after it). Quotes and
+// comments are passed over only where every dialect reads them alike; where the text could be
+// read otherwise (a backslash, a '$', a '#'), any ';' before the end counts.
+bool HoldsSeveralCommands(const QString& sql);
 
 // The field type and size for a column's declared type text ("VARCHAR(40)", "DECIMAL(10,2)",
 // "DATETIME"); ftUnknown when the text names no known type. TEXT without a size gives

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/exceptions.h"
@@ -553,7 +554,7 @@ int TPrinter::Copies() {
 void TPrinter::SetCopies(int value) {
   TDeviceMode mode = CurrentMode();
   mode.dmFields |= DM_COPIES;
-  mode.dmCopies = qMax(1, value);
+  mode.dmCopies = std::clamp(value, 1, kMaxCopies);
   SetDeviceMode(mode);
 }
 

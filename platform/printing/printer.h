@@ -20,6 +20,10 @@ inline constexpr int DM_DEFAULTSOURCE = 0x200;
 inline constexpr int DM_DUPLEX = 0x1000;
 inline constexpr int DM_COLLATE = 0x8000;
 
+// The most copies one print makes: the print setup dialog takes no more, and a larger number
+// is refused rather than printing the pages that many times.
+inline constexpr int kMaxCopies = 9999;
+
 inline constexpr int DMORIENT_PORTRAIT = 1;
 inline constexpr int DMORIENT_LANDSCAPE = 2;
 

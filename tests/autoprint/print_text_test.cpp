@@ -148,7 +148,13 @@ TEST_F(PrintTextTest, LongLinesGoOnOverBarsOrWrap) {
     ASSERT_EQ(lines.size(), 4) << bar;
     const QString slice = lines[1];
     const int start = Printer->GetStartChar(longLine, P * bar);
-    EXPECT_EQ(slice, longLine.mid(start)) << bar;
+    // Only what the bar shows: up to the character crossing its right edge, not the rest.
+    EXPECT_EQ(slice, longLine.mid(start, slice.size())) << bar;
+    const auto metrics = TFontMetrics::Of(*Printer->Font());
+    EXPECT_LT(metrics->TextWidth(slice.chopped(1)), P) << bar;
+    if (start + slice.size() < longLine.size()) {
+      EXPECT_GE(metrics->TextWidth(slice), P) << bar;
+    }
     EXPECT_LE(start, joined.size()) << "nothing skipped between bars";
     joined = joined.left(start) + slice;
     if (bar > 0) {
@@ -175,6 +181,54 @@ TEST_F(PrintTextTest, AWrappedLineTallerThanAPageGoesOnOverPages) {
   Printer->Prepare();
   ASSERT_GT(Printer->NumPages(), 1);
   EXPECT_EQ(BarLines(0).join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts), words);
+}
+
+// A line of a megabyte prints piece by piece: each page holds its own piece only, and the
+// pieces give back the line whole and in order, over bars and wrapped alike.
+TEST_F(PrintTextTest, AMegabyteLinePrintsWholeAndInOrder) {
+  QString line;
+  line.reserve(1 << 20);
+  for (int i = 0; line.size() < (1 << 20); ++i) line += QStringLiteral("%1,").arg(i);
+  Printer->SetFileName(Write(line.toLatin1() + "\nafter\n"));
+  // Fixed pitch: each bar goes on where the one before ended.
+  Printer->Font()->SetName(QStringLiteral("Courier New"));
+  Printer->Font()->SetSize(10);
+  Printer->Prepare();
+  ASSERT_GT(Printer->NumBars(), 1000);
+  const int P = PrintableWidth();
+  // The texts of each bar, in one pass over the pages.
+  std::vector<QStringList> bars(size_t(Printer->NumBars()));
+  for (const auto& page : Printer->Pages())
+    for (const TPageText& t : PageTexts(*page))
+      if (!t.Text.startsWith(QStringLiteral("page "))) bars[size_t(page->intNumBar)] << t.Text;
+  // In a fixed-pitch font a bar starts at the character its left edge falls on.
+  const int charWidth = TFontMetrics::Of(*Printer->Font())->CharWidth(U'0');
+  EXPECT_EQ(Printer->GetStartChar(line, P * 7), P * 7 / charWidth);
+  QString joined;
+  size_t biggest = 0;
+  for (size_t bar = 0; bar < bars.size(); ++bar) {
+    ASSERT_EQ(bars[bar].size(), 2) << bar;
+    const qsizetype start = qint64(P) * qint64(bar) / charWidth;
+    ASSERT_LE(start, joined.size()) << "nothing skipped between bars";
+    joined.truncate(start);
+    joined += bars[bar][0];
+    biggest = std::max(biggest, size_t(bars[bar][0].size()));
+  }
+  EXPECT_EQ(joined, line);
+  EXPECT_LT(biggest, 1000u);  // a bar's slice, never the rest of the line
+  EXPECT_EQ(bars[0][1], QStringLiteral("after"));
+
+  // Wrapped, one word of the whole line breaks between characters.
+  Printer->SetWordWrap(true);
+  Printer->Prepare();
+  EXPECT_EQ(Printer->NumBars(), 1);
+  EXPECT_GT(Printer->NumPages(), 100);
+  const QStringList pieces = BarLines(0);
+  EXPECT_EQ(pieces.last(), QStringLiteral("after"));
+  EXPECT_EQ(pieces.mid(0, pieces.size() - 1).join(QString()), line);
+  const auto metrics = TFontMetrics::Of(*Printer->Font());
+  for (const QString& piece : pieces)
+    ASSERT_LE(metrics->TextWidth(piece), P) << piece.toStdString();
 }
 
 TEST_F(PrintTextTest, AmpersandsAndTabsAreDrawnAsTheyStand) {
@@ -252,7 +306,7 @@ TEST_F(PrintTextTest, AFileThatCannotBeReadIsNamedInTheError) {
 // fixed-pitch font and exported to PDF: pdftotext finds every line, character for character, in
 // its place; the recorded pages hold each line at the left edge, one line under the other.
 TEST_F(PrintTextTest, EveryCharacterOfAMixedFileLandsInThePdf) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  ASSERT_TRUE(HaveTools({"pdftotext"})) << "pdftotext is not installed (scripts/install-deps)";
   TExportScope exports;
   QByteArray bytes;
   QStringList expected;
@@ -293,11 +347,17 @@ TEST_F(PrintTextTest, EveryCharacterOfAMixedFileLandsInThePdf) {
       firstBar << t.Text;
     }
   }
-  // Every line once, whole (the page clips what lies beyond the bar), an empty one as a blank.
+  // Every line once, as far as the bar reaches (to the character crossing its edge, which the
+  // page clips), an empty one as a blank.
   QStringList wanted = expected;
   for (QString& line : wanted)
     if (line.isEmpty()) line = QStringLiteral(" ");
-  EXPECT_EQ(firstBar, wanted);
+  ASSERT_EQ(firstBar.size(), wanted.size());
+  for (qsizetype i = 0; i < wanted.size(); ++i) {
+    EXPECT_TRUE(wanted[i].startsWith(firstBar[i])) << i;
+    EXPECT_GE(firstBar[i].size(), std::min(wanted[i].size(), qsizetype(columns))) << i;
+    EXPECT_LE(firstBar[i].size(), columns + 1) << i;
+  }
 
   const QString pdf = Dir.filePath(QStringLiteral("text.pdf"));
   TStringList chosen;

@@ -271,7 +271,7 @@ TEST_F(PrintSetupDialogTest, CopiesAndCollation) {
   const struct {
     const char* Text;
     int Copies;
-  } cases[] = {{"3", 3}, {"", 1}, {"0", 1}, {"99999999999", 1}, {"12", 12}};
+  } cases[] = {{"3", 3}, {"", 1}, {"0", 1}, {"99999999999", kMaxCopies}, {"12", 12}};
   for (const auto& c : cases) {
     Form->edCopy->setText(c.Text);
     EXPECT_EQ(Form->Copies(), c.Copies) << c.Text;
@@ -279,6 +279,8 @@ TEST_F(PrintSetupDialogTest, CopiesAndCollation) {
   Form->edCopy->clear();
   QTest::keyClicks(Form->edCopy, "2x-5");
   EXPECT_EQ(Form->edCopy->text(), "25") << "digits only";
+  QTest::keyClicks(Form->edCopy, "123456");
+  EXPECT_EQ(Form->Copies(), 2512) << "no more digits than the most copies have";
   Form->cbCollate->setChecked(true);
   EXPECT_TRUE(Form->Collate());
 }

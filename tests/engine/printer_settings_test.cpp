@@ -403,6 +403,22 @@ TEST_F(PrinterSettingsTest, PrinterIndexAndNameFallBackToTheDefault) {
   EXPECT_EQ(p->PrinterIndex(), 1);
 }
 
+// Every copy prints the pages again: more than the dialog takes is refused with the number.
+TEST_F(PrinterSettingsTest, CopiesAboveTheMostOnePrintMakesAreRefused) {
+  TLXRPrinter s;
+  s.SetCopies(kMaxCopies);
+  EXPECT_EQ(s.Copies(), kMaxCopies);
+  for (int copies : {kMaxCopies + 1, 2000000000}) {
+    try {
+      s.SetCopies(copies);
+      ADD_FAILURE() << copies;
+    } catch (const EPrinter& e) {
+      EXPECT_TRUE(e.Message().contains(QString::number(copies))) << e.what();
+    }
+    EXPECT_EQ(s.Copies(), kMaxCopies);
+  }
+}
+
 TEST_F(PrinterSettingsTest, AssignCopiesStoredValuesWithoutSideEffects) {
   UseShaped(FullMode());
   TLXRPrinter source;

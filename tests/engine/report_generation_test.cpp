@@ -504,6 +504,7 @@ TEST_F(Generation, AnSQLiteDatasetGivesTheSamePages) {
   QFile(file).open(QIODevice::WriteOnly);  // an empty file is an empty database
   TSQLConnection connection(nullptr);
   connection.SetDatabaseName(file);
+  connection.SetReadOnly(false);  // fills the database itself
   connection.ExecuteDirect(QStringLiteral("CREATE TABLE orders(region TEXT, amount REAL)"));
   connection.ExecuteDirect(
       QStringLiteral("INSERT INTO orders VALUES ('North', 3), ('North', 4), ('South', 5), "

@@ -113,6 +113,7 @@ class OrdersFromSQLite : public ::testing::Test {
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     connection.SetDatabaseName(db);
+    connection.SetReadOnly(false);  // fills the database itself
     connection.ExecuteDirect(
         QStringLiteral("CREATE TABLE orders(id INTEGER PRIMARY KEY, customer TEXT, ordered DATE, "
                        "item TEXT, qty INTEGER, amount REAL)"));

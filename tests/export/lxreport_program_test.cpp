@@ -169,6 +169,13 @@ TEST_F(LxreportProgram, PrintWritesTheChosenPagesAndCopiesThroughTheVirtualPrint
 
   run = Lxreport(QStringList{"print"} << source << "-o" << Out("u.pdf"));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  // More copies than a print makes are refused before a page is printed.
+  QStringList many = source;
+  many[many.indexOf("--copies") + 1] = "2000000000";
+  run = Lxreport(QStringList{"print"} << many << "-o" << Out("many.pdf"));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains("2000000000 copies are more than the 9999")) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("many.pdf")));
   EXPECT_EQ(sheets(Out("u.pdf")),
             QStringList({collated[0], collated[0], collated[1], collated[1]}));
 

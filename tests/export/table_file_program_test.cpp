@@ -1,6 +1,7 @@
 // `lxreport table --text` and `--csv`: a text file and a CSV file printed without a template and
 // exported through the registry, read back from the files written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QImage>
@@ -32,7 +33,7 @@ class TableFileProgram : public ::testing::Test {
 };
 
 TEST_F(TableFileProgram, TextFilePrintsEveryLineIntoThePdf) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  ASSERT_TRUE(HaveTools({"pdftotext"})) << "pdftotext is not installed (scripts/install-deps)";
   QByteArray text;
   for (int i = 1; i <= 120; ++i)
     text += "row " + QByteArray::number(i) + " Smith & Sons\tdue " + QByteArray::number(i * 3) +
@@ -94,13 +95,20 @@ TEST_F(TableFileProgram, FilesThatCannotBeReadAndBadCommandLinesAreRefused) {
   const QString out = Dir.filePath(QStringLiteral("x.pdf"));
   const QString missing = Dir.filePath(QStringLiteral("missing.txt"));
   const QString text = Write("a.txt", "a\n");
+  // A pipe nobody writes to would hold the program; a device without end would fill the memory.
+  const QString fifo = Dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   struct Case {
     QStringList Args;
     QString Says;
     int Status;
   } cases[] = {
       {{"--text", missing, "-o", out}, missing, 1},
-      {{"--csv", Dir.path(), "-o", out}, Dir.path(), 1},
+      {{"--csv", Dir.path(), "-o", out}, Dir.path() + "\": it is a directory", 1},
+      {{"--text", Dir.path(), "-o", out}, "it is a directory, not a regular file", 1},
+      {{"--text", fifo, "-o", out}, fifo + "\": it is a named pipe", 1},
+      {{"--csv", fifo, "-o", out}, "it is a named pipe, not a regular file", 1},
+      {{"--text", "/dev/zero", "-o", out}, "it is a character device", 1},
       {{"--csv", Write("empty.csv", ""), "-o", out}, "holds no records", 1},
       {{"--text", text, "--csv", text, "-o", out}, "one file at a time", 2},
       {{"--text", text, "--preview", "-o", out}, "give one of them", 2},

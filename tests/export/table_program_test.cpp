@@ -2,7 +2,9 @@
 // the exported file with the right values.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +15,7 @@
 
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
+#include "tests/silent_listener.h"
 
 namespace lxr::test {
 namespace {
@@ -163,6 +166,66 @@ TEST_F(TableProgram, BadCommandLinesAreRefused) {
     const TRun run = Table(c.Args);
     EXPECT_EQ(run.Status, c.Status) << c.Says;
     EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says))) << run.Err.toStdString();
+  }
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A table only reads its database: statements that would change it, or make another file,
+// fail with the cause and leave every byte as it was.
+TEST_F(TableProgram, TheDatabaseIsOnlyRead) {
+  const QByteArray before = FileBytes(Db);
+  const QString out = Dir.filePath(QStringLiteral("x.csv"));
+  const QString other = Dir.filePath(QStringLiteral("other.db"));
+  struct Case {
+    QString Sql;
+    const char* Says;
+  } cases[] = {
+      {QStringLiteral("DELETE FROM sales"), "readonly"},
+      {QStringLiteral("UPDATE sales SET amount = 0 RETURNING amount"), "readonly"},
+      {QStringLiteral("DELETE FROM sales RETURNING *"), "readonly"},
+      {QStringLiteral("ATTACH '%1' AS other").arg(other), "unable to open"},
+      {QStringLiteral("VACUUM INTO '%1'").arg(other), "VACUUM writes"},
+      {QStringLiteral("SELECT 1; DELETE FROM sales"), "one command only"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Table({"--db", Db, "--sql", c.Sql, "-o", out});
+    EXPECT_EQ(run.Status, 1) << c.Sql.toStdString();
+    EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says), Qt::CaseInsensitive))
+        << run.Err.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(other));
+  EXPECT_EQ(FileBytes(Db), before);
+}
+
+// A query that never ends, or a server that never answers, ends the run in bounded time.
+TEST_F(TableProgram, TheTimeoutBoundsTheRun) {
+  const QString out = Dir.filePath(QStringLiteral("x.csv"));
+  QElapsedTimer clock;
+  clock.start();
+  TRun run = Table({"--db", Db, "--timeout", "1", "-o", out, "--sql",
+                    "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) "
+                    "SELECT count(*) AS n FROM r"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("did not answer within 7 seconds")))
+      << run.Err.toStdString();
+  EXPECT_LT(clock.elapsed(), 30000);
+
+  const TSilentListener silent;
+  clock.restart();
+  run = Table({"--db", QStringLiteral("postgresql://lxr@127.0.0.1:%1/postgres").arg(silent.Port()),
+               "--sql", "SELECT 1 AS n", "--timeout", "2", "-o", out});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("Cannot open database"))) << run.Err.toStdString();
+  EXPECT_LT(clock.elapsed(), 15000);
+
+  for (const char* bad : {"0", "-3", "ten", "86401"}) {
+    run = Table({"--db", Db, "--sql", "SELECT 1", "--timeout", bad, "-o", out});
+    EXPECT_EQ(run.Status, 2) << bad;
+    EXPECT_TRUE(run.Err.contains(QLatin1String("--timeout expects seconds"))) << bad;
   }
 }
 

@@ -1,10 +1,15 @@
 // SQL queries over a real PostgreSQL server: a throw-away one, started for the test run.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "tests/platform/pg_test_server.h"
 #include "tests/platform/qstring_printer.h"
+#include "tests/platform/sql_refusal.h"
+#include "tests/silent_listener.h"
 
 namespace lxr {
 namespace {
@@ -19,6 +24,7 @@ class PgQueryTest : public ::testing::Test {
     ASSERT_NE(server, nullptr) << error.toStdString();
     conn.SetDatabaseName(server->Address());
     conn.SetPassword(server->password);
+    conn.SetReadOnly(false);  // the tests make their tables through it
     query.SetConnection(&conn);
   }
   void Exec(const QString& sql) { conn.ExecuteDirect(sql); }
@@ -190,6 +196,93 @@ TEST_F(PgQueryTest, PasswordIsCheckedAndNeverShown) {
   inAddress.Open();
   EXPECT_TRUE(inAddress.Connected());
   EXPECT_EQ(inAddress.DisplayDatabaseName(), server->Address());
+}
+
+// A connection left read-only cannot change the server's data, not even by changing its own
+// session first; told to write, it can.
+TEST_F(PgQueryTest, AReadOnlyConnectionChangesNothing) {
+  const QString table = QStringLiteral("lxr_read_only_%1").arg(QCoreApplication::applicationPid());
+  Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  Exec(QStringLiteral("CREATE TABLE %1 (id integer)").arg(table));
+  struct TDrop {
+    TSQLConnection& Conn;
+    QString Table;
+    ~TDrop() {
+      try {
+        Conn.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Table));
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  } drop{conn, table};
+  Exec(QStringLiteral("INSERT INTO %1 VALUES (1), (2)").arg(table));
+
+  TSQLConnection reader(nullptr);
+  EXPECT_TRUE(reader.ReadOnly());
+  reader.SetDatabaseName(server->Address());
+  reader.SetPassword(server->password);
+  TSQLQuery q(nullptr);
+  q.SetConnection(&reader);
+  ExpectRefused(
+      q,
+      {
+          {QStringLiteral("DELETE FROM %1").arg(table), "read-only transaction"},
+          {QStringLiteral("UPDATE %1 SET id = 5").arg(table), "read-only transaction"},
+          {QStringLiteral("INSERT INTO %1 VALUES (3)").arg(table), "read-only transaction"},
+          {QStringLiteral("SELECT 1; COMMIT; BEGIN READ WRITE; DELETE FROM %1; COMMIT").arg(table),
+           "one command only"},
+      });
+  // A setting the session makes ends with its statement.
+  q.SQL()->SetText(
+      QStringLiteral("SELECT set_config('default_transaction_read_only', 'off', false) AS was"));
+  q.Open();
+  q.Close();
+  q.SQL()->SetText(
+      QStringLiteral("WITH gone AS (DELETE FROM %1 RETURNING id) SELECT * FROM gone").arg(table));
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_THROW(reader.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(table)), EDatabaseError);
+
+  OpenSql(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table));
+  EXPECT_EQ(F("n")->AsInteger(), 2);
+  query.Close();
+
+  reader.SetReadOnly(false);
+  q.SQL()->SetText(QStringLiteral("DELETE FROM %1 WHERE id = 1").arg(table));
+  EXPECT_EQ(q.ExecSQL(), 1);
+  OpenSql(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table));
+  EXPECT_EQ(F("n")->AsInteger(), 1);
+}
+
+TEST_F(PgQueryTest, AStatementStopsAtTheTimeout) {
+  TSQLConnection c(nullptr);
+  c.SetDatabaseName(server->Address());
+  c.SetPassword(server->password);
+  c.SetTimeout(1);
+  TSQLQuery q(nullptr);
+  q.SetConnection(&c);
+  q.SQL()->SetText(QStringLiteral("SELECT pg_sleep(30) AS slept"));
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    q.Open();
+    ADD_FAILURE() << "slept through the timeout";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("statement timeout"))) << e.what();
+  }
+  EXPECT_LT(clock.elapsed(), 15000);
+}
+
+// A server that takes the connection and never answers: a listening socket nobody accepts on.
+TEST(PgTimeout, AServerThatNeverAnswersGivesAnErrorInTime) {
+  const test::TSilentListener silent;
+  TSQLConnection c(nullptr);
+  c.SetDatabaseName(QStringLiteral("postgresql://lxr@127.0.0.1:%1/postgres").arg(silent.Port()));
+  c.SetTimeout(2);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(c.Open(), EDatabaseError);
+  EXPECT_LT(clock.elapsed(), 15000);
+  EXPECT_FALSE(c.Connected());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/filer.h"
 #include "platform/core/sysutils.h"
 #include "tests/platform/qstring_printer.h"
+#include "tests/platform/sql_refusal.h"
 
 namespace lxr {
 namespace {
@@ -22,6 +23,7 @@ class SqlQueryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     conn.SetDatabaseName(NewDatabase(QStringLiteral("test.db")));
+    conn.SetReadOnly(false);  // the tests fill their databases through it
     query.SetConnection(&conn);
   }
   // An empty file is an empty SQLite database; a connection never makes one up itself.
@@ -486,6 +488,113 @@ TEST_F(SqlQueryTest, DefinedFieldsBindByName) {
   EXPECT_THROW(query.Open(), EDatabaseError);
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A connection reads only, unless told to write: no statement changes the file or makes another.
+TEST_F(SqlQueryTest, ConnectionsOnlyReadUnlessToldToWrite) {
+  Exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (1, 'one'), (2, 'two')"));
+  conn.Close();
+  const QString file = conn.DatabaseName();
+  const QByteArray before = FileBytes(file);
+  ASSERT_FALSE(before.isEmpty());
+
+  TSQLConnection reader(nullptr);
+  EXPECT_TRUE(reader.ReadOnly());
+  reader.SetDatabaseName(file);
+  TSQLQuery q(nullptr);
+  q.SetConnection(&reader);
+  const QString attached = dir.filePath(QStringLiteral("attached.db"));
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  const std::initializer_list<TRefusal> refusals = {
+      {QStringLiteral("DELETE FROM t"), "readonly"},
+      {QStringLiteral("UPDATE t SET a = 5"), "readonly"},
+      {QStringLiteral("INSERT INTO t VALUES (3, 'three')"), "readonly"},
+      {QStringLiteral("DROP TABLE t"), "readonly"},
+      {QStringLiteral("CREATE TABLE u (x)"), "readonly"},
+      {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(attached), "unable to open"},
+      {QStringLiteral("/* copy */ vacuum INTO '%1'").arg(copy), "VACUUM writes"},
+      {QStringLiteral("SELECT 1; DELETE FROM t"), "one command only"},
+  };
+  ExpectRefused(q, refusals);
+  for (const TRefusal& r : refusals)
+    EXPECT_THROW(reader.ExecuteDirect(r.Sql), EDatabaseError) << r.Sql.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(attached));
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  q.SQL()->SetText(QStringLiteral("SELECT a, b FROM t WHERE b LIKE '%;%' OR a > 0 ORDER BY a"));
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.Close();
+  reader.Close();
+  EXPECT_EQ(FileBytes(file), before);
+
+  // Told to write, the same statements do.
+  reader.SetReadOnly(false);
+  reader.ExecuteDirect(QStringLiteral("DELETE FROM t WHERE a = 1"));
+  q.SQL()->SetText(QStringLiteral("SELECT a FROM t"));
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_NE(FileBytes(file), before);
+}
+
+TEST(SqlStatements, OneCommandOrSeveral) {
+  struct Case {
+    const char* Sql;
+    bool Several;
+  } cases[] = {
+      {"SELECT 1", false},
+      {"SELECT 1;", false},
+      {"SELECT 1 ; ;  \n", false},
+      {"SELECT 1; -- done\n", false},
+      {"SELECT 1; /* done */", false},
+      {"SELECT ';' AS a, \"x;y\" FROM t", false},
+      {"SELECT 'it''s; here' -- a; comment\n FROM t", false},
+      {"SELECT 1; SELECT 2", true},
+      {"SELECT 1;DELETE FROM t", true},
+      {"SELECT 1 -- x\r; DELETE FROM t", true},  // a comment ends at a carriage return too
+      {"SELECT 1 /* a */; DELETE FROM t /* b */", true},
+      // Where dialects disagree about quotes and comments, every ';' counts.
+      {"SELECT E'\\''; DELETE FROM t; SELECT ''", true},
+      {"SELECT E'\\';'", true},
+      {"SELECT $$;$$", true},
+      {"SELECT 1 --x'\n; DELETE FROM t; --'", true},
+      {"SELECT 1 # x'\n; DELETE FROM t; #'", true},
+      {"SELECT 1 /*! ; DELETE FROM t */", true},
+      {"SELECT 1 --x';'", true},
+      {"SELECT 1 --\xA0x'\n; DELETE FROM t; --'", true},  // a blank only some read as one
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HoldsSeveralCommands(QString::fromLatin1(c.Sql)), c.Several) << c.Sql;
+}
+
+TEST(SqlConnectionSettings, TimeoutIsBoundedAndBothSettingsStream) {
+  TSQLConnection c(nullptr);
+  EXPECT_EQ(c.Timeout(), TSQLConnection::kDefaultTimeout);
+  for (int bad : {0, -1, TSQLConnection::kMaxTimeout + 1}) {
+    try {
+      c.SetTimeout(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::number(bad))) << e.what();
+    }
+  }
+  EXPECT_EQ(c.Timeout(), TSQLConnection::kDefaultTimeout);
+  c.SetName(QStringLiteral("Db"));
+  EXPECT_FALSE(ComponentToText(&c).contains("ReadOnly"));
+  c.SetTimeout(5);
+  c.SetReadOnly(false);
+  const QByteArray text = ComponentToText(&c);
+  EXPECT_TRUE(text.contains("ReadOnly = False")) << text.constData();
+  EXPECT_TRUE(text.contains("Timeout = 5")) << text.constData();
+  TSQLConnection back(nullptr);
+  ReadComponentText(text, &back);
+  EXPECT_FALSE(back.ReadOnly());
+  EXPECT_EQ(back.Timeout(), 5);
+}
+
 TEST_F(SqlQueryTest, StreamsConnectionSqlAndParams) {
   TComponent form(nullptr);
   form.SetName(QStringLiteral("Form"));
@@ -524,6 +633,7 @@ TEST_F(SqlQueryTest, ReadingItsOwnTextBackOpensOnceThroughItsConnection) {
   auto* c = new TSQLConnection(&form);
   c->SetName(QStringLiteral("Conn1"));
   c->SetDatabaseName(dir.filePath(QStringLiteral("test.db")));
+  c->SetReadOnly(false);  // its runs are counted by what they write
   auto* q = new TSQLQuery(&form);
   q->SetName(QStringLiteral("Q1"));
   q->SetConnection(c);
