@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include "export/record_pictures.h"
@@ -22,7 +24,7 @@ LXR_IMPLEMENT_CLASS(TLXRExportAttributes, TLXRExport)
 // ---------------------------------------------------------------------------------------------
 // Items and their order
 
-TLXRMFERecord::TLXRMFERecord() : Font(std::make_unique<TFont>()) {}
+TLXRMFERecord::TLXRMFERecord() : Font(std::make_shared<TFont>()) {}
 
 TLXRMFERecord::~TLXRMFERecord() = default;
 
@@ -78,8 +80,9 @@ std::optional<TLXRTextFragment> ReadTextFragment(const TEmfRecordView& r) {
         // No drawn bounds (clipped away or written without them): the reference point.
         f.Box = {t.Reference.x, t.Reference.y, t.Reference.x, t.Reference.y};
       else
-        f.Box = {b.left - 1, b.top - 1, ExportCoordinate(qint64(b.right) + 1),
-                 ExportCoordinate(qint64(b.bottom) + 1)};
+        // Each edge one pixel out, through the checked conversion: any of them may be a limit.
+        f.Box = {ExportCoordinate(qint64(b.left) - 1), ExportCoordinate(qint64(b.top) - 1),
+                 ExportCoordinate(qint64(b.right) + 1), ExportCoordinate(qint64(b.bottom) + 1)};
       return f;
     }
     case EMR_SMALLTEXTOUT: {
@@ -112,11 +115,13 @@ void TLXRExportAttributes::StartExport() {
   LXRERecords.clear();
   lstColumns.clear();
   FFont = std::make_unique<TFont>();
+  FSharedFont.reset();
   FBackColor = clWhite;
 }
 
 void TLXRExportAttributes::EndExport() {
   FFont.reset();
+  FSharedFont.reset();
   while (!LXRERecords.empty()) LXRERecords.pop_back();
   lstColumns.clear();
   TLXRExport::EndExport();
@@ -125,7 +130,10 @@ void TLXRExportAttributes::EndExport() {
 void TLXRExportAttributes::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) {
   TLXRExport::ExportEMFRecord(DC, EMFRecord);
   // The enumerator has already played object creation, selection and deletion on its state.
-  if (!FFont) FFont = std::make_unique<TFont>();
+  if (!FFont) {
+    FFont = std::make_unique<TFont>();
+    FSharedFont.reset();
+  }
   // A drawing the page marks as one picture (a barcode's bars) becomes one picture item.
   if (FRecordKinds.Contains(rkPicture)) {
     std::unique_ptr<TLXRMFERecord> picture;
@@ -156,6 +164,7 @@ void TLXRExportAttributes::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRec
       break;
     case EMR_SETTEXTCOLOR:
       FFont->SetColor(TColor(r.U32(8) & 0xFFFFFF));
+      FSharedFont.reset();
       break;
     case EMR_SETBKCOLOR:
       FBackColor = TColor(r.U32(8) & 0xFFFFFF);
@@ -195,6 +204,7 @@ void TLXRExportAttributes::TrackFont(TEmfEnumerator& DC, quint32 ObjectIndex) {
   const TEmfObject* object = DC.Object(ObjectIndex);
   if (!object || object->Kind != TEmfObject::okFont) return;
   const TLogFontW& lf = DC.State().Font.Font;
+  FSharedFont.reset();
   FFont->SetHeight(lf.Height);
   TFontStyles style;
   if (lf.Weight >= qint32(FW_BOLD)) style.Include(fsBold);
@@ -255,8 +265,17 @@ QImage BlockImage(const TEmfDib& Dib, quint32 Usage, qint32 xSrc, qint32 ySrc, q
   if (Dib.IsEmpty()) return QImage();
   const QImage source = Dib.ToImage(Usage);
   if (source.isNull()) return QImage();
-  const QRect wanted = QRect(xSrc, ySrc, cxSrc, cySrc).normalized();
-  const QRect part = wanted.intersected(source.rect());
+  // The source rectangle in 64 bits, cut to the picture: record values near the limits must
+  // not wrap when the far edges are computed.
+  const qint64 x0 = std::min<qint64>(xSrc, qint64(xSrc) + cxSrc),
+               x1 = std::max<qint64>(xSrc, qint64(xSrc) + cxSrc),
+               y0 = std::min<qint64>(ySrc, qint64(ySrc) + cySrc),
+               y1 = std::max<qint64>(ySrc, qint64(ySrc) + cySrc);
+  const qint64 left = std::max<qint64>(x0, 0), top = std::max<qint64>(y0, 0);
+  const qint64 right = std::min<qint64>(x1, source.width()),
+               bottom = std::min<qint64>(y1, source.height());
+  if (right <= left || bottom <= top) return QImage();
+  const QRect part(int(left), int(top), int(right - left), int(bottom - top));
   if (part.isEmpty()) return QImage();
   QImage image =
       source.copy(part).scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -311,28 +330,31 @@ void TLXRExportAttributes::AddText(const TLXRTextFragment& Fragment) {
   const TEmfRectL& box = Fragment.Box;
   const qint64 top = qint64(intOffsetY) + box.top;
   const qint64 left = qint64(intOffsetX) + box.left;
-  TLXRMFERecord* item = nullptr;
+  // Every fragment is an item of its own; whether it joins the one before is decided with the
+  // grid, once it is known which edges the texts of the file line up on.
+  bool continues = false;
   if (!LXRERecords.empty()) {
-    TLXRMFERecord* last = LXRERecords.back().get();
-    if (last->Kind == rkText && last->Top == top && last->BackColor == FBackColor &&
-        last->Alignment == FAlignment &&
-        std::llabs(qint64(last->Left) + last->Width - left) < LXRGlueDistance)
-      item = last;
+    const TLXRMFERecord* last = LXRERecords.back().get();
+    continues = last->Kind == rkText && last->Top == top && last->BackColor == FBackColor &&
+                last->Alignment == FAlignment &&
+                std::llabs(qint64(last->Left) + last->Width - left) < LXRGlueDistance;
   }
-  const bool isNew = !item;
-  if (isNew) {
-    LXRERecords.push_back(std::make_unique<TLXRMFERecord>());
-    item = LXRERecords.back().get();
-    item->Left = ExportCoordinate(left);
-    item->Top = ExportCoordinate(top);
-  }
+  auto item = std::make_unique<TLXRMFERecord>();
   item->Kind = rkText;
+  item->Continues = continues;
+  item->Left = ExportCoordinate(left);
+  item->Top = ExportCoordinate(top);
   item->BackColor = FBackColor;
-  item->Font->Assign(FFont.get());
+  if (!FSharedFont) {
+    FSharedFont = std::make_shared<TFont>();
+    FSharedFont->Assign(FFont.get());
+  }
+  item->Font = FSharedFont;
   item->Alignment = FAlignment;
-  item->Text += Fragment.Text;
-  item->Width = ExportCoordinate(qint64(item->Width) + box.right - box.left);
-  item->Height = ExportCoordinate(qint64(item->Height) + box.bottom - box.top);
+  item->Text = Fragment.Text;
+  item->Width = ExportCoordinate(qint64(box.right) - box.left);
+  item->Height = ExportCoordinate(qint64(box.bottom) - box.top);
+  LXRERecords.push_back(std::move(item));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,32 +362,166 @@ void TLXRExportAttributes::AddText(const TLXRTextFragment& Fragment) {
 
 void TLXRExportAttributes::SaveToFile(const QString& FileName) {
   TLXRExport::SaveToFile(FileName);
+  JoinFragments();
   TolerantStableSort(LXRERecords);
+  BuildRows();
   BuildColumns();
   InsertEmptyCells();
 }
 
 namespace {
 
-// The column of a left edge: the first within the tolerance; -1 when none is.
-int ColumnOf(const std::vector<int>& columns, int left) {
-  for (size_t k = 0; k < columns.size(); ++k)
-    if (std::llabs(qint64(left) - columns[k]) <= LXR_EQUAL_X) return int(k);
-  return -1;
-}
-
 bool IsCellText(const TLXRMFERecord& item) {
   return item.Kind == rkText && !Trim(item.Text).isEmpty();
 }
 
-}  // namespace
-
-int TLXRExportAttributes::ColumnOfLeft(int Left) const {
-  return ColumnOf(lstColumns, Left);
+qint64 RightOf(const TLXRMFERecord& item) {
+  return qint64(item.Left) + item.Width;
 }
 
-void TLXRExportAttributes::BuildColumns() {
-  lstColumns.clear();
+// The position of an anchor of the item.
+int AnchorPosition(const TLXRMFERecord& item, TLXRAnchorKind kind) {
+  switch (kind) {
+    case akRight:
+      return ExportCoordinate(RightOf(item));
+    case akCenter:
+      return ExportCoordinate(qint64(item.Left) + item.Width / 2);
+    case akLeft:
+    default:
+      return item.Left;
+  }
+}
+
+// The last column that begins at or before a left edge (0 when none does).
+int ColumnAtOrBefore(const std::vector<int>& columns, int left) {
+  int column = 0;
+  for (size_t k = 0; k < columns.size(); ++k)
+    if (qint64(columns[k]) - LXR_EQUAL_X <= left) column = int(k);
+  return column;
+}
+
+}  // namespace
+
+struct TLXRExportAttributes::TAnchorCounts {
+  // Per kind, how many texts have an anchor at each position, by their other edge.
+  std::map<std::pair<int, int>, int> At[3];
+
+  static int OtherEdge(const TLXRMFERecord& item, TLXRAnchorKind kind) {
+    return kind == akLeft ? AnchorPosition(item, akRight) : item.Left;
+  }
+  void Add(const TLXRMFERecord& item, TLXRAnchorKind kind) {
+    ++At[kind][{AnchorPosition(item, kind), OtherEdge(item, kind)}];
+  }
+  void AddAll(const TLXRMFERecord& item) {
+    for (TLXRAnchorKind kind : {akLeft, akRight, akCenter}) Add(item, kind);
+  }
+  // The texts whose anchor of that kind lies where the item's does, give or take the pixel
+  // that rounding moves an edge, counting only texts whose other edge lies elsewhere: texts of
+  // one width share every edge and show no alignment (one text drawn twice, a column of
+  // amounts of the most common width).
+  qint64 Support(const TLXRMFERecord& item, TLXRAnchorKind kind) const {
+    const int x = AnchorPosition(item, kind);
+    qint64 n = 0;
+    const auto& at = At[kind];
+    for (auto it = at.lower_bound({ExportCoordinate(qint64(x) - 1), INT_MIN});
+         it != at.end() && qint64(it->first.first) <= qint64(x) + 1; ++it)
+      if (std::llabs(qint64(it->first.second) - OtherEdge(item, kind)) > 1) n += it->second;
+    return n;
+  }
+};
+
+std::pair<TLXRAnchorKind, int> TLXRExportAttributes::AnchorOf(const TLXRMFERecord& Item,
+                                                              const TAnchorCounts& Counts) const {
+  // Texts of a column share its anchor exactly: right-aligned numbers share their right edge
+  // whatever their width, also where their object drew them left-aligned at a computed left.
+  // So the edge most texts share wins. A tie goes to the left edge, so that texts sharing every
+  // edge alike (one width, or a text alone) choose alike whatever their records declare, and
+  // between the right edge and the centre to the alignment the record declares.
+  const TLXRAnchorKind declared = Item.Alignment == taRightJustify ? akRight
+                                  : Item.Alignment == taCenter     ? akCenter
+                                                                   : akLeft;
+  qint64 support[3];
+  for (TLXRAnchorKind k : {akLeft, akRight, akCenter}) support[k] = Counts.Support(Item, k);
+  TLXRAnchorKind kind = akLeft;
+  for (TLXRAnchorKind k : {declared, akRight, akCenter})
+    if (support[k] > support[kind]) kind = k;
+  return {kind, AnchorPosition(Item, kind)};
+}
+
+void TLXRExportAttributes::JoinFragments() {
+  // A fragment continues the text before it only where both line up by their left edge and
+  // it does not begin a column: a right-aligned or centred text ends at a column edge,
+  // so what follows it is another cell (a right-aligned id and the name beside it).
+  DecideAnchors();
+  // Where texts begin, counted apart for those that continue the text before and those that
+  // continue nothing: where more of the latter begin, a fragment begins a column (a heading
+  // drawn close to the one before it) however close it is to the text before.
+  std::map<int, std::pair<int, int>> starts;  // continuing, not continuing
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item))
+      ++(item->Continues ? starts[item->Left].first : starts[item->Left].second);
+  auto beginsColumn = [&starts](const TLXRMFERecord& item) {
+    qint64 continuing = 0, alone = 0;
+    for (auto it = starts.lower_bound(ExportCoordinate(qint64(item.Left) - 1));
+         it != starts.end() && qint64(it->first) <= qint64(item.Left) + 1; ++it) {
+      continuing += it->second.first;
+      alone += it->second.second;
+    }
+    return alone >= continuing;
+  };
+  std::vector<std::unique_ptr<TLXRMFERecord>> out;
+  out.reserve(LXRERecords.size());
+  TLXRAnchorKind previous = akLeft;
+  for (auto& item : LXRERecords) {
+    if (item->Kind != rkText) {
+      out.push_back(std::move(item));
+      continue;
+    }
+    const TLXRAnchorKind kind = item->Anchor;
+    TLXRMFERecord* last = out.empty() ? nullptr : out.back().get();
+    if (item->Continues && last && last->Kind == rkText && previous == akLeft && kind == akLeft &&
+        !beginsColumn(*item)) {
+      // The gap between the two stays a blank: separate words drawn apart.
+      const qint64 gap = qint64(item->Left) - RightOf(*last);
+      if (gap > 1 && !last->Text.back().isSpace() && !item->Text.front().isSpace())
+        last->Text += QLatin1Char(' ');
+      last->Text += item->Text;
+      last->Font = item->Font;
+      last->Width = ExportCoordinate(std::max(RightOf(*item), RightOf(*last)) - last->Left);
+      last->Height = ExportCoordinate(
+          std::max(qint64(item->Top) + item->Height, qint64(last->Top) + last->Height) - last->Top);
+    } else {
+      out.push_back(std::move(item));
+    }
+    previous = kind;
+  }
+  LXRERecords = std::move(out);
+  for (auto& item : LXRERecords) item->Continues = false;
+}
+
+void TLXRExportAttributes::DecideAnchors() {
+  // First by every edge of every text; then again counting only the anchors the texts chose,
+  // so that an edge shared by chance with texts that line up elsewhere (a lone title whose
+  // centre falls where short numbers' centres do) draws nobody.
+  TAnchorCounts all;
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item)) all.AddAll(*item);
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item)) item->Anchor = AnchorOf(*item, all).first;
+  TAnchorCounts chosen;
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item)) chosen.Add(*item, item->Anchor);
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item)) item->Anchor = AnchorOf(*item, chosen).first;
+}
+
+int TLXRExportAttributes::ColumnOfLeft(int Left) const {
+  for (size_t k = 0; k < lstColumns.size(); ++k)
+    if (std::llabs(qint64(Left) - lstColumns[k]) <= LXR_EQUAL_X) return int(k);
+  return -1;
+}
+
+void TLXRExportAttributes::BuildRows() {
   FRowCount = 1;
   qint64 previousTop = -1;
   int row = 0;
@@ -376,36 +532,112 @@ void TLXRExportAttributes::BuildColumns() {
     }
     previousTop = item->Top;
     item->Row = row;
-    if (!IsCellText(*item)) continue;
-    auto at = lstColumns.begin();
-    for (; at != lstColumns.end(); ++at) {
-      if (std::llabs(qint64(item->Left) - *at) <= LXR_EQUAL_X) break;
-      if (item->Left < *at) {
-        lstColumns.insert(at, item->Left);
-        break;
-      }
-    }
-    if (at == lstColumns.end()) lstColumns.push_back(item->Left);
   }
+}
+
+void TLXRExportAttributes::BuildColumns() {
+  // A column is a run of anchors of one kind, each within the tolerance of the run's first;
+  // columns go left to right by that first anchor, and a column's left edge is the leftmost
+  // of its texts.
+  lstColumns.clear();
+  DecideAnchors();
+  std::vector<int> anchors[3];
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item)) anchors[item->Anchor].push_back(AnchorPosition(*item, item->Anchor));
+  struct TRun {
+    int First = 0;
+    int Last = 0;
+    TLXRAnchorKind Kind = akLeft;
+    int Column = 0;
+  };
+  std::vector<TRun> runs;
+  for (TLXRAnchorKind kind : {akLeft, akRight, akCenter}) {
+    std::vector<int>& xs = anchors[kind];
+    std::sort(xs.begin(), xs.end());
+    for (int x : xs) {
+      if (runs.empty() || runs.back().Kind != kind || qint64(x) - runs.back().First > LXR_EQUAL_X)
+        runs.push_back({x, x, kind, 0});
+      runs.back().Last = x;
+    }
+  }
+  std::vector<size_t> order(runs.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&runs](size_t a, size_t b) { return runs[a].First < runs[b].First; });
+  for (size_t k = 0; k < order.size(); ++k) runs[order[k]].Column = int(k);
+  lstColumns.assign(runs.size(), std::numeric_limits<int>::max());
+  auto runOf = [&runs](TLXRAnchorKind kind, int x) -> const TRun* {
+    for (const TRun& r : runs)
+      if (r.Kind == kind && x >= r.First && x <= r.Last) return &r;
+    return nullptr;
+  };
+  for (const auto& item : LXRERecords) {
+    if (!IsCellText(*item)) continue;
+    const TRun* run = runOf(item->Anchor, AnchorPosition(*item, item->Anchor));
+    item->Column = run ? run->Column : -1;
+    if (run) {
+      int& edge = lstColumns[size_t(run->Column)];
+      edge = std::min(edge, item->Left);
+    }
+  }
+  DropLoneColumns();
+  for (const auto& item : LXRERecords)
+    if (!IsCellText(*item))
+      item->Column = lstColumns.empty() ? -1 : ColumnAtOrBefore(lstColumns, item->Left);
   FColCount = int(lstColumns.size());
 }
 
+void TLXRExportAttributes::DropLoneColumns() {
+  // A text alone in its row (a title, a page header or footer line, a group's caption) lines
+  // up with nothing, so a column only such texts use is none of the table's: those texts go
+  // to the last column that begins at or before them. Where every row holds one text (a
+  // letter, a text file), the columns stay.
+  std::vector<int> textsInRow(size_t(FRowCount), 0);
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item) && item->Row >= 0 && item->Row < FRowCount)
+      ++textsInRow[size_t(item->Row)];
+  std::vector<char> shared(lstColumns.size(), 0);
+  bool any = false;
+  for (const auto& item : LXRERecords)
+    if (IsCellText(*item) && item->Column >= 0 && textsInRow[size_t(item->Row)] > 1) {
+      shared[size_t(item->Column)] = 1;
+      any = true;
+    }
+  if (!any) return;
+  std::vector<int> renumber(lstColumns.size(), -1);
+  std::vector<int> kept;
+  for (size_t k = 0; k < lstColumns.size(); ++k)
+    if (shared[k]) {
+      renumber[k] = int(kept.size());
+      kept.push_back(lstColumns[k]);
+    }
+  if (kept.size() == lstColumns.size()) return;
+  lstColumns = std::move(kept);
+  for (const auto& item : LXRERecords) {
+    if (!IsCellText(*item) || item->Column < 0) continue;
+    const int to = renumber[size_t(item->Column)];
+    item->Column = to >= 0 ? to : ColumnAtOrBefore(lstColumns, item->Left);
+  }
+}
+
 void TLXRExportAttributes::InsertEmptyCells() {
-  // Row by row, every column that no text of the row fills gets an empty cell, in its place
-  // among the row's items. Texts sharing a column, lines and pictures take no column of their
-  // own, so no cell is pushed into the next row; rows without any text get no cells.
+  // Row by row, every column that no text of the row fills gets an empty cell, before the
+  // first text of a later column. Lines and pictures take no column of their own, so no cell
+  // is pushed into the next row; rows without any text get no cells.
   if (lstColumns.empty()) return;
   std::vector<std::unique_ptr<TLXRMFERecord>> out;
   out.reserve(LXRERecords.size() + size_t(FRowCount) * lstColumns.size());
   const int cols = int(lstColumns.size());
+  std::vector<char> filled(static_cast<size_t>(cols), 0);
   auto emptyCell = [&](int column, int rowTop, int row, const TLXRMFERecord& like) {
     auto cell = std::make_unique<TLXRMFERecord>();
     cell->Kind = rkText;
     cell->Left = lstColumns[size_t(column)];
     cell->Top = rowTop;
     cell->Row = row;
+    cell->Column = column;
     cell->BackColor = like.BackColor;
-    cell->Font->Assign(like.Font.get());
+    cell->Font = like.Font;
     cell->Alignment = like.Alignment;
     out.push_back(std::move(cell));
   };
@@ -416,30 +648,63 @@ void TLXRExportAttributes::InsertEmptyCells() {
     const int rowTop = LXRERecords[i]->Top;
     size_t end = i;
     bool hasText = false;
-    while (end < n && LXRERecords[end]->Row == row) hasText |= IsCellText(*LXRERecords[end++]);
-    int next = 0;  // the first column not yet filled in this row
+    std::fill(filled.begin(), filled.end(), 0);
+    for (; end < n && LXRERecords[end]->Row == row; ++end) {
+      const TLXRMFERecord& item = *LXRERecords[end];
+      if (IsCellText(item) && item.Column >= 0) {
+        hasText = true;
+        filled[size_t(item.Column)] = 1;
+      }
+    }
+    int next = 0;  // the first column not yet placed in this row
     for (size_t j = i; j < end; ++j) {
       const TLXRMFERecord& item = *LXRERecords[j];
-      if (hasText) {
-        // Columns wholly left of the item come first.
-        int upTo = IsCellText(item) ? ColumnOf(lstColumns, item.Left) : -1;
-        if (upTo < 0) {
-          upTo = next;
-          while (upTo < cols && qint64(item.Left) - lstColumns[size_t(upTo)] > LXR_EQUAL_X) ++upTo;
-        }
-        for (; next < upTo; ++next) emptyCell(next, rowTop, row, item);
-        if (IsCellText(item) && next == upTo) ++next;
+      if (hasText && IsCellText(item) && item.Column >= 0) {
+        for (; next < item.Column; ++next)
+          if (!filled[size_t(next)]) emptyCell(next, rowTop, row, item);
+        next = std::max(next, item.Column + 1);
       }
       out.push_back(std::move(LXRERecords[j]));
     }
     if (hasText) {
       // Trailing cells take their look from the next row's first item, as leading ones do.
       const TLXRMFERecord& like = end < n ? *LXRERecords[end] : *out.back();
-      for (; next < cols; ++next) emptyCell(next, rowTop, row, like);
+      for (; next < cols; ++next)
+        if (!filled[size_t(next)]) emptyCell(next, rowTop, row, like);
     }
     i = end;
   }
   LXRERecords = std::move(out);
+}
+
+size_t TLXRExportAttributes::GridRowCells(size_t First, std::vector<TLXRGridCell>& Cells,
+                                          int MaxText) const {
+  const auto& items = LXRERecords;
+  const size_t cols = std::max<size_t>(lstColumns.size(), 1);
+  Cells.assign(cols, TLXRGridCell{});
+  if (First >= items.size()) return items.size();
+  const int row = items[First]->Row;
+  size_t i = First;
+  for (; i < items.size() && items[i]->Row == row; ++i) {
+    const TLXRMFERecord& item = *items[i];
+    const int c = lstColumns.empty() ? 0 : item.Column;
+    if (c < 0 || size_t(c) >= cols) continue;
+    TLXRGridCell& cell = Cells[size_t(c)];
+    if (item.Kind == rkText) {
+      if (Trim(item.Text).isEmpty()) {
+        if (!cell.Empty) cell.Empty = &item;
+      } else if (!cell.Item) {
+        cell.Item = &item;
+        cell.Text = item.Text;
+      } else if (cell.Text.size() <= MaxText) {
+        // Texts sharing a column stay together in one cell rather than being dropped.
+        cell.Text += QLatin1Char(' ') + item.Text;
+      }
+    } else if (item.Kind == rkPicture) {
+      if (!cell.Picture) cell.Picture = &item;
+    }
+  }
+  return i;
 }
 
 void TLXRExportAttributes::WriteStringToStream(TStream& AStream, const QString& Text) {

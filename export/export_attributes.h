@@ -31,6 +31,10 @@ extern int LXR_EQUAL_Y;
 // Fragments closer than this to the end of the last text item continue it.
 inline constexpr int LXRGlueDistance = 5;
 
+// The point a text holds its column by: its left edge, its right edge (right-aligned numbers of
+// any width line up there) or its centre.
+enum TLXRAnchorKind { akLeft, akRight, akCenter };
+
 // One collected item.
 class TLXRMFERecord : public TPersistent {
   LXR_OBJECT(TLXRMFERecord, TPersistent)
@@ -41,7 +45,8 @@ class TLXRMFERecord : public TPersistent {
   TLXRMFERecordKind Kind = rkText;
   TAlignment Alignment = taLeftJustify;
   TColor BackColor = clWhite;
-  std::unique_ptr<TFont> Font;
+  // Texts drawn in one font share it; an item made elsewhere has one of its own.
+  std::shared_ptr<TFont> Font;
   // Export coordinates (page position plus the page's offsets), screen pixels.
   int Left = 0;
   int Top = 0;
@@ -53,6 +58,22 @@ class TLXRMFERecord : public TPersistent {
   std::unique_ptr<TBitmap> Bitmap;
   // The grid row (from 0) after the last save, so writers need not guess rows from tops.
   int Row = 0;
+  // The grid column (from 0) after the last save: for texts the column of their anchor, for
+  // other items the last column that begins at or before them; -1 when the grid has none.
+  int Column = -1;
+  // What a text lines up on in its column, after the last save.
+  TLXRAnchorKind Anchor = akLeft;
+  // A text fragment drawn right after the previous one, on its top with its look: the grid
+  // joins them when neither holds a column edge of its own.
+  bool Continues = false;
+};
+
+// One cell of a grid row as the writers see it.
+struct TLXRGridCell {
+  QString Text;                            // the texts of the column, joined by a blank
+  const TLXRMFERecord* Item = nullptr;     // the first text of the cell
+  const TLXRMFERecord* Picture = nullptr;  // the first picture placed in the column
+  const TLXRMFERecord* Empty = nullptr;    // the empty cell the grid put there
 };
 
 // Reading order: 0 for items within the tolerances of each other (one cell), otherwise by row
@@ -96,8 +117,13 @@ class TLXRExportAttributes : public TLXRExport {
   // The items of the current file; after SaveToFile in reading order with the empty cells.
   const std::vector<std::unique_ptr<TLXRMFERecord>>& Records() const { return LXRERecords; }
   const std::vector<int>& Columns() const { return lstColumns; }
-  // The grid column of a text's left edge: the first within LXR_EQUAL_X; -1 when none is.
+  // The grid column of a left edge: the first whose left edge is within LXR_EQUAL_X; -1 when
+  // none is. Right-aligned and centred texts keep their column in TLXRMFERecord::Column.
   int ColumnOfLeft(int Left) const;
+  // The cells of the row that starts at item First of Records(), one per column (at least
+  // one); texts sharing a column join while the cell is at most MaxText characters long.
+  // Answers the index of the next row's first item.
+  size_t GridRowCells(size_t First, std::vector<TLXRGridCell>& Cells, int MaxText) const;
   // Frees the items, so that the next file holds only its own pages.
   void ClearRecords() { LXRERecords.clear(); }
 
@@ -109,6 +135,8 @@ class TLXRExportAttributes : public TLXRExport {
   int FRowCount = 0;
   TLXRMFERecordKinds FRecordKinds{rkText};
   std::unique_ptr<TFont> FFont;
+  // A copy of FFont the texts since its last change share; made when a text needs it.
+  std::shared_ptr<TFont> FSharedFont;
   TAlignment FAlignment = taLeftJustify;
   bool FTransparent = false;
   TColor FBackColor = clWhite;
@@ -122,8 +150,17 @@ class TLXRExportAttributes : public TLXRExport {
   void AddLine(TEmfPointL Point);
   void AddPicture(const TEmfRecordView& r);
   void AddText(const TLXRTextFragment& Fragment);
+  void JoinFragments();
+  void DecideAnchors();
   void BuildColumns();
+  void BuildRows();
+  void DropLoneColumns();
   void InsertEmptyCells();
+  // The anchor of a text, from its declared alignment or else from how many texts share each
+  // of its edges.
+  struct TAnchorCounts;
+  std::pair<TLXRAnchorKind, int> AnchorOf(const TLXRMFERecord& Item,
+                                          const TAnchorCounts& Counts) const;
 };
 
 }  // namespace lxr

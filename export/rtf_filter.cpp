@@ -256,7 +256,7 @@ std::vector<int> TLXRExportToRTF::ColumnNeeds(int ColCount) const {
   std::vector<int> needs(size_t(std::max(ColCount, 0)), 0);
   for (const auto& item : LXRERecords) {
     if (item->Kind != rkText || item->Text.isEmpty()) continue;
-    const int c = lstColumns.empty() ? 0 : ColumnOfLeft(item->Left);
+    const int c = lstColumns.empty() ? 0 : item->Column;
     if (c < 0 || c >= ColCount) continue;
     const int word = LongestWordWidth(*item);
     if (word == 0) continue;

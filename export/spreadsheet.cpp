@@ -39,61 +39,22 @@ void TLXRExportToSpreadsheet::SaveToFile(const QString& FileName) {
   });
 }
 
-namespace {
-
-struct TCell {
-  QString Text;
-  const TLXRMFERecord* Item = nullptr;     // the first text of the cell
-  const TLXRMFERecord* Picture = nullptr;  // the first picture placed in the column
-  const TLXRMFERecord* Empty = nullptr;    // the empty cell the grid put there
-};
-
-// A picture belongs to the last column that begins at or before it.
-int ColumnOfPicture(const std::vector<int>& columns, int left) {
-  int column = 0;
-  for (size_t k = 0; k < columns.size(); ++k)
-    if (qint64(columns[k]) - LXR_EQUAL_X <= left) column = int(k);
-  return column;
-}
-
-}  // namespace
-
 void TLXRExportToSpreadsheet::Walk() {
-  // Rows come from the grid's row numbers and columns from the column edges, so texts sharing
-  // a column and pictures never push cells into a neighbouring row or column.
+  // Rows come from the grid's row numbers and columns from the grid's column of each item, so
+  // texts sharing a column and pictures never push cells into a neighbouring row or column.
   const auto& items = LXRERecords;
   const int rows = items.empty() ? 0 : items.back()->Row + 1;
   const int cols = lstColumns.empty() ? (items.empty() ? 0 : 1) : int(lstColumns.size());
   WriteFileBegin();
   WriteDimensions(rows, cols);
-  std::vector<TCell> cells(static_cast<size_t>(cols));
+  std::vector<TLXRGridCell> cells;
   size_t i = 0;
   while (i < items.size()) {
     const int row = items[i]->Row;
-    std::fill(cells.begin(), cells.end(), TCell{});
-    for (; i < items.size() && items[i]->Row == row; ++i) {
-      const TLXRMFERecord& item = *items[i];
-      if (item.Kind == rkText) {
-        const int c = lstColumns.empty() ? 0 : ColumnOfLeft(item.Left);
-        if (c < 0) continue;
-        TCell& cell = cells[size_t(c)];
-        if (Trim(item.Text).isEmpty()) {
-          if (!cell.Empty) cell.Empty = &item;
-        } else if (!cell.Item) {
-          cell.Item = &item;
-          cell.Text = item.Text;
-        } else if (cell.Text.size() <= kMaxCellLength) {
-          // Texts sharing a column stay together in one cell rather than being dropped.
-          cell.Text += QLatin1Char(' ') + item.Text;
-        }
-      } else if (item.Kind == rkPicture) {
-        TCell& cell = cells[size_t(ColumnOfPicture(lstColumns, item.Left))];
-        if (!cell.Picture) cell.Picture = &item;
-      }
-    }
+    i = GridRowCells(i, cells, kMaxCellLength);
     WriteRowStart();
     for (int c = 0; c < cols; ++c) {
-      const TCell& cell = cells[size_t(c)];
+      const TLXRGridCell& cell = cells[size_t(c)];
       if (cell.Item)
         WriteData(ctString, cell.Item, row, c, CutText(cell.Text), cell.Item->Alignment,
                   cell.Item->BackColor);

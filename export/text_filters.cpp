@@ -1,6 +1,8 @@
 #include "export/text_filters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
@@ -31,16 +33,19 @@ TLXRExportToText::~TLXRExportToText() = default;
 void TLXRExportToText::StartExport() {
   TLXRExport::StartExport();
   lst.clear();
+  FPageTexts.clear();
   FactorY = 16.0;
   FactorX = 5.1;
 }
 
 void TLXRExportToText::EndExport() {
   lst.clear();
+  FPageTexts.clear();
   TLXRExport::EndExport();
 }
 
 void TLXRExportToText::NewPage(int APage, int ABar) {
+  PlacePageTexts();
   // A form feed ends the previous page of a combined file; the bars of one page share lines.
   if (APage > 0 && ABar == 0 && !lst.isEmpty()) lst.last() += QChar(12);
   TLXRExport::NewPage(APage, ABar);
@@ -60,25 +65,58 @@ void TLXRExportToText::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord&
   TLXRExport::ExportEMFRecord(DC, EMFRecord);
   const std::optional<TLXRTextFragment> f = ReadTextFragment(EMFRecord.View);
   if (!f || Trim(f->Text).isEmpty()) return;
+  const double top = double(intOffsetY) + f->Box.top;
   // Rounded to the nearest, halves to the even number (the default rounding mode).
-  const double line = std::nearbyint((double(intOffsetY) + f->Box.top) / FactorY);
+  const double line = std::nearbyint(top / FactorY);
   const double column = std::nearbyint((double(intOffsetX) + f->Box.left) / FactorX);
   if (line > kMaxLines || column > kMaxColumns || column < -kMaxColumns) return;
-  const int col = std::max(0, int(column));
-  QString& text = GetTextLine(int(line));
+  FPageTexts.push_back({top, std::max(0, int(column)), f->Text});
+}
+
+void TLXRExportToText::PlacePageTexts() {
+  // The first row goes to the line nearest its top; a text less than half a line below the
+  // row's top joins it, a row less than two lines below the one before takes the next line
+  // (rows of a band are closer than that, and rounding each top on its own left a blank line
+  // between two of them every few rows), and a row further down keeps its distance in lines.
+  std::stable_sort(FPageTexts.begin(), FPageTexts.end(),
+                   [](const TPlacedText& a, const TPlacedText& b) { return a.Top < b.Top; });
+  double rowTop = 0;
+  int line = -1;
+  for (const TPlacedText& t : FPageTexts) {
+    const int nearest = int(std::max(0.0, std::nearbyint(t.Top / FactorY)));
+    if (line < 0) {
+      line = nearest;
+      rowTop = t.Top;
+    } else if (t.Top - rowTop >= FactorY / 2) {
+      const double below = t.Top - rowTop;
+      line =
+          below < 2 * FactorY
+              ? line + 1
+              : std::max(line + 1, std::min(nearest, line + int(std::nearbyint(below / FactorY))));
+      rowTop = t.Top;
+    }
+    PlaceText(line, t.Column, t.Text);
+  }
+  FPageTexts.clear();
+}
+
+void TLXRExportToText::PlaceText(int Line, int Column, const QString& Text) {
+  QString& text = GetTextLine(Line);
+  const int col = Column;
   if (text.size() < col) text += PadWithSpaces(col - int(text.size()), QString());
   // Character positions count from 1: the text replaces as many characters from position col;
   // at column 0 it goes before the first character and replaces nothing.
   if (col >= 1) {
-    text.remove(col - 1, f->Text.size());
-    text.insert(col - 1, f->Text);
+    text.remove(col - 1, Text.size());
+    text.insert(col - 1, Text);
   } else {
-    text.insert(0, f->Text);
+    text.insert(0, Text);
   }
 }
 
 void TLXRExportToText::SaveToFile(const QString& FileName) {
   TLXRExport::SaveToFile(FileName);
+  PlacePageTexts();
   while (lst.size() > 1 && Trim(lst.last()).isEmpty()) lst.removeLast();
   QByteArray bytes;
   for (const QString& line : std::as_const(lst)) {
@@ -113,13 +151,23 @@ QString TLXRExportToCSV::QuoteCell(const QString& Text) {
 
 void TLXRExportToCSV::SaveToFile(const QString& FileName) {
   TLXRExportAttributes::SaveToFile(FileName);
+  // One field per grid column in every row that holds text, so a report column is one column
+  // of the file; texts sharing a column share its field.
   QByteArray bytes;
-  int row = -1;
-  for (const auto& item : LXRERecords) {
-    if (item->Kind != rkText) continue;
-    if (row >= 0) AppendUtf8(bytes, item->Row != row ? kLineEnd : QStringLiteral(";"));
-    row = item->Row;
-    AppendUtf8(bytes, QuoteCell(item->Text));
+  std::vector<TLXRGridCell> cells;
+  bool first = true;
+  for (size_t i = 0; i < LXRERecords.size();) {
+    const size_t next = GridRowCells(i, cells, std::numeric_limits<int>::max());
+    bool hasText = false;
+    for (size_t j = i; j < next && !hasText; ++j) hasText = LXRERecords[j]->Kind == rkText;
+    i = next;
+    if (!hasText) continue;
+    if (!first) AppendUtf8(bytes, kLineEnd);
+    first = false;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) AppendUtf8(bytes, QStringLiteral(";"));
+      AppendUtf8(bytes, QuoteCell(cells[c].Text));
+    }
   }
   ClearRecords();
   SaveToFileAtomically(FileName,

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "engine/export_base.h"
 #include "export/export_attributes.h"
@@ -37,6 +38,18 @@ class TLXRExportToText : public TLXRExport {
   double FactorX = 5.1;   // pixels per character column
   double FactorY = 16.0;  // pixels per line
   QStringList lst;
+
+ private:
+  // The texts of the current page, placed when the page ends: rows are laid out in order of
+  // their tops, so that rounding never leaves a blank line between rows of one band.
+  struct TPlacedText {
+    double Top = 0;
+    int Column = 0;
+    QString Text;
+  };
+  std::vector<TPlacedText> FPageTexts;
+  void PlacePageTexts();
+  void PlaceText(int Line, int Column, const QString& Text);
 };
 
 class TLXRExportToCSV : public TLXRExportAttributes {

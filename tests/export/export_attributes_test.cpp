@@ -3,6 +3,8 @@
 #include "export/export_attributes.h"
 
 #include <QStringList>
+#include <climits>
+#include <cstring>
 
 #include "platform/graphics/emf_enumerator.h"
 #include "tests/export/export_fixture.h"
@@ -45,26 +47,54 @@ TEST_F(Interpreter, FragmentsGlueOnlyWhenCloseOnOneTopWithTheSameLook) {
     const char* name;
     int gap;       // from the first fragment's right edge to the second's left
     int topShift;  // of the second fragment
-    bool glued;
-  } cases[] = {{"3 px apart", 3, 0, true},
-               {"touching", 0, 0, true},
-               {"5 px apart", 5, 0, false},
-               {"one pixel lower", 0, 1, false}};
+    const char* glued;
+  } cases[] = {{"3 px apart: two words", 3, 0, "Hello World"},
+               {"touching: one word", 0, 0, "HelloWorld"},
+               {"5 px apart", 5, 0, nullptr},
+               {"one pixel lower", 0, 1, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Filter->ClearRecords();
     // "Hello" covers 100..130 (box), "World" starts at 130 + gap.
     Page(TPageBuilder().Text(100, 50, "Hello", 30).Text(130 + c.gap, 50 + c.topShift, "World", 30));
+    Grid();
     if (c.glued) {
       ASSERT_EQ(Filter->Records().size(), 1u);
       const TLXRMFERecord& r = *Filter->Records()[0];
-      EXPECT_EQ(r.Text, "HelloWorld");
+      EXPECT_EQ(r.Text, c.glued);
       EXPECT_EQ(r.Left, 100);
-      EXPECT_EQ(r.Width, 60);  // the sum of both widths
+      EXPECT_EQ(r.Width, 60 + c.gap);  // from the first's left to the second's right
     } else {
       EXPECT_EQ(Filter->Records().size(), 2u);
     }
   }
+}
+
+TEST_F(Interpreter, RightAlignedTextsHoldTheirColumnByTheRightEdge) {
+  // A report column of right-aligned numbers (drawn left-aligned at their computed left, as
+  // objects do) beside a column of left-aligned names that starts 4 px after the numbers end:
+  // each column is one grid column, and no number glues to the name beside it.
+  TPageBuilder page;
+  const char* numbers[] = {"7", "59.00", "360.00", "1,234.50", "12"};
+  int top = 10;
+  for (const char* n : numbers) {
+    const int width = 6 * int(strlen(n));
+    page.Text(200 - width, top, n, width).Text(204, top, "Name", 30);
+    top += 20;
+  }
+  // A title alone in its row further left, and a heading drawn right-aligned by its record:
+  // texts alone in their rows take no column of their own.
+  page.Text(150, top, "Title", 30).Align(TA_RIGHT).Text(170, top + 20, "Amount", 30);
+  Page(page);
+  Grid();
+  EXPECT_EQ(Filter->ColCount(), 2);
+  QStringList cells;
+  for (const auto& r : Filter->Records())
+    if (!r->Text.isEmpty())
+      cells << QStringLiteral("%1:%2:%3").arg(r->Row).arg(r->Column).arg(r->Text);
+  EXPECT_EQ(cells, QStringList({"0:0:7", "0:1:Name", "1:0:59.00", "1:1:Name", "2:0:360.00",
+                                "2:1:Name", "3:0:1,234.50", "3:1:Name", "4:0:12", "4:1:Name",
+                                "5:0:Title", "6:0:Amount"}));
 }
 
 TEST_F(Interpreter, DifferentBackgroundOrAlignmentStartsANewItem) {
@@ -223,6 +253,61 @@ TEST_F(Interpreter, BlockTransfersKeepTheirSourceBackgroundAndHugeOnesNoPixels) 
   EXPECT_FALSE(Filter->Records()[1]->Bitmap);
 }
 
+TEST_F(Interpreter, TextBoxesAtTheCoordinateLimitsSaturate) {
+  // Every edge of the drawn bounds is moved out by one pixel; at the limits that must saturate
+  // on all four sides instead of wrapping to the other end of the range.
+  struct Case {
+    TEmfRectL bounds;
+    TEmfRectL box;
+  } cases[] = {{{INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10},
+                {INT_MIN, INT_MIN, INT_MIN + 11, INT_MIN + 11}},
+               {{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX},
+                {INT_MAX - 11, INT_MAX - 11, INT_MAX, INT_MAX}},
+               {{10, 20, 30, 40}, {9, 19, 31, 41}}};
+  for (const Case& c : cases) {
+    TPageBuilder page;
+    TEmrExtTextOut t;
+    t.Bounds = c.bounds;
+    t.Reference = {c.bounds.left, c.bounds.top};
+    t.Text = QStringLiteral("x");
+    t.Rect = {0, 0, -1, -1};
+    t.AppendW(page.Records);
+    const auto mf = page.Metafile();
+    std::optional<TLXRTextFragment> f;
+    TEmfEnumerator(*mf).Enumerate([&f](const TEmfEnumRecord& r, TEmfEnumerator&) {
+      if (!f) f = ReadTextFragment(r.View);
+      return true;
+    });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(std::tie(f->Box.left, f->Box.top, f->Box.right, f->Box.bottom),
+              std::tie(c.box.left, c.box.top, c.box.right, c.box.bottom));
+  }
+}
+
+TEST_F(Interpreter, BlockTransferSourcesAtTheLimitsKeepNoPixels) {
+  // Source rectangles whose far edges lie beyond the 32-bit range: the picture keeps its place
+  // and, where nothing of the source is left, a white fill.
+  Filter->SetRecordKinds({rkPicture});
+  TPageBuilder page;
+  for (const auto& [x, cx] :
+       {std::pair{INT_MAX, INT_MAX}, std::pair{INT_MIN, INT_MIN}, std::pair{1, -2}}) {
+    TEmrBitBlt blt;
+    blt.Bounds = {10, 10, 11, 11};
+    blt.cxDest = blt.cyDest = 2;
+    blt.xSrc = blt.ySrc = x;
+    blt.cxSrc = blt.cySrc = cx;
+    blt.Dib = TEmfDib::FromBgrRows(2, 2, QByteArray(12, char(0)));
+    blt.Append(page.Records);
+  }
+  Page(page);
+  ASSERT_EQ(Filter->Records().size(), 3u);
+  const QColor expected[] = {Qt::white, Qt::white, Qt::black};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Filter->Records()[i]->Bitmap);
+    EXPECT_EQ(Filter->Records()[i]->Bitmap->Image().pixelColor(0, 0), expected[i]) << i;
+  }
+}
+
 TEST_F(Interpreter, ReadingOrderGroupsRowsWithinTheTolerance) {
   struct Case {
     int secondTop;  // of the left item; the right one is drawn first, at top 100
@@ -268,7 +353,7 @@ TEST_F(Interpreter, ColumnsMergeLeftEdgesWithinTheTolerance) {
 }
 
 TEST_F(Interpreter, EmptyCellsFillTheGridInPlace) {
-  // Row 1: cells in columns 0 and 2; row 2: only column 1, with its own font.
+  // Row 1: cells in columns 0 and 2; row 2: columns 1 and 2, with their own font.
   TLogFontW big;
   big.Height = -20;
   big.SetFaceName(QStringLiteral("Liberation Serif"));
@@ -278,10 +363,11 @@ TEST_F(Interpreter, EmptyCellsFillTheGridInPlace) {
            .Font(1, big)
            .Select(1)
            .BkColor(0x00FF00)
-           .Text(150, 40, "e"));
+           .Text(150, 40, "e")
+           .Text(250, 40, "f"));
   Grid();
   EXPECT_EQ(Items(),
-            QStringList({"50,10:a", "150,10:", "250,10:c", "50,40:", "150,40:e", "250,40:"}));
+            QStringList({"50,10:a", "150,10:", "250,10:c", "50,40:", "150,40:e", "250,40:f"}));
   // The leading cell of row 2 takes the row's top and the next item's font and colours.
   const TLXRMFERecord& cell = *Filter->Records()[3];
   EXPECT_EQ(cell.Font->Name(), "Liberation Serif");

@@ -81,6 +81,24 @@ TEST_F(TextFilter, TextsLandOnTheirLineAndColumn) {
   }
 }
 
+TEST_F(TextFilter, RowsOfABandLeaveNoBlankLines) {
+  // Ten rows 18 pixels apart (each top rounded on its own skipped a line every few rows), a
+  // second text of each row 2 pixels lower, then a row 60 pixels further down.
+  TLXRExportToText filter(nullptr);
+  TPageBuilder page;
+  for (int i = 0; i < 10; ++i)
+    page.Text(0, 100 + 18 * i, QStringLiteral("r%1").arg(i)).Text(102, 102 + 18 * i, "x");
+  page.Text(0, 100 + 18 * 9 + 60, "total");
+  const QStringList lines = FileLines(Export(filter, {&page}));
+  const int first = 6;  // 100 / 16 rounds to 6
+  ASSERT_EQ(lines.size(), first + 10 + 4);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(lines[first + i], QStringLiteral("r%1").arg(i).leftJustified(19) + "x") << i;
+  // A gap of more than two lines keeps its distance: 60 pixels are four lines on.
+  for (int i = 10; i < 13; ++i) EXPECT_EQ(lines[first + i], "");
+  EXPECT_EQ(lines.last(), "total");
+}
+
 TEST_F(TextFilter, LaterTextsOverwriteAndTextAtZeroIsInserted) {
   TLXRExportToText filter(nullptr);
   TPageBuilder page;

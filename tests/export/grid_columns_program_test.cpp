@@ -1,0 +1,128 @@
+// One report column is one column of the exported table: the demo reports' amounts exported as
+// CSV sum to their total, and a table printed from a query reads back as its records, both as
+// python3's csv module reads them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+// The rows of a ";"-separated file as python3's csv module reads them, one JSON list a line.
+QStringList CsvRows(const QString& path) {
+  const QString script = QStringLiteral(
+      "import csv, json, sys\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "    for row in csv.reader(f, delimiter=';'):\n"
+      "        print(json.dumps(row))\n");
+  return RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path})
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The sum of the "Amount" column over the rows that begin with a whole number (an order
+// number) and hold at least four texts: the detail rows, not the totals.
+QString AmountOfDetailRows(const QString& path) {
+  const QString script = QStringLiteral(
+      "import csv, re, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';'))\n"
+      "col = next(r.index(c) for r in rows for c in r if c.strip().lower() == 'amount')\n"
+      "total = 0\n"
+      "for r in rows:\n"
+      "    cells = [c for c in r if c.strip()]\n"
+      "    if len(cells) >= 4 and re.fullmatch(r'\\d+', cells[0]) and col < len(r):\n"
+      "        total += round(float(r[col].replace(',', '')) * 100)\n"
+      "print('%d.%02d' % divmod(total, 100))\n");
+  return RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}).trimmed();
+}
+
+// The demo database's total of a demo's query, in cents as text.
+QString SqlTotal(const QString& sql) {
+  QString result;
+  {
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grid_total"));
+    db.setDatabaseName(QStringLiteral(LXR_DEMO_DB));
+    EXPECT_TRUE(db.open());
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT CAST(ROUND(SUM(Amount) * 100) AS INTEGER) FROM (") +
+                       sql + QLatin1Char(')')));
+    EXPECT_TRUE(q.next());
+    const qint64 cents = q.value(0).toLongLong();
+    result = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("grid_total"));
+  return result;
+}
+
+class GridColumnsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(HaveTools({"python3"}));
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(GridColumnsProgram, DemoAmountsSumToTheReportTotal) {
+  // Every demo with amounts, as examples/demos.txt runs it.
+  QFile list(QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QStringLiteral("demos.txt")));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  int checked = 0;
+  for (const QString& line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList parts = line.split(QLatin1Char('|'));
+    if (line.startsWith(QLatin1Char('#')) || parts.size() != 3) continue;
+    const QString sql = parts[2].trimmed();
+    if (!sql.contains(QStringLiteral(" AS Amount"), Qt::CaseInsensitive)) continue;
+    const QString name = parts[0].trimmed();
+    SCOPED_TRACE(name.toStdString());
+    const QString out = Dir.filePath(name + QStringLiteral(".csv"));
+    const TRun run = Lxreport({"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(name),
+                               "--db", LXR_DEMO_DB, "--dataset",
+                               parts[1].trimmed() + QLatin1Char('=') + sql, "-o", out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(AmountOfDetailRows(out), SqlTotal(sql));
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+}
+
+TEST_F(GridColumnsProgram, TableOfAThousandRowsReadsBackAsItsRecords) {
+  // Right-aligned ids of one to four digits beside codes that start right after them: each
+  // record is its four cells, with nothing glued and nothing moved.
+  const QString out = Dir.filePath(QStringLiteral("t.csv"));
+  const TRun run = Lxreport(
+      {"table", "--db", LXR_DEMO_DB, "--sql",
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+       "SELECT i AS id, printf('G%d', i % 7) AS code, 'Name ' || i AS name, i * 1.25 AS amount "
+       "FROM n",
+       "-o", out});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QStringList rows = CsvRows(out);
+  int records = 0;
+  for (const QString& row : rows) {
+    if (!row.startsWith(QStringLiteral("[\"")) || row.startsWith(QStringLiteral("[\"\""))) continue;
+    const QString first = row.section(QLatin1Char('"'), 1, 1);
+    bool number = false;
+    const int id = first.toInt(&number);
+    if (!number) continue;
+    ++records;
+    const QString expected = QStringLiteral("[\"%1\", \"G%2\", \"Name %1\", \"%3\"]")
+                                 .arg(id)
+                                 .arg(id % 7)
+                                 .arg(QString::number(id * 1.25));
+    EXPECT_EQ(row, expected);
+  }
+  EXPECT_EQ(records, 1000);
+  EXPECT_TRUE(rows.contains(QStringLiteral("[\"id\", \"code\", \"name\", \"amount\"]")))
+      << rows.mid(0, 3).join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace lxr::test
