@@ -349,8 +349,10 @@ QByteArray TCodePage::Encode(QStringView text,
   bytes.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-      c = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
     // A lone surrogate is no character of any page.
     const std::optional<char> byte =
         QChar::isSurrogate(c) ? std::nullopt : TryEncode(c);

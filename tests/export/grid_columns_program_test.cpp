@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
@@ -61,6 +63,25 @@ QString SqlTotal(const QString& sql) {
   return result;
 }
 
+// The SQL of the query a template carries: the lines of its "SQL.Strings" list, joined by
+// blanks, as the component text quotes them.
+QString TemplateSql(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  const qsizetype from = text.indexOf(QStringLiteral("SQL.Strings = ("));
+  if (from < 0) return QString();
+  QStringList lines;
+  static const QRegularExpression quoted(QStringLiteral("'((?:[^']|'')*)'(\\))?"));
+  auto match = quoted.globalMatch(text, from);
+  while (match.hasNext()) {
+    const QRegularExpressionMatch m = match.next();
+    lines << m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (m.capturedLength(2) > 0) break;  // the list's closing parenthesis
+  }
+  return lines.join(QLatin1Char(' '));
+}
+
 class GridColumnsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,23 +92,40 @@ class GridColumnsProgram : public ::testing::Test {
 };
 
 TEST_F(GridColumnsProgram, DemoAmountsSumToTheReportTotal) {
-  // Every demo with amounts, as examples/demos.txt runs it.
+  // Every demo with amounts, run on its own queries as `lxreport demo` runs it, and the
+  // benchmark's template, which carries none, on the query the benchmark gives it.
   QFile list(QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QStringLiteral("demos.txt")));
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-  int checked = 0;
+  struct TDemo {
+    QString Name;
+    QString Sql;
+    bool Given;  // the query goes on the command line
+  };
+  std::vector<TDemo> demos;
   for (const QString& line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'))) {
-    const QStringList parts = line.split(QLatin1Char('|'));
-    if (line.startsWith(QLatin1Char('#')) || parts.size() != 3) continue;
-    const QString sql = parts[2].trimmed();
-    if (!sql.contains(QStringLiteral(" AS Amount"), Qt::CaseInsensitive)) continue;
-    const QString name = parts[0].trimmed();
-    SCOPED_TRACE(name.toStdString());
-    const QString out = Dir.filePath(name + QStringLiteral(".csv"));
-    const TRun run = Lxreport({"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(name),
-                               "--db", LXR_DEMO_DB, "--dataset",
-                               parts[1].trimmed() + QLatin1Char('=') + sql, "-o", out});
+    const QString name = line.trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('#'))) continue;
+    demos.push_back(
+        {name, TemplateSql(QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(name)), false});
+  }
+  demos.push_back({QStringLiteral("orders.lxr"),
+                   QStringLiteral("SELECT o.id AS id, c.name AS customer, o.order_date AS ordered, "
+                                  "p.name AS item, o.quantity AS qty, o.quantity * p.price AS "
+                                  "amount FROM orders o JOIN customers c ON c.id = o.customer_id "
+                                  "JOIN products p ON p.id = o.product_id ORDER BY customer, id"),
+                   true});
+  int checked = 0;
+  for (const TDemo& demo : demos) {
+    if (!demo.Sql.contains(QStringLiteral(" AS Amount"), Qt::CaseInsensitive)) continue;
+    SCOPED_TRACE(demo.Name.toStdString());
+    const QString out = Dir.filePath(demo.Name + QStringLiteral(".csv"));
+    QStringList args{"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(demo.Name),
+                     "--db",   LXR_DEMO_DB,
+                     "-o",     out};
+    if (demo.Given) args << "--dataset" << QStringLiteral("Orders=") + demo.Sql;
+    const TRun run = Lxreport(args);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_EQ(AmountOfDetailRows(out), SqlTotal(sql));
+    EXPECT_EQ(AmountOfDetailRows(out), SqlTotal(demo.Sql));
     ++checked;
   }
   EXPECT_GE(checked, 3);

@@ -532,7 +532,8 @@ TEST_F(LxreportProgram, DemoWritesTheDemoReportsAndNothingElse) {
       Lxreport({"demo", QStringLiteral(LXR_EXAMPLES_DIR), QStringLiteral(LXR_DEMO_DB), Dir.path()});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Err, "");
-  // Every file is a demo template's report in one format.
+  // Every file is a demo template's report in one format, or a picture of its HTML page
+  // (a barcode), named after the page with its number.
   QStringList bases;
   QFile list(Example("demos.txt"));
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
@@ -541,8 +542,12 @@ TEST_F(LxreportProgram, DemoWritesTheDemoReportsAndNothingElse) {
   ASSERT_GE(bases.size(), 4);
   const QStringList written = QDir(Dir.path()).entryList(QDir::Files);
   EXPECT_GE(written.size(), bases.size() * 14);
-  for (const QString& file : written)
-    EXPECT_TRUE(bases.contains(file.section('.', 0, 0))) << file.toStdString();
+  static const QRegularExpression htmlPicture(QStringLiteral("^(.+)_\\d+\\.bmp$"));
+  for (const QString& file : written) {
+    const QRegularExpressionMatch picture = htmlPicture.match(file);
+    const QString base = picture.hasMatch() ? picture.captured(1) : file.section('.', 0, 0);
+    EXPECT_TRUE(bases.contains(base)) << file.toStdString();
+  }
   // What it says is the files it wrote, one line a template, and where they are.
   const QStringList said = run.Out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(said.size(), bases.size() + 1) << run.Out.toStdString();

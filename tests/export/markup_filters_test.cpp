@@ -241,21 +241,20 @@ TEST_F(MarkupFilter, EmptyExportWritesAnEmptyTable) {
 namespace lxr::test {
 namespace {
 
-
 // The demo's barcodes reach the HTML page as pictures a decoder reads: every product's Code 39,
 // Interleaved 2 of 5 and UPC-A code, from the picture files beside the page.
 TEST_F(MarkupFilter, BarcodesArePicturesADecoderReads) {
   if (!HaveTools({"zbarimg"})) FAIL() << "zbarimg is not installed";
   const QString page = Dir.filePath("barcodes.html");
-  const TRun run = Lxreport(
-      {"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath("product_barcodes.lxr"), "-o",
-       page, "--db", QStringLiteral(LXR_DEMO_DB), "--dataset",
-       DemoDataset(QStringLiteral("product_barcodes.lxr"))});
+  const TRun run =
+      Lxreport({"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath("product_barcodes.lxr"),
+                "-o", page, "--db", QStringLiteral(LXR_DEMO_DB)});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   const QString html = QString::fromUtf8(ReadAll(page));
   // Four barcodes for each of the twelve products, each in a cell of its own.
   QStringList pictures;
-  const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\">"));
+  const QRegularExpression img(
+      QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\">"));
   for (auto m = img.globalMatch(html); m.hasNext();) {
     const auto match = m.next();
     pictures << Dir.filePath(match.captured(1));
@@ -272,15 +271,20 @@ TEST_F(MarkupFilter, BarcodesArePicturesADecoderReads) {
       QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (int product = 1; product <= 12; ++product) {
     SCOPED_TRACE(product);
-    EXPECT_TRUE(decoded.contains(QStringLiteral("CODE-39:P%1").arg(product, 4, 10, QLatin1Char('0'))))
+    EXPECT_TRUE(
+        decoded.contains(QStringLiteral("CODE-39:P%1").arg(product, 4, 10, QLatin1Char('0'))))
         << decoded.join(' ').toStdString();
-    EXPECT_TRUE(decoded.contains(QStringLiteral("I2/5:%1").arg(product * 7919, 6, 10, QLatin1Char('0'))))
+    EXPECT_TRUE(
+        decoded.contains(QStringLiteral("I2/5:%1").arg(product * 7919, 6, 10, QLatin1Char('0'))))
         << decoded.join(' ').toStdString();
     const QString upc = QStringLiteral("0%1").arg(4006381 + product, 10, 10, QLatin1Char('0'));
-    EXPECT_TRUE(std::any_of(decoded.begin(), decoded.end(), [&](const QString& d) {
-      return (d.startsWith(QStringLiteral("UPC-A:")) || d.startsWith(QStringLiteral("EAN-13:"))) &&
-             d.contains(upc);
-    })) << upc.toStdString() << " in " << decoded.join(' ').toStdString();
+    EXPECT_TRUE(std::any_of(decoded.begin(), decoded.end(),
+                            [&](const QString& d) {
+                              return (d.startsWith(QStringLiteral("UPC-A:")) ||
+                                      d.startsWith(QStringLiteral("EAN-13:"))) &&
+                                     d.contains(upc);
+                            }))
+        << upc.toStdString() << " in " << decoded.join(' ').toStdString();
   }
 }
 

@@ -51,17 +51,4 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
           QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The --dataset argument of a demo template, from examples/demos.txt.
-inline QString DemoDataset(const QString& templateName) {
-  QFile demos(QStringLiteral(LXR_EXAMPLES_DIR "/demos.txt"));
-  EXPECT_TRUE(demos.open(QIODevice::ReadOnly));
-  for (const QString& line : QString::fromUtf8(demos.readAll()).split(QLatin1Char('\n'))) {
-    const QStringList parts = line.split(QStringLiteral(" | "));
-    if (parts.size() == 3 && parts[0].trimmed() == templateName)
-      return parts[1].trimmed() + QLatin1Char('=') + parts[2].trimmed();
-  }
-  ADD_FAILURE() << "no dataset for " << templateName.toStdString();
-  return QString();
-}
-
 }  // namespace lxr::test

@@ -288,8 +288,9 @@ TEST_F(RtfFilter, EmptyPageIsAnEmptyButWholeDocument) {
   TLXRExportToRTF filter(nullptr);
   const QByteArray rtf = Export(filter, page, "empty.rtf");
   EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\uc1\r\n{\\*\\generator"));
-  EXPECT_TRUE(rtf.endsWith(
-      "\\margl0\\margr0\\margt0\\margb0\r\n\\trowd\\irow\\trautofit1\\trql\\trgaph0\\trleft0\r\n\\pard\\par}"))
+  EXPECT_TRUE(
+      rtf.endsWith("\\margl0\\margr0\\margt0\\margb0\r\n\\trowd\\irow\\trautofit1\\trql\\trgaph0\\t"
+                   "rleft0\r\n\\pard\\par}"))
       << rtf.toStdString();
 }
 
@@ -415,7 +416,6 @@ TEST_F(RtfFilter, DemoReportOpensInLibreOfficeAndUnrtf) {
 namespace lxr::test {
 namespace {
 
-
 QString Example(const char* name) {
   return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));
 }
@@ -423,10 +423,8 @@ QString Example(const char* name) {
 // Each barcode of the demo is a picture in its cell, shown at its size on the page.
 TEST_F(RtfFilter, BarcodesArePicturesInTheirCells) {
   const QString out = Dir.filePath("barcodes.rtf");
-  const TRun run =
-      Lxreport({"export", Example("product_barcodes.lxr"), "-o", out, "--db",
-                QStringLiteral(LXR_DEMO_DB), "--dataset",
-                DemoDataset(QStringLiteral("product_barcodes.lxr"))});
+  const TRun run = Lxreport(
+      {"export", Example("product_barcodes.lxr"), "-o", out, "--db", QStringLiteral(LXR_DEMO_DB)});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   const QByteArray rtf = ReadAll(out);
   EXPECT_EQ(BraceProblem(rtf), "");
@@ -448,12 +446,12 @@ TEST_F(RtfFilter, BarcodesArePicturesInTheirCells) {
 TEST_F(RtfFilter, WriterOpensItOnTheReportsPaper) {
   const QString out = Dir.filePath("labels.rtf");
   const TRun run = Lxreport({"export", Example("customer_labels.lxr"), "-o", out, "--db",
-                             QStringLiteral(LXR_DEMO_DB), "--dataset",
-                             DemoDataset(QStringLiteral("customer_labels.lxr")), "--pages", "1"});
+                             QStringLiteral(LXR_DEMO_DB), "--pages", "1"});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   const QByteArray rtf = ReadAll(out);
   // The margins are the report's, not none.
-  const QRegularExpression margins(QStringLiteral("\\\\margl(\\d+)\\\\margr(\\d+)\\\\margt(\\d+)\\\\margb(\\d+)"));
+  const QRegularExpression margins(
+      QStringLiteral("\\\\margl(\\d+)\\\\margr(\\d+)\\\\margt(\\d+)\\\\margb(\\d+)"));
   const auto m = margins.match(QString::fromLatin1(rtf));
   ASSERT_TRUE(m.hasMatch());
   EXPECT_GT(m.captured(1).toInt(), 0);
