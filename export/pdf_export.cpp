@@ -191,6 +191,7 @@ void TLXRExportToPDF::OpenPage() {
   FPage.Fonts.clear();
   FPage.UnicodeFonts.clear();
   FPage.Images.clear();
+  FPage.Hatches.clear();
   FPage.InPathBracket = false;
   FPath.clear();
   FPathOpen = false;
@@ -461,6 +462,7 @@ void TLXRExportToPDF::StartJob() {
   tblFont.Clear();
   tblImage.clear();
   FImageByDigest.clear();
+  FHatchObjects.fill(0);
   lstPages.clear();
   intTotalPages = 0;
   ObjNo = 4;
@@ -530,6 +532,18 @@ void TLXRExportToPDF::FlushPage() {
       AppendPdfInteger(line, i);
       line.append(' ');
       AppendPdfInteger(line, tblImage[size_t(i) - 1]);
+      line.append(" 0 R ");
+    }
+    WriteString(line.append(">>"));
+  }
+  if (!FPage.Hatches.empty()) {
+    WriteString("/ColorSpace << /CsP [/Pattern /DeviceRGB] >>");
+    line = "/Pattern << ";
+    for (int h : FPage.Hatches) {
+      line.append("/H");
+      AppendPdfInteger(line, h);
+      line.append(' ');
+      AppendPdfInteger(line, FHatchObjects[size_t(h)]);
       line.append(" 0 R ");
     }
     WriteString(line.append(">>"));

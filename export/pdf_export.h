@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -81,6 +82,7 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   // The painting a shape record asks for, from the pen, the brush and the mix mode.
   struct TPaint {
     bool Stroke = false, Fill = false;
+    int Hatch = -1;  // HS_ style of a hatched brush, -1 for a solid one
     TColor PenColor = clBlack, BrushColor = clBlack;
     int Width = 1;
     int Style = 0;  // PS_ style, PS_SOLID for pens wider than a pixel
@@ -106,6 +108,10 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   void WritePicture(TEmfEnumerator& DC, const TEmfRecordView& Record);
   void WriteImage(const QImage& Pixels, double X, double Top, double Width, double Height);
   void FillBox(TColor Color, double Left, double Top, double Width, double Height);
+  // The box filled with the paint's brush, solid or hatched.
+  void FillArea(const TPaint& Paint, double Left, double Top, double Width, double Height);
+  // The fill colour or hatch pattern of the paint's brush.
+  void SetBrush(const TPaint& Paint);
   TPaint PaintOf(const TEmfDCState& State, bool Closed) const;
   void SetStroke(const TPaint& Paint);
   // Fills and strokes the path built in FPath with the paint's operator.
@@ -134,7 +140,7 @@ class TLXRExportToPDF : public TLXRExportAttributes {
     std::vector<TGraphicsState> Saved;
     int SavedOverflow = 0;
     // The resources the page uses, by their numbers.
-    std::set<int> Fonts, UnicodeFonts, Images;
+    std::set<int> Fonts, UnicodeFonts, Images, Hatches;
     // Between BEGINPATH and ENDPATH shapes build the path instead of painting.
     bool InPathBracket = false;
   };
@@ -155,7 +161,9 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   TLXRPDFFonts tblFont;
   // Image objects by the digest of their pixels: a picture met again is the same object.
   std::map<QByteArray, int> FImageByDigest;
-  std::vector<int> tblImage;               // object numbers, by resource number - 1
+  std::vector<int> tblImage;  // object numbers, by resource number - 1
+  // The tiling pattern of each hatch style, written when first used; 0 until then.
+  std::array<int, 6> FHatchObjects{};
   std::vector<std::vector<int>> lstPages;  // per node: its object number, then its pages
   int ObjNo = 4;
   int intTotalPages = 0;

@@ -45,8 +45,8 @@ TLXRExportToPDF::TPaint TLXRExportToPDF::PaintOf(const TEmfDCState& State, bool 
   paint.PenColor = TColor(pen.Color & 0xFFFFFF);
   if (Closed) {
     const TLogBrush& brush = State.Brush.Brush;
-    // Hatched brushes have no pattern here; leaving them out keeps what lies beneath visible.
-    paint.Fill = brush.Style != BS_NULL && brush.Style != BS_HATCHED;
+    paint.Fill = brush.Style != BS_NULL;
+    if (brush.Style == BS_HATCHED) paint.Hatch = int(std::min<quint32>(brush.Hatch, HS_DIAGCROSS));
     paint.BrushColor = TColor(brush.Color & 0xFFFFFF);
   }
   if (State.Rop2 == kRop2Black || State.Rop2 == kRop2White)
@@ -89,7 +89,7 @@ void TLXRExportToPDF::PaintPath(const TPaint& Paint, bool EvenOdd) {
   const bool fill = Paint.Fill, stroke = Paint.Stroke;
   if (!FPath.isEmpty() && (fill || stroke)) {
     EndText();
-    if (fill) SetFill(Paint.BrushColor);
+    if (fill) SetBrush(Paint);
     if (stroke) SetStroke(Paint);
     FPage.Content.append(FPath);
     const char* op = fill && stroke ? (EvenOdd ? "B*" : "B") : fill ? (EvenOdd ? "f*" : "f") : "S";
@@ -109,6 +109,61 @@ void TLXRExportToPDF::FillBox(TColor Color, double Left, double Top, double Widt
     content.append(' ');
   }
   content.append("re f\r\n", 6);
+}
+
+void TLXRExportToPDF::FillArea(const TPaint& Paint, double Left, double Top, double Width,
+                               double Height) {
+  if (Paint.Hatch < 0) {
+    FillBox(Paint.BrushColor, Left, Top, Width, Height);
+    return;
+  }
+  if (Width <= 0 || Height <= 0) return;
+  PathMove(Left, Top);
+  PathLine(Left + Width, Top);
+  PathLine(Left + Width, Top + Height);
+  PathLine(Left, Top + Height);
+  PathClose();
+  TPaint fill = Paint;
+  fill.Stroke = false;
+  PaintPath(fill, false);
+}
+
+void TLXRExportToPDF::SetBrush(const TPaint& Paint) {
+  if (Paint.Hatch < 0) {
+    SetFill(Paint.BrushColor);
+    return;
+  }
+  int& object = FHatchObjects[size_t(Paint.Hatch)];
+  if (!object) {
+    // An uncoloured tile of eight pixels with the style's one-pixel lines, as the screen's
+    // hatches; the colour comes with each use.
+    object = GetNextRefIndex();
+    QByteArray tile;
+    const bool across = Paint.Hatch == HS_HORIZONTAL || Paint.Hatch == HS_CROSS,
+               down = Paint.Hatch == HS_VERTICAL || Paint.Hatch == HS_CROSS,
+               falling = Paint.Hatch == HS_FDIAGONAL || Paint.Hatch == HS_DIAGCROSS,
+               rising = Paint.Hatch == HS_BDIAGONAL || Paint.Hatch == HS_DIAGCROSS;
+    if (across) tile.append("0 7 8 1 re ");
+    if (down) tile.append("0 0 1 8 re ");
+    for (int i = 0; i < 8; ++i) {
+      if (falling)
+        tile.append(QByteArray::number(i) + ' ' + QByteArray::number(7 - i) + " 1 1 re ");
+      if (rising) tile.append(QByteArray::number(i) + ' ' + QByteArray::number(i) + " 1 1 re ");
+    }
+    tile.append('f');
+    WriteStreamObject(object, tile,
+                      "/Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 8 8] "
+                      "/XStep 8 /YStep 8 /Resources << >> /Matrix [0.75 0 0 0.75 0 0] ");
+  }
+  FPage.Hatches.insert(Paint.Hatch);
+  QByteArray& content = FPage.Content;
+  content.append("/CsP cs ");
+  content.append(PDFColorOperator(Paint.BrushColor, false).chopped(2));
+  content.append("/H");
+  AppendPdfInteger(content, Paint.Hatch);
+  content.append(" scn\r\n");
+  // The fill is a pattern now: the next colour is written again.
+  FPage.State.Fill = TColor(0xFF000000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,8 +413,7 @@ void TLXRExportToPDF::WriteShape(TEmfEnumerator& DC, const TEmfEnumRecord& Recor
         PaintPath(outline, false);
       }
       if (p.Fill)
-        FillBox(p.BrushColor, inner.Left, inner.Top, inner.Right - inner.Left,
-                inner.Bottom - inner.Top);
+        FillArea(p, inner.Left, inner.Top, inner.Right - inner.Left, inner.Bottom - inner.Top);
       break;
     }
     case EMR_ELLIPSE:
@@ -480,7 +534,7 @@ void TLXRExportToPDF::WritePicture(TEmfEnumerator& DC, const TEmfRecordView& Rec
     // their own and are left out.
     if (rop == PATCOPY) {
       const TPaint p = PaintOf(s, true);
-      if (p.Fill) FillBox(p.BrushColor, box.Left, box.Top, w, h);
+      if (p.Fill) FillArea(p, box.Left, box.Top, w, h);
     }
     return;
   }

@@ -463,6 +463,10 @@ TEST_F(PdfFilter, ShapesAndBarsArePaintedAsTheScreenPaintsThem) {
     c.Pen()->SetStyle(psClear);
     c.MoveTo(100, 700);
     c.LineTo(700, 700);
+    // A hatched brush, below the part compared pixel by pixel (the tiles start elsewhere).
+    c.Brush()->SetColor(TColor(0xFF0000));
+    c.Brush()->SetStyle(bsDiagCross);
+    c.Rectangle(100, 800, 300, 900);
   });
   const QString file = ExportPage(*mf, QStringLiteral("shapes.pdf"));
 
@@ -488,7 +492,7 @@ TEST_F(PdfFilter, ShapesAndBarsArePaintedAsTheScreenPaintsThem) {
     return false;
   };
   qint64 inked = 0, differing = 0;
-  for (int y = 0; y < kHeight; ++y)
+  for (int y = 0; y < 760; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const QRgb a = screen.pixel(x, y), b = pdf.pixel(x, y);
       if (a == qRgb(255, 255, 255) && b == a) continue;
@@ -508,6 +512,19 @@ TEST_F(PdfFilter, ShapesAndBarsArePaintedAsTheScreenPaintsThem) {
   EXPECT_EQ(pdf.pixel(360, 140), qRgb(0, 0xC0, 0));  // the brush inside the frame
   EXPECT_EQ(pdf.pixel(301, 140), qRgb(0xC0, 0, 0));  // the 3-pixel frame, in the pen's colour
   EXPECT_EQ(pdf.pixel(400, 700), qRgb(255, 255, 255));
+  // The hatch: lines of the brush's colour over about a quarter of the box, gaps left blank
+  // (or nearly: the reader smooths the tile's edges).
+  for (const QImage* image : {static_cast<const QImage*>(&screen), &pdf}) {
+    int lines = 0, blank = 0;
+    for (int y = 810; y < 890; ++y)
+      for (int x = 110; x < 290; ++x) {
+        const QRgb p = image->pixel(x, y);
+        lines += qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) > 192;
+        blank += qRed(p) > 160 && qGreen(p) > 160;
+      }
+    EXPECT_GT(lines, 180 * 80 / 8) << (image == &pdf ? "pdf" : "screen");
+    EXPECT_GT(blank, 180 * 80 / 2) << (image == &pdf ? "pdf" : "screen");
+  }
 }
 
 TEST_F(PdfFilter, EveryScriptReadsBackThroughEmbeddedSubsets) {
