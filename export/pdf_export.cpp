@@ -54,7 +54,7 @@ void TLXRExportToPDF::DeclareProperties(TPropertyTable& table) {
 void TLXRExportToPDF::StartExport() {
   TLXRExportAttributes::StartExport();
   FPageOpen = FJobStarted = false;
-  FFontKnown = false;
+  FTextFontCount = FNextTextFont = 0;
   Stream.clear();
 }
 
@@ -237,7 +237,7 @@ namespace {
 // it starts and how it is aligned.
 struct TTextRun {
   QString Text;
-  std::vector<int> Dx;
+  QVector<qint32> Dx;
   TEmfPointL Reference;
   quint32 Options = 0;
   TEmfRectL Rect{0, 0, -1, -1};
@@ -254,15 +254,19 @@ bool ReadTextRun(const TEmfEnumRecord& Record, TTextRun& run) {
     if (!(t.Options & ETO_NO_RECT)) run.Rect = t.Bounds;
     return true;
   }
-  const TEmrExtTextOut t = TEmrExtTextOut::Read(r);
+  TEmrExtTextOut t = TEmrExtTextOut::Read(r);
   if (t.Options & ETO_GLYPH_INDEX) return false;
-  run.Text = t.Text;
+  run.Text = std::move(t.Text);
   run.Reference = t.Reference;
   run.Options = t.Options;
   run.Rect = t.Rect;
-  const int step = (t.Options & ETO_PDY) ? 2 : 1;
-  for (qsizetype i = 0; i < t.Dx.size() && run.Dx.size() < size_t(run.Text.size()); i += step)
-    run.Dx.push_back(t.Dx[i]);
+  if (t.Options & ETO_PDY) {
+    // Pairs of advances: across, then down.
+    for (qsizetype i = 0; i < t.Dx.size(); i += 2) run.Dx.push_back(t.Dx[i]);
+  } else {
+    run.Dx = std::move(t.Dx);
+  }
+  run.Dx.resize(std::min(run.Dx.size(), run.Text.size()));
   return true;
 }
 
@@ -277,21 +281,33 @@ double Bounded(double v) {
 
 }  // namespace
 
+const TLXRExportToPDF::TTextFont& TLXRExportToPDF::TextFont(const TLogFontW& LogFont) {
+  for (size_t k = 0; k < FTextFontCount; ++k)
+    if (FTextFonts[k].LogFont == LogFont) return FTextFonts[k];
+  size_t slot = FTextFontCount;
+  if (FTextFontCount < FTextFonts.size()) {
+    ++FTextFontCount;
+  } else {
+    slot = FNextTextFont;
+    FNextTextFont = (FNextTextFont + 1) % FTextFonts.size();
+  }
+  TTextFont& entry = FTextFonts[slot];
+  entry.LogFont = LogFont;
+  FontFromLogFont(LogFont, entry.Font);
+  entry.Metrics = TFontMetrics::Of(entry.Font);
+  entry.Simple = tblFont.FontFromTable(*this, entry.Font, FAnsiCodePage);
+  return entry;
+}
+
 void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record) {
   TTextRun run;
   if (!ReadTextRun(Record, run)) return;
   const TEmfDCState& state = DC.State();
   const QString& text = run.Text;
   if (!(state.TextAlign & TA_UPDATECP) && text.isEmpty() && !(run.Options & ETO_OPAQUE)) return;
-  // Consecutive texts mostly share their font: look it up once for them.
-  if (!FFontKnown || !(state.Font.Font == FLogFont)) {
-    FLogFont = state.Font.Font;
-    FontFromLogFont(FLogFont, FTextFont);
-    FMetrics = TFontMetrics::Of(FTextFont);
-    FSimpleFont = tblFont.FontFromTable(*this, FTextFont, FAnsiCodePage);
-    FFontKnown = true;
-  }
-  const TFontMetrics& metrics = *FMetrics;
+  const TTextFont& textFont = TextFont(state.Font.Font);
+  const TFont& font = textFont.Font;
+  const TFontMetrics& metrics = *textFont.Metrics;
   const int pageHeight = PageHeight();
   if ((run.Options & ETO_OPAQUE) && run.Rect.right > run.Rect.left &&
       run.Rect.bottom > run.Rect.top)
@@ -300,11 +316,11 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
   if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= ' '; })) return;
 
   // The advances as measured: the record's own, else the font's.
-  std::vector<int> dx = std::move(run.Dx);
-  if (dx.size() < size_t(text.size())) {
+  QVector<qint32>& dx = run.Dx;
+  if (dx.size() < text.size()) {
     std::vector<int> measured;
     AppendAdvances(metrics, text, measured);
-    for (size_t i = dx.size(); i < measured.size(); ++i) dx.push_back(measured[i]);
+    for (size_t i = size_t(dx.size()); i < measured.size(); ++i) dx.push_back(measured[i]);
   }
   qint64 width = 0;
   for (int d : dx) width += d;
@@ -319,7 +335,7 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
     below = 0;
   else if (state.TextAlign & TA_BOTTOM)
     below = -metrics.Descent();
-  const double angle = (FTextFont.Escapement() % 3600) * M_PI / 1800.0;
+  const double angle = (font.Escapement() % 3600) * M_PI / 1800.0;
   const double cs = angle == 0 ? 1 : std::cos(angle), sn = angle == 0 ? 0 : std::sin(angle);
   // A point `a` pixels along the baseline from its start, in the page's flipped pixels.
   const double x0 = ref.x, y0 = double(pageHeight) - ref.y;
@@ -347,10 +363,10 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
 
   const double size = metrics.EmPixels();
   const TColor color = TColor(state.TextColor & 0xFFFFFF);
-  const TLXRPDFFont& simple = *tblFont.GetFont(FSimpleFont);
+  const TLXRPDFFont& simple = *tblFont.GetFont(textFont.Simple);
   QByteArray& content = FPage.Content;
   if (CodePageHolds(simple.CodePage(), text)) {
-    SelectFont(FSimpleFont, size);
+    SelectFont(textFont.Simple, size);
     SetFill(color);
     matrix(0);
     content.append('(');
@@ -371,11 +387,11 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
       TLXRPDFUnicodeFont* font = nullptr;
       while (i < text.size()) {
         char32_t c = text[i].unicode();
-        double advance = dx[size_t(i)];
+        double advance = dx[i];
         qsizetype units = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
           c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-          advance += dx[size_t(i) + 1];
+          advance += dx[i + 1];
           units = 2;
         }
         if (!IsControl(c)) {
@@ -415,10 +431,10 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
       content.append("[<").append(glyphs).append(">] TJ\r\n");
     }
   }
-  if (FTextFont.Style().Contains(fsUnderline) || FTextFont.Style().Contains(fsStrikeOut)) {
+  if (font.Style().Contains(fsUnderline) || font.Style().Contains(fsStrikeOut)) {
     double x, y;
     at(0, x, y);
-    WriteTextDecoration(metrics, FTextFont.Style(), x, y, double(width), cs, sn);
+    WriteTextDecoration(metrics, font.Style(), x, y, double(width), cs, sn);
   }
 }
 
@@ -467,7 +483,7 @@ void TLXRExportToPDF::StartJob() {
   intTotalPages = 0;
   ObjNo = 4;
   // Font numbers are the file's own.
-  FFontKnown = false;
+  FTextFontCount = FNextTextFont = 0;
   WriteString("%PDF-1.2");
   // Bytes above 127 in a comment tell transfer programs the file is binary.
   WriteString("%\xE2\xE3\xCF\xD3");

@@ -148,12 +148,16 @@ class TLXRExportToPDF : public TLXRExportAttributes {
   // The path being built, as operators.
   QByteArray FPath;
   bool FPathOpen = false;  // a figure has been started in FPath
-  // The logical font of the last text, looked up once for the texts that share it.
-  bool FFontKnown = false;
-  TLogFontW FLogFont;
-  TFont FTextFont;
-  std::shared_ptr<const TFontMetrics> FMetrics;
-  int FSimpleFont = 0;
+  // The logical fonts of the last texts, each looked up once: pages alternate between a few.
+  struct TTextFont {
+    TLogFontW LogFont;
+    TFont Font;
+    std::shared_ptr<const TFontMetrics> Metrics;
+    int Simple = 0;  // in the font table
+  };
+  std::array<TTextFont, 8> FTextFonts;
+  size_t FTextFontCount = 0, FNextTextFont = 0;
+  const TTextFont& TextFont(const TLogFontW& LogFont);
   bool FPageOpen = false;
   bool FJobStarted = false;
   QByteArray Stream;             // the file as written so far

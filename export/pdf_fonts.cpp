@@ -23,6 +23,11 @@ void AppendPdfInteger(QByteArray& out, qint64 value) {
 
 void AppendPdfNumber(QByteArray& out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
+  // Positions are mostly whole pixels.
+  if (value == std::trunc(value) && std::abs(value) < 1e15) {
+    AppendPdfInteger(out, qint64(value));
+    return;
+  }
   // Readers take at most about 32767 for integers in old versions; positions stay far below.
   char buffer[64];
   const auto r =

@@ -527,6 +527,32 @@ TEST_F(PdfFilter, ShapesAndBarsArePaintedAsTheScreenPaintsThem) {
   }
 }
 
+TEST_F(PdfFilter, TransfersWithoutAPictureFillWithTheBrushOrLeaveThePageAsItIs) {
+  // A pattern copy in the selected brush's colour, and an inversion over a black picture,
+  // which has no colour of its own: the picture stays as it is, not covered by a white box.
+  TPageBuilder page;
+  TLogBrush red;
+  red.Color = TColor(0x0000FF);
+  EmfAppendCreateBrushIndirect(page.Records, 2, red);
+  page.Select(2);
+  auto blit = [&page](int x, int y, quint32 rop) {
+    TEmrBitBlt b;
+    b.Bounds = {x, y, x + 49, y + 49};
+    b.xDest = x;
+    b.yDest = y;
+    b.cxDest = b.cyDest = 50;
+    b.Rop = rop;
+    b.Append(page.Records);
+  };
+  blit(100, 100, PATCOPY);
+  page.Picture(300, 100, 50, 50, QByteArray(50 * 50 * 3, '\0'));
+  blit(300, 100, cmDstInvert);
+  const QString file = Export({&page});
+  const QImage image = RenderedPage(file, Dir.filePath(QStringLiteral("blits")));
+  EXPECT_EQ(image.pixel(125, 125), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(325, 125), qRgb(0, 0, 0));
+}
+
 TEST_F(PdfFilter, EveryScriptReadsBackThroughEmbeddedSubsets) {
   // Names no standard encoding holds together, in the report's usual face; the Chinese one
   // from the fallback face.
