@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "engine/printer_settings.h"
 #include "platform/core/datetime.h"
@@ -296,6 +297,7 @@ const TLXRExportToPDF::TTextFont& TLXRExportToPDF::TextFont(const TLogFontW& Log
   FontFromLogFont(LogFont, entry.Font);
   entry.Metrics = TFontMetrics::Of(entry.Font);
   entry.Simple = tblFont.FontFromTable(*this, entry.Font, FAnsiCodePage);
+  entry.CodePage = &tblFont.GetFont(entry.Simple)->CodePage();
   return entry;
 }
 
@@ -347,6 +349,16 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
     double x, y;
     at(a, x, y);
     QByteArray& content = FPage.Content;
+    if (angle == 0 && x == std::trunc(x) && y == std::trunc(y)) {
+      // The common case, whole pixels upright, in one piece.
+      char buffer[64] = "1 0 0 1 ";
+      char* end = std::to_chars(buffer + 8, buffer + 30, qint64(x)).ptr;
+      *end++ = ' ';
+      end = std::to_chars(end, buffer + 60, qint64(y)).ptr;
+      std::memcpy(end, " Tm ", 4);
+      content.append(buffer, end + 4 - buffer);
+      return;
+    }
     if (angle == 0) {
       content.append("1 0 0 1 ", 8);
     } else {
@@ -363,14 +375,13 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
 
   const double size = metrics.EmPixels();
   const TColor color = TColor(state.TextColor & 0xFFFFFF);
-  const TLXRPDFFont& simple = *tblFont.GetFont(textFont.Simple);
   QByteArray& content = FPage.Content;
-  if (CodePageHolds(simple.CodePage(), text)) {
+  if (CodePageHolds(*textFont.CodePage, text)) {
     SelectFont(textFont.Simple, size);
     SetFill(color);
     matrix(0);
     content.append('(');
-    AppendPdfString(content, simple.CodePage(), text);
+    AppendPdfString(content, *textFont.CodePage, text);
     content.append(") Tj\r\n", 6);
   } else {
     // Text the font's encoding cannot hold: glyphs of the face, and of the fallback face for

@@ -153,7 +153,8 @@ class TLXRExportToPDF : public TLXRExportAttributes {
     TLogFontW LogFont;
     TFont Font;
     std::shared_ptr<const TFontMetrics> Metrics;
-    int Simple = 0;  // in the font table
+    int Simple = 0;                       // in the font table
+    const TCodePage* CodePage = nullptr;  // the simple font's
   };
   std::array<TTextFont, 8> FTextFonts;
   size_t FTextFontCount = 0, FNextTextFont = 0;
