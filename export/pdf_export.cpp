@@ -1,14 +1,23 @@
 #include "export/pdf_export.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QtEndian>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
+#include "engine/printer_settings.h"
+#include "platform/core/datetime.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/font_file.h"
+#include "platform/graphics/metafile_player.h"
 
 namespace lxr {
 
@@ -18,8 +27,8 @@ namespace {
 
 // PDF units (points) per screen pixel.
 constexpr double kPointsPerPixel = 72.0 / 96.0;
-// The page size when the driver gave none: A4 at screen resolution.
-constexpr int kDefaultPageWidth = 794, kDefaultPageHeight = 1123;
+// The page size when the driver gave none: A4 in screen pixels.
+constexpr int kDefaultPageWidth = 793, kDefaultPageHeight = 1122;
 
 QByteArray ObjLine(int object, const char* tail) {
   QByteArray line;
@@ -30,7 +39,7 @@ QByteArray ObjLine(int object, const char* tail) {
 }  // namespace
 
 TLXRExportToPDF::TLXRExportToPDF(TComponent* AOwner) : TLXRExportAttributes(AOwner) {
-  FRecordKinds = TLXRMFERecordKinds{rkText, rkLine, rkPicture};
+  FRecordKinds = TLXRMFERecordKinds{rkText, rkLine, rkRectangle, rkEllipse, rkPicture};
 }
 
 TLXRExportToPDF::~TLXRExportToPDF() = default;
@@ -46,6 +55,7 @@ void TLXRExportToPDF::DeclareProperties(TPropertyTable& table) {
 void TLXRExportToPDF::StartExport() {
   TLXRExportAttributes::StartExport();
   FPageOpen = FJobStarted = false;
+  FTextFontCount = FNextTextFont = 0;
   Stream.clear();
 }
 
@@ -57,33 +67,25 @@ void TLXRExportToPDF::NewPage(int APage, int ABar) {
 
 void TLXRExportToPDF::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) {
   if (!FPageOpen) OpenPage();
-  switch (EMFRecord.View.Type()) {
+  // Every record is drawn from the enumerator's state as it comes: nothing is collected.
+  TLXRExport::ExportEMFRecord(DC, EMFRecord);
+  switch (EMFRecord.Type()) {
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW:
     case EMR_SMALLTEXTOUT:
-      // Every text is written where it was drawn, as it comes: glued into one string, texts a
-      // few pixels apart (a label and a right-aligned number) would lose the gap between them.
-      TLXRExport::ExportEMFRecord(DC, EMFRecord);
-      if (const std::optional<TLXRTextFragment> f = ReadTextFragment(EMFRecord.View)) WriteText(*f);
-      return;
+      // Every text is written where it was drawn: glued into one string, texts a few pixels
+      // apart (a label and a right-aligned number) would lose the gap between them.
+      if (FRecordKinds.Contains(rkText)) WriteText(DC, EMFRecord);
+      break;
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+    case EMR_STRETCHDIBITS:
+      if (FRecordKinds.Contains(rkPicture)) WritePicture(DC, EMFRecord.View);
+      break;
     default:
+      WriteShape(DC, EMFRecord);
       break;
   }
-  const bool isLine = EMFRecord.View.Type() == EMR_LINETO;
-  const TEmfPointL from = prevPoint;
-  const size_t before = LXRERecords.size();
-  TLXRExportAttributes::ExportEMFRecord(DC, EMFRecord);
-  if (LXRERecords.size() == before) return;
-  TLXRMFERecord& item = *LXRERecords.back();
-  if (isLine) {
-    // The collected line starts at its first point; a page needs its upper left corner, so
-    // that lines drawn up or leftward stay where they are.
-    const TEmfPointL to = EMFRecord.View.PointL(8);
-    item.Left = ExportCoordinate(qint64(std::min(from.x, to.x)) + intOffsetX);
-    item.Top = ExportCoordinate(qint64(std::min(from.y, to.y)) + intOffsetY);
-  }
-  WriteItem(item, qint64(item.Left) - intOffsetX, qint64(item.Top) - intOffsetY);
-  ClearRecords();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +129,18 @@ QByteArray TLXRExportToPDF::PDFColorOperator(TColor Color, bool Stroke) {
 }
 
 QString TLXRExportToPDF::PDFDateString() {
-  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+  return QDateTimeFromDateTime(Now()).toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QSizeF TLXRExportToPDF::PagePoints(int Width, int Height) {
+  for (const TLXRPaperMetric& m : constLXRPaperSizeMetrics) {
+    if (m.Width <= 0 || m.Height <= 0) continue;
+    const int w = TenthsMMToScreen(m.Width), h = TenthsMMToScreen(m.Height);
+    constexpr double kPointsPerTenth = 72.0 / 254.0;
+    if (w == Width && h == Height) return {m.Width * kPointsPerTenth, m.Height * kPointsPerTenth};
+    if (h == Width && w == Height) return {m.Height * kPointsPerTenth, m.Width * kPointsPerTenth};
+  }
+  return {Width * kPointsPerPixel, Height * kPointsPerPixel};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,20 +178,31 @@ void TLXRExportToPDF::OpenPage() {
   FPage.Length = GetNextRefIndex();
   FPage.ProcSet = GetNextRefIndex();
   FPage.Resources = GetNextRefIndex();
-  // The content, in screen pixels from the lower left corner: one scaling brings it to points.
-  FPage.Content = "0.75 0 0 0.75 0 0 cm\r\n";
+  // The content, in screen pixels from the lower left corner: one scaling brings it to points,
+  // and the sheet's top is the top of the pixels.
+  const int pageWidth = intPageWidth > 0 ? intPageWidth : kDefaultPageWidth;
+  const double rise = PagePoints(pageWidth, PageHeight()).height() - PageHeight() * kPointsPerPixel;
+  FPage.Content = "0.75 0 0 0.75 0 ";
+  AppendPdfNumber(FPage.Content, rise, 3);
+  FPage.Content.append(" cm\r\n");
   FPage.InText = false;
-  FPage.CurrentFont = -1;
-  FPage.CurrentSize = -1;
-  FPage.Fill = clBlack;
-  FPage.Measured = false;
+  FPage.State = TGraphicsState();
+  FPage.Saved.clear();
+  FPage.SavedOverflow = 0;
+  FPage.Fonts.clear();
+  FPage.UnicodeFonts.clear();
+  FPage.Images.clear();
+  FPage.Hatches.clear();
+  FPage.InPathBracket = false;
+  FPath.clear();
+  FPathOpen = false;
   FPageOpen = true;
 }
 
 void TLXRExportToPDF::SetFill(TColor Color) {
   Color = ColorToRGB(Color);
-  if (Color == FPage.Fill) return;
-  FPage.Fill = Color;
+  if (Color == FPage.State.Fill) return;
+  FPage.State.Fill = Color;
   FPage.Content.append(PDFColorOperator(Color, false)).append("\r\n", 2);
 }
 
@@ -187,80 +211,276 @@ void TLXRExportToPDF::EndText() {
   FPage.InText = false;
 }
 
-void TLXRExportToPDF::WriteText(const TLXRTextFragment& Fragment) {
-  if (std::all_of(Fragment.Text.cbegin(), Fragment.Text.cend(),
-                  [](QChar c) { return c.unicode() <= ' '; }))
-    return;
-  if (!FFont) FFont = std::make_unique<TFont>();
-  const TFont& font = *FFont;
-  // Consecutive texts mostly share their font: look it up once for them.
-  if (!FPage.Measured || !(font == FPage.MeasuredFont)) {
-    FPage.Metrics = TFontMetrics::Of(font);
-    FPage.MeasuredFont.Assign(&font);
-    FPage.Measured = true;
-    FPage.FontIndex = tblFont.FontFromTable(*this, font, FAnsiCodePage);
-  }
-  const int index = FPage.FontIndex;
+void TLXRExportToPDF::SelectFont(int Resource, double Size) {
   QByteArray& content = FPage.Content;
   if (!FPage.InText) content.append("BT\r\n", 4);
   FPage.InText = true;
-  const double size = FPage.Metrics->EmPixels();
-  if (index != FPage.CurrentFont || size != FPage.CurrentSize) {
+  if (Resource == FPage.State.Font && Size == FPage.State.Size) return;
+  if (Resource >= 0) {
     content.append("/F");
-    AppendPdfInteger(content, index);
-    content.append(' ');
-    AppendPdfNumber(content, size, 2);
-    content.append(" Tf\r\n", 5);
-    FPage.CurrentFont = index;
-    FPage.CurrentSize = size;
+    AppendPdfInteger(content, Resource);
+    FPage.Fonts.insert(Resource);
+  } else {
+    content.append("/U");
+    AppendPdfInteger(content, -2 - Resource);
+    FPage.UnicodeFonts.insert(-2 - Resource);
   }
-  SetFill(font.Color());
-  // The box's top is the text's top; PDF places the baseline.
-  content.append("1 0 0 1 ", 8);
-  AppendPdfInteger(content, Fragment.Box.left);
   content.append(' ');
-  AppendPdfInteger(content, PageHeight() - qint64(Fragment.Box.top) - FPage.Metrics->Ascent());
-  content.append(" Tm (", 5);
-  AppendPdfString(content, tblFont.GetFont(index)->CodePage(), Fragment.Text);
-  content.append(") Tj\r\n", 6);
+  AppendPdfNumber(content, Size, 2);
+  content.append(" Tf\r\n", 5);
+  FPage.State.Font = Resource;
+  FPage.State.Size = Size;
 }
 
-void TLXRExportToPDF::WriteItem(const TLXRMFERecord& Item, qint64 X, qint64 Top) {
+namespace {
+
+// One text record as drawn: its characters, the advance of each UTF-16 unit in pixels, where
+// it starts and how it is aligned.
+struct TTextRun {
+  QString Text;
+  QVector<qint32> Dx;
+  TEmfPointL Reference;
+  quint32 Options = 0;
+  TEmfRectL Rect{0, 0, -1, -1};
+};
+
+bool ReadTextRun(const TEmfEnumRecord& Record, TTextRun& run) {
+  const TEmfRecordView& r = Record.View;
+  if (r.Type() == EMR_SMALLTEXTOUT) {
+    if (r.U32(20) & ETO_GLYPH_INDEX) return false;
+    const TEmrSmallTextOut t = TEmrSmallTextOut::Read(r);
+    run.Text = t.Text;
+    run.Reference = t.Reference;
+    run.Options = t.Options & ETO_OPAQUE;
+    if (!(t.Options & ETO_NO_RECT)) run.Rect = t.Bounds;
+    return true;
+  }
+  TEmrExtTextOut t = TEmrExtTextOut::Read(r);
+  if (t.Options & ETO_GLYPH_INDEX) return false;
+  run.Text = std::move(t.Text);
+  run.Reference = t.Reference;
+  run.Options = t.Options;
+  run.Rect = t.Rect;
+  if (t.Options & ETO_PDY) {
+    // Pairs of advances: across, then down.
+    for (qsizetype i = 0; i < t.Dx.size(); i += 2) run.Dx.push_back(t.Dx[i]);
+  } else {
+    run.Dx = std::move(t.Dx);
+  }
+  run.Dx.resize(std::min(run.Dx.size(), run.Text.size()));
+  return true;
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// Positions stay far inside what readers take, however hostile the record.
+double Bounded(double v) {
+  return std::clamp(v, -1.0e7, 1.0e7);
+}
+
+}  // namespace
+
+const TLXRExportToPDF::TTextFont& TLXRExportToPDF::TextFont(const TLogFontW& LogFont) {
+  for (size_t k = 0; k < FTextFontCount; ++k)
+    if (FTextFonts[k].LogFont == LogFont) return FTextFonts[k];
+  size_t slot = FTextFontCount;
+  if (FTextFontCount < FTextFonts.size()) {
+    ++FTextFontCount;
+  } else {
+    slot = FNextTextFont;
+    FNextTextFont = (FNextTextFont + 1) % FTextFonts.size();
+  }
+  TTextFont& entry = FTextFonts[slot];
+  entry.LogFont = LogFont;
+  FontFromLogFont(LogFont, entry.Font);
+  entry.Metrics = TFontMetrics::Of(entry.Font);
+  entry.Simple = tblFont.FontFromTable(*this, entry.Font, FAnsiCodePage);
+  entry.CodePage = &tblFont.GetFont(entry.Simple)->CodePage();
+  return entry;
+}
+
+void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record) {
+  TTextRun run;
+  if (!ReadTextRun(Record, run)) return;
+  const TEmfDCState& state = DC.State();
+  const QString& text = run.Text;
+  if (!(state.TextAlign & TA_UPDATECP) && text.isEmpty() && !(run.Options & ETO_OPAQUE)) return;
+  const TTextFont& textFont = TextFont(state.Font.Font);
+  const TFont& font = textFont.Font;
+  const TFontMetrics& metrics = *textFont.Metrics;
   const int pageHeight = PageHeight();
+  if ((run.Options & ETO_OPAQUE) && run.Rect.right > run.Rect.left &&
+      run.Rect.bottom > run.Rect.top)
+    FillBox(TColor(state.BkColor & 0xFFFFFF), run.Rect.left, run.Rect.top,
+            double(run.Rect.right) - run.Rect.left, double(run.Rect.bottom) - run.Rect.top);
+  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= ' '; })) return;
+
+  // The advances as measured: the record's own, else the font's.
+  QVector<qint32>& dx = run.Dx;
+  if (dx.size() < text.size()) {
+    std::vector<int> measured;
+    AppendAdvances(metrics, text, measured);
+    for (size_t i = size_t(dx.size()); i < measured.size(); ++i) dx.push_back(measured[i]);
+  }
+  qint64 width = 0;
+  for (int d : dx) width += d;
+  // The start of the baseline from the reference point and the alignment, before turning.
+  const TEmfPointL ref = (state.TextAlign & TA_UPDATECP) ? Record.PositionBefore : run.Reference;
+  double along = 0, below = metrics.Ascent();
+  if ((state.TextAlign & TA_CENTER) == TA_CENTER)
+    along = -double(width / 2);
+  else if ((state.TextAlign & TA_CENTER) == TA_RIGHT)
+    along = -double(width);
+  if ((state.TextAlign & TA_BASELINE) == TA_BASELINE)
+    below = 0;
+  else if (state.TextAlign & TA_BOTTOM)
+    below = -metrics.Descent();
+  const double angle = (font.Escapement() % 3600) * M_PI / 1800.0;
+  const double cs = angle == 0 ? 1 : std::cos(angle), sn = angle == 0 ? 0 : std::sin(angle);
+  // A point `a` pixels along the baseline from its start, in the page's flipped pixels.
+  const double x0 = ref.x, y0 = double(pageHeight) - ref.y;
+  auto at = [&](double a, double& x, double& y) {
+    x = Bounded(x0 + (along + a) * cs + below * sn);
+    y = Bounded(y0 + (along + a) * sn - below * cs);
+  };
+  auto matrix = [&](double a) {
+    double x, y;
+    at(a, x, y);
+    QByteArray& content = FPage.Content;
+    if (angle == 0 && x == std::trunc(x) && y == std::trunc(y)) {
+      // The common case, whole pixels upright, in one piece.
+      char buffer[64] = "1 0 0 1 ";
+      char* end = std::to_chars(buffer + 8, buffer + 30, qint64(x)).ptr;
+      *end++ = ' ';
+      end = std::to_chars(end, buffer + 60, qint64(y)).ptr;
+      std::memcpy(end, " Tm ", 4);
+      content.append(buffer, end + 4 - buffer);
+      return;
+    }
+    if (angle == 0) {
+      content.append("1 0 0 1 ", 8);
+    } else {
+      for (double v : {cs, sn, -sn, cs}) {
+        AppendPdfNumber(content, v, 5);
+        content.append(' ');
+      }
+    }
+    AppendPdfNumber(content, x, 2);
+    content.append(' ');
+    AppendPdfNumber(content, y, 2);
+    content.append(" Tm ", 4);
+  };
+
+  const double size = metrics.EmPixels();
+  const TColor color = TColor(state.TextColor & 0xFFFFFF);
   QByteArray& content = FPage.Content;
-  switch (Item.Kind) {
-    case rkLine: {
-      EndText();
-      // A line is a filled box one pixel wide at least, its top at the line's top.
-      const qint64 w = std::max(Item.Width, 1), h = std::max(Item.Height, 1);
-      SetFill(Item.Font->Color());
-      for (qint64 v : {X, pageHeight - Top - h, w, h}) {
-        AppendPdfInteger(content, v);
-        content.append(' ');
+  if (CodePageHolds(*textFont.CodePage, text)) {
+    SelectFont(textFont.Simple, size);
+    SetFill(color);
+    matrix(0);
+    content.append('(');
+    AppendPdfString(content, *textFont.CodePage, text);
+    content.append(") Tj\r\n", 6);
+  } else {
+    // Text the font's encoding cannot hold: glyphs of the face, and of the fallback face for
+    // characters the face lacks, each run of one face at the advances measured.
+    const std::shared_ptr<const TFontFile> face = metrics.FilePtr();
+    double pen = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+      std::shared_ptr<const TFontFile> runFace;
+      QByteArray glyphs;
+      double start = pen;
+      double placed = 0;  // where the font's own widths put the next glyph, from the start
+      int resource = 0;
+      TLXRPDFUnicodeFont* font = nullptr;
+      while (i < text.size()) {
+        char32_t c = text[i].unicode();
+        double advance = dx[i];
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+          c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+          advance += dx[i + 1];
+          units = 2;
+        }
+        if (!IsControl(c)) {
+          std::shared_ptr<const TFontFile> wanted = face;
+          if (face->GlyphIndex(c) == 0)
+            if (std::shared_ptr<const TFontFile> fallback = FallbackFontFile(c)) wanted = fallback;
+          if (!runFace) {
+            start = pen;
+            runFace = wanted;
+            resource = tblFont.UnicodeFontFromTable(*this, runFace);
+            font = &tblFont.GetUnicodeFont(resource);
+          } else if (wanted != runFace) {
+            break;
+          }
+          // The glyph goes where the measured advances put it.
+          const double offset = pen - start - placed;
+          if (std::abs(offset) > 0.01 && !glyphs.isEmpty()) {
+            glyphs.append("> ");
+            AppendPdfNumber(glyphs, -offset * 1000.0 / size, 1);
+            glyphs.append(" <");
+            placed += offset;
+          }
+          const int cid = font->Cid(c);
+          AppendPdfHex16(glyphs, quint32(cid));
+          // As the reader places it: by the width the font dictionary gives the CID.
+          const int glyph = cid == 0 ? 0 : font->Glyphs()[size_t(cid) - 1];
+          placed += std::round(runFace->GlyphAdvance(glyph) * 1000.0 / runFace->UnitsPerEm()) *
+                    size / 1000.0;
+        }
+        pen += advance;
+        i += units;
       }
-      content.append("re f\r\n", 6);
-      break;
+      if (!runFace) continue;
+      SelectFont(-2 - resource, size);
+      SetFill(color);
+      matrix(start);
+      content.append("[<").append(glyphs).append(">] TJ\r\n");
     }
-    case rkPicture: {
-      if (!Item.Bitmap || Item.Bitmap->Empty()) break;
-      EndText();
-      TImage image{GetNextRefIndex(), Item.Bitmap->Image().convertToFormat(QImage::Format_RGB888)};
-      const int w = image.Pixels.width(), h = image.Pixels.height();
-      tblImage.push_back(std::move(image));
-      // The picture's box is its record's bounds enlarged by one pixel.
-      content.append("q\r\n", 3);
-      for (qint64 v :
-           {qint64(w), qint64(0), qint64(0), qint64(h), X + 1, pageHeight - (Top + 1) - h}) {
-        AppendPdfInteger(content, v);
-        content.append(' ');
-      }
-      content.append("cm\r\n/Im", 7);
-      AppendPdfInteger(content, qint64(tblImage.size()));
-      content.append(" Do\r\nQ\r\n", 8);
-      break;
+  }
+  if (font.Style().Contains(fsUnderline) || font.Style().Contains(fsStrikeOut)) {
+    double x, y;
+    at(0, x, y);
+    WriteTextDecoration(metrics, font.Style(), x, y, double(width), cs, sn);
+  }
+}
+
+void TLXRExportToPDF::WriteTextDecoration(const TFontMetrics& Metrics, TFontStyles Style, double X,
+                                          double Y, double Width, double Cos, double Sin) {
+  // Positions and thicknesses from the face's tables, as the screen draws them.
+  const TFontFile& file = Metrics.File();
+  const QByteArray post = file.Table("post"), os2 = file.Table("OS/2");
+  auto value = [](const QByteArray& table, int offset, int fallback) {
+    if (table.size() < offset + 2) return fallback;
+    return int(qFromBigEndian<qint16>(reinterpret_cast<const uchar*>(table.constData()) + offset));
+  };
+  const double scale = Metrics.EmPixels() / file.UnitsPerEm();
+  EndText();
+  for (const bool under : {true, false}) {
+    if (!Style.Contains(under ? fsUnderline : fsStrikeOut)) continue;
+    const double rise = scale * (under ? value(post, 8, -file.UnitsPerEm() / 10)
+                                       : value(os2, 28, file.UnitsPerEm() / 4));
+    const double thick =
+        std::max(1.0, std::round(scale * (under ? value(post, 10, file.UnitsPerEm() / 20)
+                                                : value(os2, 26, file.UnitsPerEm() / 20))));
+    // The bar's lower left corner, its length along the baseline and its thickness across.
+    const double bx = X - (rise - thick / 2) * Sin, by = Y + (rise - thick / 2) * Cos;
+    QByteArray& content = FPage.Content;
+    const double corners[4][2] = {{bx, by},
+                                  {bx + Width * Cos, by + Width * Sin},
+                                  {bx + Width * Cos - thick * Sin, by + Width * Sin + thick * Cos},
+                                  {bx - thick * Sin, by + thick * Cos}};
+    for (int k = 0; k < 4; ++k) {
+      AppendPdfNumber(content, corners[k][0], 2);
+      content.append(' ');
+      AppendPdfNumber(content, corners[k][1], 2);
+      content.append(k == 0 ? " m " : " l ");
     }
-    default:
-      break;
+    content.append("h f\r\n");
   }
 }
 
@@ -268,9 +488,13 @@ void TLXRExportToPDF::StartJob() {
   CrossRef.assign(4, -1);
   tblFont.Clear();
   tblImage.clear();
+  FImageByDigest.clear();
+  FHatchObjects.fill(0);
   lstPages.clear();
   intTotalPages = 0;
   ObjNo = 4;
+  // Font numbers are the file's own.
+  FTextFontCount = FNextTextFont = 0;
   WriteString("%PDF-1.2");
   // Bytes above 127 in a comment tell transfer programs the file is binary.
   WriteString("%\xE2\xE3\xCF\xD3");
@@ -287,43 +511,66 @@ void TLXRExportToPDF::FlushPage() {
   const int node = lstPages.back().front(), page = FPage.Object, bodyObj = FPage.Body,
             streamObj = FPage.Length, procObj = FPage.ProcSet, resObj = FPage.Resources;
   EndText();
+  // States the records left saved are closed, so the content's saves and restores pair up.
+  for (size_t k = 0; k < FPage.Saved.size(); ++k) FPage.Content.append("Q\r\n", 3);
+  FPage.Saved.clear();
   const QByteArray& content = FPage.Content;
 
   AddRef(page);
   WriteString(ObjLine(page, " 0 obj"));
   WriteString("<< /Type /Page ");
   WriteString(ObjLine(node, " 0 R ").prepend("/Parent "));
+  const QSizeF sheet = PagePoints(pageWidth, pageHeight);
   QByteArray line("/MediaBox [0 0 ");
-  AppendPdfNumber(line, pageWidth * kPointsPerPixel, 2);
+  AppendPdfNumber(line, sheet.width(), 2);
   line.append(' ');
-  AppendPdfNumber(line, pageHeight * kPointsPerPixel, 2);
+  AppendPdfNumber(line, sheet.height(), 2);
   WriteString(line.append("] "));
   WriteString(ObjLine(resObj, " 0 R").prepend("/Resources "));
   WriteString(ObjLine(bodyObj, " 0 R >> ").prepend("/Contents "));
   WriteString("endobj");
 
-  // Fonts and images met so far, as every page names them.
+  // The fonts and images this page shows.
   AddRef(resObj);
   WriteString(ObjLine(resObj, " 0 obj"));
   WriteString("<<");
-  if (tblFont.Count() > 0) {
+  if (!FPage.Fonts.empty() || !FPage.UnicodeFonts.empty()) {
     line = "/Font << ";
-    for (int i = 0; i < tblFont.Count(); ++i) {
+    for (int i : FPage.Fonts) {
       line.append("/F");
       AppendPdfInteger(line, i);
       line.append(' ');
       AppendPdfInteger(line, tblFont.GetFont(i)->RefIndex);
       line.append(" 0 R ");
     }
+    for (int i : FPage.UnicodeFonts) {
+      line.append("/U");
+      AppendPdfInteger(line, i);
+      line.append(' ');
+      AppendPdfInteger(line, tblFont.GetUnicodeFont(i).RefIndex);
+      line.append(" 0 R ");
+    }
     WriteString(line.append(">>"));
   }
-  if (!tblImage.empty()) {
+  if (!FPage.Images.empty()) {
     line = "/XObject << ";
-    for (size_t i = 0; i < tblImage.size(); ++i) {
+    for (int i : FPage.Images) {
       line.append("/Im");
-      AppendPdfInteger(line, qint64(i) + 1);
+      AppendPdfInteger(line, i);
       line.append(' ');
-      AppendPdfInteger(line, tblImage[i].Object);
+      AppendPdfInteger(line, tblImage[size_t(i) - 1]);
+      line.append(" 0 R ");
+    }
+    WriteString(line.append(">>"));
+  }
+  if (!FPage.Hatches.empty()) {
+    WriteString("/ColorSpace << /CsP [/Pattern /DeviceRGB] >>");
+    line = "/Pattern << ";
+    for (int h : FPage.Hatches) {
+      line.append("/H");
+      AppendPdfInteger(line, h);
+      line.append(' ');
+      AppendPdfInteger(line, FHatchObjects[size_t(h)]);
       line.append(" 0 R ");
     }
     WriteString(line.append(">>"));
@@ -354,32 +601,14 @@ void TLXRExportToPDF::FlushPage() {
 
   AddRef(procObj);
   WriteString(ObjLine(procObj, " 0 obj"));
-  WriteString(tblImage.empty() ? "[ /PDF /Text ] " : "[ /PDF /Text /ImageC ] ");
+  WriteString(FPage.Images.empty() ? "[ /PDF /Text ] " : "[ /PDF /Text /ImageC ] ");
   WriteString("endobj");
   FPage.Content.clear();
   FPageOpen = false;
 }
 
-void TLXRExportToPDF::WriteBitmap(int Index, const TImage& Image) {
-  const QImage& pixels = Image.Pixels;
-  const int w = pixels.width(), h = pixels.height();
-  QByteArray data;
-  data.reserve(qsizetype(w) * 3 * h);
-  for (int y = 0; y < h; ++y)
-    data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), qsizetype(w) * 3);
-  QByteArray entries("/Type /XObject /Subtype /Image /Name /Im");
-  AppendPdfInteger(entries, Index + 1);
-  entries.append(" /Width ");
-  AppendPdfInteger(entries, w);
-  entries.append(" /Height ");
-  AppendPdfInteger(entries, h);
-  entries.append(" /BitsPerComponent 8 /ColorSpace /DeviceRGB ");
-  WriteStreamObject(Image.Object, data, entries);
-}
-
 void TLXRExportToPDF::EndJob() {
   tblFont.WriteFonts(*this);
-  for (size_t i = 0; i < tblImage.size(); ++i) WriteBitmap(int(i), tblImage[i]);
 
   const TLXProperty* p = Properties();
   auto info = [&](const char* key, const QString& value) {
@@ -427,6 +656,9 @@ void TLXRExportToPDF::EndJob() {
   WriteString("trailer");
   WriteString("<< /Root 1 0 R ");
   WriteString("/Info 2 0 R ");
+  // The identifier comes from the bytes before it, so the same report gives the same file.
+  const QByteArray id = QCryptographicHash::hash(Stream, QCryptographicHash::Md5).toHex().toUpper();
+  WriteString("/ID [<" + id + "> <" + id + ">] ");
   line = "/Size ";
   AppendPdfInteger(line, ObjNo);
   WriteString(line.append(" >> "));
@@ -437,6 +669,7 @@ void TLXRExportToPDF::EndJob() {
   WriteString("%%EOF");
   tblFont.Clear();
   tblImage.clear();
+  FImageByDigest.clear();
   lstPages.clear();
 }
 

@@ -7,13 +7,20 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
+#include <array>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "export/export_attributes.h"
 #include "export/pdf_fonts.h"
+#include "platform/graphics/emf_format.h"
 
 namespace lxr {
+
+struct TEmfDCState;
 
 class TLXRExportToPDF : public TLXRExportAttributes {
   LXR_OBJECT(TLXRExportToPDF, TLXRExportAttributes)
@@ -41,8 +48,11 @@ class TLXRExportToPDF : public TLXRExportAttributes {
 
   // The colour as a fill ("rg") or stroke ("RG") operator, three decimals with ".".
   static QByteArray PDFColorOperator(TColor Color, bool Stroke);
-  // The current local time as "yyyyMMddhhmmss".
+  // The clock's local time (Now, which tests can fix) as "yyyyMMddhhmmss".
   static QString PDFDateString();
+  // The media box of a page of these screen pixels, in points: the exact size of the sheet
+  // whose pixels they are (A4 gives 595.28 x 841.89), otherwise the pixels at 96 per inch.
+  static QSizeF PagePoints(int Width, int Height);
 
   // The pieces the font table writes with. A line ends in CR LF.
   void WriteString(QByteArrayView Line);
@@ -54,25 +64,67 @@ class TLXRExportToPDF : public TLXRExportAttributes {
 
   // Pages per intermediate node of the page tree.
   static constexpr int MaxKids = 10;
+  // Saved graphics states a page nests at most; deeper saves of the records are counted but
+  // save nothing, as readers limit the depth.
+  static constexpr int kMaxSaveDepth = 28;
 
  private:
-  struct TImage {
-    int Object = 0;
-    QImage Pixels;  // RGB888
+  // What the page's content has set, so that an operator is written only when it changes.
+  struct TGraphicsState {
+    TColor Fill = clBlack, Stroke = clBlack;
+    double LineWidth = 1;
+    int Dash = 0;   // PS_ style of the dash pattern
+    int Cap = 0;    // PDF line cap
+    int Join = 0;   // PDF line join
+    int Font = -1;  // resource number: simple fonts from 0, composite ones negative below -1
+    double Size = -1;
+  };
+  // The painting a shape record asks for, from the pen, the brush and the mix mode.
+  struct TPaint {
+    bool Stroke = false, Fill = false;
+    int Hatch = -1;  // HS_ style of a hatched brush, -1 for a solid one
+    TColor PenColor = clBlack, BrushColor = clBlack;
+    int Width = 1;
+    int Style = 0;  // PS_ style, PS_SOLID for pens wider than a pixel
+    bool Inside = true;
   };
   void OpenPage();
   // Writes the open page's objects.
   void FlushPage();
-  // Content of the open page, in its own pixels.
-  void WriteText(const TLXRTextFragment& Fragment);
-  void WriteItem(const TLXRMFERecord& Item, qint64 X, qint64 Top);
-  void SetFill(TColor Color);
-  void EndText();
-  int PageHeight() const;
   void StartJob();
   void EndJob();
-  void WriteBitmap(int Index, const TImage& Image);
   void WriteCrossRef();
+  int PageHeight() const;
+
+  // Content of the open page, in its own pixels from the lower left corner (pdf_export.cpp).
+  void WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record);
+  void WriteTextDecoration(const TFontMetrics& Metrics, TFontStyles Style, double X, double Y,
+                           double Width, double Cos, double Sin);
+  void SelectFont(int Resource, double Size);
+  void SetFill(TColor Color);
+  void EndText();
+  // Shapes, paths, clips and pictures (pdf_shapes.cpp).
+  void WriteShape(TEmfEnumerator& DC, const TEmfEnumRecord& Record);
+  void WritePicture(TEmfEnumerator& DC, const TEmfRecordView& Record);
+  void WriteImage(const QImage& Pixels, double X, double Top, double Width, double Height);
+  void FillBox(TColor Color, double Left, double Top, double Width, double Height);
+  // The box filled with the paint's brush, solid or hatched.
+  void FillArea(const TPaint& Paint, double Left, double Top, double Width, double Height);
+  // The fill colour or hatch pattern of the paint's brush.
+  void SetBrush(const TPaint& Paint);
+  TPaint PaintOf(const TEmfDCState& State, bool Closed) const;
+  void SetStroke(const TPaint& Paint);
+  // Fills and strokes the path built in FPath with the paint's operator.
+  void PaintPath(const TPaint& Paint, bool EvenOdd);
+  void SaveState();
+  void RestoreState(qint32 Level);
+  // Path building into FPath, in the record's pixels (the content counts from the page's foot).
+  void PathMove(double X, double Y);
+  void PathLine(double X, double Y);
+  void PathCurve(double X1, double Y1, double X2, double Y2, double X3, double Y3);
+  void PathClose();
+  void PathEllipse(double Left, double Top, double Right, double Bottom);
+  void PathRoundRect(double Left, double Top, double Right, double Bottom, double Rx, double Ry);
 
   TLXRECompression FCompression = seFlate;
   TLXRECompressionMethod FCompressionMethod = cmNormal;
@@ -84,21 +136,39 @@ class TLXRExportToPDF : public TLXRExportAttributes {
     int Object = 0, Body = 0, Length = 0, ProcSet = 0, Resources = 0;
     QByteArray Content;
     bool InText = false;
-    int CurrentFont = -1;
-    double CurrentSize = -1;
-    TColor Fill = clBlack;
-    bool Measured = false;
-    TFont MeasuredFont;
-    int FontIndex = 0;
-    std::shared_ptr<const TFontMetrics> Metrics;
+    TGraphicsState State;
+    std::vector<TGraphicsState> Saved;
+    int SavedOverflow = 0;
+    // The resources the page uses, by their numbers.
+    std::set<int> Fonts, UnicodeFonts, Images, Hatches;
+    // Between BEGINPATH and ENDPATH shapes build the path instead of painting.
+    bool InPathBracket = false;
   };
   TOpenPage FPage;
+  // The path being built, as operators.
+  QByteArray FPath;
+  bool FPathOpen = false;  // a figure has been started in FPath
+  // The logical fonts of the last texts, each looked up once: pages alternate between a few.
+  struct TTextFont {
+    TLogFontW LogFont;
+    TFont Font;
+    std::shared_ptr<const TFontMetrics> Metrics;
+    int Simple = 0;                       // in the font table
+    const TCodePage* CodePage = nullptr;  // the simple font's
+  };
+  std::array<TTextFont, 8> FTextFonts;
+  size_t FTextFontCount = 0, FNextTextFont = 0;
+  const TTextFont& TextFont(const TLogFontW& LogFont);
   bool FPageOpen = false;
   bool FJobStarted = false;
   QByteArray Stream;             // the file as written so far
   std::vector<qint64> CrossRef;  // offset by object number, -1 when not written yet
   TLXRPDFFonts tblFont;
-  std::vector<TImage> tblImage;
+  // Image objects by the digest of their pixels: a picture met again is the same object.
+  std::map<QByteArray, int> FImageByDigest;
+  std::vector<int> tblImage;  // object numbers, by resource number - 1
+  // The tiling pattern of each hatch style, written when first used; 0 until then.
+  std::array<int, 6> FHatchObjects{};
   std::vector<std::vector<int>> lstPages;  // per node: its object number, then its pages
   int ObjNo = 4;
   int intTotalPages = 0;

@@ -1,11 +1,13 @@
 #include "export/pdf_fonts.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "export/pdf_export.h"
+#include "export/pdf_font_subset.h"
 #include "platform/graphics/code_pages.h"
 
 namespace lxr {
@@ -21,6 +23,11 @@ void AppendPdfInteger(QByteArray& out, qint64 value) {
 
 void AppendPdfNumber(QByteArray& out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
+  // Positions are mostly whole pixels.
+  if (value == std::trunc(value) && std::abs(value) < 1e15) {
+    AppendPdfInteger(out, qint64(value));
+    return;
+  }
   // Readers take at most about 32767 for integers in old versions; positions stay far below.
   char buffer[64];
   const auto r =
@@ -66,6 +73,17 @@ void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes) {
 void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text) {
   for (const QChar c : text)
     AppendEscaped(out, c.isSurrogate() ? '?' : codePage.Encode(c.unicode()));
+}
+
+bool CodePageHolds(const TCodePage& codePage, QStringView text) {
+  for (const QChar c : text)
+    if (c.isSurrogate() || (c != u'?' && codePage.Encode(c.unicode()) == '?')) return false;
+  return true;
+}
+
+void AppendPdfHex16(QByteArray& out, quint32 value) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (int shift : {12, 8, 4, 0}) out.append(digits[(value >> shift) & 0xF]);
 }
 
 QByteArray PdfTextString(const QString& text) {
@@ -325,6 +343,39 @@ int PerMille(const TFontFile& file, int units) {
   return int(std::lround(double(units) * 1000.0 / file.UnitsPerEm()));
 }
 
+// The descriptor's dictionary up to its program entry: name, box, flags and the design values.
+void WriteDescriptorEntries(TLXRExportToPDF& Writer, const TFontFile& file,
+                            const QByteArray& fontName, int flags) {
+  Writer.WriteString("<< /Type /FontDescriptor ");
+  Writer.WriteString("/FontName /" + fontName);
+  QByteArray line = "/FontBBox [";
+  for (int v : {file.XMin(), file.YMin(), file.XMax(), file.YMax()}) {
+    line.append(' ');
+    AppendPdfInteger(line, PerMille(file, v));
+  }
+  Writer.WriteString(line + " ] ");
+  Writer.WriteString("/Flags " + QByteArray::number(flags));
+  const double stem = file.WeightClass() / 65.0;
+  Writer.WriteString("/StemV " + QByteArray::number(qint64(std::lround(stem * stem)) + 50));
+  line = "/ItalicAngle ";
+  AppendPdfNumber(line, file.ItalicAngle(), 2);
+  Writer.WriteString(line);
+  Writer.WriteString("/CapHeight " + QByteArray::number(PerMille(file, file.CapHeight())));
+  Writer.WriteString("/Ascent " + QByteArray::number(PerMille(file, file.HheaAscender())));
+  Writer.WriteString("/Descent " + QByteArray::number(PerMille(file, file.HheaDescender())));
+  Writer.WriteString("/MaxWidth " + QByteArray::number(PerMille(file, file.AdvanceWidthMax())));
+}
+
+// A PostScript name as a PDF name may hold it: letters, digits, '-' and '_'.
+QByteArray NameToken(const QString& name) {
+  QByteArray out;
+  for (const QChar c : name)
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+        c == u'-' || c == u'_')
+      out.append(char(c.unicode()));
+  return out.isEmpty() ? QByteArray("Font") : out.left(100);
+}
+
 }  // namespace
 
 int TLXRPDFFonts::DifferencesCount(int CharSet) {
@@ -348,7 +399,122 @@ void TLXRPDFFonts::WriteFontDifferences(TLXRExportToPDF& Writer, const TLXRPDFFo
   Writer.WriteString("]");
 }
 
+int TLXRPDFUnicodeFont::Cid(char32_t CodePoint) {
+  const int glyph = File->GlyphIndex(CodePoint);
+  if (glyph == 0) return 0;
+  const auto [it, added] = FCidOfGlyph.emplace(glyph, int(FGlyphs.size()) + 1);
+  if (added) {
+    FGlyphs.push_back(glyph);
+    FChars.push_back(CodePoint);
+  }
+  return it->second;
+}
+
+int TLXRPDFFonts::UnicodeFontFromTable(TLXRExportToPDF& Writer,
+                                       const std::shared_ptr<const TFontFile>& File) {
+  for (size_t i = 0; i < FUnicode.size(); ++i)
+    if (FUnicode[i]->File == File) return int(i);
+  auto font = std::make_unique<TLXRPDFUnicodeFont>();
+  font->File = File;
+  font->RefIndex = Writer.GetNextRefIndex();
+  FUnicode.push_back(std::move(font));
+  return UnicodeCount() - 1;
+}
+
+namespace {
+
+// The character as the UTF-16 hexadecimal string of a ToUnicode entry.
+void AppendUtf16Hex(QByteArray& out, char32_t c) {
+  if (c > 0xFFFF) {
+    AppendPdfHex16(out, QChar::highSurrogate(c));
+    AppendPdfHex16(out, QChar::lowSurrogate(c));
+  } else {
+    AppendPdfHex16(out, c);
+  }
+}
+
+QByteArray ToUnicodeCMap(const std::vector<char32_t>& chars) {
+  QByteArray cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // At most a hundred entries a block.
+  for (size_t from = 0; from < chars.size(); from += 100) {
+    const size_t to = std::min(chars.size(), from + 100);
+    AppendPdfInteger(cmap, qint64(to - from));
+    cmap.append(" beginbfchar\n");
+    for (size_t k = from; k < to; ++k) {
+      cmap.append('<');
+      AppendPdfHex16(cmap, quint32(k + 1));
+      cmap.append("> <");
+      AppendUtf16Hex(cmap, chars[k]);
+      cmap.append(">\n");
+    }
+    cmap.append("endbfchar\n");
+  }
+  cmap.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+  return cmap;
+}
+
+}  // namespace
+
+void TLXRPDFFonts::WriteUnicodeFont(TLXRExportToPDF& Writer, const TLXRPDFUnicodeFont& Font) {
+  const TFontFile& file = *Font.File;
+  const TTrueTypeSubset subset = SubsetTrueType(file, Font.Glyphs());
+  // The subset's tag comes from what it holds, so the same text gives the same name.
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  hash.addData(subset.Program);
+  const QByteArray digest = hash.result();
+  QByteArray name;
+  for (int k = 0; k < 6; ++k) name.append(char('A' + uchar(digest[k]) % 26));
+  name.append('+').append(NameToken(file.PostScriptName()));
+
+  const int cidFont = Writer.GetNextRefIndex(), descriptor = Writer.GetNextRefIndex(),
+            program = Writer.GetNextRefIndex(), toUnicode = Writer.GetNextRefIndex();
+  Writer.AddRef(Font.RefIndex);
+  Writer.WriteString(QByteArray::number(Font.RefIndex) + " 0 obj");
+  Writer.WriteString("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                     " /Encoding /Identity-H");
+  Writer.WriteString("/DescendantFonts [" + QByteArray::number(cidFont) + " 0 R] /ToUnicode " +
+                     QByteArray::number(toUnicode) + " 0 R >>");
+  Writer.WriteString("endobj");
+
+  Writer.AddRef(cidFont);
+  Writer.WriteString(QByteArray::number(cidFont) + " 0 obj");
+  Writer.WriteString("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name);
+  Writer.WriteString("/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+  Writer.WriteString("/FontDescriptor " + QByteArray::number(descriptor) + " 0 R");
+  Writer.WriteString("/CIDToGIDMap /Identity");
+  QByteArray widths = "/DW " + QByteArray::number(PerMille(file, file.GlyphAdvance(0)));
+  if (!Font.Glyphs().empty()) {
+    widths.append(" /W [1 [");
+    for (size_t k = 0; k < Font.Glyphs().size(); ++k) {
+      AppendPdfInteger(widths, PerMille(file, file.GlyphAdvance(Font.Glyphs()[k])));
+      widths.append(' ');
+      if (widths.size() > 80) {
+        Writer.WriteString(widths);
+        widths.clear();
+      }
+    }
+    widths.append("]]");
+  }
+  Writer.WriteString(widths + " >>");
+  Writer.WriteString("endobj");
+
+  Writer.AddRef(descriptor);
+  Writer.WriteString(QByteArray::number(descriptor) + " 0 obj");
+  // Symbolic: the glyphs are reached by number, not by a standard character set.
+  WriteDescriptorEntries(Writer, file, name, 4 | (file.IsFixedPitch() ? 1 : 0));
+  Writer.WriteString("/FontFile2 " + QByteArray::number(program) + " 0 R >>");
+  Writer.WriteString("endobj");
+  Writer.WriteStreamObject(program, subset.Program,
+                           "/Length1 " + QByteArray::number(subset.Program.size()) + ' ');
+  Writer.WriteStreamObject(toUnicode, ToUnicodeCMap(Font.Chars()));
+}
+
 void TLXRPDFFonts::WriteFonts(TLXRExportToPDF& Writer) {
+  for (const auto& font : FUnicode) WriteUnicodeFont(Writer, *font);
   for (int i = 0; i < Count(); ++i) {
     const TLXRPDFFont& font = *FItems[size_t(i)];
     const bool standard = font.IsStandardFont();
@@ -415,24 +581,7 @@ void TLXRPDFFonts::WriteFonts(TLXRExportToPDF& Writer) {
     int program = 0;
     Writer.AddRef(descriptor);
     Writer.WriteString(QByteArray::number(descriptor) + " 0 obj");
-    Writer.WriteString("<< /Type /FontDescriptor ");
-    Writer.WriteString("/FontName /" + font.GetFontName().toLatin1());
-    line = "/FontBBox [";
-    for (int v : {file->XMin(), file->YMin(), file->XMax(), file->YMax()}) {
-      line.append(' ');
-      AppendPdfInteger(line, PerMille(*file, v));
-    }
-    Writer.WriteString(line + " ] ");
-    Writer.WriteString("/Flags " + QByteArray::number(font.Flags));
-    const double stem = file->WeightClass() / 65.0;
-    Writer.WriteString("/StemV " + QByteArray::number(qint64(std::lround(stem * stem)) + 50));
-    line = "/ItalicAngle ";
-    AppendPdfNumber(line, file->ItalicAngle(), 2);
-    Writer.WriteString(line);
-    Writer.WriteString("/CapHeight " + QByteArray::number(PerMille(*file, file->CapHeight())));
-    Writer.WriteString("/Ascent " + QByteArray::number(PerMille(*file, file->HheaAscender())));
-    Writer.WriteString("/Descent " + QByteArray::number(PerMille(*file, file->HheaDescender())));
-    Writer.WriteString("/MaxWidth " + QByteArray::number(PerMille(*file, file->AdvanceWidthMax())));
+    WriteDescriptorEntries(Writer, *file, font.GetFontName().toLatin1(), font.Flags);
     if (font.IsEmbeddable && font.CharSet != ANSI_CHARSET) {
       program = Writer.GetNextRefIndex();
       Writer.WriteString("/FontFile2 " + QByteArray::number(program) + " 0 R");

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes);
 QByteArray PdfTextString(const QString& text);
 // The text in a code page as the inside of a literal string, escaped as above.
 void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text);
+// Whether the code page has a byte for every character of the text.
+bool CodePageHolds(const TCodePage& codePage, QStringView text);
+// Four hexadecimal digits of a 16-bit value, upper case.
+void AppendPdfHex16(QByteArray& out, quint32 value);
 
 // Stream data in an encoding: the filter name to declare ("FlateDecode", "ASCIIHexDecode") and
 // the encoded bytes. ASCIIHex writes lines of 78 digits and the end marker; Flate writes a zlib
@@ -75,6 +80,27 @@ class TLXRPDFFont {
   const TCodePage& CodePage() const;
 };
 
+// A face written as a composite font (Type0 over a CIDFontType2 with Identity-H) that embeds a
+// subset of its program: the fonts of texts the simple encodings cannot hold. The CIDs are the
+// glyph numbers of the subset, handed out as characters are first shown, so a page's content is
+// final when written; the ToUnicode map gives each CID its character back.
+class TLXRPDFUnicodeFont {
+ public:
+  // Object number of the Type0 font dictionary, taken when the face enters the table.
+  int RefIndex = 0;
+  std::shared_ptr<const TFontFile> File;
+  // The CID that shows the code point; 0 (.notdef) when the face has no glyph for it.
+  int Cid(char32_t CodePoint);
+  // By CID - 1: the face's glyph and the first character shown with it.
+  const std::vector<int>& Glyphs() const { return FGlyphs; }
+  const std::vector<char32_t>& Chars() const { return FChars; }
+
+ private:
+  std::vector<int> FGlyphs;
+  std::vector<char32_t> FChars;
+  std::map<int, int> FCidOfGlyph;
+};
+
 class TLXRPDFFonts {
  public:
   TLXRPDFFonts();
@@ -87,7 +113,14 @@ class TLXRPDFFonts {
   // Null when the index is out of range.
   TLXRPDFFont* GetFont(int Index) const;
   int Count() const { return int(FItems.size()); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FUnicode.clear();
+  }
+  // The index of the face's composite font, adding it when missing.
+  int UnicodeFontFromTable(TLXRExportToPDF& Writer, const std::shared_ptr<const TFontFile>& File);
+  TLXRPDFUnicodeFont& GetUnicodeFont(int Index) const { return *FUnicode[size_t(Index)]; }
+  int UnicodeCount() const { return int(FUnicode.size()); }
   void WriteFonts(TLXRExportToPDF& Writer);
 
   // The default character set becomes the set of the ANSI code page; others stay.
@@ -98,7 +131,10 @@ class TLXRPDFFonts {
   static int DifferencesCount(int CharSet);
 
  private:
+  void WriteUnicodeFont(TLXRExportToPDF& Writer, const TLXRPDFUnicodeFont& Font);
+
   std::vector<std::unique_ptr<TLXRPDFFont>> FItems;
+  std::vector<std::unique_ptr<TLXRPDFUnicodeFont>> FUnicode;
 };
 
 }  // namespace lxr

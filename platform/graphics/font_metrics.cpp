@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "platform/core/exceptions.h"
+#include "platform/graphics/font_file.h"
 
 namespace lxr {
 
@@ -383,6 +384,23 @@ std::vector<int> TFontFile::GlyphAdvances() const {
   return result;
 }
 
+std::shared_ptr<const TFontFile> FallbackFontFile(char32_t codePoint) {
+  // Looked up once: a face that is not installed is left out, not asked for again.
+  static const std::vector<std::shared_ptr<const TFontFile>> faces = [] {
+    std::vector<std::shared_ptr<const TFontFile>> found;
+    for (const char* face : {"DejaVu Sans", "Droid Sans Fallback"}) {
+      try {
+        found.push_back(TFontFile::ForFace(QString::fromLatin1(face), false, false));
+      } catch (const EFOpenError&) {
+      }
+    }
+    return found;
+  }();
+  for (const auto& face : faces)
+    if (face->GlyphIndex(codePoint) != 0) return face;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TFontMetrics
 
@@ -461,7 +479,15 @@ int TFontMetrics::Scale(int fontUnits) const {
 
 int TFontMetrics::CharWidth(char32_t c) const {
   if (c < 256) return FLatin[c];
-  return Scale(FFile->GlyphAdvance(FFile->GlyphIndex(c)));
+  const int glyph = FFile->GlyphIndex(c);
+  if (glyph == 0) {
+    // A character of the fallback face is as wide as that face draws it at this em size.
+    if (const std::shared_ptr<const TFontFile> fallback = FallbackFontFile(c))
+      return int(
+          ScaleRound(int64_t(fallback->GlyphAdvance(fallback->GlyphIndex(c))) * FFile->UnitsPerEm(),
+                     FScaleNum, FScaleDen * fallback->UnitsPerEm()));
+  }
+  return Scale(FFile->GlyphAdvance(glyph));
 }
 
 int TFontMetrics::TextWidth(QStringView text) const {

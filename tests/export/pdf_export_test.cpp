@@ -3,12 +3,21 @@
 #include "export/pdf_export.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <clocale>
+#include <functional>
 
+#include "platform/core/datetime.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/code_pages.h"
+#include "platform/graphics/font_file.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_player.h"
 #include "tests/export/export_fixture.h"
 #include "tests/outside_tools.h"
 
@@ -43,8 +52,9 @@ class PdfFilter : public ExportFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
-    if (!HaveTools({"qpdf", "pdfinfo", "pdftotext", "pdffonts", "pdfimages"}))
-      GTEST_SKIP() << "qpdf or poppler-utils are not installed";
+    // The outside judges are part of the test: without them it fails.
+    ASSERT_TRUE(HaveTools({"qpdf", "pdfinfo", "pdftotext", "pdffonts", "pdfimages", "pdftoppm"}))
+        << "qpdf or poppler-utils are not installed";
   }
   // The pages through the filter as the driver runs it into one file (or one file a page);
   // every file written must pass qpdf's check without a warning.
@@ -72,6 +82,19 @@ class PdfFilter : public ExportFixture {
     }
     filter.EndExport();
     return last;
+  }
+  // One recorded page of its own size as one file.
+  QString ExportPage(const TMetafile& mf, const QString& name) {
+    filter.intPageWidth = filter.intTotalWidth = mf.Width();
+    filter.intPageHeight = filter.intTotalHeight = mf.Height();
+    filter.StartExport();
+    filter.NewPage(0, 0);
+    EnumerateForExport(filter, mf);
+    const QString file = Dir.filePath(name);
+    filter.SaveToFile(file);
+    filter.EndExport();
+    ExpectValid(file);
+    return file;
   }
   static void ExpectValid(const QString& file) {
     const TToolRun check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
@@ -104,7 +127,7 @@ class PdfFilter : public ExportFixture {
 TEST_F(PdfFilter, OnePageHasTheObjectsInTheirOrder) {
   filter.SetCompression(seASCIIHex);
   TPageBuilder page;
-  page.Text(100, 100, "Hello");
+  page.Font(1, LogFont("Arial", -12)).Select(1).Text(100, 100, "Hello");
   const QString file = Export({&page});
   const QByteArray pdf = ReadAll(file);
   EXPECT_TRUE(pdf.startsWith("%PDF-1.2\r\n"));
@@ -172,17 +195,17 @@ TEST_F(PdfFilter, PagesHaveTheReportSizeAndItemsKeepTheirPlace) {
   EXPECT_EQ(Text(file, {"-f", "2", "-l", "2"}).trimmed(), QString());
   EXPECT_EQ(Text(file, {"-f", "3", "-l", "3"}).trimmed(), "Last page");
   // The leftward line from x 300 to 100 and the upward one from y 400 to 300, in pixels from
-  // the lower left corner.
+  // the lower left corner: the pixels the screen sets, from the start point without the end.
   const QByteArray content = ReadAll(file);
-  EXPECT_TRUE(content.contains("\r\n100 899 200 1 re f\r\n")) << content.toStdString();
-  EXPECT_TRUE(content.contains("\r\n50 700 1 100 re f\r\n"));
+  EXPECT_TRUE(content.contains("\r\n101 899 200 1 re f\r\n")) << content.toStdString();
+  EXPECT_TRUE(content.contains("\r\n50 699 1 100 re f\r\n"));
 }
 
 TEST_F(PdfFilter, TextsAFewPixelsApartKeepTheirOwnPlace) {
   // A label and a right-aligned number closer than the grid's glue distance.
   filter.SetCompression(seASCIIHex);
   TPageBuilder page;
-  page.Text(16, 50, "Page", 30).Text(49, 50, "7", 6);
+  page.Font(1, LogFont("Arial", -12)).Select(1).Text(16, 50, "Page", 30).Text(49, 50, "7", 6);
   const QString file = Export({&page});
   const QByteArray pdf = ReadAll(file);
   EXPECT_TRUE(pdf.contains(" Tm (Page) Tj\r\n")) << pdf.toStdString();
@@ -384,6 +407,270 @@ TEST_F(PdfFilter, SeparateFilesAreWholeDocuments) {
   EXPECT_EQ(Text(Dir.filePath("out0_0.pdf")).trimmed(), "first");
   EXPECT_EQ(Text(last).trimmed(), "second");
   EXPECT_TRUE(Info(last).contains(QRegularExpression("Pages:\\s+1\n")));
+}
+
+// A page drawn through the recorder, as report pages are made.
+std::unique_ptr<TMetafile> Recorded(const std::function<void(TCanvas&)>& draw) {
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetWidth(kWidth);
+  mf->SetHeight(kHeight);
+  {
+    TMetafileCanvas canvas(mf.get(), QStringLiteral("test"), QStringLiteral("page"));
+    draw(canvas);
+    canvas.Finish();
+  }
+  return mf;
+}
+
+// The page as pdftoppm renders it at 96 pixels per inch, without smoothing.
+QImage RenderedPage(const QString& file, const QString& stem, int page = 1) {
+  RunProgram(QStringLiteral("pdftoppm"),
+             {"-r", "96", "-aa", "no", "-aaVector", "no", "-png", "-f", QString::number(page), "-l",
+              QString::number(page), "-singlefile", file, stem});
+  return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PdfFilter, ShapesAndBarsArePaintedAsTheScreenPaintsThem) {
+  // Bars as the barcode draws them (filled boxes without an outline), framed and filled
+  // shapes, wide and dashed pens, a polygon and lines of every direction.
+  const auto mf = Recorded([](TCanvas& c) {
+    c.Brush()->SetColor(clBlack);
+    for (int k = 0; k < 12; ++k) c.FillRect(TRect{100 + k * 6, 100, 100 + k * 6 + 2 + k % 3, 180});
+    c.Pen()->SetColor(TColor(0x0000C0));
+    c.Pen()->SetWidth(3);
+    c.Brush()->SetColor(TColor(0x00C000));
+    c.Rectangle(300, 100, 420, 180);
+    c.Pen()->SetWidth(1);
+    c.Brush()->SetColor(TColor(0xC00000));
+    c.Ellipse(450, 100, 570, 180);
+    c.RoundRect(600, 100, 720, 180, 30, 30);
+    c.Brush()->SetStyle(bsClear);
+    c.Pen()->SetStyle(psDash);
+    c.Rectangle(100, 250, 300, 350);
+    c.Pen()->SetStyle(psSolid);
+    c.Brush()->SetStyle(bsSolid);
+    c.Brush()->SetColor(TColor(0x808000));
+    c.Polygon({{400, 250}, {500, 350}, {300, 350}});
+    c.Pen()->SetColor(clBlack);
+    c.MoveTo(100, 400);
+    c.LineTo(700, 400);
+    c.LineTo(700, 500);
+    c.LineTo(100, 420);
+    c.Pen()->SetWidth(4);
+    c.MoveTo(100, 550);
+    c.LineTo(600, 650);
+    // An invisible pen draws nothing, whatever the record says.
+    c.Pen()->SetStyle(psClear);
+    c.MoveTo(100, 700);
+    c.LineTo(700, 700);
+    // A hatched brush, below the part compared pixel by pixel (the tiles start elsewhere).
+    c.Brush()->SetColor(TColor(0xFF0000));
+    c.Brush()->SetStyle(bsDiagCross);
+    c.Rectangle(100, 800, 300, 900);
+  });
+  const QString file = ExportPage(*mf, QStringLiteral("shapes.pdf"));
+
+  QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  {
+    QPainter painter(&screen);
+    PlayMetafile(*mf, painter, QRectF(0, 0, kWidth, kHeight));
+  }
+  const QImage pdf = RenderedPage(file, Dir.filePath(QStringLiteral("shapes")));
+  ASSERT_EQ(pdf.size(), screen.size());
+  // Every pixel the screen sets is set in the PDF in its colour; where two rasterizers put the
+  // edge of a curve or a slanted line a pixel apart, the colour is found next to it.
+  auto close = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <=
+           24;
+  };
+  auto near = [&](const QImage& image, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.valid(x + dx, y + dy) && close(image.pixel(x + dx, y + dy), colour)) return true;
+    return false;
+  };
+  qint64 inked = 0, differing = 0;
+  for (int y = 0; y < 760; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const QRgb a = screen.pixel(x, y), b = pdf.pixel(x, y);
+      if (a == qRgb(255, 255, 255) && b == a) continue;
+      ++inked;
+      if (!close(a, b) && (!near(screen, x, y, b) || !near(pdf, x, y, a))) ++differing;
+    }
+  EXPECT_GT(inked, 20000);
+  EXPECT_LT(differing, inked / 100) << differing << " of " << inked;
+  // Each bar keeps its own width, the gaps stay white.
+  for (int k = 0; k < 12; ++k) {
+    const int left = 100 + k * 6, width = 2 + k % 3;
+    for (int x = left; x < left + width; ++x) EXPECT_EQ(pdf.pixel(x, 140), qRgb(0, 0, 0)) << x;
+    if (width < 6) {
+      EXPECT_EQ(pdf.pixel(left + width, 140), qRgb(255, 255, 255)) << left;
+    }
+  }
+  EXPECT_EQ(pdf.pixel(360, 140), qRgb(0, 0xC0, 0));  // the brush inside the frame
+  EXPECT_EQ(pdf.pixel(301, 140), qRgb(0xC0, 0, 0));  // the 3-pixel frame, in the pen's colour
+  EXPECT_EQ(pdf.pixel(400, 700), qRgb(255, 255, 255));
+  // The hatch: lines of the brush's colour over about a quarter of the box, gaps left blank
+  // (or nearly: the reader smooths the tile's edges).
+  for (const QImage* image : {static_cast<const QImage*>(&screen), &pdf}) {
+    int lines = 0, blank = 0;
+    for (int y = 810; y < 890; ++y)
+      for (int x = 110; x < 290; ++x) {
+        const QRgb p = image->pixel(x, y);
+        lines += qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) > 192;
+        blank += qRed(p) > 160 && qGreen(p) > 160;
+      }
+    EXPECT_GT(lines, 180 * 80 / 8) << (image == &pdf ? "pdf" : "screen");
+    EXPECT_GT(blank, 180 * 80 / 2) << (image == &pdf ? "pdf" : "screen");
+  }
+}
+
+TEST_F(PdfFilter, TransfersWithoutAPictureFillWithTheBrushOrLeaveThePageAsItIs) {
+  // A pattern copy in the selected brush's colour, and an inversion over a black picture,
+  // which has no colour of its own: the picture stays as it is, not covered by a white box.
+  TPageBuilder page;
+  TLogBrush red;
+  red.Color = TColor(0x0000FF);
+  EmfAppendCreateBrushIndirect(page.Records, 2, red);
+  page.Select(2);
+  auto blit = [&page](int x, int y, quint32 rop) {
+    TEmrBitBlt b;
+    b.Bounds = {x, y, x + 49, y + 49};
+    b.xDest = x;
+    b.yDest = y;
+    b.cxDest = b.cyDest = 50;
+    b.Rop = rop;
+    b.Append(page.Records);
+  };
+  blit(100, 100, PATCOPY);
+  page.Picture(300, 100, 50, 50, QByteArray(50 * 50 * 3, '\0'));
+  blit(300, 100, cmDstInvert);
+  const QString file = Export({&page});
+  const QImage image = RenderedPage(file, Dir.filePath(QStringLiteral("blits")));
+  EXPECT_EQ(image.pixel(125, 125), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(325, 125), qRgb(0, 0, 0));
+}
+
+TEST_F(PdfFilter, EveryScriptReadsBackThroughEmbeddedSubsets) {
+  // Names no standard encoding holds together, in the report's usual face; the Chinese one
+  // from the fallback face.
+  const QStringList names = {QStringLiteral("Олександр Коваленко"),
+                             QStringLiteral("Łukasz Żółkiewski"),
+                             QStringLiteral("Γιώργος Παπαδόπουλος"), QStringLiteral("王秀英"),
+                             QStringLiteral("Kraków – Київ 中文 Αθήνα")};
+  TPageBuilder page;
+  page.Font(1, LogFont("Arial", -16)).Select(1);
+  for (int k = 0; k < names.size(); ++k) page.Text(50, 50 + 40 * k, names[k]);
+  page.Text(50, 300, "Plain Latin");
+  const QString file = Export({&page});
+  EXPECT_EQ(Text(file).trimmed().split('\n', Qt::SkipEmptyParts),
+            names + QStringList{"Plain Latin"});
+  const QString fonts = QString::fromUtf8(RunProgram(QStringLiteral("pdffonts"), {file}).Out);
+  // Liberation Sans and the fallback face as subsets, the Latin text in the standard font.
+  EXPECT_EQ(fonts.count(QRegularExpression("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")), 2)
+      << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QRegularExpression("\\+LiberationSans\\s"))) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QRegularExpression("\\+DroidSansFallback"))) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QRegularExpression("Helvetica\\s+Type 1"))) << fonts.toStdString();
+  // The glyphs are drawn: every line has ink where it was written.
+  const QImage image = RenderedPage(file, Dir.filePath(QStringLiteral("names")));
+  for (int k = 0; k < names.size(); ++k) {
+    int ink = 0;
+    for (int y = 50 + 40 * k; y < 70 + 40 * k; ++y)
+      for (int x = 50; x < 400; ++x) ink += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 60) << k;
+  }
+  // The subset holds the glyphs shown, not the whole face.
+  const auto face = TFontFile::ForFace(SubstituteFontFamily("Arial"), false, false);
+  EXPECT_LT(ReadAll(file).size(), face->Data().size() / 4);
+}
+
+TEST_F(PdfFilter, CharactersTheFaceLacksAreMeasuredInTheFallbackFace) {
+  const auto metrics = TFontMetrics::Get(QStringLiteral("Arial"), -20, {});
+  ASSERT_EQ(metrics->File().GlyphIndex(U'中'), 0);
+  const auto fallback = FallbackFontFile(U'中');
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(metrics->CharWidth(U'中'), qRound(fallback->GlyphAdvance(fallback->GlyphIndex(U'中')) *
+                                              20.0 / fallback->UnitsPerEm()));
+  EXPECT_GT(metrics->CharWidth(U'中'), 15);
+  // Characters of the face keep the face's widths.
+  EXPECT_EQ(metrics->CharWidth(U'Ж'),
+            qRound(metrics->File().GlyphAdvance(metrics->File().GlyphIndex(U'Ж')) * 20.0 /
+                   metrics->File().UnitsPerEm()));
+}
+
+TEST_F(PdfFilter, APictureOnEveryPageIsStoredOnceAndPagesNameOnlyWhatTheyUse) {
+  constexpr int kPages = 1000;
+  QByteArray logo;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) logo.append(char(x * 2)).append(char(y * 5)).append(char(x ^ y));
+  TPageBuilder withLogo, plain;
+  withLogo.Picture(20, 20, 100, 50, logo).Text(200, 40, "Invoice");
+  plain.Font(1, LogFont("Courier New", -12)).Select(1).Text(200, 40, "Notes");
+  std::vector<const TPageBuilder*> pages(kPages, &withLogo);
+  pages[1] = &plain;
+  const QString file = Export(pages);
+  EXPECT_LT(QFileInfo(file).size(), qint64(kPages) * 4096);
+  const QString images =
+      QString::fromUtf8(RunProgram(QStringLiteral("pdfimages"), {"-list", file}).Out);
+  // One object for all pages that show it.
+  const QRegularExpression row(
+      "\\n\\s*(\\d+)\\s+\\d+ image\\s+100\\s+50\\s+rgb\\s+3\\s+8\\s+image\\s+no\\s+(\\d+)\\s+0\\s");
+  QSet<QString> objects;
+  int rows = 0;
+  for (auto it = row.globalMatch(images); it.hasNext(); ++rows)
+    objects.insert(it.next().captured(2));
+  EXPECT_EQ(rows, kPages - 1) << images.left(400).toStdString();
+  EXPECT_EQ(objects.size(), 1);
+  // The plain page lists its own font only, and no picture.
+  const QString fonts =
+      QString::fromUtf8(RunProgram(QStringLiteral("pdffonts"), {"-f", "2", "-l", "2", file}).Out);
+  EXPECT_TRUE(fonts.contains("Courier")) << fonts.toStdString();
+  EXPECT_FALSE(fonts.contains("Helvetica")) << fonts.toStdString();
+  EXPECT_FALSE(RunProgram(QStringLiteral("pdfimages"), {"-list", "-f", "2", "-l", "2", file})
+                   .Out.contains(" image "));
+  EXPECT_EQ(Text(file, {"-f", "2", "-l", "2"}).trimmed(), "Notes");
+}
+
+TEST_F(PdfFilter, TheSameReportGivesTheSameBytes) {
+  TClockOverride clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+  QByteArray logo(30 * 20 * 3, '\x40');
+  TPageBuilder page;
+  page.Picture(10, 10, 30, 20, logo).Text(50, 50, QStringLiteral("Київ 中文 and Łódź"));
+  page.Rectangle(10, 100, 200, 150);
+  const QByteArray first = ReadAll(Export({&page}));
+  const QByteArray second = ReadAll(Export({&page}));
+  EXPECT_EQ(first, second);
+  const QString info = Info(Dir.filePath(QStringLiteral("out.pdf")));
+  EXPECT_TRUE(info.contains(QRegularExpression("CreationDate:\\s+Sat Mar 14 09:26:53 2026")))
+      << info.toStdString();
+  EXPECT_TRUE(first.contains("/CreationDate (D:20260314092653)"));
+  EXPECT_TRUE(first.contains("/ID [<"));
+}
+
+TEST_F(PdfFilter, PagesHaveThePaperSizeInPoints) {
+  struct Case {
+    int width, height;
+    const char* size;
+  } cases[] = {{793, 1122, "595.28 x 841.89 pts (A4)"},
+               {1122, 793, "841.89 x 595.28 pts (A4)"},
+               {816, 1056, "612 x 792 pts (letter)"},
+               {800, 1000, "600 x 750 pts"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TPageBuilder page;
+    page.Text(96, 96, "Top");
+    const QString file = ExportPage(*page.Metafile(c.width, c.height), QStringLiteral("paper.pdf"));
+    EXPECT_TRUE(Info(file).contains(QString::fromLatin1(c.size))) << Info(file).toStdString();
+    // The text keeps its distance from the sheet's top: an inch.
+    const QString bbox = Text(file, {"-bbox"});
+    const QRegularExpressionMatch m =
+        QRegularExpression("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"").match(bbox);
+    ASSERT_TRUE(m.hasMatch()) << bbox.toStdString();
+    EXPECT_NEAR(m.captured(2).toDouble(), 72.0, 3.0);
+  }
 }
 
 TEST_F(PdfFilter, IsRegistered) {

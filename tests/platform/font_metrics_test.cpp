@@ -179,7 +179,8 @@ TEST(FontMetrics, TextWidthIsTheSumOfAdvances) {
   // A character outside the basic plane is one advance, not two halves.
   QString emoji = QString::fromUcs4(U"\U0001F600");
   EXPECT_EQ(m->TextWidth(emoji), m->CharWidth(U'\U0001F600'));
-  EXPECT_EQ(m->CharWidth(U'\U0001F600'), m->Scale(m->File().GlyphAdvance(0)));
+  // One no installed face has is as wide as the face's missing-glyph box.
+  EXPECT_EQ(m->CharWidth(U'\U0010FFFD'), m->Scale(m->File().GlyphAdvance(0)));
 }
 
 TEST(FontMetrics, TheWidthOfALongTextInAHugeFontSaturates) {
