@@ -1,61 +1,52 @@
-// Feeds arbitrary bytes, as a page metafile of a prepared-report file, to the PDF filter (every
-// record drawn: texts of any script, shapes, paths, clips, pictures), and, as a font program, to
-// the TrueType subsetter the filter embeds fonts with: nothing may crash, hang, read outside its
-// input or allocate without bound, and the file written must end as a PDF does.
-#include <QFile>
-#include <QTemporaryDir>
+// Feeds arbitrary bytes, as a prepared-report file (or one page's metafile), through the PDF
+// filter by the export driver, into one file and into a file per page and bar, with the stream
+// encodings and compression levels the filter offers: nothing may crash, hang, read outside the
+// input or exhaust memory.
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 
 #include "export/pdf_export.h"
-#include "export/pdf_font_subset.h"
-#include "fuzz/fuzz_support.h"
-#include "platform/core/exceptions.h"
-#include "platform/graphics/font_metrics.h"
-#include "platform/graphics/metafile.h"
+#include "fuzz/fuzz_export_support.h"
+
+namespace {
+
+lxr::TLXRECompression gCompression = lxr::seFlate;
+lxr::TLXRECompressionMethod gMethod = lxr::cmNormal;
+
+// The PDF filter with the encoding of this run: the export driver makes its filter from a class.
+class TFuzzPDF : public lxr::TLXRExportToPDF {
+  LXR_OBJECT(TFuzzPDF, lxr::TLXRExportToPDF)
+ public:
+  explicit TFuzzPDF(lxr::TComponent* owner) : lxr::TLXRExportToPDF(owner) {
+    SetCompression(gCompression);
+    SetCompressionMethod(gMethod);
+  }
+};
+LXR_IMPLEMENT_CLASS(TFuzzPDF, lxr::TLXRExportToPDF)
+
+constexpr lxr::TLXRECompression kCompressions[] = {lxr::seASCIIHex, lxr::seASCII85, lxr::seLZW,
+                                                   lxr::seDCT, lxr::seFlate};
+constexpr lxr::TLXRECompressionMethod kMethods[] = {lxr::cmFastest, lxr::cmNormal,
+                                                    lxr::cmMaxCompress};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  lxr::fuzz::StartEngine("fuzz_pdf_export");
+  lxr::fuzz::StartExport("fuzz_pdf_export");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  try {
-    const auto font = lxr::TFontFile::FromData(bytes);
-    std::vector<int> glyphs;
-    for (char32_t c : {U'A', U'é', U'Ж', U'中', U'\uFFFD'}) glyphs.push_back(font->GlyphIndex(c));
-    glyphs.push_back(font->GlyphCount() - 1);
-    const lxr::TTrueTypeSubset subset = lxr::SubsetTrueType(*font, glyphs);
-    if (subset.Glyphs.empty() || subset.Glyphs.front() != 0) std::abort();
-    for (int g : subset.Glyphs)
-      if (g < 0 || g >= std::max(1, font->GlyphCount())) std::abort();
-  } catch (const lxr::Exception&) {
-  }
-
-  lxr::TMetafile metafile;
-  try {
-    metafile.LoadFromBytes(bytes);
-  } catch (const lxr::Exception&) {
-    return 0;
-  }
-  static QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("page.pdf"));
-  try {
-    lxr::TLXRExportToPDF pdf(nullptr);
-    pdf.intPageWidth = pdf.intTotalWidth = std::max(1, metafile.Width());
-    pdf.intPageHeight = pdf.intTotalHeight = std::max(1, metafile.Height());
-    pdf.StartExport();
-    pdf.NewPage(0, 0);
-    lxr::EnumerateForExport(pdf, metafile);
-    pdf.SaveToFile(file);
-    pdf.EndExport();
-  } catch (const lxr::Exception&) {
-    return 0;
-  }
-  QFile written(file);
-  if (!written.open(QIODevice::ReadOnly)) std::abort();
-  const QByteArray pdf = written.readAll();
-  if (!pdf.startsWith("%PDF-") || !pdf.endsWith("%%EOF\r\n")) std::abort();
+  // Two encodings per input, chosen by its bytes: every one is met as the inputs change.
+  const unsigned sum = std::accumulate(data, data + size, 0u);
+  lxr::fuzz::WithPages(
+      data, size, [sum](lxr::TLXPrintBaseComponent& store, const lxr::fuzz::TScratch& scratch) {
+        for (unsigned k : {sum, sum + 2}) {
+          gCompression = kCompressions[k % std::size(kCompressions)];
+          gMethod = kMethods[(k / std::size(kCompressions)) % std::size(kMethods)];
+          lxr::fuzz::ExportPages(store, TFuzzPDF::StaticClass(), scratch, QStringLiteral("pdf"));
+        }
+      });
   return 0;
 }

@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes, as a page metafile, through the table-shaped filters (HTML with its
 // picture files, XML, Excel, Lotus 1-2-3, Quattro Pro, RTF) into files of a scratch folder: nothing
 // may crash, hang, read outside the records or write a table the format cannot address.
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,16 +13,14 @@
 
 namespace {
 
-QTemporaryDir* gScratch = nullptr;
-
 template <class Filter>
-void Run(const lxr::TMetafile& metafile, const char* name) {
+void Run(const lxr::TMetafile& metafile, const lxr::fuzz::TScratch& scratch, const char* name) {
   try {
     Filter filter(nullptr);
     filter.StartExport();
     filter.NewPage(0, 0);
     lxr::EnumerateForExport(filter, metafile);
-    filter.SaveToFile(gScratch->filePath(QLatin1String(name)));
+    filter.SaveToFile(scratch.File(QLatin1String(name)));
     filter.EndExport();
   } catch (const lxr::Exception&) {
   }
@@ -34,7 +30,6 @@ void Run(const lxr::TMetafile& metafile, const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   lxr::fuzz::StartEngine("fuzz_sheet_export");
-  gScratch = new QTemporaryDir();
   return 0;
 }
 
@@ -46,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const lxr::Exception&) {
     return 0;
   }
-  Run<lxr::TLXRExportToHTML>(metafile, "page.html");
-  Run<lxr::TLXRExportToXML>(metafile, "page.xml");
-  Run<lxr::TLXRExportToExcel>(metafile, "page.xls");
-  Run<lxr::TLXRExportToLotus>(metafile, "page.wk1");
-  Run<lxr::TLXRExportToQuattroPro>(metafile, "page.wq1");
-  Run<lxr::TLXRExportToRTF>(metafile, "page.rtf");
-  // Picture files pile up otherwise.
-  QDir scratch(gScratch->path());
-  for (const QString& file : scratch.entryList(QDir::Files)) scratch.remove(file);
+  // The folder and the picture files written beside the pages go when the input is done.
+  const lxr::fuzz::TScratch scratch;
+  if (!scratch.IsValid()) std::abort();
+  Run<lxr::TLXRExportToHTML>(metafile, scratch, "page.html");
+  Run<lxr::TLXRExportToXML>(metafile, scratch, "page.xml");
+  Run<lxr::TLXRExportToExcel>(metafile, scratch, "page.xls");
+  Run<lxr::TLXRExportToLotus>(metafile, scratch, "page.wk1");
+  Run<lxr::TLXRExportToQuattroPro>(metafile, scratch, "page.wq1");
+  Run<lxr::TLXRExportToRTF>(metafile, scratch, "page.rtf");
   return 0;
 }

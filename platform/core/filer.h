@@ -16,6 +16,7 @@
 namespace lxr {
 
 class TCollection;
+class TCollectionItem;
 class TComponent;
 class TPersistent;
 class TPropInfo;
@@ -145,6 +146,7 @@ class TReader : public TFiler {
   void LoadAll();
   void Remember(TPersistent* instance, const TPropInfo& info);
   void KeepItems(TCollection* coll);
+  void DropFixupsInto(const TCollection* coll);
   void Forget(TComponent* c);
   void Undo();
 
@@ -153,6 +155,9 @@ class TReader : public TFiler {
     const TPropInfo* info;
     QString path;
     int line;
+    // The collection items the instance lies in, outermost first: a collection given again
+    // frees its items, and a reference into them must not be resolved then.
+    std::vector<const TCollectionItem*> items;
   };
   struct Loading {
     TComponent* component;  // null once taken back
@@ -168,6 +173,7 @@ class TReader : public TFiler {
   std::optional<TFilerValue> FDefinedOld;
   bool FRecord = false;  // changes to the object being read are recorded
   std::vector<Fixup> FFixups;
+  std::vector<const TCollectionItem*> FItemPath;  // the items being read, outermost first
   std::vector<Loading> FLoaded;
   QHash<TComponent*, qsizetype> FLoadedIndex;
   std::vector<std::function<void()>> FUndo;

@@ -1,5 +1,7 @@
 // The reader of component streams: applies a parsed stream to a component tree, rehearsing it
 // on a copy first and taking back what the target got when an error comes later.
+#include <QSet>
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 
@@ -278,7 +280,7 @@ void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFil
           if (v.kind == TFilerValue::vaNil) {
             info.SetObj(*instance, nullptr);
           } else if (v.kind == TFilerValue::vaIdent) {
-            FFixups.push_back({instance, &info, v.text, prop.line});
+            FFixups.push_back({instance, &info, v.text, prop.line, FItemPath});
           } else {
             BadValue(prop);
           }
@@ -362,10 +364,21 @@ void TReader::KeepItems(TCollection* coll) {
   });
 }
 
+void TReader::DropFixupsInto(const TCollection* coll) {
+  // The items go (or are kept aside for an undo): references read into them are not resolved.
+  if (coll->FItems.empty()) return;
+  const QSet<const TCollectionItem*> going(coll->FItems.begin(), coll->FItems.end());
+  std::erase_if(FFixups, [&going](const Fixup& f) {
+    return std::any_of(f.items.begin(), f.items.end(),
+                       [&going](const TCollectionItem* item) { return going.contains(item); });
+  });
+}
+
 void TReader::ReadCollection(TCollection* coll, const TFilerValue& value, int depth) {
   const bool savedRecord = FRecord;
   coll->BeginUpdate();
   try {
+    DropFixupsInto(coll);
     if (FRecord)
       KeepItems(coll);
     else
@@ -373,10 +386,13 @@ void TReader::ReadCollection(TCollection* coll, const TFilerValue& value, int de
     FRecord = false;  // the items are new
     for (const TFilerValue::Item& item : value.items) {
       TCollectionItem* target = coll->Add();
+      FItemPath.push_back(target);
       for (const TFilerProperty& prop : item.properties)
         ReadProperty(target, prop.name, prop, depth + 1);
+      FItemPath.pop_back();
     }
   } catch (...) {
+    FItemPath.clear();  // the read ends here
     coll->EndUpdate();
     FRecord = savedRecord;
     throw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr {
@@ -351,6 +352,7 @@ void TEmfEnumerator::Apply(const TEmfRecordView& r) {
       if (TEmfObject* o = entry(r.U32(8))) {
         o->Kind = TEmfObject::okFont;
         o->Font = TLogFontW::Read(r, 12);
+        o->Font.Height = BoundFontHeight(o->Font.Height);
       }
       break;
     case EMR_CREATEPALETTE:

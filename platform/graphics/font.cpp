@@ -1,5 +1,6 @@
 #include "platform/graphics/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lxr {
@@ -38,9 +39,12 @@ void TFont::DeclareProperties(TPropertyTable& table) {
       .Integer("Color", &TFont::Color, &TFont::SetColor)
       .Type("TColor", &ColorIdents())
       .Integer("Height", &TFont::Height, &TFont::SetHeight)
+      .Range(-kMaxFontHeight, kMaxFontHeight)
       .String("Name", &TFont::Name, &TFont::SetName)
       .Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, fpDefault)
       .Integer("Size", &TFont::Size, &TFont::SetSize)
+      .Range(-kMaxFontHeight * 72 / kScreenPixelsPerInch,
+             kMaxFontHeight * 72 / kScreenPixelsPerInch)
       .Stored(false)
       .Set("Style", &TFont::Style, &TFont::SetStyle, "TFontStyles");
 }
@@ -83,10 +87,12 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-int(std::lround(double(points) * kScreenPixelsPerInch / 72.0)));
+  const double height = -double(points) * kScreenPixelsPerInch / 72.0;
+  SetHeight(int(std::lround(std::clamp<double>(height, -kMaxFontHeight, kMaxFontHeight))));
 }
 
 void TFont::SetHeight(int height) {
+  height = BoundFontHeight(height);
   if (height == FHeight) return;
   FHeight = height;
   Changed();

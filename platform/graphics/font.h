@@ -39,6 +39,16 @@ const TIntIdents& CharsetIdents();
 // Logical pixels per inch of the drawing model ("screen pixels").
 constexpr int kScreenPixelsPerInch = 96;
 
+// The tallest font, in pixels either way (170 inches): taller text has no use on a page, and
+// what is derived from a height (ascent plus descent, tab stops of several average character
+// widths, the em size of a negated height) stays far inside an int.
+constexpr int kMaxFontHeight = 16384;
+// A height from wherever it came, cut back to the bound.
+constexpr int BoundFontHeight(int height) {
+  return height < -kMaxFontHeight ? -kMaxFontHeight
+                                  : height > kMaxFontHeight ? kMaxFontHeight : height;
+}
+
 // A font description. Size (points) and Height (pixels, negative for the character height)
 // are two views of one value at 96 pixels per inch.
 class TFont : public TPersistent {

@@ -404,10 +404,30 @@ std::shared_ptr<const TFontFile> FallbackFontFile(char32_t codePoint) {
 // ---------------------------------------------------------------------------------------------
 // TFontMetrics
 
+namespace {
+
+struct TMetricsCache {
+  QMutex mutex;
+  std::map<std::tuple<QString, int, bool, bool>, std::shared_ptr<const TFontMetrics>> cache;
+};
+
+TMetricsCache& SharedMetrics() {
+  static TMetricsCache shared;
+  return shared;
+}
+
+}  // namespace
+
+size_t TFontMetrics::CachedCount() {
+  auto& [mutex, cache] = SharedMetrics();
+  QMutexLocker lock(&mutex);
+  return cache.size();
+}
+
 std::shared_ptr<const TFontMetrics> TFontMetrics::Get(const QString& name, int height,
                                                       TFontStyles style) {
   bool bold = style.Contains(fsBold), italic = style.Contains(fsItalic);
-  if (height == 0) height = -11;
+  height = height == 0 ? -11 : BoundFontHeight(height);
   // The few fonts a page alternates between, by the name as asked for: found without the
   // substitution, the lock and the shared cache.
   struct Recent {
@@ -431,13 +451,15 @@ std::shared_ptr<const TFontMetrics> TFontMetrics::GetShared(const QString& name,
                                                             bool bold, bool italic) {
   QString face = SubstituteFontFamily(name);
 
-  static QMutex mutex;
-  static std::map<std::tuple<QString, int, bool, bool>, std::shared_ptr<const TFontMetrics>> cache;
+  auto& [mutex, cache] = SharedMetrics();
   QMutexLocker lock(&mutex);
   auto key = std::make_tuple(face, height, bold, italic);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
 
+  // A page may ask for any number of sizes; the metrics in use stay with their holders, so
+  // starting afresh past the bound costs a few recomputations, never a wrong measure.
+  if (cache.size() >= kMaxCachedMetrics) cache.clear();
   std::shared_ptr<TFontMetrics> m(new TFontMetrics);
   m->FFace = face;
   m->FBold = bold;

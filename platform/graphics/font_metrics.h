@@ -100,6 +100,9 @@ class TFontMetrics {
   static std::shared_ptr<const TFontMetrics> Get(const QString& name, int height,
                                                  TFontStyles style);
   static std::shared_ptr<const TFontMetrics> Of(const TFont& font);
+  // How many faces and sizes the process-wide cache keeps at most, and how many it holds now.
+  static constexpr size_t kMaxCachedMetrics = 1024;
+  static size_t CachedCount();
 
   const QString& Face() const { return FFace; }
   bool Bold() const { return FBold; }

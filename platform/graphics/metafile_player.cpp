@@ -14,9 +14,9 @@ namespace lxr {
 void FontFromLogFont(const TLogFontW& lf, TFont& font) {
   const QString face = lf.FaceNameString();
   if (!face.isEmpty()) font.SetName(face);
-  // Heights beyond any page are cut back: glyphs of absurd sizes cost time and memory.
-  constexpr int kMaxHeight = 16384;
-  font.SetHeight(lf.Height != 0 ? std::clamp<int>(lf.Height, -kMaxHeight, kMaxHeight) : -12);
+  // Heights beyond any page are cut back (by SetHeight): glyphs of absurd sizes cost time and
+  // memory.
+  font.SetHeight(lf.Height != 0 ? lf.Height : -12);
   TFontStyles style;
   if (lf.Weight >= 600) style.Include(fsBold);
   if (lf.Italic) style.Include(fsItalic);
@@ -267,7 +267,7 @@ class TPlayer {
     TFont font;
     FontFromLogFont(s.Font.Font, font);
     if (mapped && FScale != 1) {
-      const int height = std::clamp(MapLength(font.Height()), -16384, 16384);
+      const int height = BoundFontHeight(MapLength(font.Height()));
       font.SetHeight(height ? height : (font.Height() < 0 ? -1 : 1));
     }
     if (!(*FCanvas.Font() == font)) FCanvas.SetFont(&font);

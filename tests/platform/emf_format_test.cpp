@@ -11,8 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "platform/graphics/emf_enumerator.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/emf_sample.h"
@@ -714,6 +716,40 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
     TMetafile m;
     EXPECT_THROW(m.LoadFromBytes(bad), EMetafileError);
     EXPECT_TRUE(m.Empty());
+  }
+}
+
+// A font record of any height selects a font no taller than fonts go: what the filters and the
+// player derive from it (ascent plus descent, the em size of a negated height) stays in range.
+TEST(EmfFormat, FontHeightsOfRecordsAreCutBackToTheTallestFont) {
+  const struct {
+    qint32 height;
+    qint32 selected;
+  } cases[] = {{INT32_MIN, -kMaxFontHeight},
+               {-1000000000, -kMaxFontHeight},
+               {INT32_MAX, kMaxFontHeight},
+               {kMaxFontHeight + 1, kMaxFontHeight},
+               {-13, -13},
+               {0, 0}};
+  for (const auto& c : cases) {
+    QByteArray records;
+    EmfAppendExtCreateFontIndirectW(records, 1,
+                                    test::SampleFont(QStringLiteral("A"), c.height, 400));
+    EmfAppendSelectObject(records, 1);
+    TMetafile m;
+    m.SetWidth(40);
+    m.SetHeight(30);
+    TEmfRecordingInfo info;
+    info.Bounds = {0, 0, 39, 29};
+    m.SetRecords(info, records);
+    TEmfEnumerator e(m.Data());
+    std::optional<qint32> seen;
+    e.Enumerate([&](const TEmfEnumRecord& r, TEmfEnumerator& dc) {
+      if (r.Type() == EMR_SELECTOBJECT) seen = dc.State().Font.Font.Height;
+      return true;
+    });
+    ASSERT_TRUE(seen.has_value()) << c.height;
+    EXPECT_EQ(*seen, c.selected) << c.height;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
@@ -819,6 +820,89 @@ TEST_F(Streaming, DeepNestingIsRejectedNotOverflowed) {
   QByteArray lists = "object TGadget\n  Lines.Strings = ";
   lists += QByteArray(100000, '(');
   EXPECT_THROW(ReadComponentText(lists, &target), EReadError);
+}
+
+// A collection item with a reference, which the reader resolves after the whole stream.
+class TLinkedPart : public TCollectionItem {
+  LXR_OBJECT(TLinkedPart, TCollectionItem)
+ public:
+  explicit TLinkedPart(TCollection* c) : TCollectionItem(c) { Live().insert(this); }
+  ~TLinkedPart() override { Live().erase(this); }
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<TLinkedPart>().Component<TGadget>("Link", &TLinkedPart::Link, &TLinkedPart::SetLink);
+  }
+  static std::set<const TLinkedPart*>& Live() {
+    static std::set<const TLinkedPart*> live;
+    return live;
+  }
+  static int& WritesIntoFreed() {
+    static int writes = 0;
+    return writes;
+  }
+  TGadget* Link() const { return FLink; }
+  void SetLink(TGadget* g) {
+    if (!Live().count(this)) ++WritesIntoFreed();
+    FLink = g;
+  }
+
+ private:
+  TGadget* FLink = nullptr;
+};
+LXR_IMPLEMENT_CLASS(TLinkedPart, TCollectionItem)
+
+class TChain : public TComponent {
+  LXR_OBJECT(TChain, TComponent)
+ public:
+  explicit TChain(TComponent* owner)
+      : TComponent(owner),
+        FParts(std::make_unique<TTypedCollection<TLinkedPart>>(this, TLinkedPart::StaticClass())) {}
+  static void DeclareProperties(TPropertyTable& t) {
+    t.For<TChain>().Object<TCollection>("Parts", &TChain::Parts, nullptr);
+  }
+  TTypedCollection<TLinkedPart>* Parts() const { return FParts.get(); }
+
+ private:
+  std::unique_ptr<TTypedCollection<TLinkedPart>> FParts;
+};
+LXR_IMPLEMENT_CLASS(TChain, TComponent)
+
+TEST_F(Streaming, ACollectionGivenTwiceDropsTheReferencesOfTheItemsItFreed) {
+  RegisterClass(TChain::StaticClass());
+  TComponent form(nullptr);
+  auto* target = new TGadget(&form);
+  target->SetName(QStringLiteral("Target"));
+  struct Case {
+    const char* text;
+    std::vector<bool> linked;  // per item of the collection read last
+  };
+  const Case cases[] = {
+      // The first items' references are pending when the second assignment frees them.
+      {"object TChain\n  Parts = <item Link = Target end>\n  Parts = <>\nend\n", {}},
+      {"object TChain\n  Parts = <item Link = Target end item Link = Target end>\n"
+       "  Parts = <item end>\nend\n",
+       {false}},
+      // A reference of the collection that stays is kept.
+      {"object TChain\n  Parts = <item end>\n  Parts = <item Link = Target end item end>\nend\n",
+       {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TLinkedPart::WritesIntoFreed() = 0;
+    // Both a new component and one read into (whose old items are kept aside for an undo).
+    std::unique_ptr<TComponent> made(CreateComponentFromText(c.text, &form));
+    auto* created = dynamic_cast<TChain*>(made.get());
+    TChain existing(&form);
+    existing.Parts()->Add()->SetLink(target);
+    ReadComponentText(c.text, &existing);
+    EXPECT_EQ(TLinkedPart::WritesIntoFreed(), 0);
+    for (TChain* chain : {created, &existing}) {
+      ASSERT_NE(chain, nullptr);
+      ASSERT_EQ(chain->Parts()->Count(), int(c.linked.size()));
+      for (int i = 0; i < chain->Parts()->Count(); ++i)
+        EXPECT_EQ((*chain->Parts())[i]->Link(), c.linked[size_t(i)] ? target : nullptr) << i;
+    }
+  }
+  UnRegisterClass(TChain::StaticClass());
 }
 
 TEST_F(Streaming, CreateFromTextChecksTheBaseClassAndLeavesNothingBehind) {

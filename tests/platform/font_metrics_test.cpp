@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/propaccess.h"
 #include "platform/graphics/font.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -185,9 +186,54 @@ TEST(FontMetrics, TextWidthIsTheSumOfAdvances) {
 
 TEST(FontMetrics, TheWidthOfALongTextInAHugeFontSaturates) {
   // Such fonts come from damaged pictures: the width is as wide as an int holds, never wraps.
-  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -1000000000, {});
-  ASSERT_GT(m->CharWidth(U'W'), 100000000);
-  EXPECT_EQ(m->TextWidth(QString(64, QLatin1Char('W'))), std::numeric_limits<int>::max());
+  auto m = TFontMetrics::Get(QStringLiteral("Arial"), -kMaxFontHeight, {});
+  ASSERT_GT(m->CharWidth(U'W'), 10000);
+  EXPECT_EQ(m->TextWidth(QString(1 << 18, QLatin1Char('W'))), std::numeric_limits<int>::max());
+}
+
+// Heights from templates, pictures and computations are cut back to the tallest font where
+// fonts and metrics are made, so nothing derived from them overflows.
+TEST(FontMetrics, HeightsAreBoundedWhereverTheyComeFrom) {
+  constexpr int kMax = kMaxFontHeight, kMaxInt = std::numeric_limits<int>::max(),
+                kMinInt = std::numeric_limits<int>::min();
+  const struct {
+    int height;
+    int bounded;
+  } cases[] = {{kMaxInt, kMax},  {kMinInt, -kMax},   {-1000000000, -kMax}, {1000000000, kMax},
+               {kMax + 1, kMax}, {-kMax - 1, -kMax}, {-kMax, -kMax},       {-12, -12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    const auto m = TFontMetrics::Get(QStringLiteral("Arial"), c.height, {});
+    EXPECT_EQ(m, TFontMetrics::Get(QStringLiteral("Arial"), c.bounded, {}));
+    EXPECT_GT(m->Height(), 0);
+    EXPECT_LE(m->EmPixels(), kMax);
+    TFont font;
+    font.SetHeight(c.height);
+    EXPECT_EQ(font.Height(), c.bounded);
+  }
+  TFont font;
+  font.SetSize(kMaxInt);
+  EXPECT_EQ(font.Height(), -kMax);
+  font.SetSize(kMinInt);
+  EXPECT_EQ(font.Height(), kMax);
+  // Read from a stream or set by name, a height past the bound is an error naming it.
+  for (const char* name : {"Height", "Size"}) {
+    EXPECT_THROW(SetOrdProp(font, QString::fromLatin1(name), kMinInt), ERangeError) << name;
+    EXPECT_THROW(SetOrdProp(font, QString::fromLatin1(name), int64_t(kMax) + 1), ERangeError);
+  }
+  SetOrdProp(font, QStringLiteral("Size"), 12);
+  EXPECT_EQ(font.Height(), -16);
+}
+
+// A page of ever new sizes does not grow the process without end; metrics handed out stay valid.
+TEST(FontMetricsCache, ManySizesKeepTheCacheBounded) {
+  const auto kept = TFontMetrics::Get(QStringLiteral("Arial"), -7, {});
+  for (int h = 1; h <= int(2 * TFontMetrics::kMaxCachedMetrics); ++h) {
+    TFontMetrics::Get(QStringLiteral("Times New Roman"), -h, {});
+    ASSERT_LE(TFontMetrics::CachedCount(), TFontMetrics::kMaxCachedMetrics) << h;
+  }
+  EXPECT_EQ(kept->Ascent(), TFontMetrics::Get(QStringLiteral("Arial"), -7, {})->Ascent());
+  EXPECT_GT(kept->TextWidth(QStringLiteral("Kept")), 0);
 }
 
 TEST(FontMetrics, FollowsTheFontAndIsCached) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstdint>
+#include <limits>
 
 #include "tests/platform/qstring_printer.h"
 
@@ -154,6 +156,20 @@ TEST_F(TextLayoutTest, TabsGoToStopsEveryEightAverageWidths) {
   EXPECT_EQ(Texts(l), Split("aaaa|bbbb"));
   l = Lay("aaaa\tbbbb", {0, 0, 120, 100}, DT_EXPANDTABS | DT_WORDBREAK);
   EXPECT_EQ(Texts(l), Split("aaaa\tbbbb"));
+}
+
+// A label whose font is as tall as fonts go: the tab stop is eight of its average widths.
+TEST_F(TextLayoutTest, TabsOfTheTallestFontDoNotOverflow) {
+  for (int height :
+       {-1000000000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    const auto huge = TFontMetrics::Get(QStringLiteral("Arial"), height, {});
+    const int64_t stop = int64_t(8) * huge->AveCharWidth();
+    const TTextLayout l = LayoutText(QStringLiteral("a\tb"), {0, 0, 1 << 30, 1 << 30},
+                                     DT_EXPANDTABS | DT_TABSTOP | (8u << 8), *huge);
+    ASSERT_EQ(l.Lines.size(), 1u) << height;
+    ASSERT_EQ(l.Lines[0].Runs.size(), 2u) << height;
+    EXPECT_EQ(l.Lines[0].Runs[1].X, stop) << height;
+  }
 }
 
 TEST_F(TextLayoutTest, AlignsEachLineHorizontally) {
