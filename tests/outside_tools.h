@@ -29,6 +29,16 @@ inline QString RunTool(const QString& program, const QStringList& args, int ms =
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The python3 that carries Debian's xlrd: the system's, when another one comes first on the
+// path. Empty when none has it.
+inline QString PythonWithXlrd() {
+  for (const char* candidate : {"python3", "/usr/bin/python3"})
+    if (HaveTools({candidate}) &&
+        RunTool(QLatin1String(candidate), {"-c", "import xlrd; print('ok')"}) == "ok\n")
+      return QLatin1String(candidate);
+  return QString();
+}
+
 // Converts files with LibreOffice into `format` ("pdf", "csv", ...), headless and with a profile
 // of its own under `profileDir`, into `outDir` (each file keeps its base name). One start
 // converts them all, as LibreOffice starts slowly, the more so while other conversions run.

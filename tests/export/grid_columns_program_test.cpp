@@ -29,19 +29,34 @@ QStringList CsvRows(const QString& path) {
 }
 
 // The sum of the "Amount" column over the rows that begin with a whole number (an order
-// number) and hold at least four texts: the detail rows, not the totals.
+// number) and hold at least four cells: the detail rows, not the totals. A ".csv" file is read
+// by python3's csv module, an ".xls" worksheet by xlrd (numbers there are numbers).
 QString AmountOfDetailRows(const QString& path) {
   const QString script = QStringLiteral(
       "import csv, re, sys\n"
-      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';'))\n"
-      "col = next(r.index(c) for r in rows for c in r if c.strip().lower() == 'amount')\n"
+      "def rows():\n"
+      "    if sys.argv[1].endswith('.xls'):\n"
+      "        import xlrd\n"
+      "        sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "        return [sheet.row_values(i) for i in range(sheet.nrows)]\n"
+      "    return list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), "
+      "delimiter=';'))\n"
+      "def text(c):\n"
+      "    return ('%d' % c if c == int(c) else repr(c)) if isinstance(c, float) else c.strip()\n"
+      "def number(c):\n"
+      "    return c if isinstance(c, float) else float(c.replace(',', ''))\n"
+      "rows = rows()\n"
+      "col = next(r.index(c) for r in rows for c in r if text(c).lower() == 'amount')\n"
       "total = 0\n"
       "for r in rows:\n"
-      "    cells = [c for c in r if c.strip()]\n"
+      "    cells = [text(c) for c in r if text(c)]\n"
       "    if len(cells) >= 4 and re.fullmatch(r'\\d+', cells[0]) and col < len(r):\n"
-      "        total += round(float(r[col].replace(',', '')) * 100)\n"
+      "        total += round(number(r[col]) * 100)\n"
       "print('%d.%02d' % divmod(total, 100))\n");
-  return RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}).trimmed();
+  const QString python =
+      path.endsWith(QLatin1String(".xls")) ? PythonWithXlrd() : QStringLiteral("python3");
+  EXPECT_FALSE(python.isEmpty()) << "no python3 with xlrd";
+  return RunTool(python, {QStringLiteral("-c"), script, path}).trimmed();
 }
 
 // The demo database's total of a demo's query, in cents as text.
@@ -118,14 +133,17 @@ TEST_F(GridColumnsProgram, DemoAmountsSumToTheReportTotal) {
   for (const TDemo& demo : demos) {
     if (!demo.Sql.contains(QStringLiteral(" AS Amount"), Qt::CaseInsensitive)) continue;
     SCOPED_TRACE(demo.Name.toStdString());
-    const QString out = Dir.filePath(demo.Name + QStringLiteral(".csv"));
-    QStringList args{"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(demo.Name),
-                     "--db",   LXR_DEMO_DB,
-                     "-o",     out};
-    if (demo.Given) args << "--dataset" << QStringLiteral("Orders=") + demo.Sql;
-    const TRun run = Lxreport(args);
-    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_EQ(AmountOfDetailRows(out), SqlTotal(demo.Sql));
+    for (const char* format : {".csv", ".xls"}) {
+      SCOPED_TRACE(format);
+      const QString out = Dir.filePath(demo.Name + QLatin1String(format));
+      QStringList args{"export", QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(demo.Name),
+                       "--db",   LXR_DEMO_DB,
+                       "-o",     out};
+      if (demo.Given) args << "--dataset" << QStringLiteral("Orders=") + demo.Sql;
+      const TRun run = Lxreport(args);
+      ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+      EXPECT_EQ(AmountOfDetailRows(out), SqlTotal(demo.Sql));
+    }
     ++checked;
   }
   EXPECT_GE(checked, 3);

@@ -218,15 +218,6 @@ TEST_F(WorksheetFilter, TablesBeyondTheFormatAreRefusedAndTheOldFileKept) {
   refused(quattro, "wide.wq1");
 }
 
-// The system's python3 carries Debian's xlrd when another one comes first on the path.
-QString PythonWithXlrd() {
-  for (const char* candidate : {"python3", "/usr/bin/python3"})
-    if (HaveTools({candidate}) &&
-        RunTool(QLatin1String(candidate), {"-c", "import xlrd; print('ok')"}) == "ok\n")
-      return QLatin1String(candidate);
-  return QString();
-}
-
 // The cells of the first sheet as xlrd reads them, one row a line, cells by "|".
 QString XlrdCells(const QString& python, const QString& file) {
   const QString script = QStringLiteral(
