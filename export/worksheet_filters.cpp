@@ -20,7 +20,7 @@ namespace {
 void CheckTableSize(const char* Format, int RowCount, int ColCount, int MaxRows, int MaxColumns) {
   if (RowCount > MaxRows || ColCount > MaxColumns)
     throw ELXRExportError(
-        QStringLiteral("The table has %1 rows and %2 columns; a %3 worksheet holds at most %4 "
+        QStringLiteral("The table has %1 rows and %2 columns; an %3 worksheet holds at most %4 "
                        "rows and %5 columns")
             .arg(RowCount)
             .arg(ColCount)
