@@ -203,7 +203,7 @@ TEST(PreparedFile, LayoutOfThreePagesInTwoBars) {
     }
   }
   EXPECT_TRUE(c.AtEnd());
-  if (!haveConverter) GTEST_SKIP() << "emf2svg-conv is not installed";
+  if (!haveConverter) FAIL() << "emf2svg-conv is not installed";
 }
 
 TEST(PreparedFile, ReadsBackWhatItWroteByteForByte) {

@@ -364,7 +364,7 @@ QRectF DarkBox(const QImage& image) {
 }
 
 TEST_F(Preview, ThePageShowsAsItPrints) {
-  if (!test::HaveTools({"pdftoppm"})) GTEST_SKIP() << "pdftoppm is not installed";
+  if (!test::HaveTools({"pdftoppm"})) FAIL() << "pdftoppm is not installed";
   QTemporaryDir dir;
   SetVirtualPrinterOutputFile(dir.filePath("page.pdf"));
   TFramedPage report;

@@ -96,7 +96,7 @@ class PrintOutput : public ::testing::Test {
 };
 
 TEST_F(PrintOutput, CopiesAndCollationGiveThePageOrderOfTheJob) {
-  if (!test::HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   struct Case {
     bool Collate;
     QStringList Expected;
@@ -126,7 +126,7 @@ TEST_F(PrintOutput, CopiesAndCollationGiveThePageOrderOfTheJob) {
 }
 
 TEST_F(PrintOutput, NoBlankSheetFollowsTheLastChosenPageAndCopiesBelowOneCountAsOne) {
-  if (!test::HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   // Bar 2 ends after page 1: page 3 exists in bar 1 only.
   TBarPages report({3, 1});
   report.Prepare();
@@ -174,7 +174,7 @@ TEST_F(PrintOutput, NothingIsPrintedWithoutPagesOrAChoice) {
 }
 
 TEST_F(PrintOutput, PrintTakesPagesCopiesAndCollationFromTheDialogAndKeepsThem) {
-  if (!test::HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   TBarPages report({5});
   report.Prepare();
   TShowModalScope answer([](QDialog* form) {

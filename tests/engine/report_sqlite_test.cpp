@@ -187,7 +187,7 @@ TEST_F(OrdersFromSQLite, TheTemplateFileIsTheStandardReport) {
 
 TEST_F(OrdersFromSQLite, TotalsAndPageNumbersStandOnTheirPages) {
   if (!HaveTools({"soffice", "pdftotext"}))
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    FAIL() << "LibreOffice or pdftotext is not installed";
 
   // Each customer on a page of its own: the texts of every page are known exactly.
   std::unique_ptr<TLXReport> byCustomer = Report();

@@ -383,7 +383,7 @@ class RichTextPage : public RichTexts {
 };
 
 TEST_F(RichTextPage, ThePlayerShowsEveryWordInOrder) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   const QString pdf = Dir.filePath(QStringLiteral("page.pdf"));
   {
     QPdfWriter writer(pdf);
@@ -396,7 +396,7 @@ TEST_F(RichTextPage, ThePlayerShowsEveryWordInOrder) {
 
 TEST_F(RichTextPage, LibreOfficeShowsEveryWordInOrder) {
   if (!HaveTools({"soffice", "pdftotext"}))
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    FAIL() << "LibreOffice or pdftotext is not installed";
   const QString emf = Dir.filePath(QStringLiteral("page.emf"));
   Page.SaveToFile(emf);
   ConvertToPdfWithLibreOffice({emf}, Dir.filePath(QStringLiteral("out")),

@@ -92,7 +92,7 @@ class TextObjectPage : public ControlFixture {
 };
 
 TEST_F(TextObjectPage, ThePlayerShowsEveryWord) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   const QString pdf = dir.filePath(QStringLiteral("played.pdf"));
   {
     QPdfWriter writer(pdf);
@@ -105,7 +105,7 @@ TEST_F(TextObjectPage, ThePlayerShowsEveryWord) {
 
 TEST_F(TextObjectPage, LibreOfficeShowsEveryWord) {
   if (!HaveTools({"soffice", "pdftotext"}))
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    FAIL() << "LibreOffice or pdftotext is not installed";
   ConvertToPdfWithLibreOffice({emf}, dir.filePath(QStringLiteral("out")),
                               dir.filePath(QStringLiteral("profile")));
   const QString pdf = dir.filePath(QStringLiteral("out/page.pdf"));

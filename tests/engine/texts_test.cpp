@@ -154,7 +154,7 @@ TEST(ScrambledTexts, NotStoredInTheClear) {
 
 TEST(ScrambledTexts, ScriptAndLoaderAgree) {
   const QString python = QStandardPaths::findExecutable("python3");
-  if (python.isEmpty()) GTEST_SKIP() << "python3 not installed";
+  if (python.isEmpty()) FAIL() << "python3 not installed";
   const QString script = QDir::cleanPath(LXR_TEST_DATA_DIR "/../../scripts/scramble-text");
   const QString text = QString::fromUtf8("Généré — 報告 %d");
   QProcess p;

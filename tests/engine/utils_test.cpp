@@ -319,7 +319,7 @@ const QString kAwkward =
 
 TEST(Utils, ReplaceSystemCharsIsWellFormedXml) {
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-  if (xmllint.isEmpty()) GTEST_SKIP() << "xmllint not installed";
+  if (xmllint.isEmpty()) FAIL() << "xmllint not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("t.xml"));
@@ -341,7 +341,7 @@ TEST(Utils, ReplaceSystemCharsIsWellFormedXml) {
 
 TEST(Utils, ReplaceSystemCharsReadsBackAsHtml) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-  if (python.isEmpty()) GTEST_SKIP() << "python3 not installed";
+  if (python.isEmpty()) FAIL() << "python3 not installed";
   QProcess proc;
   proc.start(python, {QStringLiteral("-c"),
                       QStringLiteral("import html,sys; sys.stdout.buffer.write("

@@ -147,7 +147,7 @@ TEST_F(LxreportProgram, PagesAndSeparateFiles) {
 }
 
 TEST_F(LxreportProgram, PrintWritesTheChosenPagesAndCopiesThroughTheVirtualPrinter) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   const QString db = QStringLiteral(LXR_DEMO_DB);
   const QStringList source{
       Example("customer_labels.lxr"), "--db",    db,    "--dataset", kLabels, "--printer",
@@ -222,7 +222,7 @@ QStringList PdfPageTexts(const QString& file) {
 }
 
 TEST_F(LxreportProgram, PrintsOnASystemPrinterAsOnTheVirtualOne) {
-  if (!HaveTools({"cupsd", "lpadmin", "pdftotext"})) GTEST_SKIP() << "CUPS is not installed";
+  if (!HaveTools({"cupsd", "lpadmin", "pdftotext"})) FAIL() << "CUPS is not installed";
   // A scheduler of our own with one printer that keeps each job as a file.
   const QString cups = Out("cups");
   // The printer's back end runs as another user, which must reach the job folder.
@@ -303,7 +303,7 @@ QVector<TInkLine> InkLines(const QImage& image, int x0, int y0, int width, int h
 }
 
 TEST_F(LxreportProgram, OnAnXServerThePreviewShowsThePageAsItIsExported) {
-  if (!HaveTools({"xvfb-run", "pdftoppm"})) GTEST_SKIP() << "xvfb-run or pdftoppm is missing";
+  if (!HaveTools({"xvfb-run", "pdftoppm"})) FAIL() << "xvfb-run or pdftoppm is missing";
   const QString db = QStringLiteral(LXR_DEMO_DB);
   const QStringList source{Example("orders_by_category.lxr"), "--db", db};
   // What the X server shows of the window.
@@ -413,7 +413,7 @@ TEST_F(LxreportProgram, TableFormatsOfTheLabelSheet) {
                       .contains("\n\"Ada Andersen\",\"Ada Ivanova\"\n"))
           << name;
   }
-  if (!HaveTools({"chromium"})) GTEST_SKIP() << "Chromium is not installed";
+  if (!HaveTools({"chromium"})) FAIL() << "Chromium is not installed";
   // The page in a browser: the table's borders and text darken a good part of the top left.
   const QString shot = Out("l.png");
   RunTool(QStringLiteral("chromium"),

@@ -98,7 +98,7 @@ TEST_F(TableProgram, CsvHoldsEveryRowAndTheRightTotals) {
 }
 
 TEST_F(TableProgram, PdfShowsTheGroupTotalsAndTheGrandTotal) {
-  if (!HaveTools({"pdftotext"})) GTEST_SKIP() << "pdftotext is not installed";
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   const QString out = Dir.filePath(QStringLiteral("sales.pdf"));
   const TRun run = Table(Args(out));
   if (run.Status != 0 && run.Err.contains(QStringLiteral("No export format")))

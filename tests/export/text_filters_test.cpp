@@ -220,7 +220,7 @@ QStringList PythonCsvRows(const QString& path) {
 }
 
 TEST_F(TextFilter, CsvGridWithAGapReadsBackWithAnEmptyField) {
-  if (!HaveTools({"python3"})) GTEST_SKIP() << "python3 is not installed";
+  if (!HaveTools({"python3"})) FAIL() << "python3 is not installed";
   TPageBuilder page;
   page.Text(50, 10, "a1").Text(150, 10, "b1").Text(250, 10, "c1");
   page.Text(50, 40, "a2").Text(250, 40, "c2");  // no b2
@@ -231,7 +231,7 @@ TEST_F(TextFilter, CsvGridWithAGapReadsBackWithAnEmptyField) {
 }
 
 TEST_F(TextFilter, CsvQuotesCellsThatWouldSplit) {
-  if (!HaveTools({"python3"})) GTEST_SKIP() << "python3 is not installed";
+  if (!HaveTools({"python3"})) FAIL() << "python3 is not installed";
   TPageBuilder page;
   page.Text(50, 0, "x;y").Text(150, 0, "say \"hi\"").Text(250, 0, "two\nlines");
   page.Text(50, 30, "plain").Text(150, 30, "  spaced ").Text(250, 30, "Größe");

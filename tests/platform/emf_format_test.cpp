@@ -799,7 +799,7 @@ class EmfOutsideReaders : public ::testing::Test {
 
 TEST_F(EmfOutsideReaders, Emf2SvgShowsTextShapesAndPicture) {
   if (QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv")).isEmpty())
-    GTEST_SKIP() << "emf2svg-conv is not installed";
+    FAIL() << "emf2svg-conv is not installed";
   const QString svg = dir.filePath(QStringLiteral("out.svg"));
   QProcess p;
   p.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), file, QStringLiteral("-o"), svg});
@@ -841,7 +841,7 @@ bool Near(QColor a, QColor b) {
 
 TEST_F(EmfOutsideReaders, LibreOfficeConvertsTextAndDrawing) {
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-    GTEST_SKIP() << "LibreOffice is not installed";
+    FAIL() << "LibreOffice is not installed";
   // One conversion (LibreOffice starts slowly): to PDF, whose text is read back and whose page
   // is rendered for the drawing.
   test::ConvertToPdfWithLibreOffice({file}, dir.path(), dir.filePath(QStringLiteral("profile")));

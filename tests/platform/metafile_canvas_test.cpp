@@ -337,7 +337,7 @@ class MetafileCanvasOutside : public ::testing::Test {
 
 TEST_F(MetafileCanvasOutside, Emf2SvgShowsTheTextsAndShapes) {
   if (QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv")).isEmpty())
-    GTEST_SKIP() << "emf2svg-conv is not installed";
+    FAIL() << "emf2svg-conv is not installed";
   const QString svg = dir.filePath(QStringLiteral("page.svg"));
   QProcess p;
   p.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
@@ -361,7 +361,7 @@ TEST_F(MetafileCanvasOutside, Emf2SvgShowsTheTextsAndShapes) {
 TEST_F(MetafileCanvasOutside, LibreOfficeReadsTheTextsOfTheEmfAndTheWmf) {
   if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    FAIL() << "LibreOffice or pdftotext is not installed";
   test::ConvertToPdfWithLibreOffice({emf, wmf, scriptsEmf, scriptsWmf},
                                     dir.filePath(QStringLiteral("out")),
                                     dir.filePath(QStringLiteral("profile")));

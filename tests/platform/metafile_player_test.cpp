@@ -103,7 +103,7 @@ TEST(MetafilePlayer, OuterClipStaysInForce) {
 
 TEST(MetafilePlayer, PdfKeepsTheTextsAsText) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-    GTEST_SKIP() << "pdftotext is not installed";
+    FAIL() << "pdftotext is not installed";
   TMetafile m;
   RecordPage(m);
   QTemporaryDir dir;
