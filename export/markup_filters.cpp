@@ -90,7 +90,16 @@ QString TLXRExportToHTML::GetHTMLTextWithFont(const QString& Text, const TFont& 
 
 void TLXRExportToHTML::SaveToFile(const QString& FileName) {
   FPictureNumber = 0;
-  TLXRExportToSpreadsheet::SaveToFile(FileName);
+  FPictureFiles.clear();
+  try {
+    TLXRExportToSpreadsheet::SaveToFile(FileName);
+  } catch (...) {
+    // A page that was not written leaves none of its pictures behind.
+    for (const QString& path : FPictureFiles) QFile::remove(path);
+    FPictureFiles.clear();
+    throw;
+  }
+  FPictureFiles.clear();
 }
 
 void TLXRExportToHTML::WriteFileBegin() {
@@ -137,6 +146,7 @@ QString TLXRExportToHTML::SavePicture(const TBitmap& Bitmap) {
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     file.close();
+    FPictureFiles << path;
     Bitmap.SaveToFile(path);
     return name;
   }

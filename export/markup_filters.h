@@ -4,6 +4,7 @@
 // beside the page) and as XML records with one attribute per filled cell. Both write UTF-8.
 
 #include <QString>
+#include <QStringList>
 
 #include "export/spreadsheet.h"
 
@@ -39,6 +40,8 @@ class TLXRExportToHTML : public TLXRExportToSpreadsheet {
   // Saves the picture beside the page under a name no file had; answers that name.
   QString SavePicture(const TBitmap& Bitmap);
   int FPictureNumber = 0;
+  // The picture files this save made, removed again when the page cannot be written.
+  QStringList FPictureFiles;
 };
 
 class TLXRExportToXML : public TLXRExportToSpreadsheet {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <new>
 
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -185,6 +186,9 @@ void TLXRExportToBMP::PageProcessed(const TMetafile& OriginalMetafile) {
   // hostile file): the same limits hold before its picture is made.
   CheckPictureSize(QStringLiteral("Page %1 (bar %2)").arg(FPage + 1).arg(FBar + 1), w, h);
   QImage page(w, h, QImage::Format_RGB32);
+  // Qt answers a failed allocation with a null image, on which nothing is drawn: the file
+  // would be written blank and the export called a success.
+  if (page.isNull()) throw std::bad_alloc();
   page.fill(Qt::white);
   {
     QPainter painter(&page);

@@ -281,5 +281,19 @@ TEST_F(LxreportFailures, OutOfMemorySaysWhatWasBeingDone) {
   EXPECT_TRUE(reported) << "the export never ran out of memory";
 }
 
+// An HTML page whose pictures cannot be written leaves neither the page nor any picture file,
+// not even the empty one that held a picture's name.
+TEST_F(LxreportFailures, AnHtmlPageThatCannotBeWrittenLeavesNoPictures) {
+  const TRun run = LxreportLimited(
+      {"export", Example("product_barcodes.lxr"), "-o", Out("barcodes.html"), "--db",
+       QStringLiteral(LXR_DEMO_DB)},
+      [] { LimitFileSize(32 * 1024); });
+  EXPECT_NE(run.Status, 0);
+  ASSERT_EQ(ErrorLines(run).size(), 1) << run.Err.toStdString();
+  EXPECT_TRUE(ErrorLines(run)[0].contains(QStringLiteral("File too large")))
+      << run.Err.toStdString();
+  EXPECT_EQ(Entries(), QStringList()) << Entries().join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace lxr::test
