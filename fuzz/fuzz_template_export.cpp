@@ -20,8 +20,6 @@ namespace {
 
 // Holds the datasets a template names; reports read there find them by name.
 lxr::TComponent* gData = nullptr;
-// Kept for the whole run, reachable from here (so the leak checker does not count it).
-lxr::TShowModalScope* gNoDialogs = nullptr;
 
 // The fields the demo templates use, with a few rows: texts with tabs, line breaks and accents,
 // numbers of both signs and large, dates and Nulls.
@@ -57,7 +55,9 @@ void AddDataSet(const char* name) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   lxr::fuzz::StartExport("fuzz_template_export");
   // Nobody answers a dialog a template asks for (parameters, printer set-up).
-  gNoDialogs = new lxr::TShowModalScope([](QDialog*) { return lxr::mrCancel; });
+  // An object for the whole run: a pointer that is only ever written may be optimised away,
+  // which leaves the scope unreachable to the leak checker.
+  static lxr::TShowModalScope noDialogs([](QDialog*) { return lxr::mrCancel; });
   gData = new lxr::TComponent(nullptr);
   gData->SetName(QStringLiteral("FuzzData"));
   for (const char* name : {"Customers", "Orders", "Products"}) AddDataSet(name);

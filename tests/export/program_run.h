@@ -33,9 +33,11 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
     p.setArguments(QStringList{"-a", "-s", screen, LXR_TOOL_PATH} + args);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // The window system's session bus library keeps a buffer to the end, which the leak checker
-    // of a sanitizer build would report as ours.
+    // of a sanitizer build would report as ours; the checker then says nothing of it, so
+    // stderr stays the program's own.
     env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR "/lsan-window-system.supp"));
+               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
+                              "/lsan-window-system.supp:print_suppressions=0"));
   } else {
     p.setProgram(QStringLiteral(LXR_TOOL_PATH));
     p.setArguments(args);
