@@ -227,9 +227,8 @@ class TProgress {
 void CheckTemplateQuery(const TSQLQuery& query) {
   static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
-  QString sql = query.SQL()->Text().trimmed();
-  if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
-  if (!select.match(sql).hasMatch() || sql.contains(QLatin1Char(';')))
+  const QString sql = query.SQL()->Text();
+  if (!select.match(sql).hasMatch() || HoldsSeveralCommands(sql))
     throw ELXRExportError(
         QStringLiteral("The template's dataset %1 is not one SELECT statement; a template's "
                        "queries only read (give other SQL with --dataset %1=SQL)")

@@ -31,18 +31,7 @@ QString Example(const char* name) {
 // Runs lxreport with `limit` applied in the child before it starts (a file-size limit, an
 // address-space limit).
 TRun LxreportLimited(const QStringList& args, const std::function<void()>& limit) {
-  QProcess p;
-  p.setProgram(QStringLiteral(LXR_TOOL_PATH));
-  p.setArguments(args);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.setChildProcessModifier(limit);
-  p.start();
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
+  return Lxreport(args, TDisplay::None, {}, limit);
 }
 
 // Stderr without Qt's own notes about the runtime folder.

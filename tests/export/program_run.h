@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace lxr::test {
 
@@ -19,9 +20,11 @@ struct TRun {
 // SmallXServer: a 1024 x 768 screen, as a laptop or a projector has.
 enum class TDisplay { None, VirtualXServer, SmallXServer };
 
-// Environment holds NAME=VALUE settings added to the program's environment.
+// Environment holds NAME=VALUE settings added to the program's environment; childSetup runs
+// in the child before the program starts (a file-size or address-space limit, say).
 inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
-                     const QStringList& environment = {}) {
+                     const QStringList& environment = {},
+                     const std::function<void()>& childSetup = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (display != TDisplay::None) {
@@ -46,6 +49,7 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
   for (const QString& setting : environment)
     env.insert(setting.section('=', 0, 0), setting.section('=', 1));
   p.setProcessEnvironment(env);
+  if (childSetup) p.setChildProcessModifier(childSetup);
   p.start();
   EXPECT_TRUE(p.waitForFinished(120000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
