@@ -43,13 +43,13 @@ void TLXRExport::EndExport() {
 }
 
 void TLXRExport::NewPage(int /*APage*/, int /*ABar*/) {
-  if (OnNewPage) OnNewPage(this);
+  if (OnNewPage && !FReplaying) OnNewPage(this);
 }
 
 void TLXRExport::ExportEMF() {}
 
 void TLXRExport::ExportEMFRecord(TEmfEnumerator& /*DC*/, const TEmfEnumRecord& EMFRecord) {
-  if (!OnRecord) return;
+  if (!OnRecord || FReplaying) return;
   bool accept = true;
   OnRecord(this, EMFRecord, accept);
 }
@@ -62,10 +62,47 @@ void TLXRExport::SaveToFile(const QString& FileName) {
 
 void TLXRExport::PageProcessed(const TMetafile& /*OriginalMetafile*/) {}
 
+void TLXRExport::AbortExport() {}
+
+void TLXRExport::ReplayPages() {
+  if (!FPageReplay)
+    throw ELXRExportError(QStringLiteral("%1 cannot read its pages again: it was not given them "
+                                         "by the export driver")
+                              .arg(ClassName()));
+  if (FReplaying)
+    throw ELXRExportError(
+        QStringLiteral("%1 asked for its pages again while reading them").arg(ClassName()));
+  struct TRestore {
+    TLXRExport* Self;
+    int X, Y;
+    ~TRestore() {
+      Self->FReplaying = false;
+      Self->intOffsetX = X;
+      Self->intOffsetY = Y;
+    }
+  } restore{this, intOffsetX, intOffsetY};
+  FReplaying = true;
+  FPageReplay([this](int APage, int ABar, int AOffsetX, int AOffsetY, const TMetafile& M) {
+    NewPage(APage, ABar);
+    intOffsetX = AOffsetX;
+    intOffsetY = AOffsetY;
+    EnumerateForExport(*this, M);
+    PageProcessed(M);
+  });
+}
+
 void TLXRExport::SaveMetafileToFile(const TMetafile* mf, const QString& FileName) {
   if (!mf) return;
   intPageWidth = intTotalWidth = mf->Width();
   intPageHeight = intTotalHeight = mf->Height();
+  // The one page is the file, so a filter may read it again.
+  TLXRPageReplay saved = std::move(FPageReplay);
+  FPageReplay = [mf](const TLXRPageVisitor& Visit) { Visit(0, 0, 0, 0, *mf); };
+  struct TRestore {
+    TLXRExport* Self;
+    TLXRPageReplay& Saved;
+    ~TRestore() { Self->FPageReplay = std::move(Saved); }
+  } restore{this, saved};
   StartExport();
   NewPage(0, 0);
   intOffsetX = 0;

@@ -13,6 +13,12 @@
 //     EOF included; PageProcessed (the page's metafile); for separate files SaveToFile;
 //   for one file SaveToFile (the file name);
 //   EndExport; the filter is freed.
+// When a run of one file per page fails, the files it saved are taken back and the filter is
+// told with AbortExport.
+//
+// A filter that needs its pages more than once (to learn the table's columns before it writes
+// the first row) walks them again with ReplayPages from SaveToFile: the driver hands it the
+// pages from its page store, never copies of them.
 
 #include <QIcon>
 #include <QString>
@@ -63,6 +69,21 @@ class TLXRExport : public TComponent {
   // TIFF filter after).
   virtual void SaveToFile(const QString& FileName);
   virtual void PageProcessed(const TMetafile& OriginalMetafile);
+  // A run of one file per page failed and its files were taken back: the filter takes back
+  // what it made beside them. Must not throw.
+  virtual void AbortExport();
+
+  // One page of the file being saved as the driver handed it over: page, bar, the offsets it
+  // had and its metafile.
+  using TLXRPageVisitor =
+      std::function<void(int APage, int ABar, int AOffsetX, int AOffsetY, const TMetafile& M)>;
+  // Visits the pages handed over since the last SaveToFile, in the order of the run.
+  using TLXRPageReplay = std::function<void(const TLXRPageVisitor& Visit)>;
+  // Set by the driver before StartExport; none when a filter is run page by page by hand.
+  void SetPageReplay(TLXRPageReplay Replay) { FPageReplay = std::move(Replay); }
+  bool CanReplayPages() const { return bool(FPageReplay); }
+  // True while ReplayPages runs.
+  bool Replaying() const { return FReplaying; }
 
   // Exports one metafile as a whole run of one page into FileName. Does nothing without one.
   void SaveMetafileToFile(const TMetafile* mf, const QString& FileName);
@@ -93,8 +114,15 @@ class TLXRExport : public TComponent {
   // The name given to the last SaveToFile, for filters that write files beside it.
   QString FDestinationFileName;
 
+  // Walks the pages of the file being saved once more, as the run did (NewPage, the offsets,
+  // every record, PageProcessed), but tells the program nothing: no OnNewPage, no OnRecord.
+  // The offsets are as before afterwards. ELXRExportError when no pages can be replayed.
+  void ReplayPages();
+
  private:
   std::unique_ptr<TLXProperty> FProperties;
+  TLXRPageReplay FPageReplay;
+  bool FReplaying = false;
 };
 
 // A class reference of a filter: ExportTo's filter argument.

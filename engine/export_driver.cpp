@@ -145,33 +145,63 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
     F->intTotalHeight = OneFileExtent(qint64(pages.size()), current->PageHeight(), axDown);
   }
 
+  // The pages of the file being written, so that the filter can read them again from the store.
+  struct TFilePage {
+    int Page, Bar, OffsetX, OffsetY;
+  };
+  std::vector<TFilePage> filePages;
+  F->SetPageReplay([this, &filePages](const TLXRExport::TLXRPageVisitor& Visit) {
+    for (const TFilePage& p : filePages) {
+      const TPageInfo* info = GetPage(p.Page, p.Bar);
+      if (!info || !info->Data())
+        throw ELXRExportError(QStringLiteral("Page %1 of bar %2 left the report while it was "
+                                             "being exported")
+                                  .arg(p.Page + 1)
+                                  .arg(p.Bar + 1));
+      Visit(p.Page, p.Bar, p.OffsetX, p.OffsetY, *info->Data());
+    }
+  });
+
   // All or nothing: when a page fails, none of this run's page files is left behind.
   std::optional<TFileSaveBatch> batch;
   if (IsSeparatePages) batch.emplace();
   F->StartExport();
-  int k = 0;
-  for (int page : pages) {
-    for (int bar = 0; bar < numBars; ++bar) {
-      if (FAnimatedStatus)
-        UpdateProgressDlg(Format(GetString(shift, 2075), {page + 1, bar + 1}),
-                          numBars * page + bar);
-      const TPageInfo* info = GetPage(page, bar);
-      if (!info) continue;  // a shorter bar has no such page
-      const TMetafile& M = *info->Data();
-      F->NewPage(page, bar);
-      if (!IsSeparatePages) {
-        F->SetOffsetX(OneFileExtent(bar, M.Width(), axAcross));
-        F->SetOffsetY(OneFileExtent(k, M.Height(), axDown));
+  try {
+    int k = 0;
+    for (int page : pages) {
+      for (int bar = 0; bar < numBars; ++bar) {
+        if (FAnimatedStatus)
+          UpdateProgressDlg(Format(GetString(shift, 2075), {page + 1, bar + 1}),
+                            numBars * page + bar);
+        const TPageInfo* info = GetPage(page, bar);
+        if (!info) continue;  // a shorter bar has no such page
+        const TMetafile& M = *info->Data();
+        F->NewPage(page, bar);
+        if (!IsSeparatePages) {
+          F->SetOffsetX(OneFileExtent(bar, M.Width(), axAcross));
+          F->SetOffsetY(OneFileExtent(k, M.Height(), axDown));
+        }
+        EnumerateForExport(*F, M);
+        F->PageProcessed(M);
+        filePages.push_back({page, bar, F->OffsetX(), F->OffsetY()});
+        if (IsSeparatePages) {
+          F->SaveToFile(LXRSeparatePageFileName(FName, page, bar));
+          filePages.clear();
+        }
       }
-      EnumerateForExport(*F, M);
-      F->PageProcessed(M);
-      if (IsSeparatePages) F->SaveToFile(LXRSeparatePageFileName(FName, page, bar));
+      ++k;
     }
-    ++k;
+    if (!IsSeparatePages) F->SaveToFile(FName);
+    F->EndExport();
+    if (batch) batch->Commit();
+  } catch (...) {
+    // The batch takes back the page files; the filter what it made beside them.
+    if (batch) {
+      batch.reset();
+      F->AbortExport();
+    }
+    throw;
   }
-  if (!IsSeparatePages) F->SaveToFile(FName);
-  F->EndExport();
-  if (batch) batch->Commit();
 }
 
 }  // namespace lxr

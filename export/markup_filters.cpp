@@ -88,6 +88,18 @@ QString TLXRExportToHTML::GetHTMLTextWithFont(const QString& Text, const TFont& 
   return result + text + QStringLiteral("</font>");
 }
 
+void TLXRExportToHTML::StartExport() {
+  TLXRExportToSpreadsheet::StartExport();
+  FRunPictureFiles.clear();
+}
+
+void TLXRExportToHTML::AbortExport() {
+  // Each name was made for this run (created new), so nobody else's file goes.
+  for (const QString& path : std::as_const(FRunPictureFiles)) QFile::remove(path);
+  FRunPictureFiles.clear();
+  TLXRExportToSpreadsheet::AbortExport();
+}
+
 void TLXRExportToHTML::SaveToFile(const QString& FileName) {
   FPictureNumber = 0;
   FPictureFiles.clear();
@@ -147,6 +159,7 @@ QString TLXRExportToHTML::SavePicture(const TBitmap& Bitmap) {
     }
     file.close();
     FPictureFiles << path;
+    FRunPictureFiles << path;
     Bitmap.SaveToFile(path);
     return name;
   }

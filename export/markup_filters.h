@@ -18,7 +18,10 @@ class TLXRExportToHTML : public TLXRExportToSpreadsheet {
   explicit TLXRExportToHTML(TComponent* AOwner);
   ~TLXRExportToHTML() override;
 
+  void StartExport() override;
   void SaveToFile(const QString& FileName) override;
+  // The pictures of the pages written before are taken back with them.
+  void AbortExport() override;
   void WriteFileBegin() override;
   void WriteFileEnd() override;
   void WriteRowStart() override;
@@ -42,6 +45,8 @@ class TLXRExportToHTML : public TLXRExportToSpreadsheet {
   int FPictureNumber = 0;
   // The picture files this save made, removed again when the page cannot be written.
   QStringList FPictureFiles;
+  // Those of the whole run, removed again when the run's files are taken back.
+  QStringList FRunPictureFiles;
 };
 
 class TLXRExportToXML : public TLXRExportToSpreadsheet {

@@ -123,9 +123,9 @@ class TRecordPictureGroup : public TComponent {
     EmfAppendSetPolyFillMode(FRecords, s.PolyFillMode);
     EmfAppendSetRop2(FRecords, s.Rop2);
     EmfAppendSetStretchBltMode(FRecords, s.StretchBltMode);
-    for (const auto& [index, object] : {std::pair{s.PenIndex, &s.Pen},
-                                        std::pair{s.BrushIndex, &s.Brush},
-                                        std::pair{s.FontIndex, &s.Font}})
+    for (const auto& [index, object] :
+         {std::pair{s.PenIndex, &s.Pen}, std::pair{s.BrushIndex, &s.Brush},
+          std::pair{s.FontIndex, &s.Font}})
       Select(index, object);
     EmfAppendMoveToEx(FRecords, s.CurrentPosition);
     if (s.ClipRect) EmfAppendIntersectClipRect(FRecords, *s.ClipRect);
@@ -147,7 +147,7 @@ class TRecordPictureGroup : public TComponent {
     FRecords.append(bytes.data(), bytes.size());
   }
 
-  std::unique_ptr<TLXRMFERecord> Finish(const TLXRExport& Filter) {
+  std::unique_ptr<TLXRMFERecord> Finish(const TLXRExport& Filter, bool Pixels) {
     Open = false;
     auto item = std::make_unique<TLXRMFERecord>();
     item->Kind = rkPicture;
@@ -156,8 +156,9 @@ class TRecordPictureGroup : public TComponent {
     item->Top = ExportCoordinate(qint64(Filter.OffsetY()) + FBounds.top);
     item->Width = ExportCoordinate(qint64(FBounds.right) - FBounds.left + 1);
     item->Height = ExportCoordinate(qint64(FBounds.bottom) - FBounds.top + 1);
-    QImage image = RenderRecords(FRecords, FBounds, FHandles, kRecordPictureScale);
-    if (image.isNull()) image = RenderRecords(FRecords, FBounds, FHandles, 1);
+    QImage image;
+    if (Pixels) image = RenderRecords(FRecords, FBounds, FHandles, kRecordPictureScale);
+    if (Pixels && image.isNull()) image = RenderRecords(FRecords, FBounds, FHandles, 1);
     if (!image.isNull()) {
       item->Bitmap = std::make_unique<TBitmap>();
       item->Bitmap->SetImage(image);
@@ -192,7 +193,7 @@ TRecordPictureGroup* GroupOf(const TLXRExport& Filter) {
 }  // namespace
 
 bool TakeRecordPicture(TLXRExport& Filter, TEmfEnumerator& DC, const TEmfEnumRecord& Record,
-                       std::unique_ptr<TLXRMFERecord>& Picture) {
+                       std::unique_ptr<TLXRMFERecord>& Picture, bool Pixels) {
   const TEmfRecordView& r = Record.View;
   const quint32 type = r.Type();
   TRecordPictureGroup* group = GroupOf(Filter);
@@ -206,7 +207,7 @@ bool TakeRecordPicture(TLXRExport& Filter, TEmfEnumerator& DC, const TEmfEnumRec
       return true;
     }
     if (group && group->Open && IsPictureGroupEnd(data)) {
-      Picture = group->Finish(Filter);
+      Picture = group->Finish(Filter, Pixels);
       return true;
     }
     return false;
@@ -214,7 +215,7 @@ bool TakeRecordPicture(TLXRExport& Filter, TEmfEnumerator& DC, const TEmfEnumRec
   if (!group || !group->Open) return false;
   // A group left open ends with its page, so its drawing is not lost.
   if (type == EMR_EOF || type == EMR_HEADER) {
-    Picture = group->Finish(Filter);
+    Picture = group->Finish(Filter, Pixels);
     return false;
   }
   group->Add(DC, r);
@@ -223,7 +224,8 @@ bool TakeRecordPicture(TLXRExport& Filter, TEmfEnumerator& DC, const TEmfEnumRec
 
 QImage RenderRecords(const QByteArray& Records, const TEmfRectL& Bounds, quint16 Handles,
                      int Scale) {
-  const qint64 w = qint64(Bounds.right) - Bounds.left + 1, h = qint64(Bounds.bottom) - Bounds.top + 1;
+  const qint64 w = qint64(Bounds.right) - Bounds.left + 1,
+               h = qint64(Bounds.bottom) - Bounds.top + 1;
   if (w <= 0 || h <= 0 || Scale <= 0 || w * Scale > kMaxRecordPicturePixels ||
       h * Scale > kMaxRecordPicturePixels || w * h * Scale * Scale > kMaxRecordPicturePixels)
     return QImage();
@@ -269,7 +271,8 @@ QSize PictureDisplaySize(const TLXRMFERecord& Item) {
   const int w = Item.Bitmap->Width(), h = Item.Bitmap->Height();
   // A block transfer's bitmap is as large as it was drawn and its box two pixels larger, so only
   // a record picture's bitmap is a whole multiple of its box.
-  if (qint64(Item.Width) * kRecordPictureScale == w && qint64(Item.Height) * kRecordPictureScale == h)
+  if (qint64(Item.Width) * kRecordPictureScale == w &&
+      qint64(Item.Height) * kRecordPictureScale == h)
     return QSize(Item.Width, Item.Height);
   return QSize(w, h);
 }

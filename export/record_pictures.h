@@ -28,9 +28,10 @@ inline constexpr qint64 kMaxRecordPicturePixels = qint64(16) * 1024 * 1024;
 // records that draw. Records that set state (colours, selections, positions) are kept for the
 // picture and still answered false, so the interpreter's own state stays whole. When the group
 // ends (or its page does) Picture receives its item, in export coordinates. The group's state
-// lives in a component the filter owns.
+// lives in a component the filter owns. Without Pixels the item has its place only (a walk
+// that measures the grid draws nothing).
 bool TakeRecordPicture(TLXRExport& Filter, TEmfEnumerator& DC, const TEmfEnumRecord& Record,
-                       std::unique_ptr<TLXRMFERecord>& Picture);
+                       std::unique_ptr<TLXRMFERecord>& Picture, bool Pixels = true);
 
 // Records without header and end played onto white: Bounds (inclusive, page pixels) at Scale
 // pixels a page pixel. Handles is the size of the handle table the records use. Null when the

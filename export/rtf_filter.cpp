@@ -218,9 +218,10 @@ void TLXRExportToRTF::WriteFileBegin() {
 }
 
 int TLXRExportToRTF::TableRight() const {
-  qint64 right = lstColumns.empty() ? 0 : qint64(lstColumns.back()) + 2 * LXR_EQUAL_X;
-  for (const auto& item : LXRERecords) right = std::max(right, qint64(item->Left) + item->Width);
-  return ExportCoordinate(right);
+  // Empty cells lie at their column's left edge, which is some text's left, so the items
+  // reach as far as any cell.
+  const qint64 right = lstColumns.empty() ? 0 : qint64(lstColumns.back()) + 2 * LXR_EQUAL_X;
+  return ExportCoordinate(GridRows() > 0 ? std::max(right, ItemsRight()) : right);
 }
 
 namespace {
@@ -252,17 +253,22 @@ int LongestWordWidth(const TLXRMFERecord& Item) {
 
 }  // namespace
 
-std::vector<int> TLXRExportToRTF::ColumnNeeds(int ColCount) const {
+std::vector<int> TLXRExportToRTF::ColumnNeeds(int ColCount) {
   std::vector<int> needs(size_t(std::max(ColCount, 0)), 0);
-  for (const auto& item : LXRERecords) {
-    if (item->Kind != rkText || item->Text.isEmpty()) continue;
-    const int c = lstColumns.empty() ? 0 : item->Column;
-    if (c < 0 || c >= ColCount) continue;
-    const int word = LongestWordWidth(*item);
-    if (word == 0) continue;
-    needs[size_t(c)] =
-        int(std::clamp<qint64>(qint64(word) + kCellSlack, needs[size_t(c)], INT_MAX));
-  }
+  // A walk of its own: the widths are needed before the first row is written.
+  ForEachGridRow(kMaxCellLength, false,
+                 [&](int, const std::vector<TLXRGridCell>&,
+                     std::span<const std::unique_ptr<TLXRMFERecord>> items) {
+                   for (const auto& item : items) {
+                     if (item->Kind != rkText || item->Text.isEmpty()) continue;
+                     const int c = lstColumns.empty() ? 0 : item->Column;
+                     if (c < 0 || c >= ColCount) continue;
+                     const int word = LongestWordWidth(*item);
+                     if (word == 0) continue;
+                     needs[size_t(c)] = int(
+                         std::clamp<qint64>(qint64(word) + kCellSlack, needs[size_t(c)], INT_MAX));
+                   }
+                 });
   return needs;
 }
 

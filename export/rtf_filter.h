@@ -79,7 +79,7 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
   // The right edge of the last column: the furthest any item of the table reaches.
   int TableRight() const;
   // Per column the pixels its longest word needs, with room to spare.
-  std::vector<int> ColumnNeeds(int ColCount) const;
+  std::vector<int> ColumnNeeds(int ColCount);
 };
 
 // Text as RTF: "\", "{" and "}" escaped, tabs and line breaks as control words, characters of

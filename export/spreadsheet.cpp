@@ -11,7 +11,9 @@ namespace lxr {
 LXR_IMPLEMENT_CLASS(TLXRExportToSpreadsheet, TLXRExportAttributes)
 
 TLXRExportToSpreadsheet::TLXRExportToSpreadsheet(TComponent* AOwner)
-    : TLXRExportAttributes(AOwner) {}
+    : TLXRExportAttributes(AOwner) {
+  FStreamGrid = true;
+}
 
 TLXRExportToSpreadsheet::~TLXRExportToSpreadsheet() = default;
 
@@ -23,7 +25,6 @@ QString TLXRExportToSpreadsheet::CutText(const QString& Text, int Length) {
 }
 
 void TLXRExportToSpreadsheet::SaveToFile(const QString& FileName) {
-  TLXRExportAttributes::SaveToFile(FileName);
   struct TClear {
     TLXRExportToSpreadsheet* Self;
     ~TClear() {
@@ -31,6 +32,7 @@ void TLXRExportToSpreadsheet::SaveToFile(const QString& FileName) {
       Self->ClearRecords();
     }
   } clear{this};
+  TLXRExportAttributes::SaveToFile(FileName);
   // The file appears only when every step succeeded, so a failed export never leaves half a
   // table in place of an earlier file.
   SaveToFileAtomically(FileName, [this](TStream& s) {
@@ -42,28 +44,24 @@ void TLXRExportToSpreadsheet::SaveToFile(const QString& FileName) {
 void TLXRExportToSpreadsheet::Walk() {
   // Rows come from the grid's row numbers and columns from the grid's column of each item, so
   // texts sharing a column and pictures never push cells into a neighbouring row or column.
-  const auto& items = LXRERecords;
-  const int rows = items.empty() ? 0 : items.back()->Row + 1;
-  const int cols = lstColumns.empty() ? (items.empty() ? 0 : 1) : int(lstColumns.size());
+  const int cols = GridColumns();
   WriteFileBegin();
-  WriteDimensions(rows, cols);
-  std::vector<TLXRGridCell> cells;
-  size_t i = 0;
-  while (i < items.size()) {
-    const int row = items[i]->Row;
-    i = GridRowCells(i, cells, kMaxCellLength);
-    WriteRowStart();
-    for (int c = 0; c < cols; ++c) {
-      const TLXRGridCell& cell = cells[size_t(c)];
-      if (cell.Item)
-        WriteData(ctString, cell.Item, row, c, CutText(cell.Text), cell.Item->Alignment,
-                  cell.Item->BackColor);
-      else
-        WriteData(ctBlank, cell.Picture ? cell.Picture : cell.Empty, row, c, QString(),
-                  taLeftJustify, clWhite);
-    }
-    WriteRowEnd();
-  }
+  WriteDimensions(GridRows(), cols);
+  ForEachGridRow(kMaxCellLength, true,
+                 [&](int row, const std::vector<TLXRGridCell>& cells,
+                     std::span<const std::unique_ptr<TLXRMFERecord>>) {
+                   WriteRowStart();
+                   for (int c = 0; c < cols; ++c) {
+                     const TLXRGridCell& cell = cells[size_t(c)];
+                     if (cell.Item)
+                       WriteData(ctString, cell.Item, row, c, CutText(cell.Text),
+                                 cell.Item->Alignment, cell.Item->BackColor);
+                     else
+                       WriteData(ctBlank, cell.Picture ? cell.Picture : cell.Empty, row, c,
+                                 QString(), taLeftJustify, clWhite);
+                   }
+                   WriteRowEnd();
+                 });
   WriteFileEnd();
 }
 

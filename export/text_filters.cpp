@@ -131,7 +131,9 @@ void TLXRExportToText::SaveToFile(const QString& FileName) {
 // ---------------------------------------------------------------------------------------------
 // CSV
 
-TLXRExportToCSV::TLXRExportToCSV(TComponent* AOwner) : TLXRExportAttributes(AOwner) {}
+TLXRExportToCSV::TLXRExportToCSV(TComponent* AOwner) : TLXRExportAttributes(AOwner) {
+  FStreamGrid = true;
+}
 
 TLXRExportToCSV::~TLXRExportToCSV() = default;
 
@@ -150,28 +152,32 @@ QString TLXRExportToCSV::QuoteCell(const QString& Text) {
 }
 
 void TLXRExportToCSV::SaveToFile(const QString& FileName) {
+  struct TClear {
+    TLXRExportToCSV* Self;
+    ~TClear() { Self->ClearRecords(); }
+  } clear{this};
   TLXRExportAttributes::SaveToFile(FileName);
   // One field per grid column in every row that holds text, so a report column is one column
   // of the file; texts sharing a column share its field.
-  QByteArray bytes;
-  std::vector<TLXRGridCell> cells;
-  bool first = true;
-  for (size_t i = 0; i < LXRERecords.size();) {
-    const size_t next = GridRowCells(i, cells, std::numeric_limits<int>::max());
-    bool hasText = false;
-    for (size_t j = i; j < next && !hasText; ++j) hasText = LXRERecords[j]->Kind == rkText;
-    i = next;
-    if (!hasText) continue;
-    if (!first) AppendUtf8(bytes, kLineEnd);
-    first = false;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) AppendUtf8(bytes, QStringLiteral(";"));
-      AppendUtf8(bytes, QuoteCell(cells[c].Text));
-    }
-  }
-  ClearRecords();
-  SaveToFileAtomically(FileName,
-                       [&bytes](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
+  SaveToFileAtomically(FileName, [this](TStream& s) {
+    bool first = true;
+    QByteArray line;
+    ForEachGridRow(std::numeric_limits<int>::max(), false,
+                   [&](int, const std::vector<TLXRGridCell>& cells,
+                       std::span<const std::unique_ptr<TLXRMFERecord>> items) {
+                     if (std::none_of(items.begin(), items.end(),
+                                      [](const auto& item) { return item->Kind == rkText; }))
+                       return;
+                     line.clear();
+                     if (!first) AppendUtf8(line, kLineEnd);
+                     first = false;
+                     for (size_t c = 0; c < cells.size(); ++c) {
+                       if (c > 0) line += ';';
+                       AppendUtf8(line, QuoteCell(cells[c].Text));
+                     }
+                     s.WriteBuffer(line.constData(), line.size());
+                   });
+  });
 }
 
 }  // namespace lxr

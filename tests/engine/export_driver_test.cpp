@@ -104,6 +104,63 @@ TEST_F(ExportDriver, OneFileStacksTheChosenPagesAndPutsBarsSideBySide) {
   EXPECT_EQ(TRecordingExport::Alive, 0);
 }
 
+TEST_F(ExportDriver, AFilterReadsTheFilesPagesAgainFromTheStoreTellingTheProgramNothing) {
+  TRecordingExport::ReplayOnSave = true;
+  auto p = Prepared({3, 3});
+  p->ExportTo(QStringLiteral("/tmp/out.csv"), false, Choice(QStringLiteral("2-3")).get(), Filter);
+  const int events = TRecordingExport::UserEvents;
+  std::vector<QString> pages;
+  for (int page : {1, 2})
+    for (int bar : {0, 1})
+      pages.insert(pages.end(), {QStringLiteral("NewPage %1,%2").arg(page).arg(bar),
+                                 QStringLiteral("Page %1,%2 all records ").arg(page).arg(bar) +
+                                     At(bar * W, (page - 1) * H)});
+  std::vector<QString> expected = {
+      "Create", QStringLiteral("Start page %1x%2 total %3x%4").arg(W).arg(H).arg(2 * W).arg(2 * H)};
+  expected.insert(expected.end(), pages.begin(), pages.end());
+  expected.push_back("Save /tmp/out.csv " + At(W, H));
+  for (int k = 0; k < 2; ++k) {
+    expected.push_back("Replay");
+    expected.insert(expected.end(), pages.begin(), pages.end());
+  }
+  expected.insert(expected.end(), {"End", "Free"});
+  EXPECT_EQ(Log(), expected);
+  // The run's own walk told the program of each page and record; the replays of nothing.
+  int records = 0;
+  for (int page : {1, 2})
+    for (int bar : {0, 1}) records += p->GetPage(page, bar)->Data()->RecordCount();
+  EXPECT_EQ(events, 4 + records);
+
+  // One file a page: only the page just saved comes again.
+  ResetRecordingExport();
+  TRecordingExport::ReplayOnSave = true;
+  p->ExportTo(QStringLiteral("/tmp/out.csv"), true, Choice(QStringLiteral("1")).get(), Filter);
+  const std::vector<QString> separate = {
+      "Create",
+      QStringLiteral("Start page %1x%2 total %1x%2").arg(W).arg(H),
+      "NewPage 0,0",
+      "Page 0,0 all records " + At(0, 0),
+      "Save /tmp/out0_0.csv " + At(0, 0),
+      "Replay",
+      "NewPage 0,0",
+      "Page 0,0 all records " + At(0, 0),
+      "Replay",
+      "NewPage 0,0",
+      "Page 0,0 all records " + At(0, 0),
+      "NewPage 0,1",
+      "Page 0,1 all records " + At(0, 0),
+      "Save /tmp/out0_1.csv " + At(0, 0),
+      "Replay",
+      "NewPage 0,1",
+      "Page 0,1 all records " + At(0, 0),
+      "Replay",
+      "NewPage 0,1",
+      "Page 0,1 all records " + At(0, 0),
+      "End",
+      "Free"};
+  EXPECT_EQ(Log(), separate);
+}
+
 TEST_F(ExportDriver, SeparateFilesAreSavedRightAfterTheirPage) {
   auto p = Prepared({3, 3});
   p->ExportTo(QStringLiteral("/tmp/a.b/name.pdf"), true, Choice(QStringLiteral("2")).get(), Filter);
@@ -330,8 +387,7 @@ TEST_F(ExportDriver, SizesOfOneFilePastThe32BitRangeAreRefusedNotWrapped) {
     SCOPED_TRACE(c.what);
     ResetRecordingExport();
     try {
-      c.store->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-30")).get(),
-                        Filter);
+      c.store->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-30")).get(), Filter);
       ADD_FAILURE() << "no error";
     } catch (const ELXRExportError& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();

@@ -14,6 +14,8 @@ int TRecordingExport::Alive = 0;
 TComponent* TRecordingExport::StartOwner = nullptr;
 QString TRecordingExport::StartTitle;
 std::vector<QString> TRecordingExport::ProgressTexts;
+bool TRecordingExport::ReplayOnSave = false;
+int TRecordingExport::UserEvents = 0;
 
 std::vector<QString>& TRecordingExport::Log() {
   static std::vector<QString> log;
@@ -26,11 +28,15 @@ void ResetRecordingExport() {
   TRecordingExport::StartOwner = nullptr;
   TRecordingExport::StartTitle.clear();
   TRecordingExport::ProgressTexts.clear();
+  TRecordingExport::ReplayOnSave = false;
+  TRecordingExport::UserEvents = 0;
 }
 
 TRecordingExport::TRecordingExport(TComponent* owner) : TLXRExport(owner) {
   ++Alive;
   Log().push_back(QStringLiteral("Create"));
+  OnNewPage = [](TObject*) { ++UserEvents; };
+  OnRecord = [](TObject*, const TEmfEnumRecord&, bool&) { ++UserEvents; };
 }
 
 TRecordingExport::~TRecordingExport() {
@@ -71,6 +77,10 @@ void TRecordingExport::ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord&
 void TRecordingExport::SaveToFile(const QString& FileName) {
   Log().push_back(QStringLiteral("Save %1 at %2,%3").arg(FileName).arg(OffsetX()).arg(OffsetY()));
   TLXRExport::SaveToFile(FileName);
+  for (int k = 0; ReplayOnSave && k < 2; ++k) {
+    Log().push_back(QStringLiteral("Replay"));
+    ReplayPages();
+  }
 }
 
 void TRecordingExport::PageProcessed(const TMetafile& OriginalMetafile) {

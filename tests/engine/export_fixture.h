@@ -27,6 +27,10 @@ class TRecordingExport : public TLXRExport {
   static TComponent* StartOwner;
   static QString StartTitle;
   static std::vector<QString> ProgressTexts;
+  // SaveToFile reads the pages again (logged as "Replay" and the pages), twice.
+  static bool ReplayOnSave;
+  // The program's events the filter raised: OnNewPage and OnRecord.
+  static int UserEvents;
 
   void StartExport() override;
   void EndExport() override;

@@ -12,7 +12,10 @@
 #include <algorithm>
 
 #include "engine/print_base.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile_canvas.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/program_run.h"
 #include "tests/export/sheet_fixture.h"
@@ -175,6 +178,53 @@ TEST_F(MarkupFilter, HtmlPicturesTakeNewNamesBesideThePage) {
   TBitmap second;
   second.LoadFromFile(Dir.filePath("page_3.bmp"));
   EXPECT_EQ(second.Width(), 3);
+}
+
+// Pages of a text and a picture each.
+class TPicturePages : public TLXPrintComponent {
+ public:
+  explicit TPicturePages(int pages) : TLXPrintComponent(nullptr), FPages(pages) {
+    SetAnimatedStatus(false);
+  }
+  void PrepareReport() override {
+    TLXPrintComponent::PrepareReport();
+    QImage red(4, 3, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    TBitmap picture;
+    picture.SetImage(red);
+    BeginDoc();
+    for (int i = 0; i < FPages; ++i) {
+      NewPage(false);
+      MFCanvas()->TextOut(50, 10, QStringLiteral("page %1").arg(i + 1));
+      MFCanvas()->StretchDraw(Rect(50, 40, 54, 43), &picture);
+    }
+    EndDoc();
+  }
+
+ private:
+  int FPages;
+};
+
+TEST_F(MarkupFilter, HtmlFileAPageThatFailsOnALaterPageLeavesNoPictureBehind) {
+  TPicturePages pages(3);
+  pages.Prepare();
+  // The third page's file cannot be made: its name is a link to itself.
+  ASSERT_TRUE(QFile::link(QStringLiteral("out2_0.html"), Dir.filePath("out2_0.html")));
+  TStringList all;
+  for (const char* page : {"1", "2", "3"}) all.Add(QLatin1String(page));
+  EXPECT_THROW(
+      pages.ExportTo(Dir.filePath("out.html"), true, &all, &TLXRExportToHTML::StaticClass()),
+      EFCreateError);
+  EXPECT_EQ(QDir(Dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                .join(u' ')
+                .toStdString(),
+            "out2_0.html");
+  // Where every page can be written, each has its picture beside it.
+  QFile::remove(Dir.filePath("out2_0.html"));
+  pages.ExportTo(Dir.filePath("out.html"), true, &all, &TLXRExportToHTML::StaticClass());
+  for (const char* name : {"out0_0.html", "out0_0_1.bmp", "out1_0_1.bmp", "out2_0_1.bmp"})
+    EXPECT_TRUE(QFile::exists(Dir.filePath(QLatin1String(name)))) << name;
 }
 
 TEST_F(MarkupFilter, HtmlColoursAndFontSizes) {
