@@ -382,7 +382,7 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     err.flush();
   };
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TModalRunnerScope noDialogs([](QDialog*) { return mrCancel; });
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
 

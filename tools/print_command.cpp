@@ -67,7 +67,7 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             .arg(o.Output)};
   if (o.Copies < 1) throw TUsageError{QStringLiteral("--copies expects a number above 0")};
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TModalRunnerScope noDialogs([](QDialog*) { return mrCancel; });
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
   if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
@@ -91,7 +91,7 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
   TComponent owner(nullptr);
   TLXReport* report;
   {
-    TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+    TModalRunnerScope noDialogs([](QDialog*) { return mrCancel; });
     report = LoadReportForOutput(o, owner, err);
   }
   ShowPreview(*report, o.Screenshot);
