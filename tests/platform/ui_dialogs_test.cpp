@@ -22,6 +22,7 @@
 
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "platform/ui/unattended.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -105,6 +106,41 @@ TEST(DialogRecorder, TheHookSeesTheCallBeforeTheAnswer) {
   EXPECT_EQ(ShowMessageBox(nullptr, "first", ""), mrRetry);
   EXPECT_EQ(ShowMessageBox(nullptr, "second", ""), mrAbort);
   EXPECT_EQ(seen, (QStringList{"first", "second"}));
+}
+
+// With nobody at the screen no dialog waits: forms are cancelled unshown, messages are said
+// and answered with the box's escape button, the other dialogs are cancelled.
+TEST(Unattended, NothingWaitsForAnAnswerAndTheServiceBeforeIsBackAfterwards) {
+  TDialogRecorder outer;
+  {
+    QStringList said;
+    TUnattendedScope unattended([&said](const QString& message) { said << message; });
+    TLXForm form;
+    EXPECT_EQ(RunModal(&form), mrCancel);
+    EXPECT_FALSE(form.isVisible());
+    const std::pair<TMsgBoxButtons, TModalResult> escapes[] = {{mbbOK, mrOk},
+                                                               {mbbOKCancel, mrCancel},
+                                                               {mbbYesNo, mrNo},
+                                                               {mbbYesNoCancel, mrCancel},
+                                                               {mbbRetryCancel, mrCancel},
+                                                               {mbbAbortRetryIgnore, mrAbort}};
+    for (const auto& [buttons, answer] : escapes)
+      EXPECT_EQ(ShowMessageBox(nullptr, "Disk full", "Export", mbiError, buttons), answer);
+    EXPECT_EQ(said.size(), 6);
+    EXPECT_EQ(said[0], "Export: Disk full");
+    EXPECT_FALSE(Dialogs().Confirm(nullptr, "Overwrite?", ""));
+    EXPECT_EQ(said.last(), "Overwrite?");
+    QString name = "kept";
+    EXPECT_FALSE(Dialogs().SaveFileName({}, &name));
+    TColor color = clRed;
+    EXPECT_FALSE(Dialogs().ChooseColor(nullptr, &color));
+    EXPECT_FALSE(Dialogs().PrinterSetup(nullptr));
+    EXPECT_EQ(name, "kept");
+  }
+  EXPECT_EQ(&Dialogs(), &outer);
+  TLXForm form;
+  TModalRunnerScope answer([](QDialog*) { return mrYes; });
+  EXPECT_EQ(RunModal(&form), mrYes);
 }
 
 class ScreenCursorTest : public ::testing::Test {
