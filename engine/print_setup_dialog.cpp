@@ -192,7 +192,9 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent)
   // Typing a range means the range.
   connect(edPages, &QLineEdit::textEdited, this, [this] { edPagesClick(); });
   connect(cbExportType, &QComboBox::currentIndexChanged, this, [this] { cbExportTypeChange(); });
-  connect(cbPrinterName, &QComboBox::currentIndexChanged, this, [this] { cbPrinterNameChange(); });
+  // Choosing a printer talks to the printing system, which may refuse.
+  connect(cbPrinterName, &QComboBox::currentIndexChanged, this,
+          [this] { RunGuarded(this, [this] { cbPrinterNameChange(); }); });
 
   FormCreate();
   SetFace(psfPrinter);

@@ -42,7 +42,8 @@ struct TDialogCall {
 
 class TDialogRecorder : public TDialogService {
  public:
-  // Installs itself; the destructor puts back the service it replaced.
+  // Installs itself; the destructor puts back the service it replaced. Recorders nest as scopes:
+  // each ends before the one it replaced.
   TDialogRecorder();
   ~TDialogRecorder() override;
   TDialogRecorder(const TDialogRecorder&) = delete;
