@@ -312,12 +312,12 @@ int TLXPrintText::PrintLine(const QString& Line, int Width) {
 void TLXPrintText::PrepareReport() {
   if (FFileName.isEmpty()) {
     const int shift = GetLanguageShift();
-    TSaveDialogCall call;
+    TFileDialogCall call;
     call.Title = GetString(shift, 2058);
     call.Filter = GetString(shift, 2056);
     call.DefaultExt = QStringLiteral("txt");
     QString name;
-    if (!ShowOpenDialog(call, &name) || name.isEmpty()) {
+    if (!Dialogs().OpenFileName(call, &name) || name.isEmpty()) {
       AbandonPreparation();  // cancelled: the pages stay as they are
       return;
     }

@@ -1,6 +1,5 @@
 #include "designer/combo_boxes.h"
 
-#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,6 +13,7 @@
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/qt_canvas.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/owner_draw_delegate.h"
 
 namespace lxr {
 
@@ -87,26 +87,10 @@ int GetFontTextHeight(const QFont& Font) {
 // ---------------------------------------------------------------------------------------------
 // TLXOwnerDrawCombo
 
-class TLXOwnerDrawCombo::TDelegate : public QAbstractItemDelegate {
- public:
-  explicit TDelegate(TLXOwnerDrawCombo* Combo) : QAbstractItemDelegate(Combo), FCombo(Combo) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    painter->save();
-    FCombo->DrawItem(*painter, index.row(), option.rect,
-                     option.state & (QStyle::State_Selected | QStyle::State_MouseOver));
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), FCombo->ItemHeight());
-  }
-
- private:
-  TLXOwnerDrawCombo* FCombo;
-};
-
 TLXOwnerDrawCombo::TLXOwnerDrawCombo(QWidget* parent) : QComboBox(parent) {
-  setItemDelegate(new TDelegate(this));
+  setItemDelegate(new TOwnerDrawDelegate(
+      this, [this] { return ItemHeight(); },
+      [this](QPainter& p, int i, const QRect& r, bool s) { DrawItem(p, i, r, s); }));
   connect(this, &QComboBox::activated, this, [this](int) { Click(); });
   FItemHeight = std::max(GetFontTextHeight(font()), 9);
 }
@@ -260,7 +244,7 @@ void TLXColorsCombo::SetColorValue(TColor Value) {
 
 void TLXColorsCombo::RunColorDialog() {
   TColor color = FColorValue;
-  if (ShowColorDialog(this, &color)) SetColorValue(color);
+  if (Dialogs().ChooseColor(this, &color)) SetColorValue(color);
 }
 
 void TLXColorsCombo::Click() {

@@ -51,7 +51,6 @@ class TLXOwnerDrawCombo : public QComboBox {
   void DrawItemText(QPainter& Painter, const QRect& Rect, int Left, const QString& Text);
 
  private:
-  class TDelegate;
   int FItemHeight = 16;
 };
 

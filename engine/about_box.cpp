@@ -6,6 +6,7 @@
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
+#include "platform/ui/captions.h"
 
 namespace lxr {
 
@@ -67,15 +68,17 @@ TfrmLXRAbout::TfrmLXRAbout(QWidget* parent) : TLXForm(parent) {
 void TfrmLXRAbout::Fill(const QString& ProductVersion, int Shift) {
   lblProduct1->setText(ProductVersion);
   lblProduct2->setText(ProductVersion);
-  lblVersion->setText(GetString(Shift, 1082));
-  lblTitle->setText(GetString(Shift, 2064));
+  SetLangShift(Shift);
+}
+
+void TfrmLXRAbout::FillStringsFromRes() {
+  FillCaptions(this, LangShift, {{"lblVersion", 1082}, {"lblTitle", 2064}}, GetString);
 }
 
 void TLXPrintBaseComponent::About() {
   TfrmLXRAbout form;
-  form.SetLangShift(GetLanguageShift());
   form.Fill(FProductVersion, GetLanguageShift());
-  ShowModal(&form);
+  RunModal(&form);
 }
 
 }  // namespace lxr

@@ -11,8 +11,9 @@ namespace lxr {
 class TfrmLXRAbout : public TLXForm {
  public:
   explicit TfrmLXRAbout(QWidget* parent = nullptr);
-  // The product labels show ProductVersion, the others texts 1082 and 2064.
+  // The product labels show ProductVersion, the others texts 1082 and 2064 in Shift's language.
   void Fill(const QString& ProductVersion, int Shift);
+  void FillStringsFromRes() override;
 
   QLabel* lblProduct1;
   QLabel* lblProduct2;

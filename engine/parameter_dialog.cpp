@@ -155,9 +155,10 @@ TfrmLXRParameters::TfrmLXRParameters(TLXRParameters& Params, int Shift, QWidget*
 }
 
 void TfrmLXRParameters::FillStringsFromRes() {
-  setWindowTitle(GetString(LangShift, kCaptionTextId));
-  btnOk->setText(GetString(LangShift, kOkTextId));
-  btnCancel->setText(GetString(LangShift, kCancelTextId));
+  FillCaptions(
+      this, LangShift,
+      {{"frmLXRParameters", kCaptionTextId}, {"btnOk", kOkTextId}, {"btnCancel", kCancelTextId}},
+      GetString);
 }
 
 void TfrmLXRParameters::StoreValues() {
@@ -186,7 +187,7 @@ bool ShowParameterDialog(TLXRParameters& Params, int LangShift) {
   for (int i = 0; i < Params.Count() && !any; ++i) any = MustAskParameter(*Params.GetParameter(i));
   if (!any) return true;
   auto form = std::make_unique<TfrmLXRParameters>(Params, LangShift);
-  if (ShowModal(form.get()) != mrOk) return false;
+  if (RunModal(form.get()) != mrOk) return false;
   form->StoreValues();
   return true;
 }

@@ -19,6 +19,7 @@
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/cursors.h"
 
 namespace lxr {
@@ -173,17 +174,21 @@ TfrmLXRFind::TfrmLXRFind(QWidget* parent) : TLXForm(parent) {
 
 void TfrmLXRFind::FillStringsFromRes() {
   const int mode = cbMode->currentIndex();
-  setWindowTitle(GetString(LangShift, 1840));
-  lblTextValue->setText(GetString(LangShift, 1841));
-  gbOptions->setTitle(GetString(LangShift, 1842));
-  chkCaseSensitive->setText(GetString(LangShift, 1843));
-  for (int i = 0; i < 3; ++i) cbMode->setItemText(i, GetString(LangShift, 1844 + i));
+  FillCaptions(this, LangShift,
+               {{"frmLXRFind", 1840},
+                {"lblTextValue", 1841},
+                {"gbOptions", 1842},
+                {"chkCaseSensitive", 1843},
+                {"cbMode", 1844, cpItem, 0},
+                {"cbMode", 1845, cpItem, 1},
+                {"cbMode", 1846, cpItem, 2},
+                {"rgScope", 1847},
+                {"rbGlobal", 1848},
+                {"rbCurrentPage", 1849},
+                {"btnOk", 1103},
+                {"btnCancel", 1104}},
+               GetString);
   cbMode->setCurrentIndex(mode);
-  rgScope->setTitle(GetString(LangShift, 1847));
-  rbGlobal->setText(GetString(LangShift, 1848));
-  rbCurrentPage->setText(GetString(LangShift, 1849));
-  btnOk->setText(GetString(LangShift, 1103));
-  btnCancel->setText(GetString(LangShift, 1104));
 }
 
 void TfrmLXRFind::showEvent(QShowEvent* event) {
@@ -646,7 +651,7 @@ bool TLXRPreview::FindText() {
   if (!FFind) FFind = std::make_unique<TfrmLXRFind>(this);
   ClearHighlightRects();
   if (FLXPrintComponent) FFind->SetLangShift(FLXPrintComponent->GetLanguageShift());
-  const bool ok = ShowModal(FFind.get()) == mrOk;
+  const bool ok = RunModal(FFind.get()) == mrOk;
   const TPageInfo* page = ShownPage();
   if (ok && page && page->Data())
     for (const TRect& r :

@@ -19,6 +19,7 @@
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/dialogs.h"
 
 namespace lxr {
@@ -145,15 +146,20 @@ TfrmLXPreview::TfrmLXPreview(QWidget* parent) : TLXForm(parent, Qt::Window) {
                    [this](bool on) { LXRPreview->SetShowMargins(on); });
   QObject::connect(btnGrid, &QToolButton::clicked, this,
                    [this](bool on) { LXRPreview->SetShowGrid(on); });
-  QObject::connect(btnFindText, &QToolButton::clicked, this, [this] { LXRPreview->FindText(); });
+  QObject::connect(btnFindText, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { LXRPreview->FindText(); }); });
   QObject::connect(btnOpenFromFile, &QToolButton::clicked, this,
-                   [this] { btnOpenFromFileClick(); });
-  QObject::connect(btnSaveToFile, &QToolButton::clicked, this, [this] { btnSaveToFileClick(); });
-  QObject::connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+                   [this] { RunClick(&TfrmLXPreview::btnOpenFromFileClick); });
+  QObject::connect(btnSaveToFile, &QToolButton::clicked, this,
+                   [this] { RunClick(&TfrmLXPreview::btnSaveToFileClick); });
+  QObject::connect(btnPrint, &QToolButton::clicked, this,
+                   [this] { RunClick(&TfrmLXPreview::btnPrintClick); });
   QObject::connect(btnPrinterSetup, &QToolButton::clicked, this,
-                   [this] { btnPrinterSetupClick(); });
-  QObject::connect(btnAbout, &QToolButton::clicked, this, [this] { btnAboutClick(); });
-  QObject::connect(btnHelp, &QToolButton::clicked, this, [this] { btnHelpClick(); });
+                   [this] { RunClick(&TfrmLXPreview::btnPrinterSetupClick); });
+  QObject::connect(btnAbout, &QToolButton::clicked, this,
+                   [this] { RunClick(&TfrmLXPreview::btnAboutClick); });
+  QObject::connect(btnHelp, &QToolButton::clicked, this,
+                   [this] { RunClick(&TfrmLXPreview::btnHelpClick); });
   QObject::connect(btnLens, &QToolButton::clicked, this, [this] { btnLensClick(); });
   QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
   QObject::connect(edNumPage, &QLineEdit::editingFinished, this, [this] { edNumPageExit(); });
@@ -248,41 +254,42 @@ void TfrmLXPreview::FillStringsFromRes() {
   TLXPrintBaseComponent* report = Report();
   const int shift = report ? report->GetLanguageShift() : LangShift;
   LangShift = shift;
-  auto text = [shift](int id) { return GetString(shift, id); };
-  QString caption = text(1800);
+  QString caption = GetString(shift, 1800);
   if (report) caption += QStringLiteral(" / ") + report->LXProperty()->Title();
   setWindowTitle(caption);
-  btnPrinterSetup->setToolTip(text(1819));
-  btnPrint->setToolTip(text(1801));
-  btnOpenFromFile->setToolTip(text(1853));
-  btnSaveToFile->setToolTip(text(1802));
-  btnFindText->setToolTip(text(1840));
-  btnManyPages->setToolTip(text(1804));
-  cbScale->setToolTip(text(1806));
   const bool changing = FChangingScale;
   FChangingScale = true;
-  cbScale->setItemText(kFitToWidthItem, text(1807));
-  cbScale->setItemText(kWholePageItem, text(1808));
-  cbScale->setItemText(kCustomItem, text(1809));
+  FillCaptions(this, shift,
+               {{"btnPrinterSetup", 1819, cpToolTip},
+                {"btnPrint", 1801, cpToolTip},
+                {"btnOpenFromFile", 1853, cpToolTip},
+                {"btnSaveToFile", 1802, cpToolTip},
+                {"btnFindText", 1840, cpToolTip},
+                {"btnManyPages", 1804, cpToolTip},
+                {"cbScale", 1806, cpToolTip},
+                {"cbScale", 1807, cpItem, kFitToWidthItem},
+                {"cbScale", 1808, cpItem, kWholePageItem},
+                {"cbScale", 1809, cpItem, kCustomItem},
+                {"btnOnePage", 1808, cpToolTip},
+                {"btnZoomToWidth", 1807, cpToolTip},
+                {"btnThumbnails", 1832, cpToolTip},
+                {"btnOutlines", 1833, cpToolTip},
+                {"btnZoomIn", 1810, cpToolTip},
+                {"btnZoomOut", 1811, cpToolTip},
+                {"btnLens", 1812, cpToolTip},
+                {"btnRuler", 1813, cpToolTip},
+                {"btnGrid", 1814, cpToolTip},
+                {"btnAbout", 1815, cpToolTip},
+                {"btnClose", 1816, cpToolTip},
+                {"btnHelp", 1817, cpToolTip},
+                {"btnFirstPage", 1820, cpToolTip},
+                {"btnPrevPage", 1821, cpToolTip},
+                {"btnNextPage", 1822, cpToolTip},
+                {"btnLastPage", 1823, cpToolTip},
+                {"lblPages", 1828}},
+               GetString);
   FChangingScale = changing;
-  btnOnePage->setToolTip(cbScale->itemText(kWholePageItem));
   btnZoomTo100->setToolTip(cbScale->itemText(4));
-  btnZoomToWidth->setToolTip(cbScale->itemText(kFitToWidthItem));
-  btnThumbnails->setToolTip(text(1832));
-  btnOutlines->setToolTip(text(1833));
-  btnZoomIn->setToolTip(text(1810));
-  btnZoomOut->setToolTip(text(1811));
-  btnLens->setToolTip(text(1812));
-  btnRuler->setToolTip(text(1813));
-  btnGrid->setToolTip(text(1814));
-  btnAbout->setToolTip(text(1815));
-  btnClose->setToolTip(text(1816));
-  btnHelp->setToolTip(text(1817));
-  btnFirstPage->setToolTip(text(1820));
-  btnPrevPage->setToolTip(text(1821));
-  btnNextPage->setToolTip(text(1822));
-  btnLastPage->setToolTip(text(1823));
-  lblPages->setText(text(1828));
 }
 
 void TfrmLXPreview::FormActivate() {
@@ -428,16 +435,20 @@ void TfrmLXPreview::BarNumberChanged() {
   }
 }
 
+void TfrmLXPreview::RunClick(void (TfrmLXPreview::*Handler)()) {
+  RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+}
+
 void TfrmLXPreview::btnOpenFromFileClick() {
   TLXPrintBaseComponent* report = Report();
   if (!report) return;
-  TSaveDialogCall call;
+  TFileDialogCall call;
   call.Parent = this;
   call.Filter =
       GetString(LangShift, 2164) + QStringLiteral(" (*.lrp)|*.lrp|") + GetString(LangShift, 2056);
   call.DefaultExt = QStringLiteral("LRP");
   QString name;
-  if (!ShowOpenDialog(call, &name)) return;
+  if (!Dialogs().OpenFileName(call, &name)) return;
   strLatestFileName = name;
   const int item = cbScale->currentIndex();
   const int zoom = LXRPreview->Zoom();
@@ -471,7 +482,7 @@ void TfrmLXPreview::btnPrintClick() {
 
 void TfrmLXPreview::btnPrinterSetupClick() {
   TLXPrintBaseComponent* report = Report();
-  if (!report || !ShowPrinterSetupDialog(nullptr)) return;
+  if (!report || !Dialogs().PrinterSetup(nullptr)) return;
   const int page = LXRPreview->PageNumber(), bar = LXRPreview->BarNumber();
   report->PrinterSetting()->GetPrinterSettings();
   report->Prepare();
@@ -608,25 +619,25 @@ void TfrmLXPreview::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_A:
       if (ctrl) {
-        btnAboutClick();
+        RunClick(&TfrmLXPreview::btnAboutClick);
         return;
       }
       break;
     case Qt::Key_O:
       if (ctrl) {
-        btnOpenFromFileClick();
+        RunClick(&TfrmLXPreview::btnOpenFromFileClick);
         return;
       }
       break;
     case Qt::Key_P:
       if (ctrl) {
-        btnPrintClick();
+        RunClick(&TfrmLXPreview::btnPrintClick);
         return;
       }
       break;
     case Qt::Key_S:
       if (ctrl) {
-        btnSaveToFileClick();
+        RunClick(&TfrmLXPreview::btnSaveToFileClick);
         return;
       }
       break;

@@ -87,6 +87,9 @@ class TfrmLXPreview : public TLXForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs a button's work and shows what it raises (a damaged file, a printer gone) in an error
+  // box: the buttons and keys are slots of the event loop.
+  void RunClick(void (TfrmLXPreview::*Handler)());
   void ZoomChanged();
   void PageNumberChanged();
   void BarNumberChanged();

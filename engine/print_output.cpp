@@ -54,7 +54,7 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
       TfrmLXPreview form;
       setUp(&form);
       form.setWindowState(form.windowState() | Qt::WindowMaximized);
-      ShowModal(&form);
+      RunModal(&form);
     }
   }
   if (OnAfterPreview) OnAfterPreview(this);

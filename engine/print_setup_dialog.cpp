@@ -10,13 +10,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "engine/texts.h"
 #include "engine/utils.h"
 #include "platform/core/strings.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/owner_draw_delegate.h"
 
 namespace lxr {
 
@@ -44,28 +45,6 @@ constexpr int kSaveTitleId = 2055;
 constexpr int kAllFilesId = 2056;
 
 constexpr int kTextLeft = 24;
-
-// Draws the items of a fixed owner-drawn list through the form's handler, at a fixed height.
-class TOwnerDrawDelegate : public QStyledItemDelegate {
- public:
-  using TDraw = std::function<void(QPainter*, int, const QRect&, bool)>;
-  TOwnerDrawDelegate(QObject* parent, int height, TDraw draw)
-      : QStyledItemDelegate(parent), FHeight(height), FDraw(std::move(draw)) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    painter->save();
-    FDraw(painter, index.row(), option.rect, option.state & QStyle::State_Selected);
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), FHeight);
-  }
-
- private:
-  int FHeight;
-  TDraw FDraw;
-};
 
 QLabel* CreateLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                     Qt::Alignment align) {
@@ -151,7 +130,7 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent)
   cbExportType->setIconSize(QSize(18, 16));
   cbExportType->setItemDelegate(new TOwnerDrawDelegate(
       cbExportType, 18,
-      [this](QPainter* p, int i, const QRect& r, bool s) { cbExportTypeDrawItem(p, i, r, s); }));
+      [this](QPainter& p, int i, const QRect& r, bool s) { cbExportTypeDrawItem(&p, i, r, s); }));
   lblFileName = CreateLabel(pnlExport, "lblFileName", 3, 40, 70, 13, Qt::AlignRight);
   edFileName = CreateControl<QLineEdit>(pnlExport, "edFileName", 75, 36, 285, 21);
   edFileName->setText(QStringLiteral("REPORT"));
@@ -176,7 +155,7 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent)
   cbPrinterName->setIconSize(QSize(18, 16));
   cbPrinterName->setItemDelegate(new TOwnerDrawDelegate(
       cbPrinterName, 16,
-      [this](QPainter* p, int i, const QRect& r, bool s) { cbPrinterNameDrawItem(p, i, r, s); }));
+      [this](QPainter& p, int i, const QRect& r, bool s) { cbPrinterNameDrawItem(&p, i, r, s); }));
   btnPrinter = CreateControl<QPushButton>(pnlPrinter, "btnPrinter", 190, 34, 75, 25);
   lblCopy = CreateLabel(pnlPrinter, "lblCopy", 8, 41, 50, 13, Qt::AlignRight);
   edCopy = CreateControl<QLineEdit>(pnlPrinter, "edCopy", 64, 38, 40, 21);
@@ -206,13 +185,16 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent)
   btnCancel = CreateControl<QPushButton>(this, "btnCancel", 395, 47, 75, 25);
   SetModalResult(btnCancel, mrCancel);
 
-  connect(btnPrinter, &QPushButton::clicked, this, [this] { btnPrinterClick(); });
+  connect(btnPrinter, &QPushButton::clicked, this,
+          [this] { RunGuarded(this, [this] { btnPrinterClick(); }); });
   connect(rbRange, &QRadioButton::clicked, this, [this] { rbRangeClick(); });
   edPages->installEventFilter(this);
   // Typing a range means the range.
   connect(edPages, &QLineEdit::textEdited, this, [this] { edPagesClick(); });
   connect(cbExportType, &QComboBox::currentIndexChanged, this, [this] { cbExportTypeChange(); });
-  connect(cbPrinterName, &QComboBox::currentIndexChanged, this, [this] { cbPrinterNameChange(); });
+  // Choosing a printer talks to the printing system, which may refuse.
+  connect(cbPrinterName, &QComboBox::currentIndexChanged, this,
+          [this] { RunGuarded(this, [this] { cbPrinterNameChange(); }); });
 
   FormCreate();
   SetFace(psfPrinter);
@@ -245,24 +227,26 @@ TPrintSetupFace TfrmPrintSetup::Face() const {
 }
 
 void TfrmPrintSetup::FillStringsFromRes() {
+  FillCaptions(this, LangShift,
+               {{"btnPrinter", kPropertyId},
+                {"lblCopy", kCopiesId},
+                {"cbCollate", kCollateId},
+                {"gbPageRange", kPageRangeId},
+                {"rbAll", kAllPagesId},
+                {"rbCurrent", kCurrentPageId},
+                {"rbEven", kEvenId},
+                {"rbOdd", kOddId},
+                {"rbRange", kRangeId},
+                {"lblExportType", kSaveAsId},
+                {"cbSeparateFile", kSeparateId},
+                {"btnOk", kOkId},
+                {"btnCancel", kCancelId}},
+               GetString);
   setWindowTitle(GetString(LangShift, Face() == psfPrinter ? kPrintCaptionId : kExportCaptionId));
-  btnPrinter->setText(GetString(LangShift, kPropertyId));
-  lblCopy->setText(GetString(LangShift, kCopiesId));
-  cbCollate->setText(GetString(LangShift, kCollateId));
-  gbPageRange->setTitle(GetString(LangShift, kPageRangeId));
-  rbAll->setText(GetString(LangShift, kAllPagesId));
-  rbCurrent->setText(GetString(LangShift, kCurrentPageId));
-  rbEven->setText(GetString(LangShift, kEvenId));
-  rbOdd->setText(GetString(LangShift, kOddId));
-  rbRange->setText(GetString(LangShift, kRangeId));
   // A label breaks its lines at a line feed.
   lblPrompt->setText(
       GetString(LangShift, kPromptId).replace(QLatin1String("%s"), QStringLiteral("\n")));
-  lblExportType->setText(GetString(LangShift, kSaveAsId));
   lblFileName->setText(GetString(LangShift, kFileId) + QLatin1Char(':'));
-  cbSeparateFile->setText(GetString(LangShift, kSeparateId));
-  btnOk->setText(GetString(LangShift, kOkId));
-  btnCancel->setText(GetString(LangShift, kCancelId));
   if (cbExportType->count() > 0)
     cbExportType->setItemText(0, GetString(LangShift, kPreparedReportId));
 }
@@ -336,7 +320,7 @@ void TfrmPrintSetup::GetPageChoice(int NumPages, int CurPage, TStrings* List) co
 
 TModalResult TfrmPrintSetup::Execute() {
   FModalResult = mrNone;
-  FModalResult = ShowModal(this);
+  FModalResult = RunModal(this);
   FormDeactivate();
   return FModalResult;
 }
@@ -381,7 +365,7 @@ void TfrmPrintSetup::cbPrinterNameChange() {
 }
 
 void TfrmPrintSetup::btnPrinterClick() {
-  ShowPrinterSetupDialog(this);
+  Dialogs().PrinterSetup(this);
   SelectPrinterEntry(Printer()->PrinterIndex());
 }
 
@@ -413,7 +397,7 @@ void TfrmPrintSetup::cbExportTypeChange() {
 
 void TfrmPrintSetup::pnlFileNameClick() {
   const int index = cbExportType->currentIndex();
-  TSaveDialogCall call;
+  TFileDialogCall call;
   call.Parent = this;
   call.Title = GetString(LangShift, kSaveTitleId);
   const QString allFiles = GetString(LangShift, kAllFilesId);
@@ -427,7 +411,7 @@ void TfrmPrintSetup::pnlFileNameClick() {
   }
   call.FileName = edFileName->text();
   QString chosen;
-  if (ShowSaveDialog(call, &chosen)) edFileName->setText(chosen);
+  if (Dialogs().SaveFileName(call, &chosen)) edFileName->setText(chosen);
 }
 
 void TfrmPrintSetup::cbPrinterNameDrawItem(QPainter* Painter, int Index, const QRect& Rect,

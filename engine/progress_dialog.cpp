@@ -124,7 +124,7 @@ TfrmLXRProcess::TfrmLXRProcess(QWidget* parent)
 }
 
 void TfrmLXRProcess::FillStringsFromRes() {
-  btnCancel->setText(GetString(LangShift, kCancelTextId));
+  FillCaptions(this, LangShift, {{"btnCancel", kCancelTextId}}, GetString);
 }
 
 void TfrmLXRProcess::FormCreate() {

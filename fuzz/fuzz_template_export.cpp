@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Nobody answers a dialog a template asks for (parameters, printer set-up).
   // An object for the whole run: a pointer that is only ever written may be optimised away,
   // which leaves the scope unreachable to the leak checker.
-  static lxr::TShowModalScope noDialogs([](QDialog*) { return lxr::mrCancel; });
+  static lxr::TModalRunnerScope noDialogs([](QDialog*) { return lxr::mrCancel; });
   gData = new lxr::TComponent(nullptr);
   gData->SetName(QStringLiteral("FuzzData"));
   for (const char* name : {"Customers", "Orders", "Products"}) AddDataSet(name);

@@ -21,7 +21,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/sql_query.h"
-#include "platform/ui/form.h"
+#include "platform/ui/unattended.h"
 
 namespace lxr::tool {
 
@@ -382,7 +382,10 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     err.flush();
   };
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TUnattendedScope unattended([&err](const QString& message) {
+    err << "lxreport: " << message << '\n';
+    err.flush();
+  });
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
 

@@ -13,7 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/printing/printer.h"
-#include "platform/ui/form.h"
+#include "platform/ui/unattended.h"
 #include "tools/export_command.h"
 
 namespace lxr::tool {
@@ -67,7 +67,10 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             .arg(o.Output)};
   if (o.Copies < 1) throw TUsageError{QStringLiteral("--copies expects a number above 0")};
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+  TUnattendedScope unattended([&err](const QString& message) {
+    err << "lxreport: " << message << '\n';
+    err.flush();
+  });
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
   if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
@@ -91,7 +94,10 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
   TComponent owner(nullptr);
   TLXReport* report;
   {
-    TShowModalScope noDialogs([](QDialog*) { return mrCancel; });
+    TUnattendedScope unattended([&err](const QString& message) {
+    err << "lxreport: " << message << '\n';
+    err.flush();
+  });
     report = LoadReportForOutput(o, owner, err);
   }
   ShowPreview(*report, o.Screenshot);

@@ -4,20 +4,27 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QVector>
+#include <algorithm>
 
+#include "platform/core/exceptions.h"
 #include "platform/graphics/qt_canvas.h"
 
 namespace lxr {
 
-// --- Message box --------------------------------------------------------------------------
+// --- The installed service ----------------------------------------------------------------
 
 namespace {
 
-TMessageBoxHandler& Handler() {
-  static TMessageBoxHandler handler;
-  return handler;
+TDialogService*& Installed() {
+  static TDialogService* service = nullptr;
+  return service;
+}
+
+bool HaveApplication() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 QMessageBox::StandardButtons ButtonsOf(TMsgBoxButtons buttons) {
@@ -75,45 +82,60 @@ TModalResult ResultOf(int button) {
   }
 }
 
-}  // namespace
-
-TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
-                            TMsgBoxIcon Icon, TMsgBoxButtons Buttons) {
-  TMessageBoxCall call{Parent, Text, Caption, Icon, Buttons};
-  if (Handler()) return Handler()(call);
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrNone;
-  QString caption = Caption.isEmpty() ? QCoreApplication::applicationName() : Caption;
-  QMessageBox box(IconOf(Icon), caption, Text, ButtonsOf(Buttons), Parent);
-  return ResultOf(box.exec());
+bool RunFileDialog(const TFileDialogCall& Call, QString* FileName, bool Save) {
+  if (!HaveApplication()) return false;
+  QFileDialog dialog(Call.Parent, Call.Title);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(FileDialogNameFilters(Call.Filter));
+  dialog.setDefaultSuffix(Call.DefaultExt);
+  if (!Call.FileName.isEmpty()) dialog.selectFile(Call.FileName);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  if (FileName) *FileName = chosen.first();
+  return true;
 }
 
-TMessageBoxHandler SetMessageBoxHandlerForTesting(TMessageBoxHandler NewHandler) {
-  TMessageBoxHandler previous = std::move(Handler());
-  Handler() = std::move(NewHandler);
+}  // namespace
+
+TDialogService& Dialogs() {
+  static TQtDialogService real;
+  return Installed() ? *Installed() : real;
+}
+
+TDialogService* SetDialogService(TDialogService* Service) {
+  TDialogService* previous = Installed();
+  Installed() = Service;
   return previous;
 }
 
-TMessageBoxRecorder::TMessageBoxRecorder(TModalResult AAnswer) : Answer(AAnswer) {
-  FPrevious = SetMessageBoxHandlerForTesting([this](const TMessageBoxCall& call) {
-    Calls.append(call);
-    return Answer;
-  });
+TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+                            TMsgBoxIcon Icon, TMsgBoxButtons Buttons) {
+  return Dialogs().MessageBox({Parent, Text, Caption, Icon, Buttons});
 }
 
-TMessageBoxRecorder::~TMessageBoxRecorder() {
-  SetMessageBoxHandlerForTesting(std::move(FPrevious));
+bool RunGuarded(QWidget* Parent, const std::function<void()>& Action) {
+  QString message;
+  try {
+    Action();
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    message = QStringLiteral("The operation failed with an unknown error.");
+  }
+  // The box itself must not raise either: the event loop is right behind us.
+  try {
+    ShowMessageBox(Parent, message, QString(), mbiError);
+  } catch (...) {
+  }
+  return false;
 }
-
-// --- Save-file dialog ---------------------------------------------------------------------
-
-namespace {
-
-TSaveDialogHandler& SaveHandler() {
-  static TSaveDialogHandler handler;
-  return handler;
-}
-
-}  // namespace
 
 QString CaseInsensitivePattern(const QString& Pattern) {
   if (Pattern == QLatin1String("*.*")) return QStringLiteral("*");
@@ -134,7 +156,7 @@ QString CaseInsensitivePattern(const QString& Pattern) {
   return result;
 }
 
-QStringList SaveDialogNameFilters(const QString& Filter) {
+QStringList FileDialogNameFilters(const QString& Filter) {
   QStringList result;
   const QStringList parts = Filter.split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -146,50 +168,56 @@ QStringList SaveDialogNameFilters(const QString& Filter) {
   return result;
 }
 
-namespace {
+// --- The real dialogs ---------------------------------------------------------------------
 
-TSaveDialogHandler& OpenHandler() {
-  static TSaveDialogHandler handler;
-  return handler;
+TModalResult TQtDialogService::MessageBox(const TMessageBoxCall& Call) {
+  if (!HaveApplication()) return mrNone;
+  const QString caption =
+      Call.Caption.isEmpty() ? QCoreApplication::applicationName() : Call.Caption;
+  QMessageBox box(IconOf(Call.Icon), caption, Call.Text, ButtonsOf(Call.Buttons), Call.Parent);
+  return ResultOf(box.exec());
 }
 
-bool RunFileDialog(const TSaveDialogCall& Call, QString* FileName, bool Save) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  QFileDialog dialog(Call.Parent, Call.Title);
-  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(SaveDialogNameFilters(Call.Filter));
-  dialog.setDefaultSuffix(Call.DefaultExt);
-  if (!Call.FileName.isEmpty()) dialog.selectFile(Call.FileName);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return false;
-  if (FileName) *FileName = chosen.first();
+bool TQtDialogService::Confirm(QWidget* Parent, const QString& Text, const QString& Caption) {
+  return MessageBox({Parent, Text, Caption, mbiQuestion, mbbYesNo}) == mrYes;
+}
+
+bool TQtDialogService::ChooseColor(QWidget* Parent, TColor* Color) {
+  if (!HaveApplication()) return false;
+  const QColor chosen = QColorDialog::getColor(ToQColor(*Color), Parent);
+  if (!chosen.isValid()) return false;
+  *Color = RGBColor(chosen.red(), chosen.green(), chosen.blue());
   return true;
 }
 
-}  // namespace
-
-bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName) {
-  if (SaveHandler()) return SaveHandler()(Call, FileName);
-  return RunFileDialog(Call, FileName, true);
+bool TQtDialogService::ChooseFont(QWidget* Parent, TFont* Font) {
+  if (!HaveApplication()) return false;
+  QFont start(Font->Name());
+  start.setPointSize(std::max(1, Font->Size()));
+  start.setBold(Font->Style().Contains(fsBold));
+  start.setItalic(Font->Style().Contains(fsItalic));
+  start.setUnderline(Font->Style().Contains(fsUnderline));
+  start.setStrikeOut(Font->Style().Contains(fsStrikeOut));
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, start, Parent);
+  if (!ok) return false;
+  TFontStyles style;
+  if (chosen.bold()) style.Include(fsBold);
+  if (chosen.italic()) style.Include(fsItalic);
+  if (chosen.underline()) style.Include(fsUnderline);
+  if (chosen.strikeOut()) style.Include(fsStrikeOut);
+  Font->SetName(chosen.family());
+  Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : Font->Size());
+  Font->SetStyle(style);
+  return true;
 }
 
-bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName) {
-  if (OpenHandler()) return OpenHandler()(Call, FileName);
+bool TQtDialogService::OpenFileName(const TFileDialogCall& Call, QString* FileName) {
   return RunFileDialog(Call, FileName, false);
 }
 
-TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler NewHandler) {
-  TSaveDialogHandler previous = std::move(OpenHandler());
-  OpenHandler() = std::move(NewHandler);
-  return previous;
-}
-
-TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler NewHandler) {
-  TSaveDialogHandler previous = std::move(SaveHandler());
-  SaveHandler() = std::move(NewHandler);
-  return previous;
+bool TQtDialogService::SaveFileName(const TFileDialogCall& Call, QString* FileName) {
+  return RunFileDialog(Call, FileName, true);
 }
 
 // --- Screen cursor ------------------------------------------------------------------------
@@ -224,31 +252,6 @@ TCursor ScreenCursor() {
 
 int ScreenCursorDepth() {
   return Waits().size();
-}
-
-// --- Colour dialog ----------------------------------------------------------------------
-
-namespace {
-
-TColorDialogHandler& ColorHandler() {
-  static TColorDialogHandler handler;
-  return handler;
-}
-
-}  // namespace
-
-bool ShowColorDialog(QWidget* Parent, TColor* Color) {
-  if (ColorHandler()) return ColorHandler()(Parent, Color);
-  QColor chosen = QColorDialog::getColor(ToQColor(*Color), Parent);
-  if (!chosen.isValid()) return false;
-  *Color = RGBColor(chosen.red(), chosen.green(), chosen.blue());
-  return true;
-}
-
-TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler NewHandler) {
-  TColorDialogHandler previous = std::move(ColorHandler());
-  ColorHandler() = std::move(NewHandler);
-  return previous;
 }
 
 // --- Application help ---------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
-// Seams for the modal interactions a test would otherwise block on, and the screen cursor.
-// Production code calls these functions instead of QMessageBox or QGuiApplication directly;
-// tests install a handler that records the call and answers at once.
+// The dialog service: every standard dialog the program asks the user through (message box,
+// confirmation, colour, font, open and save file names, printer set-up) goes through one
+// interface. The program runs the real one (TQtDialogService); tests install a TDialogRecorder
+// (dialog_recorder.h) that records each call and answers at once, so no event loop runs. The
+// screen cursor and the help hook live here too.
 
 #include <QList>
 #include <QString>
@@ -10,13 +12,12 @@
 #include <functional>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
 #include "platform/ui/cursors.h"
 
 class QWidget;
 
 namespace lxr {
-
-// --- Message box --------------------------------------------------------------------------
 
 enum TMsgBoxIcon { mbiNone, mbiInformation, mbiWarning, mbiError, mbiQuestion };
 enum TMsgBoxButtons {
@@ -34,43 +35,16 @@ enum TModalResult { mrNone = 0, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYe
 struct TMessageBoxCall {
   QWidget* Parent = nullptr;
   QString Text;
+  // An empty caption takes the application's name.
   QString Caption;
   TMsgBoxIcon Icon = mbiNone;
   TMsgBoxButtons Buttons = mbbOK;
 };
 
-using TMessageBoxHandler = std::function<TModalResult(const TMessageBoxCall&)>;
-
-// Shows a modal message box and answers the button pressed. An empty caption takes the
-// application's name. Closing the box without a button answers the box's escape button
-// (Cancel, No or the only button).
-TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
-                            TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);
-
-// Replaces the box with Handler (an empty handler restores the real box); answers the handler
-// that was installed before.
-TMessageBoxHandler SetMessageBoxHandlerForTesting(TMessageBoxHandler Handler);
-
-// For tests: while it lives, every message box is recorded and answered with Answer.
-class TMessageBoxRecorder {
- public:
-  explicit TMessageBoxRecorder(TModalResult Answer = mrOk);
-  ~TMessageBoxRecorder();
-  TMessageBoxRecorder(const TMessageBoxRecorder&) = delete;
-  TMessageBoxRecorder& operator=(const TMessageBoxRecorder&) = delete;
-
-  TModalResult Answer;
-  QList<TMessageBoxCall> Calls;
-
- private:
-  TMessageBoxHandler FPrevious;
-};
-
-// --- Save-file dialog ---------------------------------------------------------------------
-
-// Filter is in the pipe form "Text|patterns|Text|patterns", patterns separated by ";" (as
-// "PDF files|*.PDF|All files (*.*)|*.*"). Patterns match file names in any letter case.
-struct TSaveDialogCall {
+// An open or save file dialog. Filter is in the pipe form "Text|patterns|Text|patterns",
+// patterns separated by ";" (as "PDF files|*.PDF|All files (*.*)|*.*"); patterns match file
+// names in any letter case.
+struct TFileDialogCall {
   QWidget* Parent = nullptr;
   QString Title;
   QString Filter;
@@ -80,39 +54,70 @@ struct TSaveDialogCall {
   QString FileName;
 };
 
-// Answers true and the chosen name in FileName when the user confirms; false leaves FileName.
-using TSaveDialogHandler = std::function<bool(const TSaveDialogCall&, QString* FileName)>;
+// What a font dialog chooses: the face, its size in points and its styles. The colour and the
+// other settings of the font stay.
+struct TFontChoice {
+  QString Name;
+  int Size = 0;
+  TFontStyles Style;
+};
 
-bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName);
-TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler Handler);
+class TDialogService {
+ public:
+  virtual ~TDialogService() = default;
 
-// The open-file dialog, asked the same way; only an existing file can be chosen.
-bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName);
-TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler Handler);
+  // Answers the button pressed. Closing the box without a button answers its escape button
+  // (Cancel, No or the only button); without an application object the answer is mrNone.
+  virtual TModalResult MessageBox(const TMessageBoxCall& Call) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool Confirm(QWidget* Parent, const QString& Text, const QString& Caption) = 0;
+  // Starting at *Color; true and the choice (a plain RGB colour) in *Color when confirmed,
+  // false and *Color unchanged otherwise.
+  virtual bool ChooseColor(QWidget* Parent, TColor* Color) = 0;
+  // Starting at *Font; true and the choice applied to *Font when confirmed.
+  virtual bool ChooseFont(QWidget* Parent, TFont* Font) = 0;
+  // True and the chosen name in *FileName when confirmed; false leaves *FileName. The open
+  // dialog lets only an existing file be chosen.
+  virtual bool OpenFileName(const TFileDialogCall& Call, QString* FileName) = 0;
+  virtual bool SaveFileName(const TFileDialogCall& Call, QString* FileName) = 0;
+  // Lets the user choose the global printer (Printer()) and its paper and orientation; true
+  // when confirmed, the choice then made on the global printer. Cancelled, the printer stays.
+  virtual bool PrinterSetup(QWidget* Parent) = 0;
+};
+
+// The real dialogs. Without an application object nothing is shown and every dialog answers
+// as cancelled.
+class TQtDialogService : public TDialogService {
+ public:
+  TModalResult MessageBox(const TMessageBoxCall& Call) override;
+  bool Confirm(QWidget* Parent, const QString& Text, const QString& Caption) override;
+  bool ChooseColor(QWidget* Parent, TColor* Color) override;
+  bool ChooseFont(QWidget* Parent, TFont* Font) override;
+  bool OpenFileName(const TFileDialogCall& Call, QString* FileName) override;
+  bool SaveFileName(const TFileDialogCall& Call, QString* FileName) override;
+  bool PrinterSetup(QWidget* Parent) override;
+};
+
+// The service installed, the real one unless another was installed.
+TDialogService& Dialogs();
+// Installs Service (null puts back the real one) and answers the one it replaces, null for the
+// real one. The caller keeps ownership and keeps Service alive while installed.
+TDialogService* SetDialogService(TDialogService* Service);
+
+// The message box through the installed service, the common case written short.
+TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+                            TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);
+
+// Runs Action for a slot or an event handler and shows what it raises in an error box through
+// the service (an EAbort silently), so that no exception crosses the Qt event loop. Answers
+// whether Action ended without one.
+bool RunGuarded(QWidget* Parent, const std::function<void()>& Action);
 
 // The name filters of a pipe-form filter as a file dialog takes them, "Text (patterns)", each
 // pattern's letters written as both cases ("*.LRP" -> "*.[lL][rR][pP]") and "*.*" as "*", so
 // that every file system and dialog matches them regardless of case.
-QStringList SaveDialogNameFilters(const QString& Filter);
+QStringList FileDialogNameFilters(const QString& Filter);
 QString CaseInsensitivePattern(const QString& Pattern);
-
-// --- Printer set-up dialog ----------------------------------------------------------------
-
-// Lets the user choose the global printer (Printer()) and its paper and orientation; answers
-// true when confirmed, the choice then made on the global printer. Cancelled, the printer stays.
-using TPrinterSetupHandler = std::function<bool(QWidget* Parent)>;
-
-bool ShowPrinterSetupDialog(QWidget* Parent);
-TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
-
-// --- Colour dialog ----------------------------------------------------------------------
-
-// Lets the user choose a colour, starting at *Color; answers true and the choice (a plain RGB
-// colour) in *Color when confirmed, false and *Color unchanged otherwise.
-using TColorDialogHandler = std::function<bool(QWidget* Parent, TColor* Color)>;
-
-bool ShowColorDialog(QWidget* Parent, TColor* Color);
-TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler Handler);
 
 // --- Application help ---------------------------------------------------------------------
 

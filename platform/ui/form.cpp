@@ -40,32 +40,32 @@ void SetModalResult(QAbstractButton* Button, TModalResult Result) {
 
 namespace {
 
-TShowModalHandler& ModalHandler() {
-  static TShowModalHandler handler;
-  return handler;
+TModalRunner& InstalledRunner() {
+  static TModalRunner runner;
+  return runner;
 }
 
 }  // namespace
 
-TModalResult ShowModal(QDialog* Form) {
-  if (ModalHandler()) return ModalHandler()(Form);
+TModalResult RunModal(QDialog* Form) {
+  if (InstalledRunner()) return InstalledRunner()(Form);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrNone;
   // QDialog::Rejected (0) is what Escape and the close box give.
   const int result = Form->exec();
   return result == QDialog::Rejected ? mrCancel : TModalResult(result);
 }
 
-TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler) {
-  TShowModalHandler previous = std::move(ModalHandler());
-  ModalHandler() = std::move(Handler);
+TModalRunner SetModalRunner(TModalRunner Runner) {
+  TModalRunner previous = std::move(InstalledRunner());
+  InstalledRunner() = std::move(Runner);
   return previous;
 }
 
-TShowModalScope::TShowModalScope(TShowModalHandler Handler)
-    : FPrevious(SetShowModalHandlerForTesting(std::move(Handler))) {}
+TModalRunnerScope::TModalRunnerScope(TModalRunner Runner)
+    : FPrevious(SetModalRunner(std::move(Runner))) {}
 
-TShowModalScope::~TShowModalScope() {
-  SetShowModalHandlerForTesting(std::move(FPrevious));
+TModalRunnerScope::~TModalRunnerScope() {
+  SetModalRunner(std::move(FPrevious));
 }
 
 }  // namespace lxr

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "platform/ui/captions.h"
 #include "platform/ui/dialogs.h"
 
 class QAbstractButton;
@@ -34,28 +35,35 @@ class TLXForm : public QDialog {
 // Makes a click on Button end the form's modal loop with Result.
 void SetModalResult(QAbstractButton* Button, TModalResult Result);
 
-// Shows Form modally and answers how it was closed: the modal result of the button pressed, or
-// mrCancel when it was closed otherwise (Escape, the close box). Without an application object
-// nothing is shown and the answer is mrNone.
-TModalResult ShowModal(QDialog* Form);
+// --- The modal seam -----------------------------------------------------------------------
+//
+// Every form the program shows modally goes through RunModal. The runner installed decides how:
+// the program's own runs the form's loop; a program without a user (the command line) installs
+// one that answers without showing; a test installs one that fills the form's editors and
+// answers its modal result, so no event loop runs.
 
-// A test handler receives the form unshown, may fill its editors and answers the modal result.
-using TShowModalHandler = std::function<TModalResult(QDialog* Form)>;
+// Receives the form unshown and answers how it was closed.
+using TModalRunner = std::function<TModalResult(QDialog* Form)>;
 
-// Replaces the modal loop with Handler (an empty handler restores it); answers the handler that
-// was installed before.
-TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler);
+// Shows Form modally through the installed runner and answers how it was closed. The program's
+// runner answers the modal result of the button pressed, or mrCancel when the form was closed
+// otherwise (Escape, the close box); without an application object it shows nothing and answers
+// mrNone.
+TModalResult RunModal(QDialog* Form);
 
-// For tests: while it lives, every form shown modally goes to Handler instead.
-class TShowModalScope {
+// Installs Runner (an empty one puts back the program's own) and answers the one it replaces.
+TModalRunner SetModalRunner(TModalRunner Runner);
+
+// While it lives, Runner runs every modal form; then the runner before it is back.
+class TModalRunnerScope {
  public:
-  explicit TShowModalScope(TShowModalHandler Handler);
-  ~TShowModalScope();
-  TShowModalScope(const TShowModalScope&) = delete;
-  TShowModalScope& operator=(const TShowModalScope&) = delete;
+  explicit TModalRunnerScope(TModalRunner Runner);
+  ~TModalRunnerScope();
+  TModalRunnerScope(const TModalRunnerScope&) = delete;
+  TModalRunnerScope& operator=(const TModalRunnerScope&) = delete;
 
  private:
-  TShowModalHandler FPrevious;
+  TModalRunner FPrevious;
 };
 
 // Creates a child control of the given class, names it for tests and places it at (x, y, w, h).

@@ -16,11 +16,6 @@ namespace lxr {
 
 namespace {
 
-TPrinterSetupHandler& SetupHandler() {
-  static TPrinterSetupHandler handler;
-  return handler;
-}
-
 struct TPaperChoice {
   int Code;
   const char* Name;
@@ -88,16 +83,9 @@ bool RunPrinterSetup(QWidget* Parent) {
 
 }  // namespace
 
-bool ShowPrinterSetupDialog(QWidget* Parent) {
-  if (SetupHandler()) return SetupHandler()(Parent);
+bool TQtDialogService::PrinterSetup(QWidget* Parent) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   return RunPrinterSetup(Parent);
-}
-
-TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler) {
-  TPrinterSetupHandler previous = std::move(SetupHandler());
-  SetupHandler() = std::move(Handler);
-  return previous;
 }
 
 }  // namespace lxr

@@ -16,7 +16,7 @@
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/text_layout.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 #include "tests/autoprint/recorded_pages.h"
 #include "tests/outside_tools.h"
 
@@ -259,32 +259,25 @@ TEST_F(PrintTextTest, OemFilesPrintInTheAnsiCodePage) {
 
 TEST_F(PrintTextTest, TheFileIsChosenInTheOpenDialogAndCancelKeepsThePages) {
   const QString path = Write("chosen\n");
-  std::vector<TSaveDialogCall> calls;
-  QString answer = path;
-  bool confirm = true;
-  const TSaveDialogHandler previous =
-      SetOpenDialogHandlerForTesting([&](const TSaveDialogCall& call, QString* name) {
-        calls.push_back(call);
-        if (confirm) *name = answer;
-        return confirm;
-      });
+  TDialogRecorder dialogs;
+  const QList<TDialogCall>& calls = dialogs.Calls;
+  dialogs.FileNames = {path};
   Printer->Prepare();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].Title, QStringLiteral("Select a text file"));
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].Kind, dkOpenFile);
+  EXPECT_EQ(calls[0].Caption, QStringLiteral("Select a text file"));
   EXPECT_EQ(calls[0].Filter, QStringLiteral("All files (*.*)|*.*"));
   EXPECT_EQ(calls[0].DefaultExt, QStringLiteral("txt"));
   EXPECT_EQ(Printer->FileName(), path);
   EXPECT_EQ(BarLines(0), QStringList{QStringLiteral("chosen")});
   Printer->Prepare();  // the file stays chosen
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls.size(), 1);
 
   Printer->SetFileName(QString());
-  confirm = false;
-  Printer->Prepare();
-  EXPECT_EQ(calls.size(), 2u);
+  Printer->Prepare();  // cancelled
+  EXPECT_EQ(calls.size(), 2);
   EXPECT_EQ(Printer->FileName(), QString());
   EXPECT_EQ(BarLines(0), QStringList{QStringLiteral("chosen")});
-  SetOpenDialogHandlerForTesting(previous);
 }
 
 TEST_F(PrintTextTest, AFileThatCannotBeReadIsNamedInTheError) {

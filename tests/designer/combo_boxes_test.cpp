@@ -12,7 +12,7 @@
 
 #include "platform/core/strings.h"
 #include "platform/graphics/qt_canvas.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 
 namespace lxr {
 namespace {
@@ -29,24 +29,6 @@ QImage DrawnItem(TLXOwnerDrawCombo& Combo, int Index, QSize Size = QSize(150, 18
   Combo.DrawItem(painter, Index, QRect(QPoint(0, 0), Size), false);
   return image;
 }
-
-// Answers the colour dialog with a fixed choice (or a cancel) and records its calls.
-class TColorDialogStub {
- public:
-  explicit TColorDialogStub(std::optional<TColor> Answer) {
-    FPrevious = SetColorDialogHandlerForTesting([this, Answer](QWidget*, TColor* Color) {
-      Starts.push_back(*Color);
-      if (!Answer) return false;
-      *Color = *Answer;
-      return true;
-    });
-  }
-  ~TColorDialogStub() { SetColorDialogHandlerForTesting(std::move(FPrevious)); }
-  std::vector<TColor> Starts;
-
- private:
-  TColorDialogHandler FPrevious;
-};
 
 struct ColorsComboTest : ::testing::Test {
   ColorsComboTest() {
@@ -130,10 +112,11 @@ TEST_F(ColorsComboTest, ChoosingTheCustomItemAsksForTheColour) {
   combo.SetColorValue(clGreen);
   changes = 0;
   TColor chosen = RGBColor(1, 2, 3);
-  TColorDialogStub dialog(chosen);
+  TDialogRecorder dialogs;
+  dialogs.Colors = {chosen};
   QTest::keyClick(&combo, Qt::Key_End);
-  ASSERT_EQ(dialog.Starts.size(), 1u);
-  EXPECT_EQ(dialog.Starts[0], clGreen);
+  ASSERT_EQ(dialogs.CallsOf(dkColor).size(), 1);
+  EXPECT_EQ(dialogs.Calls[0].Color, clGreen);
   EXPECT_EQ(combo.ColorValue(), chosen);
   EXPECT_EQ(combo.currentIndex(), 41);
   EXPECT_EQ(combo.ItemColor(41), chosen);
@@ -142,19 +125,19 @@ TEST_F(ColorsComboTest, ChoosingTheCustomItemAsksForTheColour) {
 
   // Choosing an ordinary item asks nothing.
   QTest::keyClick(&combo, Qt::Key_Home);
-  EXPECT_EQ(dialog.Starts.size(), 1u);
+  EXPECT_EQ(dialogs.Calls.size(), 1);
   EXPECT_EQ(combo.ColorValue(), clBlack);
   EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ColorsComboTest, DoubleClickAsksForTheColourOnlyWithACustomItem) {
-  TColorDialogStub dialog(std::nullopt);
+  TDialogRecorder dialogs;  // cancels
   QTest::mouseDClick(&combo, Qt::LeftButton);
-  EXPECT_EQ(dialog.Starts.size(), 1u);
-  EXPECT_EQ(changes, 0);  // cancelled
+  EXPECT_EQ(dialogs.CallsOf(dkColor).size(), 1);
+  EXPECT_EQ(changes, 0);
   combo.SetColorMode({cmColor, cmStandardColors});
   QTest::mouseDClick(&combo, Qt::LeftButton);
-  EXPECT_EQ(dialog.Starts.size(), 1u);
+  EXPECT_EQ(dialogs.Calls.size(), 1);
 }
 
 TEST_F(ColorsComboTest, ColourNamesReplaceThePlatformNames) {

@@ -10,7 +10,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 
 namespace lxr {
 namespace {
@@ -164,7 +164,7 @@ TEST_F(NumberEditFormTest, EnterMovesToTheNextControl) {
 }
 
 TEST_F(NumberEditFormTest, LeavingOutOfRangeKeepsTheFocusAndSaysWhy) {
-  TMessageBoxRecorder boxes;
+  TDialogRecorder boxes;
   first->SetMaxValue(100);
   first->setText("150");
   second->setFocus(Qt::TabFocusReason);

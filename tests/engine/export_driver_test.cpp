@@ -323,7 +323,7 @@ TEST_F(ExportDriver, SavePageToFileExportsWhatTheDialogChose) {
                     QStringLiteral("Recording"), 0);
   const int format = int(LXRExports()->size());
   TModalResult answer = mrCancel;
-  TShowModalScope scope([&](QDialog* form) {
+  TModalRunnerScope scope([&](QDialog* form) {
     auto* dialog = static_cast<TfrmPrintSetup*>(form);
     dialog->cbExportType->setCurrentIndex(format);
     dialog->rbRange->setChecked(true);

@@ -28,7 +28,7 @@ class ParameterDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Report = std::make_unique<TLXReport>(nullptr);
-    Modal = std::make_unique<TShowModalScope>([this](QDialog* form) {
+    Modal = std::make_unique<TModalRunnerScope>([this](QDialog* form) {
       ++Shown;
       Form = form;
       return OnShow ? OnShow(form) : mrOk;
@@ -64,7 +64,7 @@ class ParameterDialogTest : public ::testing::Test {
   }
 
   std::unique_ptr<TLXReport> Report;
-  std::unique_ptr<TShowModalScope> Modal;
+  std::unique_ptr<TModalRunnerScope> Modal;
   std::function<TModalResult(QDialog*)> OnShow;
   QDialog* Form = nullptr;
   int Shown = 0;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -27,7 +28,7 @@
 #include "engine/preview_window.h"
 #include "engine/print_setup_dialog.h"
 #include "platform/printing/printer.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 #include "tests/engine/bar_pages_fixture.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/qstring_printer.h"
@@ -260,9 +261,11 @@ TEST_F(Preview, OutlinesGoToTheirPagesAlsoAfterThePagesWerePreparedAgain) {
   form->LXRPreview->SetZoom(60);
   form->LXRPreview->SetPageNumber(3);
   report->FOutlined = 3;  // now only page 3 has an entry
-  SetPrinterSetupHandlerForTesting([](QWidget*) { return true; });
-  form->btnPrinterSetupClick();
-  SetPrinterSetupHandlerForTesting({});
+  {
+    TDialogRecorder dialogs;
+    dialogs.PrinterSetups = {true};
+    form->btnPrinterSetupClick();
+  }
   EXPECT_EQ(form->LXRPreview->PageNumber(), 3);
   EXPECT_EQ(form->LXRPreview->Zoom(), 60);
   ASSERT_EQ(form->LXRPreview->OutlineList()->count(), 1);
@@ -279,7 +282,7 @@ TEST_F(Preview, ReturningToTheWindowKeepsPageAndZoom) {
   auto form = Window(report.get());
   form->LXRPreview->SetPageNumber(2);
   form->LXRPreview->SetZoom(200);
-  TShowModalScope cancel([](QDialog*) { return mrCancel; });
+  TModalRunnerScope cancel([](QDialog*) { return mrCancel; });
   form->LXRPreview->FindText();
   form->hide();
   form->show();
@@ -295,7 +298,7 @@ TEST_F(Preview, FindHighlightsTheMatchingTextsOnScreen) {
   QApplication::processEvents();
   const QColor yellow(255, 255, 0);
   auto find = [&](const QString& text, int mode, bool caseSensitive) {
-    TShowModalScope answer([&](QDialog* dialog) {
+    TModalRunnerScope answer([&](QDialog* dialog) {
       auto* find = dynamic_cast<TfrmLXRFind*>(dialog);
       EXPECT_NE(find, nullptr);
       if (!find) return mrCancel;
@@ -327,7 +330,7 @@ TEST_F(Preview, FindHighlightsTheMatchingTextsOnScreen) {
   EXPECT_EQ(form->LXRPreview->HighlightRects().size(), 1u);
 
   // Cancel takes the highlights away.
-  TShowModalScope cancel([](QDialog*) { return mrCancel; });
+  TModalRunnerScope cancel([](QDialog*) { return mrCancel; });
   EXPECT_FALSE(form->LXRPreview->FindText());
   EXPECT_TRUE(form->LXRPreview->HighlightRects().empty());
   EXPECT_EQ(Count(form->LXRPreview->pbPage->grab().toImage(), yellow), 0);
@@ -413,7 +416,7 @@ TEST_F(Preview, SaveProposesTheTitleThenTheLastNameAndOpenShowsTheFileRead) {
   form->LXRPreview->SetZoom(50);
   QStringList proposed;
   {
-    TShowModalScope answer([&](QDialog* dialog) {
+    TModalRunnerScope answer([&](QDialog* dialog) {
       auto* setup = dynamic_cast<TfrmPrintSetup*>(dialog);
       EXPECT_NE(setup, nullptr);
       if (!setup) return mrCancel;
@@ -432,18 +435,42 @@ TEST_F(Preview, SaveProposesTheTitleThenTheLastNameAndOpenShowsTheFileRead) {
   auto viewer = Window(other.get());
   viewer->LXRPreview->SetZoom(50);
   viewer->LXRPreview->SetPageNumber(4);
-  SetOpenDialogHandlerForTesting([&](const TSaveDialogCall& call, QString* name) {
-    EXPECT_TRUE(call.Filter.startsWith("LXReport generated (*.lrp)|*.lrp|"));
-    *name = saved;
-    return true;
-  });
-  QTest::keyClick(viewer.get(), Qt::Key_O, Qt::ControlModifier);
-  SetOpenDialogHandlerForTesting({});
+  {
+    TDialogRecorder dialogs;
+    dialogs.FileNames = {saved};
+    QTest::keyClick(viewer.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.CallsOf(dkOpenFile).size(), 1);
+    EXPECT_TRUE(dialogs.Calls[0].Filter.startsWith("LXReport generated (*.lrp)|*.lrp|"));
+  }
   EXPECT_EQ(other->NumPages(), 3);
   EXPECT_EQ(viewer->LXRPreview->PageNumber(), 1);
   EXPECT_EQ(viewer->lblNumPages->text(), "of 3");
   EXPECT_EQ(viewer->LXRPreview->Zoom(), 50);
   EXPECT_EQ(viewer->strLatestFileName, saved);
+}
+
+// A file that is no prepared report, chosen from the window or its key: the user is told what
+// is wrong with it and the pages shown stay; nothing leaves the event loop's handlers.
+TEST_F(Preview, AFileThatCannotBeOpenedIsReportedAndTheShownPagesStay) {
+  QTemporaryDir dir;
+  const QString damaged = dir.filePath("damaged.lrp");
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a prepared report");
+  file.close();
+  auto report = Prepared({2});
+  auto form = Window(report.get());
+  TDialogRecorder dialogs;
+  dialogs.FileNames = {damaged, damaged};
+  form->btnOpenFromFile->click();
+  QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+  const QList<TDialogCall> boxes = dialogs.CallsOf(dkMessageBox);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].Icon, mbiError);
+  EXPECT_FALSE(boxes[0].Text.isEmpty());
+  EXPECT_EQ(boxes[0].Parent, form.get());
+  EXPECT_EQ(report->NumPages(), 2);
+  EXPECT_EQ(form->lblNumPages->text(), "of 2");
 }
 
 TEST_F(Preview, WheelMovesThreeStepsAndTheLensMagnifiesWhatIsShown) {
@@ -476,7 +503,7 @@ TEST_F(Preview, PreviewEntryShowsTheWindowOrLeavesItToOnPreview) {
   report->OnBeforePreview = [&](TObject*) { events << "before"; };
   report->OnAfterPreview = [&](TObject*) { events << "after"; };
   {
-    TShowModalScope shown([&](QDialog* dialog) {
+    TModalRunnerScope shown([&](QDialog* dialog) {
       auto* form = dynamic_cast<TfrmLXPreview*>(dialog);
       EXPECT_NE(form, nullptr);
       if (form) {
@@ -563,7 +590,7 @@ TEST_F(Preview, HelpGoesToTheProgramsHelpOnTheReportsTopic) {
   auto form = Window(report.get());
   {
     // A program without help: the user is told so.
-    TMessageBoxRecorder boxes;
+    TDialogRecorder boxes;
     form->btnHelp->click();
     ASSERT_EQ(boxes.Calls.size(), 1);
     EXPECT_EQ(boxes.Calls[0].Text, "There is no help installed for topic 42.");
@@ -573,7 +600,7 @@ TEST_F(Preview, HelpGoesToTheProgramsHelpOnTheReportsTopic) {
     EXPECT_EQ(parent, form.get());
     topics << context;
   });
-  TMessageBoxRecorder boxes;
+  TDialogRecorder boxes;
   form->btnHelp->click();
   SetHelpHandler(nullptr);
   EXPECT_EQ(topics, QList<int>{42});
@@ -583,7 +610,7 @@ TEST_F(Preview, HelpGoesToTheProgramsHelpOnTheReportsTopic) {
 TEST_F(Preview, AboutBoxShowsTheProduct) {
   auto report = Prepared({1});
   bool shown = false;
-  TShowModalScope answer([&](QDialog* dialog) {
+  TModalRunnerScope answer([&](QDialog* dialog) {
     auto* about = dynamic_cast<TfrmLXRAbout*>(dialog);
     EXPECT_NE(about, nullptr);
     if (about) {

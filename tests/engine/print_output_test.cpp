@@ -177,7 +177,7 @@ TEST_F(PrintOutput, PrintTakesPagesCopiesAndCollationFromTheDialogAndKeepsThem) 
   if (!test::HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   TBarPages report({5});
   report.Prepare();
-  TShowModalScope answer([](QDialog* form) {
+  TModalRunnerScope answer([](QDialog* form) {
     auto* setup = dynamic_cast<TfrmPrintSetup*>(form);
     EXPECT_NE(setup, nullptr);
     if (!setup) return mrCancel;

@@ -21,7 +21,7 @@
 
 #include "platform/core/strings.h"
 #include "platform/printing/printer.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -290,7 +290,7 @@ TEST_F(PrintSetupDialogTest, PickingAPrinterSelectsItAndOnlyCancellingBringsTheP
   Form->cbPrinterName->setCurrentIndex(2);
   EXPECT_EQ(printer->PrinterName(), "Office C") << "the pick selects the printer at once";
   {
-    TShowModalScope modal([](QDialog* form) {
+    TModalRunnerScope modal([](QDialog* form) {
       static_cast<TfrmPrintSetup*>(form)->btnCancel->click();
       return mrCancel;
     });
@@ -302,14 +302,14 @@ TEST_F(PrintSetupDialogTest, PickingAPrinterSelectsItAndOnlyCancellingBringsTheP
   // Left without pressing a button (Escape, the close box): the same.
   Form->cbPrinterName->setCurrentIndex(0);
   {
-    TShowModalScope modal([](QDialog*) { return mrCancel; });
+    TModalRunnerScope modal([](QDialog*) { return mrCancel; });
     EXPECT_EQ(Form->Execute(), mrCancel);
   }
   EXPECT_EQ(printer->PrinterName(), "Office B");
 
   Form->cbPrinterName->setCurrentIndex(0);
   {
-    TShowModalScope modal([](QDialog* form) {
+    TModalRunnerScope modal([](QDialog* form) {
       static_cast<TfrmPrintSetup*>(form)->btnOk->click();
       return mrOk;
     });
@@ -346,19 +346,22 @@ TEST_F(PrintSetupDialogTest, TheRealModalLoopLeftByEscapeRestoresThePrinterAndOk
 TEST_F(PrintSetupDialogTest, ThePrinterSetupDialogChoosesThePrinterAndCancelUndoesItsSettingsToo) {
   TPrinter* printer = Printer();
   const TDeviceMode before = printer->DeviceMode();
-  TPrinterSetupHandler previous = SetPrinterSetupHandlerForTesting([printer](QWidget* parent) {
-    EXPECT_NE(parent, nullptr);
-    printer->SetPrinterIndex(2);
-    printer->SetOrientation(poLandscape);
-    return true;
-  });
-  Form->btnPrinterClick();
-  SetPrinterSetupHandlerForTesting(std::move(previous));
+  {
+    TDialogRecorder dialogs;
+    dialogs.PrinterSetups = {true};
+    dialogs.OnCall = [printer](const TDialogCall& call) {
+      EXPECT_NE(call.Parent, nullptr);
+      printer->SetPrinterIndex(2);
+      printer->SetOrientation(poLandscape);
+    };
+    Form->btnPrinterClick();
+    EXPECT_EQ(dialogs.CallsOf(dkPrinterSetup).size(), 1);
+  }
   EXPECT_EQ(Form->cbPrinterName->currentIndex(), 2);
   EXPECT_EQ(printer->PrinterName(), "Office C");
   EXPECT_EQ(printer->Orientation(), poLandscape) << "the list follows without a new device mode";
 
-  TShowModalScope modal([](QDialog*) { return mrCancel; });
+  TModalRunnerScope modal([](QDialog*) { return mrCancel; });
   Form->Execute();
   EXPECT_EQ(printer->PrinterName(), "Office B");
   EXPECT_EQ(printer->DeviceMode(), before);
@@ -383,25 +386,19 @@ TEST_F(PrintSetupDialogTest, WithoutPrintersTheListIsEmptyAndCancelIsHarmless) {
   EXPECT_EQ(Form->cbPrinterName->count(), 0);
   EXPECT_EQ(Form->intPrinter, -1);
   Form->SelectPrinter("Office A", 0);
-  TShowModalScope modal([](QDialog*) { return mrCancel; });
+  TModalRunnerScope modal([](QDialog*) { return mrCancel; });
   EXPECT_EQ(Form->Execute(), mrCancel);
 }
 
 TEST_F(PrintSetupDialogTest, TheFileButtonOffersTheFormatsFilterAndTakesTheChosenName) {
   ExportFace();
-  QList<TSaveDialogCall> calls;
-  QString answer;
-  TSaveDialogHandler previous =
-      SetSaveDialogHandlerForTesting([&](const TSaveDialogCall& call, QString* name) {
-        calls << call;
-        if (answer.isEmpty()) return false;
-        *name = answer;
-        return true;
-      });
+  TDialogRecorder dialogs;
+  const QList<TDialogCall>& calls = dialogs.Calls;
 
   QTest::mouseClick(Form->pnlFileName, Qt::LeftButton);
   ASSERT_EQ(calls.size(), 1);
-  EXPECT_EQ(calls[0].Title, "Input a file name for save of then page");
+  EXPECT_EQ(calls[0].Kind, dkSaveFile);
+  EXPECT_EQ(calls[0].Caption, "Input a file name for save of then page");
   EXPECT_EQ(calls[0].Filter, "LXReport generated (*.lrp)|*.LRP|All files (*.*)|*.*");
   EXPECT_EQ(calls[0].DefaultExt, "LRP");
   EXPECT_EQ(calls[0].FileName, "REPORT.LRP");
@@ -409,17 +406,16 @@ TEST_F(PrintSetupDialogTest, TheFileButtonOffersTheFormatsFilterAndTakesTheChose
   EXPECT_EQ(Form->FileName(), "REPORT.LRP") << "cancelled";
 
   Form->cbExportType->setCurrentIndex(1);
-  answer = "/tmp/year.pdf";
+  dialogs.FileNames = {QString("/tmp/year.pdf")};
   Form->pnlFileNameClick();
   ASSERT_EQ(calls.size(), 2);
   EXPECT_EQ(calls[1].Filter, "PDF files|*.PDF|All files (*.*)|*.*");
   EXPECT_EQ(calls[1].DefaultExt, "PDF");
   EXPECT_EQ(calls[1].FileName, "REPORT.PDF");
   EXPECT_EQ(Form->FileName(), "/tmp/year.pdf");
-  SetSaveDialogHandlerForTesting(std::move(previous));
 
   // Each filter the dialog offers matches its extension in any letter case.
-  const QStringList filters = SaveDialogNameFilters(calls[0].Filter);
+  const QStringList filters = FileDialogNameFilters(calls[0].Filter);
   ASSERT_EQ(filters.size(), 2);
   EXPECT_EQ(filters[0], "LXReport generated (*.lrp) (*.[lL][rR][pP])");
   const QString pattern = CaseInsensitivePattern("*.PDF");

@@ -14,7 +14,7 @@
 
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialog_recorder.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -310,7 +310,7 @@ TEST_F(ProgressDialogTest, CreationFailureShowsTheErrorBoxAndTheWorkRunsWithoutD
       halfMade = d;
       throw EOutOfResources("no window");
     });
-    TMessageBoxRecorder boxes(mrOk);
+    TDialogRecorder boxes;
     EXPECT_FALSE(Create(c.LangShift));
     ASSERT_EQ(boxes.Calls.size(), 1);
     EXPECT_EQ(boxes.Calls[0].Text, c.Text);

@@ -448,7 +448,7 @@ TEST_F(Generation, ParametersAreAskedOncePerRunAndCancelKeepsTheOldPages) {
   region->SetParameterMode(pmAskUndefined);
   int shown = 0;
   TModalResult answer = mrOk;
-  TShowModalScope scope([&](QDialog*) {
+  TModalRunnerScope scope([&](QDialog*) {
     ++shown;
     return answer;
   });
@@ -477,7 +477,7 @@ TEST_F(Generation, ACancelledFirstPassAsksTheParametersOnce) {
   Report->SetAnimatedStatus(true);
   Report->Parameters()->Add()->SetName(QStringLiteral("Region"));  // asked always
   int shown = 0;
-  TShowModalScope scope([&](QDialog*) {
+  TModalRunnerScope scope([&](QDialog*) {
     ++shown;
     return mrOk;
   });

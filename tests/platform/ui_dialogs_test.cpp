@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -19,32 +21,126 @@
 #include <memory>
 
 #include "platform/printing/printer.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
+#include "platform/ui/dialog_recorder.h"
+#include "platform/ui/unattended.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
 
-TEST(MessageBoxSeam, RecorderAnswersAndRecordsAndRestoresThePreviousHandler) {
-  int outerCalls = 0;
-  TMessageBoxHandler previous =
-      SetMessageBoxHandlerForTesting([&](const TMessageBoxCall&) { return ++outerCalls, mrNo; });
+// Each kind of dialog is recorded with what the program asked, answered from its own script in
+// order and then by the default; a recorder inside another hands the service back to it.
+TEST(DialogRecorder, RecordsEveryKindAnswersItsScriptThenTheDefaultAndRestoresTheOuterOne) {
+  ASSERT_NE(dynamic_cast<TQtDialogService*>(&Dialogs()), nullptr);
+  TDialogRecorder outer;
+  outer.DefaultButton = mrNo;
   {
-    TMessageBoxRecorder boxes(mrYes);
+    TDialogRecorder dialogs;
+    EXPECT_EQ(&Dialogs(), &dialogs);
+    dialogs.Buttons = {mrYes, mrNo};
     EXPECT_EQ(ShowMessageBox(nullptr, "Save?", "Report", mbiQuestion, mbbYesNoCancel), mrYes);
-    boxes.Answer = mrCancel;
-    EXPECT_EQ(ShowMessageBox(nullptr, "Again?", "", mbiWarning, mbbOKCancel), mrCancel);
-    ASSERT_EQ(boxes.Calls.size(), 2);
-    EXPECT_EQ(boxes.Calls[0].Text, "Save?");
-    EXPECT_EQ(boxes.Calls[0].Caption, "Report");
-    EXPECT_EQ(boxes.Calls[0].Icon, mbiQuestion);
-    EXPECT_EQ(boxes.Calls[0].Buttons, mbbYesNoCancel);
-    EXPECT_EQ(boxes.Calls[1].Buttons, mbbOKCancel);
+    EXPECT_FALSE(Dialogs().Confirm(nullptr, "Replace?", "Files")) << "No is not a yes";
+    EXPECT_TRUE(Dialogs().Confirm(nullptr, "Again?", "Files")) << "the default OK is a yes";
+
+    dialogs.FileNames = {QString("/tmp/a.pdf"), std::nullopt};
+    QString name = "start";
+    EXPECT_TRUE(Dialogs().SaveFileName({nullptr, "Save", "PDF|*.PDF", "PDF", "r.pdf"}, &name));
+    EXPECT_EQ(name, "/tmp/a.pdf");
+    EXPECT_FALSE(Dialogs().OpenFileName({nullptr, "Open", "", "", "x"}, &name));
+    EXPECT_FALSE(Dialogs().OpenFileName({nullptr, "Open", "", "", "y"}, &name)) << "default";
+    EXPECT_EQ(name, "/tmp/a.pdf") << "a cancelled dialog leaves the name";
+
+    dialogs.Colors = {clRed};
+    TColor color = clBlue;
+    EXPECT_TRUE(Dialogs().ChooseColor(nullptr, &color));
+    EXPECT_EQ(color, clRed);
+    EXPECT_FALSE(Dialogs().ChooseColor(nullptr, &color));
+    EXPECT_EQ(color, clRed);
+
+    TFont font;
+    font.SetColor(clGreen);
+    dialogs.Fonts = {TFontChoice{"Serif", 14, TFontStyles{fsBold}}};
+    EXPECT_TRUE(Dialogs().ChooseFont(nullptr, &font));
+    EXPECT_EQ(font.Name(), "Serif");
+    EXPECT_EQ(font.Size(), 14);
+    EXPECT_EQ(font.Style(), TFontStyles{fsBold});
+    EXPECT_EQ(font.Color(), clGreen) << "the font dialog leaves the colour";
+
+    dialogs.PrinterSetups = {true};
+    EXPECT_TRUE(Dialogs().PrinterSetup(nullptr));
+    EXPECT_FALSE(Dialogs().PrinterSetup(nullptr));
+
+    ASSERT_EQ(dialogs.Calls.size(), 11);
+    const TDialogCall& box = dialogs.Calls[0];
+    EXPECT_EQ(box.Kind, dkMessageBox);
+    EXPECT_EQ(box.Text, "Save?");
+    EXPECT_EQ(box.Caption, "Report");
+    EXPECT_EQ(box.Icon, mbiQuestion);
+    EXPECT_EQ(box.Buttons, mbbYesNoCancel);
+    EXPECT_EQ(dialogs.Calls[1].Kind, dkConfirm);
+    EXPECT_EQ(dialogs.Calls[1].Text, "Replace?");
+    const TDialogCall& save = dialogs.Calls[3];
+    EXPECT_EQ(save.Kind, dkSaveFile);
+    EXPECT_EQ(save.Caption, "Save");
+    EXPECT_EQ(save.Filter, "PDF|*.PDF");
+    EXPECT_EQ(save.DefaultExt, "PDF");
+    EXPECT_EQ(save.FileName, "r.pdf");
+    EXPECT_EQ(dialogs.CallsOf(dkOpenFile).size(), 2);
+    EXPECT_EQ(dialogs.Calls[6].Color, clBlue) << "the colour the dialog started at";
+    EXPECT_EQ(dialogs.Calls[8].Font.Name, TFont().Name()) << "the font it started at";
+    EXPECT_EQ(dialogs.CallsOf(dkPrinterSetup).size(), 2);
   }
-  EXPECT_EQ(ShowMessageBox(nullptr, "x", "y"), mrNo) << "the handler before the recorder is back";
-  EXPECT_EQ(outerCalls, 1);
-  SetMessageBoxHandlerForTesting(std::move(previous));
+  EXPECT_EQ(&Dialogs(), &outer);
+  EXPECT_EQ(ShowMessageBox(nullptr, "x", "y"), mrNo);
+  EXPECT_EQ(outer.Calls.size(), 1);
+}
+
+// The recorder's hook sees each call before it is answered, so a test acts at that moment.
+TEST(DialogRecorder, TheHookSeesTheCallBeforeTheAnswer) {
+  TDialogRecorder dialogs;
+  QStringList seen;
+  dialogs.OnCall = [&](const TDialogCall& call) {
+    seen << call.Text;
+    dialogs.Buttons = {call.Text == "first" ? mrRetry : mrAbort};
+  };
+  EXPECT_EQ(ShowMessageBox(nullptr, "first", ""), mrRetry);
+  EXPECT_EQ(ShowMessageBox(nullptr, "second", ""), mrAbort);
+  EXPECT_EQ(seen, (QStringList{"first", "second"}));
+}
+
+// With nobody at the screen no dialog waits: forms are cancelled unshown, messages are said
+// and answered with the box's escape button, the other dialogs are cancelled.
+TEST(Unattended, NothingWaitsForAnAnswerAndTheServiceBeforeIsBackAfterwards) {
+  TDialogRecorder outer;
+  {
+    QStringList said;
+    TUnattendedScope unattended([&said](const QString& message) { said << message; });
+    TLXForm form;
+    EXPECT_EQ(RunModal(&form), mrCancel);
+    EXPECT_FALSE(form.isVisible());
+    const std::pair<TMsgBoxButtons, TModalResult> escapes[] = {{mbbOK, mrOk},
+                                                               {mbbOKCancel, mrCancel},
+                                                               {mbbYesNo, mrNo},
+                                                               {mbbYesNoCancel, mrCancel},
+                                                               {mbbRetryCancel, mrCancel},
+                                                               {mbbAbortRetryIgnore, mrAbort}};
+    for (const auto& [buttons, answer] : escapes)
+      EXPECT_EQ(ShowMessageBox(nullptr, "Disk full", "Export", mbiError, buttons), answer);
+    EXPECT_EQ(said.size(), 6);
+    EXPECT_EQ(said[0], "Export: Disk full");
+    EXPECT_FALSE(Dialogs().Confirm(nullptr, "Overwrite?", ""));
+    EXPECT_EQ(said.last(), "Overwrite?");
+    QString name = "kept";
+    EXPECT_FALSE(Dialogs().SaveFileName({}, &name));
+    TColor color = clRed;
+    EXPECT_FALSE(Dialogs().ChooseColor(nullptr, &color));
+    EXPECT_FALSE(Dialogs().PrinterSetup(nullptr));
+    EXPECT_EQ(name, "kept");
+  }
+  EXPECT_EQ(&Dialogs(), &outer);
+  TLXForm form;
+  TModalRunnerScope answer([](QDialog*) { return mrYes; });
+  EXPECT_EQ(RunModal(&form), mrYes);
 }
 
 class ScreenCursorTest : public ::testing::Test {
@@ -81,84 +177,17 @@ TEST_F(ScreenCursorTest, InnerShapeShowsAndTheOuterComesBack) {
   EXPECT_EQ(Shown(), Qt::WaitCursor);
 }
 
-class CountingForm : public TLXForm {
- public:
-  CountingForm() { Label = CreateControl<QLabel>(this, "lblText", 4, 5, 60, 13); }
-  void FillStringsFromRes() override {
-    ++Fills;
-    Label->setText(QString("text %1").arg(LangShift));
-  }
-  QLabel* Label;
-  int Fills = 0;
-};
-
-TEST(LXForm, LanguageShiftRefillsTheCaptionsAndControlsCarryTheirNames) {
-  CountingForm form;
-  form.SetLangShift(3);
-  EXPECT_EQ(form.LangShift, 3);
-  EXPECT_EQ(form.Fills, 1);
-  EXPECT_EQ(form.Label->text(), "text 3");
-  EXPECT_EQ(form.findChild<QLabel*>("lblText"), form.Label);
-  EXPECT_EQ(form.Label->geometry(), QRect(4, 5, 60, 13));
-  EXPECT_EQ(form.font().pixelSize(), 11);
-}
-
-// Without a handler the form runs its own loop: a button's modal result ends it, and Escape or
-// the close box count as Cancel.
-TEST(ShowModalSeam, TheRealLoopAnswersTheButtonsResultAndCancelForEscape) {
-  TLXForm form;
-  auto* retry = CreateControl<QPushButton>(&form, "btnRetry", 4, 4, 75, 25);
-  SetModalResult(retry, mrRetry);
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&form] {
-    ADD_FAILURE() << "modal loop did not end";
-    form.done(QDialog::Rejected);
-  });
-  watchdog.start(10000);
-
-  QTimer::singleShot(0, retry, [retry] { retry->click(); });
-  EXPECT_EQ(ShowModal(&form), mrRetry);
-  EXPECT_FALSE(form.isVisible());
-  QTimer::singleShot(0, &form, [&form] { form.reject(); });
-  EXPECT_EQ(ShowModal(&form), mrCancel);
-  QTimer::singleShot(0, &form, [&form] { form.close(); });
-  EXPECT_EQ(ShowModal(&form), mrCancel);
-}
-
-TEST(ShowModalSeam, AScopeHandsTheFormToItsHandlerAndRestoresThePreviousOne) {
-  TLXForm form;
-  int outerCalls = 0;
-  TShowModalHandler previous = SetShowModalHandlerForTesting([&](QDialog*) {
-    ++outerCalls;
-    return mrNo;
-  });
-  {
-    QDialog* seen = nullptr;
-    TShowModalScope scope([&](QDialog* f) {
-      seen = f;
-      return mrOk;
-    });
-    EXPECT_EQ(ShowModal(&form), mrOk);
-    EXPECT_EQ(seen, &form);
-    EXPECT_FALSE(form.isVisible()) << "the handler answers without showing";
-  }
-  EXPECT_EQ(ShowModal(&form), mrNo) << "the handler before the scope is back";
-  EXPECT_EQ(outerCalls, 1);
-  SetShowModalHandlerForTesting(std::move(previous));
-}
-
-TEST(SaveDialogFilters, PatternsMatchEveryLetterCaseAndAllFilesMatchNamesWithoutExtension) {
+TEST(FileDialogFilters, PatternsMatchEveryLetterCaseAndAllFilesMatchNamesWithoutExtension) {
   EXPECT_EQ(CaseInsensitivePattern("*.LRP"), "*.[lL][rR][pP]");
   EXPECT_EQ(CaseInsensitivePattern("*.tif"), "*.[tT][iI][fF]");
   EXPECT_EQ(CaseInsensitivePattern("*.*"), "*");
   EXPECT_EQ(CaseInsensitivePattern("*.7z"), "*.7[zZ]");
-  EXPECT_EQ(SaveDialogNameFilters("LXReport generated (*.lrp)|*.LRP|All files (*.*)|*.*"),
+  EXPECT_EQ(FileDialogNameFilters("LXReport generated (*.lrp)|*.LRP|All files (*.*)|*.*"),
             (QStringList{"LXReport generated (*.lrp) (*.[lL][rR][pP])", "All files (*.*) (*)"}));
-  EXPECT_EQ(SaveDialogNameFilters("Pictures|*.BMP;*.emf"),
+  EXPECT_EQ(FileDialogNameFilters("Pictures|*.BMP;*.emf"),
             (QStringList{"Pictures (*.[bB][mM][pP] *.[eE][mM][fF])"}));
-  EXPECT_EQ(SaveDialogNameFilters(""), QStringList());
-  EXPECT_EQ(SaveDialogNameFilters("odd entry without patterns"), QStringList());
+  EXPECT_EQ(FileDialogNameFilters(""), QStringList());
+  EXPECT_EQ(FileDialogNameFilters("odd entry without patterns"), QStringList());
 
   // The file system's own matcher, told to respect case, still finds every spelling.
   QTemporaryDir dir;
@@ -174,21 +203,8 @@ TEST(SaveDialogFilters, PatternsMatchEveryLetterCaseAndAllFilesMatchNamesWithout
   EXPECT_EQ(folder.entryList({CaseInsensitivePattern("*.*")}, QDir::Files, QDir::Name).size(), 6);
 }
 
-TEST(SaveDialogSeam, TheHandlerAnswersAndTheRealDialogOffersTheFiltersAndReturnsTheName) {
-  TSaveDialogCall seen;
-  TSaveDialogHandler previous =
-      SetSaveDialogHandlerForTesting([&seen](const TSaveDialogCall& call, QString* name) {
-        seen = call;
-        *name = QStringLiteral("/tmp/chosen.pdf");
-        return true;
-      });
-  QString name = QStringLiteral("start");
-  EXPECT_TRUE(ShowSaveDialog({nullptr, "Title", "PDF|*.PDF", "PDF", "start.pdf"}, &name));
-  EXPECT_EQ(name, "/tmp/chosen.pdf");
-  EXPECT_EQ(seen.Title, "Title");
-  EXPECT_EQ(seen.FileName, "start.pdf");
-  SetSaveDialogHandlerForTesting(nullptr);
-
+TEST(RealFileDialog, OffersTheFiltersAddsTheDefaultExtensionAndLeavesTheNameWhenCancelled) {
+  QString name;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QStringList filters;
@@ -204,10 +220,10 @@ TEST(SaveDialogSeam, TheHandlerAnswersAndTheRealDialogOffersTheFiltersAndReturns
     dialog->selectFile(dir.filePath("out"));
     static_cast<QDialog*>(dialog)->accept();  // through the public slot
   });
-  TSaveDialogCall call{nullptr, "Save", "PDF files|*.PDF|All files (*.*)|*.*", "PDF",
+  TFileDialogCall call{nullptr, "Save", "PDF files|*.PDF|All files (*.*)|*.*", "PDF",
                        dir.filePath("first.pdf")};
   name.clear();
-  EXPECT_TRUE(ShowSaveDialog(call, &name));
+  EXPECT_TRUE(Dialogs().SaveFileName(call, &name));
   EXPECT_EQ(filters, (QStringList{"PDF files (*.[pP][dD][fF])", "All files (*.*) (*)"}));
   EXPECT_EQ(suffix, "PDF");
   EXPECT_EQ(QFileInfo(name).fileName(), "out.PDF") << "the default extension is added";
@@ -217,9 +233,70 @@ TEST(SaveDialogSeam, TheHandlerAnswersAndTheRealDialogOffersTheFiltersAndReturns
       qobject_cast<QDialog*>(dialog)->reject();
   });
   name = QStringLiteral("kept");
-  EXPECT_FALSE(ShowSaveDialog(call, &name));
+  EXPECT_FALSE(Dialogs().SaveFileName(call, &name));
   EXPECT_EQ(name, "kept");
-  SetSaveDialogHandlerForTesting(std::move(previous));
+}
+
+// Runs Act on the modal dialog of class T once the event loop has shown it.
+template <class T>
+void WhenShown(std::function<void(T*)> Act) {
+  QTimer::singleShot(0, [Act] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog of the expected kind";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    Act(dialog);
+  });
+}
+
+TEST(RealDialogs, ConfirmAnswersYesOnlyForYes) {
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), "Replace the file?");
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(Dialogs().Confirm(nullptr, "Replace the file?", "Save"));
+  WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  EXPECT_FALSE(Dialogs().Confirm(nullptr, "Replace the file?", "Save"));
+}
+
+TEST(RealDialogs, TheFontDialogStartsAtTheFontAndGivesBackFaceSizeAndStyles) {
+  // A face the machine has in bold italic, so that the dialog can offer every style asked for.
+  QString face;
+  for (const QString& family : QFontDatabase::families())
+    if (face.isEmpty() && QFontDatabase::styles(family).contains("Bold Italic")) face = family;
+  ASSERT_FALSE(face.isEmpty());
+  TFont font;
+  font.SetName(face);
+  font.SetSize(11);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clMaroon);
+  QFont started;
+  QString chosenFamily;
+  WhenShown<QFontDialog>([&](QFontDialog* dialog) {
+    started = dialog->currentFont();
+    QFont f(started.family());  // a style name would win over the flags
+    f.setPointSize(20);
+    f.setBold(true);
+    f.setItalic(true);
+    f.setUnderline(true);
+    dialog->setCurrentFont(f);
+    chosenFamily = dialog->currentFont().family();
+    dialog->accept();
+  });
+  ASSERT_TRUE(Dialogs().ChooseFont(nullptr, &font));
+  EXPECT_EQ(started.pointSize(), 11);
+  EXPECT_TRUE(started.bold());
+  EXPECT_EQ(font.Name(), chosenFamily);
+  EXPECT_EQ(font.Size(), 20);
+  EXPECT_EQ(font.Style(), (TFontStyles{fsBold, fsItalic, fsUnderline}));
+  EXPECT_EQ(font.Color(), clMaroon);
+
+  WhenShown<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(Dialogs().ChooseFont(nullptr, &font));
+  EXPECT_EQ(font.Size(), 20);
 }
 
 class TTwoPrinters : public TVirtualPrinterBackend {
@@ -247,7 +324,7 @@ class PrinterSetupDialogTest : public ::testing::Test {
       }
       Act(dialog) ? dialog->accept() : dialog->reject();
     });
-    return ShowPrinterSetupDialog(nullptr);
+    return Dialogs().PrinterSetup(nullptr);
   }
 };
 
@@ -271,15 +348,6 @@ TEST_F(PrinterSetupDialogTest, ConfirmedChoiceGoesToTheGlobalPrinterAndCancelLea
   EXPECT_EQ(Printer()->DeviceMode().dmPaperSize, DMPAPER_LETTER);
   EXPECT_EQ(Printer()->Orientation(), poLandscape);
   EXPECT_GT(Printer()->PageWidth(), Printer()->PageHeight());
-
-  int calls = 0;
-  TPrinterSetupHandler previous = SetPrinterSetupHandlerForTesting([&calls](QWidget*) {
-    ++calls;
-    return true;
-  });
-  EXPECT_TRUE(ShowPrinterSetupDialog(nullptr));
-  EXPECT_EQ(calls, 1);
-  SetPrinterSetupHandlerForTesting(std::move(previous));
 }
 
 }  // namespace
