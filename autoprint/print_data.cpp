@@ -7,7 +7,7 @@
 #include "autoprint/grid_probe.h"
 #include "engine/data_manager.h"
 #include "engine/parsed_expression.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/propaccess.h"

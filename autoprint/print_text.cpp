@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "autoprint/column_layout.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"

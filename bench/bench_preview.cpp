@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "bench/bench_db.h"
-#include "engine/preview_window.h"
+#include "engine/ui/preview_window.h"
 #include "engine/report.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"

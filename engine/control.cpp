@@ -6,7 +6,7 @@
 #include "engine/texts.h"
 #include "platform/data/dataset.h"
 #include "platform/graphics/text_layout.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 namespace lxr {
 

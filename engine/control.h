@@ -26,7 +26,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/pen_brush.h"
-#include "platform/ui/input_events.h"
+#include "platform/core/input_events.h"
 
 namespace lxr {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"

@@ -183,7 +183,7 @@ class TLXPrintBaseComponent : public TComponent {
   void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
                 const TClass* smreFilter);
 
-  // --- Preview and printing (engine/print_output.cpp)
+  // --- Preview and printing (engine/ui/print_output.cpp)
   // Prepares and shows the preview window modally (or runs OnPreview outside design time).
   void Preview();
   // Shows the pages already in the store; nothing when it holds none.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"

@@ -3,7 +3,7 @@
 #include "engine/data_manager.h"
 #include "engine/export_base.h"
 #include "engine/expr_eval.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/rich_text.h"
 #include "engine/shapes.h"

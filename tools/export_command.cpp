@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/export_base.h"
-#include "engine/parameter_dialog.h"
+#include "engine/ui/parameter_dialog.h"
 #include "engine/prepared_file.h"
 #include "engine/report.h"
 #include "engine/texts.h"

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QWindow>
 
-#include "engine/preview_window.h"
+#include "engine/ui/preview_window.h"
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/graphics/color.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <map>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/text_objects.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"

@@ -1,4 +1,5 @@
 #include "engine/utils.h"
+#include "engine/ui/widget_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 #include <QCursor>
 #include <array>

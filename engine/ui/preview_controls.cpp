@@ -1,4 +1,4 @@
-#include "engine/preview_controls.h"
+#include "engine/ui/preview_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +19,7 @@
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 namespace lxr {
 

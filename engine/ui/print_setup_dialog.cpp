@@ -1,4 +1,4 @@
-#include "engine/print_setup_dialog.h"
+#include "engine/ui/print_setup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,7 @@
 
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "engine/ui/widget_utils.h"
 #include "platform/core/strings.h"
 #include "platform/ui/dialogs.h"
 

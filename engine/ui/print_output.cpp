@@ -4,10 +4,10 @@
 #include <QSet>
 #include <QToolButton>
 
-#include "engine/preview_window.h"
+#include "engine/ui/preview_window.h"
 #include "engine/print_base.h"
-#include "engine/print_setup_dialog.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui/print_setup_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_player.h"

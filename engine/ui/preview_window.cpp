@@ -1,4 +1,4 @@
-#include "engine/preview_window.h"
+#include "engine/ui/preview_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "engine/ui/widget_utils.h"
 #include "platform/ui/dialogs.h"
 
 namespace lxr {

@@ -1,4 +1,4 @@
-#include "engine/about_box.h"
+#include "engine/ui/about_box.h"
 
 #include <QLabel>
 #include <QPainter>
