@@ -71,11 +71,4 @@ void TfrmLXRAbout::Fill(const QString& ProductVersion, int Shift) {
   lblTitle->setText(GetString(Shift, 2064));
 }
 
-void TLXPrintBaseComponent::About() {
-  TfrmLXRAbout form;
-  form.SetLangShift(GetLanguageShift());
-  form.Fill(FProductVersion, GetLanguageShift());
-  ShowModal(&form);
-}
-
 }  // namespace lxr

@@ -15,11 +15,11 @@
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
-#include "platform/graphics/cursors.h"
 
 namespace lxr {
 

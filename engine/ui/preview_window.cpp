@@ -18,8 +18,8 @@
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
-#include "engine/utils.h"
 #include "engine/ui/widget_utils.h"
+#include "engine/utils.h"
 #include "platform/ui/dialogs.h"
 
 namespace lxr {

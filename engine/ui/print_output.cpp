@@ -1,17 +1,15 @@
-// Printing the page store: the print face of the setup dialog, and every chosen page played
-// stretched over a printer page, with copies and collation.
-#include <QPainter>
-#include <QSet>
+// The print components' windows: the preview, the print and export faces of the setup dialog
+// and the about box. This file is the one place where the widget-free engine's classes reach
+// into the windows; everything else in the engine goes through engine/ui_seam.h.
 #include <QToolButton>
 
-#include "engine/ui/preview_window.h"
+#include "engine/export_base.h"
 #include "engine/print_base.h"
+#include "engine/ui/about_box.h"
+#include "engine/ui/preview_window.h"
 #include "engine/ui/print_setup_dialog.h"
-#include "engine/ui/progress_dialog.h"
+#include "engine/ui/ui_startup.h"
 #include "platform/core/strings.h"
-#include "platform/core/sysutils.h"
-#include "platform/graphics/metafile_player.h"
-#include "platform/printing/printer.h"
 
 namespace lxr {
 
@@ -45,6 +43,7 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
     };
     if (AParent) {
       // The window lives in AParent until it is closed; it frees itself then.
+      InstallPreviewRelease();
       TfrmLXPreview* form = TfrmLXPreview::CreateParented(AParent);
       FEmbeddedPreviews.emplace_back(form);
       setUp(form);
@@ -60,15 +59,6 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
   if (OnAfterPreview) OnAfterPreview(this);
 }
 
-void TLXPrintBaseComponent::CloseEmbeddedPreviews() {
-  for (const QPointer<QWidget>& window : FEmbeddedPreviews)
-    if (auto* form = static_cast<TfrmLXPreview*>(window.data())) {
-      form->SetReport(nullptr);
-      form->close();
-    }
-  FEmbeddedPreviews.clear();
-}
-
 void TLXPrintBaseComponent::Print() {
   TfrmPrintSetup dialog;
   dialog.SetLangShift(GetLanguageShift());
@@ -82,69 +72,30 @@ void TLXPrintBaseComponent::Print() {
   PrintPages(&pages);
 }
 
-void TLXPrintBaseComponent::PrintReport() {
+void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
+  const int shift = GetLanguageShift();
+  QList<TExportFormat> formats;
+  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
+    for (const TLXRRegisterExport& entry : *exports)
+      formats.push_back({LXRExportDescription(entry, shift), entry.FileExtension,
+                         LXRExportFilterName(entry, shift), entry.hIcon});
+  TfrmPrintSetup dialog;
+  dialog.SetLangShift(shift);
+  dialog.SetFace(psfExport);
+  dialog.SetExportFormats(formats);
+  if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
+  if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  for (int page = 1; page <= GetNumPages(); ++page) pages.Add(QString::number(page));
-  PrintPages(&pages);
+  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
+  AFileName = dialog.FileName();
 }
 
-void TLXPrintBaseComponent::PrintPages(const TStrings* lstValidPages) {
-  if (!FPrepared) PrepareReport();
-  if (!FPrepared || !lstValidPages) return;
-  if (OnBeforePrint) OnBeforePrint(this);
-
-  QSet<QString> chosen;
-  for (int i = 0; i < lstValidPages->Count(); ++i) chosen.insert((*lstValidPages)[i]);
-  const int copies = qMax(1, FPrinterSetting->Copies());
-  const int numPages = GetNumPages();
-  const int numBars = GetNumBars();
-  const int shift = GetLanguageShift();
-
-  TPrinter* printer = Printer();
-  // Copies are made by printing pages again, so the device prints each sheet once.
-  const int oldCopies = printer->Copies();
-  printer->SetCopies(1);
-  bool pagePrinted = false;
-  auto printOne = [&](int page, int bar, int copy) {
-    if (FAnimatedStatus)
-      UpdateProgressDlg(Format(GetString(shift, 2052), {page, bar + 1, copy}),
-                        numBars * page + bar);
-    if (!chosen.contains(QString::number(page))) return;
-    TPageInfo* info = GetPage(page - 1, bar);
-    if (!info || !info->Data()) return;
-    // A sheet is started only for a page that follows, so none is left blank at the end.
-    if (pagePrinted) printer->NewPage();
-    pagePrinted = true;
-    QPainter* painter = printer->Painter();
-    PlayMetafile(*info->Data(), *painter,
-                 QRectF(0, 0, printer->PageWidth(), printer->PageHeight()));
-  };
-  // The printer's own state comes back after the job, whether it was delivered or not.
-  auto finish = [&] {
-    if (printer->Printing()) printer->Abort();
-    PrintEnd();
-    printer->SetCopies(oldCopies);
-  };
-  try {
-    PrintStart();
-    printer->SetTitle(FLXProperty->Title());
-    printer->BeginDoc();
-    if (FPrinterSetting->Collate()) {
-      for (int copy = 1; copy <= copies; ++copy)
-        for (int page = 1; page <= numPages; ++page)
-          for (int bar = 0; bar < numBars; ++bar) printOne(page, bar, copy);
-    } else {
-      for (int page = 1; page <= numPages; ++page)
-        for (int copy = 1; copy <= copies; ++copy)
-          for (int bar = 0; bar < numBars; ++bar) printOne(page, bar, copy);
-    }
-    printer->EndDoc();
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
-  if (OnAfterPrint) OnAfterPrint(this);
+void TLXPrintBaseComponent::About() {
+  TfrmLXRAbout form;
+  form.SetLangShift(GetLanguageShift());
+  form.Fill(FProductVersion, GetLanguageShift());
+  ShowModal(&form);
 }
 
 }  // namespace lxr

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "engine/texts.h"
-#include "engine/utils.h"
 #include "engine/ui/widget_utils.h"
+#include "engine/utils.h"
 #include "platform/core/strings.h"
 #include "platform/ui/dialogs.h"
 

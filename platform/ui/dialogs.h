@@ -1,6 +1,7 @@
 #pragma once
 
-// Seams for the modal interactions a test would otherwise block on, and the screen cursor.
+// Seams for the modal interactions a test would otherwise block on (the screen cursor is in
+// platform/graphics/cursors.h).
 // Production code calls these functions instead of QMessageBox or QGuiApplication directly;
 // tests install a handler that records the call and answers at once.
 
@@ -123,17 +124,5 @@ using THelpHandler = std::function<void(QWidget* Parent, int Context)>;
 bool ShowHelpContext(QWidget* Parent, int Context);
 // Installs Handler (an empty one removes it) and answers the one it replaces.
 THelpHandler SetHelpHandler(THelpHandler Handler);
-
-// --- Screen cursor ------------------------------------------------------------------------
-
-// Sets the cursor shown over every window of the program. A shape other than crDefault begins a
-// wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
-// nested wait does not clear the cursor of the one around it. An unmatched crDefault does
-// nothing. Without an application object only the count is kept.
-void SetScreenCursor(TCursor Cursor);
-// The shape set by the innermost wait, or crDefault.
-TCursor ScreenCursor();
-// How many waits are open.
-int ScreenCursorDepth();
 
 }  // namespace lxr
