@@ -5,7 +5,7 @@
 #include "autoprint/print_data.h"
 #include "autoprint/print_grid.h"
 #include "autoprint/print_text.h"
-#include "engine/startup.h"
+#include "engine/ui/ui_startup.h"
 
 namespace lxr {
 
@@ -35,14 +35,14 @@ void UnRegisterAutoPrintClasses() {
 }
 
 void InitializeAutoPrint() {
-  InitializeEngine();
+  InitializeEngineUi();
   if (gAutoPrintStarts++ > 0) return;
   RegisterAutoPrintClasses();
 }
 
 void FinalizeAutoPrint() {
   if (gAutoPrintStarts > 0 && --gAutoPrintStarts == 0) UnRegisterAutoPrintClasses();
-  FinalizeEngine();
+  FinalizeEngineUi();
 }
 
 }  // namespace lxr

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/progress_dialog.h"
 #include "engine/texts.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_canvas.h"

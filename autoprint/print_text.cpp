@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "autoprint/column_layout.h"
-#include "engine/progress_dialog.h"
 #include "engine/texts.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/code_pages.h"

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "bench/bench_db.h"
-#include "engine/preview_window.h"
 #include "engine/report.h"
+#include "engine/ui/preview_window.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"

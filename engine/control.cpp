@@ -5,8 +5,8 @@
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "platform/data/dataset.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/text_layout.h"
-#include "platform/ui/cursors.h"
 
 namespace lxr {
 

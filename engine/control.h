@@ -20,13 +20,13 @@
 #include "engine/report_types.h"
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/input_events.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/pen_brush.h"
-#include "platform/ui/input_events.h"
 
 namespace lxr {
 

@@ -7,8 +7,7 @@
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
-#include "engine/print_setup_dialog.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui_seam.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
 
@@ -53,25 +52,6 @@ int OneFileExtent(qint64 count, int size, TOneFileAxis axis) {
 }
 
 }  // namespace
-
-void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
-  const int shift = GetLanguageShift();
-  QList<TExportFormat> formats;
-  if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
-    for (const TLXRRegisterExport& entry : *exports)
-      formats.push_back({LXRExportDescription(entry, shift), entry.FileExtension,
-                         LXRExportFilterName(entry, shift), entry.hIcon});
-  TfrmPrintSetup dialog;
-  dialog.SetLangShift(shift);
-  dialog.SetFace(psfExport);
-  dialog.SetExportFormats(formats);
-  if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
-  if (dialog.Execute() != mrOk) return;
-  TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
-  SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
-  AFileName = dialog.FileName();
-}
 
 void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName,
                                         bool IsSeparatePages, const TStrings* lstValidPages) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui_seam.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/metafile_canvas.h"
-#include "platform/ui/dialogs.h"
 
 namespace lxr {
 

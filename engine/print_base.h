@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +17,8 @@
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/metafile.h"
+
+class QWidget;
 
 namespace lxr {
 
@@ -169,7 +170,7 @@ class TLXPrintBaseComponent : public TComponent {
   // --- Export
   // Asks for a format, a file name and pages in the export face of the setup dialog and saves
   // or exports them. AFileName holds the dialog's file name afterwards (unchanged when the
-  // dialog was cancelled).
+  // dialog was cancelled). A window: engine/ui/print_output.cpp.
   void SavePageToFile(QString& AFileName);
   // What SavePageToFile does with the dialog's answers: format 0 is the prepared-report file,
   // format i the registered filter i - 1 (LXRExports); lstValidPages holds the chosen page
@@ -183,7 +184,8 @@ class TLXPrintBaseComponent : public TComponent {
   void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
                 const TClass* smreFilter);
 
-  // --- Preview and printing (engine/print_output.cpp)
+  // --- Preview and printing (the windows in engine/ui/print_output.cpp, the printing in
+  // engine/print_pages.cpp)
   // Prepares and shows the preview window modally (or runs OnPreview outside design time).
   void Preview();
   // Shows the pages already in the store; nothing when it holds none.
@@ -284,7 +286,7 @@ class TLXPrintBaseComponent : public TComponent {
   bool FPrinterSaved = false;
   bool FMeasuring = false;
   bool FAbandoned = false;
-  std::vector<QPointer<QWidget>> FEmbeddedPreviews;
+  std::vector<QPointer<QObject>> FEmbeddedPreviews;
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.

@@ -15,7 +15,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
 #include "platform/data/dataset.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 namespace lxr {
 

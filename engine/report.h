@@ -130,7 +130,7 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void NewPage(bool isNewBar) override;
 
   // --- Values during preparation
-  // Asks the parameters that have to be asked (engine/parameter_dialog.h); false when the user
+  // Asks the parameters that have to be asked (engine/ui/parameter_dialog.h); false when the user
   // cancels, and the parameters are then as they were.
   bool AskParameters();
   // Recomputes CurValue of every band and object (print conditions).

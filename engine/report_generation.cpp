@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
+#include "engine/ui_seam.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/dataset.h"
@@ -338,6 +338,10 @@ void TLXReport::PrintSummary() {
   if (!summary) return;
   if (summary->NewPage()) NewPage(false);
   PrintBandInFlow(summary);
+}
+
+bool TLXReport::AskParameters() {
+  return AskParameterValues(*Parameters(), GetLanguageShift());
 }
 
 }  // namespace lxr

@@ -3,11 +3,11 @@
 #include "engine/data_manager.h"
 #include "engine/export_base.h"
 #include "engine/expr_eval.h"
-#include "engine/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/rich_text.h"
 #include "engine/shapes.h"
 #include "engine/text_objects.h"
+#include "engine/ui_seam.h"
 #include "platform/core/startup.h"
 
 namespace lxr {

@@ -5,13 +5,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTemporaryFile>
-#include <QWidget>
 #include <algorithm>
 #include <set>
 
@@ -25,7 +22,7 @@ namespace lxr {
 extern const EmbeddedFile lxr_icons[];
 extern const int lxr_icons_count;
 
-// --- Dialog helpers ------------------------------------------------------------------------
+// --- Icons -----------------------------------------------------------------------------------
 
 QIcon LXRBuiltInIcon(const char* FileName) {
   // Pixmaps exist only in a GUI application.
@@ -37,32 +34,6 @@ QIcon LXRBuiltInIcon(const char* FileName) {
     return QIcon(QPixmap::fromImage(image));
   }
   return QIcon();
-}
-
-void ApplyEditStyle(QLineEdit* Edit) {
-  if (!Edit) return;
-  static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
-  Edit->setValidator(new QRegularExpressionValidator(kDigits, Edit));
-  Edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-namespace {
-
-void EnableChildren(QWidget* parent, bool enabled) {
-  const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  for (QWidget* child : children) {
-    if (child->isWindow()) continue;
-    child->setEnabled(enabled);
-    EnableChildren(child, enabled);
-  }
-}
-
-}  // namespace
-
-void SetPanelEnabled(QWidget* Control) {
-  if (!Control) return;
-  // The control's own setting, not the one it inherits from a disabled parent.
-  EnableChildren(Control, !Control->testAttribute(Qt::WA_ForceDisabled));
 }
 
 // --- Text ----------------------------------------------------------------------------------

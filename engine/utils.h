@@ -2,8 +2,8 @@
 
 // Small stateless helpers shared by the engine, the export filters and the dialogs: text
 // padding and casing, tolerant number reading, the value-to-text rule of text objects, page-range
-// texts, HTML/XML escaping, temporary file names, a raised border, the built-in icons and two
-// dialog helpers.
+// texts, HTML/XML escaping, temporary file names, a raised border and the built-in icons. The
+// helpers for widgets are in engine/ui/widget_utils.h.
 // Character positions are 1-based, as in the report model.
 
 #include <QByteArray>
@@ -16,25 +16,17 @@
 #include "platform/graphics/geometry.h"
 
 class QIcon;
-class QLineEdit;
-class QWidget;
 
 namespace lxr {
 
 class TCanvas;
 class TStrings;
 
-// --- Dialog helpers ------------------------------------------------------------------------
+// --- Icons -----------------------------------------------------------------------------------
 
 // An icon of our own drawing compiled into the program (resources/icons, e.g. "lxreport.xpm");
 // a null icon outside a GUI application or for a name that is not there.
 QIcon LXRBuiltInIcon(const char* FileName);
-
-// Digits only, right-aligned: the style of every number edit of the dialogs. Null does nothing.
-void ApplyEditStyle(QLineEdit* Edit);
-// Gives every child control of Control, and theirs in turn, Control's own enabled state.
-// Separate windows parented to Control are not its controls and stay as they are.
-void SetPanelEnabled(QWidget* Control);
 
 // --- Text ----------------------------------------------------------------------------------
 

@@ -21,6 +21,10 @@ endforeach()
 foreach(corpus text_file csv_grid)
   target_link_libraries(replay_${corpus} PRIVATE lxr_autoprint)
 endforeach()
+# These drive the platform's controls and form seams, which are its user-interface library.
+foreach(corpus component_text template_export)
+  target_link_libraries(replay_${corpus} PRIVATE lxr_platform_ui)
+endforeach()
 
 # A corpus folder left empty fails its replay instead of passing with nothing tried.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)

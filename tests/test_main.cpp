@@ -1,10 +1,11 @@
-// Test entry point: a headless application object, the library's start-up and shut-down around
-// the whole run, and a fixed locale so formatting tests do not depend on the machine.
+// Test entry point: a headless application object, the library's start-up (with its windows) and
+// shut-down around the whole run, and a fixed locale so formatting tests do not depend on the
+// machine.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "engine/startup.h"
+#include "engine/ui/ui_startup.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,6 +14,6 @@ int main(int argc, char** argv) {
   qputenv("LXR_PRINTER_BACKEND", "virtual");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  lxr::TEngineScope engine;
+  lxr::TEngineUiScope engine;
   return RUN_ALL_TESTS();
 }

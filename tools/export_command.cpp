@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/export_base.h"
-#include "engine/parameter_dialog.h"
 #include "engine/prepared_file.h"
 #include "engine/report.h"
 #include "engine/texts.h"
+#include "engine/ui/parameter_dialog.h"
 #include "engine/utils.h"
 #include "export/worksheet_filters.h"
 #include "platform/core/date_parse.h"

@@ -8,8 +8,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include "engine/preview_window.h"
 #include "engine/report.h"
+#include "engine/ui/preview_window.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/printing/printer.h"

@@ -5,8 +5,6 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
-#include "platform/ui/grids.h"
-#include "platform/ui/list_view.h"
 
 namespace lxr {
 
@@ -19,8 +17,6 @@ void InitializePlatform() {
   // Number and date formats follow the user's locale from here on.
   LoadFormatSettingsFromLocale();
   RegisterDataClasses();
-  RegisterGridClasses();
-  RegisterCellGridClasses();
   // Picture formats in a fixed order: the raster formats, then the metafiles.
   RegisterStandardGraphicFormats();
   RegisterMetafileFormats();

@@ -220,40 +220,6 @@ bool TQtDialogService::SaveFileName(const TFileDialogCall& Call, QString* FileNa
   return RunFileDialog(Call, FileName, true);
 }
 
-// --- Screen cursor ------------------------------------------------------------------------
-
-namespace {
-
-QVector<TCursor>& Waits() {
-  static QVector<TCursor> waits;
-  return waits;
-}
-
-bool HaveGuiApplication() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
-
-}  // namespace
-
-void SetScreenCursor(TCursor Cursor) {
-  if (Cursor == crDefault) {
-    if (Waits().isEmpty()) return;
-    Waits().removeLast();
-    if (HaveGuiApplication()) QGuiApplication::restoreOverrideCursor();
-    return;
-  }
-  Waits().append(Cursor);
-  if (HaveGuiApplication()) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(Cursor)));
-}
-
-TCursor ScreenCursor() {
-  return Waits().isEmpty() ? crDefault : Waits().last();
-}
-
-int ScreenCursorDepth() {
-  return Waits().size();
-}
-
 // --- Application help ---------------------------------------------------------------------
 
 namespace {

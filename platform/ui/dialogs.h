@@ -4,7 +4,7 @@
 // confirmation, colour, font, open and save file names, printer set-up) goes through one
 // interface. The program runs the real one (TQtDialogService); tests install a TDialogRecorder
 // (dialog_recorder.h) that records each call and answers at once, so no event loop runs. The
-// screen cursor and the help hook live here too.
+// help hook lives here too (the screen cursor is in platform/graphics/cursors.h).
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 class QWidget;
 
@@ -128,17 +128,5 @@ using THelpHandler = std::function<void(QWidget* Parent, int Context)>;
 bool ShowHelpContext(QWidget* Parent, int Context);
 // Installs Handler (an empty one removes it) and answers the one it replaces.
 THelpHandler SetHelpHandler(THelpHandler Handler);
-
-// --- Screen cursor ------------------------------------------------------------------------
-
-// Sets the cursor shown over every window of the program. A shape other than crDefault begins a
-// wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
-// nested wait does not clear the cursor of the one around it. An unmatched crDefault does
-// nothing. Without an application object only the count is kept.
-void SetScreenCursor(TCursor Cursor);
-// The shape set by the innermost wait, or crDefault.
-TCursor ScreenCursor();
-// How many waits are open.
-int ScreenCursorDepth();
 
 }  // namespace lxr

@@ -6,8 +6,8 @@
 
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/emf_enumerator.h"
-#include "platform/ui/cursors.h"
 #include "tests/engine/control_fixture.h"
 #include "tests/platform/qstring_printer.h"
 

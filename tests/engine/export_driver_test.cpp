@@ -12,9 +12,9 @@
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
-#include "engine/print_setup_dialog.h"
-#include "engine/progress_dialog.h"
 #include "engine/report.h"
+#include "engine/ui/print_setup_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr::test {

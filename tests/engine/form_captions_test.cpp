@@ -12,12 +12,12 @@
 #include <QTextStream>
 #include <memory>
 
-#include "engine/about_box.h"
-#include "engine/parameter_dialog.h"
-#include "engine/preview_controls.h"
-#include "engine/preview_window.h"
-#include "engine/print_setup_dialog.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui/about_box.h"
+#include "engine/ui/parameter_dialog.h"
+#include "engine/ui/preview_controls.h"
+#include "engine/ui/preview_window.h"
+#include "engine/ui/print_setup_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "platform/printing/printer.h"

@@ -1,4 +1,4 @@
-#include "engine/parameter_dialog.h"
+#include "engine/ui/parameter_dialog.h"
 
 #include <gtest/gtest.h>
 

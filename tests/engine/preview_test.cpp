@@ -23,10 +23,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "engine/about_box.h"
-#include "engine/preview_controls.h"
-#include "engine/preview_window.h"
-#include "engine/print_setup_dialog.h"
+#include "engine/ui/about_box.h"
+#include "engine/ui/preview_controls.h"
+#include "engine/ui/preview_window.h"
+#include "engine/ui/print_setup_dialog.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/engine/bar_pages_fixture.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/emf_enumerator.h"

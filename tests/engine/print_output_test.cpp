@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "engine/print_base.h"
-#include "engine/print_setup_dialog.h"
+#include "engine/ui/print_setup_dialog.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
 #include "platform/printing/printer.h"

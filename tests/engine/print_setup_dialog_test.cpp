@@ -1,6 +1,6 @@
 // The print and export setup dialog, offscreen: both faces, captions, layout, the format list
 // and file name, the page choice and the printer it leaves behind.
-#include "engine/print_setup_dialog.h"
+#include "engine/ui/print_setup_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <map>
 
-#include "engine/progress_dialog.h"
 #include "engine/text_objects.h"
+#include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
 #include "platform/graphics/emf_enumerator.h"

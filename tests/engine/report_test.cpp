@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text_objects.h"
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 #include "tests/engine/report_fixture.h"
 
 namespace lxr::test {

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "engine/ui/widget_utils.h"
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/canvas.h"

@@ -1,4 +1,4 @@
-#include "engine/preview_window.h"
+#include "engine/ui/preview_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +18,7 @@
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
+#include "engine/ui/widget_utils.h"
 #include "engine/utils.h"
 #include "platform/ui/captions.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "engine/parameter_dialog.h"
+#include "engine/ui/parameter_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,11 +110,6 @@ QWidget* CreateEditor(QWidget* parent, const TLXRParameter& P, const char* name,
 
 }  // namespace
 
-bool MustAskParameter(const TLXRParameter& P) {
-  if (P.ParameterMode() == pmAskAlways) return true;
-  return P.Value().IsEmpty() || P.Value().IsNull();
-}
-
 TfrmLXRParameters::TfrmLXRParameters(TLXRParameters& Params, int Shift, QWidget* parent)
     : TLXForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -190,10 +185,6 @@ bool ShowParameterDialog(TLXRParameters& Params, int LangShift) {
   if (RunModal(form.get()) != mrOk) return false;
   form->StoreValues();
   return true;
-}
-
-bool TLXReport::AskParameters() {
-  return ShowParameterDialog(*Parameters(), GetLanguageShift());
 }
 
 }  // namespace lxr

@@ -1,4 +1,4 @@
-#include "engine/progress_dialog.h"
+#include "engine/ui/progress_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,11 +204,8 @@ struct TDialogTexts {
 
 QPointer<TfrmLXRProcess> gDialog;
 QList<QPointer<QWidget>> gDisabled;
-// Answered by ProgressCanceled without a dialog; never set.
+// Answered by CancelPressed without a dialog; never set.
 bool gCanceled = false;
-// The answers "go on" given since BeginProgressCount, and those a replay still owes (-1: none).
-int gGoOnAnswers = 0;
-int gReplayLeft = -1;
 // What the running dialog showed before each inner work took it over, innermost last.
 QList<TDialogTexts> gOuterTexts;
 std::function<void(TfrmLXRProcess*)> gCreateHook;
@@ -265,6 +262,8 @@ void FreeDialog() {
 }
 
 }  // namespace
+
+namespace ui {
 
 bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position) {
@@ -331,33 +330,8 @@ bool DestroyProgressDlg() {
   }
 }
 
-bool ProgressCanceled() {
-  if (gReplayLeft >= 0) {
-    if (gReplayLeft == 0) return true;
-    --gReplayLeft;
-    return false;
-  }
-  const bool canceled = gDialog ? gDialog->CancelPressed : gCanceled;
-  if (!canceled) ++gGoOnAnswers;
-  return canceled;
-}
-
-void BeginProgressCount() {
-  gGoOnAnswers = 0;
-  gReplayLeft = -1;
-}
-
-int ProgressCount() {
-  return gGoOnAnswers;
-}
-
-void ReplayProgressCount(int answers) {
-  gReplayLeft = std::max(0, answers);
-}
-
-void EndProgressCount() {
-  gGoOnAnswers = 0;
-  gReplayLeft = -1;
+bool CancelPressed() {
+  return gDialog ? gDialog->CancelPressed : gCanceled;
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {
@@ -387,10 +361,6 @@ void ShowModalCallBack(TLXRCallBack CallBack) {
   }
 }
 
-TfrmLXRProcess* ProgressDlg() {
-  return gDialog;
-}
-
 void FinalizeProgressDlg() {
   gCreateHook = nullptr;
   if (!gDialog) return;
@@ -403,6 +373,12 @@ void FinalizeProgressDlg() {
     return;
   }
   FreeDialog();
+}
+
+}  // namespace ui
+
+TfrmLXRProcess* ProgressDlg() {
+  return gDialog;
 }
 
 void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook) {

@@ -1,6 +1,8 @@
-#include "platform/ui/cursors.h"
+#include "platform/graphics/cursors.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QVector>
 #include <array>
 #include <map>
 
@@ -62,6 +64,40 @@ void SetScreenCursors(int Index, HCURSOR Cursor) {
     Table()[Index] = std::move(Cursor);
   else
     Table().erase(Index);
+}
+
+// --- Screen cursor ------------------------------------------------------------------------
+
+namespace {
+
+QVector<TCursor>& Waits() {
+  static QVector<TCursor> waits;
+  return waits;
+}
+
+bool HaveGuiApplication() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+
+}  // namespace
+
+void SetScreenCursor(TCursor Cursor) {
+  if (Cursor == crDefault) {
+    if (Waits().isEmpty()) return;
+    Waits().removeLast();
+    if (HaveGuiApplication()) QGuiApplication::restoreOverrideCursor();
+    return;
+  }
+  Waits().append(Cursor);
+  if (HaveGuiApplication()) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(Cursor)));
+}
+
+TCursor ScreenCursor() {
+  return Waits().isEmpty() ? crDefault : Waits().last();
+}
+
+int ScreenCursorDepth() {
+  return Waits().size();
 }
 
 }  // namespace lxr

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-#include "engine/preview_controls.h"
+#include "engine/ui/preview_controls.h"
 #include "platform/ui/form.h"
 
 class QComboBox;

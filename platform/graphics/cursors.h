@@ -30,4 +30,16 @@ HCURSOR ScreenCursors(int Index);
 // crHandPoint the built-in shape returns).
 void SetScreenCursors(int Index, HCURSOR Cursor);
 
+// --- Screen cursor ------------------------------------------------------------------------
+
+// Sets the cursor shown over every window of the program. A shape other than crDefault begins a
+// wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
+// nested wait does not clear the cursor of the one around it. An unmatched crDefault does
+// nothing. Without an application object only the count is kept.
+void SetScreenCursor(TCursor Cursor);
+// The shape set by the innermost wait, or crDefault.
+TCursor ScreenCursor();
+// How many waits are open.
+int ScreenCursorDepth();
+
 }  // namespace lxr

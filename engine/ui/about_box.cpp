@@ -1,4 +1,4 @@
-#include "engine/about_box.h"
+#include "engine/ui/about_box.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -73,12 +73,6 @@ void TfrmLXRAbout::Fill(const QString& ProductVersion, int Shift) {
 
 void TfrmLXRAbout::FillStringsFromRes() {
   FillCaptions(this, LangShift, {{"lblVersion", 1082}, {"lblTitle", 2064}}, GetString);
-}
-
-void TLXPrintBaseComponent::About() {
-  TfrmLXRAbout form;
-  form.Fill(FProductVersion, GetLanguageShift());
-  RunModal(&form);
 }
 
 }  // namespace lxr

@@ -1,4 +1,4 @@
-#include "engine/print_setup_dialog.h"
+#include "engine/ui/print_setup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "engine/texts.h"
+#include "engine/ui/widget_utils.h"
 #include "engine/utils.h"
 #include "platform/core/strings.h"
 #include "platform/ui/captions.h"

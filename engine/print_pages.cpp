@@ -1,13 +1,11 @@
-// Printing the page store: the print face of the setup dialog, and every chosen page played
-// stretched over a printer page, with copies and collation.
+// Printing the page store: every chosen page played stretched over a printer page, with
+// copies and collation. The print dialog and the preview are the windows' part
+// (engine/ui/print_output.cpp).
 #include <QPainter>
 #include <QSet>
-#include <QToolButton>
 
-#include "engine/preview_window.h"
 #include "engine/print_base.h"
-#include "engine/print_setup_dialog.h"
-#include "engine/progress_dialog.h"
+#include "engine/ui_seam.h"
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_player.h"
@@ -15,71 +13,10 @@
 
 namespace lxr {
 
-void TLXPrintBaseComponent::Preview() {
-  InternalPreview(true, nullptr);
-}
-
-void TLXPrintBaseComponent::PreviewPreparedReport() {
-  InternalPreview(false, nullptr);
-}
-
-void TLXPrintBaseComponent::PreviewParentedControl(QWidget* ParentControl) {
-  InternalPreview(true, ParentControl);
-}
-
-void TLXPrintBaseComponent::PreviewParentedControlPreparedReport(QWidget* ParentControl) {
-  InternalPreview(false, ParentControl);
-}
-
-void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
-  if (DoPrepare) Prepare();
-  if (!FPrepared) return;
-  if (OnBeforePreview) OnBeforePreview(this);
-  if (OnPreview && !IsDesigning()) {
-    OnPreview(this);
-  } else {
-    auto setUp = [this](TfrmLXPreview* form) {
-      form->SetReport(this);
-      form->LXRPreview->EnableOutlines = FOutlines->Count() > 0;
-      form->btnOutlines->setEnabled(form->LXRPreview->EnableOutlines);
-    };
-    if (AParent) {
-      // The window lives in AParent until it is closed; it frees itself then.
-      TfrmLXPreview* form = TfrmLXPreview::CreateParented(AParent);
-      FEmbeddedPreviews.emplace_back(form);
-      setUp(form);
-      form->FormActivate();
-      form->show();
-    } else {
-      TfrmLXPreview form;
-      setUp(&form);
-      form.setWindowState(form.windowState() | Qt::WindowMaximized);
-      RunModal(&form);
-    }
-  }
-  if (OnAfterPreview) OnAfterPreview(this);
-}
-
 void TLXPrintBaseComponent::CloseEmbeddedPreviews() {
-  for (const QPointer<QWidget>& window : FEmbeddedPreviews)
-    if (auto* form = static_cast<TfrmLXPreview*>(window.data())) {
-      form->SetReport(nullptr);
-      form->close();
-    }
+  for (const QPointer<QObject>& window : FEmbeddedPreviews)
+    if (window) ReleasePreviewWindow(window.data());
   FEmbeddedPreviews.clear();
-}
-
-void TLXPrintBaseComponent::Print() {
-  TfrmPrintSetup dialog;
-  dialog.SetLangShift(GetLanguageShift());
-  dialog.SetFace(psfPrinter);
-  dialog.SelectPrinter(FPrinterSetting->PrinterName(), FPrinterSetting->PrinterIndex());
-  if (dialog.Execute() != mrOk) return;
-  TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
-  FPrinterSetting->SetCopies(dialog.Copies());
-  FPrinterSetting->SetCollate(dialog.Collate());
-  PrintPages(&pages);
 }
 
 void TLXPrintBaseComponent::PrintReport() {

@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 
+#include "engine/ui_seam.h"
 #include "platform/ui/form.h"
 
 class QFrame;
@@ -32,7 +33,9 @@ class QTimer;
 
 namespace lxr {
 
-using TLXRCallBack = std::function<void()>;
+namespace ui {
+void ShowModalCallBack(TLXRCallBack CallBack);
+}
 
 // The moving-pages picture at the top of the dialog: a sheet travels in an arc from one stack
 // to the other while the animation is active.
@@ -90,41 +93,36 @@ class TfrmLXRProcess : public TLXForm {
   void reject() override;
 
  private:
-  friend void ShowModalCallBack(TLXRCallBack CallBack);
+  friend void ui::ShowModalCallBack(TLXRCallBack CallBack);
   void FinishModal();
 
   bool FModalRunning = false;
   std::exception_ptr FCallBackError;
 };
 
-// Makes the dialog (see above). Answers False, after an error box (text 2050 in LangShift's
-// language), when the dialog cannot be made; the work then runs without one.
+// The dialog behind the progress functions of engine/ui_seam.h (see above), installed there by
+// the user interface's start-up (engine/ui/ui_startup.h). The engine, the table printers and
+// the windows call the functions of engine/ui_seam.h, which also count and replay the answers.
+namespace ui {
+// Makes the dialog. Answers False, after an error box (text 2050 in LangShift's language), when
+// the dialog cannot be made; the work then runs without one.
 bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position, showing the dialog when hidden; False without a dialog.
 bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the dialog and enables the windows it disabled; False without a dialog.
 bool DestroyProgressDlg();
-// Whether the user asked to cancel; False without a dialog.
-bool ProgressCanceled();
-// Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
-// point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
-// BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
-// ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
-// dialog says; EndProgressCount ends both.
-void BeginProgressCount();
-int ProgressCount();
-void ReplayProgressCount(int answers);
-void EndProgressCount();
+// Whether the user pressed Cancel; False without a dialog.
+bool CancelPressed();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
 void ShowModalCallBack(TLXRCallBack CallBack);
+// Frees a dialog that still exists (engine shut-down).
+void FinalizeProgressDlg();
+}  // namespace ui
 
 // The current dialog, or null.
 TfrmLXRProcess* ProgressDlg();
-
-// Frees a dialog that still exists (engine shut-down).
-void FinalizeProgressDlg();
 
 // For tests: called while the dialog is being made, after the other windows were disabled; an
 // exception from it makes the creation fail. An empty hook removes it.

@@ -1,4 +1,4 @@
-#include "engine/preview_controls.h"
+#include "engine/ui/preview_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +15,13 @@
 
 #include "engine/print_base.h"
 #include "engine/texts.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"
+#include "platform/graphics/cursors.h"
 #include "platform/ui/captions.h"
-#include "platform/ui/cursors.h"
 
 namespace lxr {
 

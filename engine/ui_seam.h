@@ -1,0 +1,92 @@
+#pragma once
+
+// Where the widget-free engine meets the user interface. The engine shows progress, asks for
+// parameters and lets embedded preview windows go through the functions below and never
+// includes a window's header. A program with windows installs the dialogs behind them at start-up
+// (engine/ui/ui_startup.h); without that they are headless: no progress is shown, nothing is
+// cancelled, and a parameter is never asked (one that needs a value it does not have is an
+// error naming it).
+
+#include <QString>
+#include <functional>
+
+#include "platform/core/exceptions.h"
+
+class QObject;
+
+namespace lxr {
+
+class TLXRParameter;
+class TLXRParameters;
+
+using TLXRCallBack = std::function<void()>;
+
+// --- Progress of long work (the dialog's behaviour: engine/ui/progress_dialog.h) -----------
+
+// Makes the progress display; False when there is none (headless, or it could not be made).
+bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
+                       const QString& CancelCaption, int Min, int Max, int Position);
+// Shows the status and position; False without a display.
+bool UpdateProgressDlg(const QString& Status, int Position);
+// Frees the display; False without one.
+bool DestroyProgressDlg();
+// Whether the user asked to cancel, or a replay (below) says so; False without a display.
+bool ProgressCanceled();
+// Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
+// point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
+// BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
+// ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
+// display says; EndProgressCount ends both.
+void BeginProgressCount();
+int ProgressCount();
+void ReplayProgressCount(int answers);
+void EndProgressCount();
+// Runs CallBack inside the display's modal loop, or directly without one. An exception from
+// CallBack is raised again here.
+void ShowModalCallBack(TLXRCallBack CallBack);
+// Frees a display that still exists (engine shut-down).
+void FinalizeProgressDlg();
+
+// --- Parameters -------------------------------------------------------------------------
+
+// True when P has to be asked: always, or while it holds no value (unassigned or Null).
+bool MustAskParameter(const TLXRParameter& P);
+// Asks the parameters that have to be asked and stores the answers; False when the user
+// cancels. Headless, nothing is asked: a parameter without a value raises
+// ELXRParameterNotAsked.
+bool AskParameterValues(TLXRParameters& Params, int LangShift);
+
+// A parameter needs a value and there is no user interface to ask for it.
+class ELXRParameterNotAsked : public Exception {
+ public:
+  explicit ELXRParameterNotAsked(QString AParameterName);
+  const QString ParameterName;
+};
+
+// --- The user interface behind them --------------------------------------------------------
+
+// What a user interface provides. An empty member keeps the headless behaviour of that part.
+struct TLXRUserInterface {
+  std::function<bool(int LangShift, const QString& Caption, const QString& Status,
+                     const QString& CancelCaption, int Min, int Max, int Position)>
+      CreateProgress;
+  std::function<bool(const QString& Status, int Position)> UpdateProgress;
+  std::function<bool()> DestroyProgress;
+  // Whether the user pressed Cancel; the counting and replay above stay the engine's.
+  std::function<bool()> CancelPressed;
+  std::function<void(TLXRCallBack CallBack)> RunModal;
+  std::function<void()> FinalizeProgress;
+  std::function<bool(TLXRParameters& Params, int LangShift)> AskParameters;
+  // Lets an embedded preview window go before the report it shows is freed.
+  std::function<void(QObject* Window)> ReleasePreview;
+};
+
+// Installs UI (an empty one restores the headless behaviour) and answers the one it replaces.
+TLXRUserInterface SetUserInterface(TLXRUserInterface UI);
+// Whether a user interface is installed.
+bool HasUserInterface();
+
+// Lets an embedded preview window go (see ReleasePreview); nothing headless.
+void ReleasePreviewWindow(QObject* Window);
+
+}  // namespace lxr
