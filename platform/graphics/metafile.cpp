@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/checked.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/picture.h"
@@ -20,8 +21,7 @@ namespace {
 int MulDivRound(int a, int b, int c) {
   const qint64 n = qint64(a) * b;
   const qint64 q = (n >= 0 ? n + c / 2 : n - c / 2) / c;
-  return int(
-      std::clamp<qint64>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return ClampedRead<int>(q);
 }
 
 constexpr int kMM100PerInch = 2540;
@@ -205,7 +205,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
 
 void TMetafile::LoadFromFile(const QString& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(stream);
+  WithFileName(fileName, [&] { LoadFromStream(stream); });
 }
 
 void TMetafile::SaveToStream(TStream& stream) const {
