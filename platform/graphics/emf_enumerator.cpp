@@ -330,9 +330,7 @@ void TEmfEnumerator::Apply(const TEmfRecordView& r) {
         o->Kind = TEmfObject::okPen;
         o->Extended = true;
         o->ExtPen = TExtLogPen::Read(r, 28);
-        o->Pen = {o->ExtPen.PenStyle,
-                  {qint32(std::min<quint32>(o->ExtPen.Width, INT32_MAX)), 0},
-                  o->ExtPen.Color};
+        o->Pen = {o->ExtPen.PenStyle, {ClampedRead<qint32>(o->ExtPen.Width), 0}, o->ExtPen.Color};
       }
       break;
     case EMR_CREATEBRUSHINDIRECT:

@@ -296,7 +296,7 @@ class TEmfToWmf {
       case EMR_POLYLINETO16: {
         QByteArray pts;
         TEmfWriter w(pts);
-        const quint32 n = std::min<quint32>(v.U32(24), 0x7FFE);
+        const quint32 n = ClampedRead<quint32>(v.U32(24), 0, 0x7FFE);
         w.U16(quint16(n + 1));
         w.I16(L(r.PositionBefore.x));
         w.I16(L(r.PositionBefore.y));
@@ -315,7 +315,7 @@ class TEmfToWmf {
         const quint32 polys = v.U32(24);
         qint64 at = 32 + qint64(polys) * 4;
         for (quint32 i = 0; i < polys; ++i) {
-          const quint32 n = std::min<quint32>(v.U32(32 + qint64(i) * 4), 0x7FFF);
+          const quint32 n = ClampedRead<quint32>(v.U32(32 + qint64(i) * 4), 0, 0x7FFF);
           QByteArray pts;
           TEmfWriter w(pts);
           w.U16(quint16(n));
