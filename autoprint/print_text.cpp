@@ -134,21 +134,26 @@ QByteArray ReadTextFileBytes(const QString& FileName) {
   // regular file is read, so a device without end (/dev/zero) cannot fill the memory.
   const int fd =
       ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const TErrorPlace place{.FileName = FileName};
   if (fd < 0)
     throw EFOpenError(
-        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)));
+        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)),
+        place);
   const auto closeFile = qScopeGuard([fd] { ::close(fd); });
   struct stat st {};
   if (::fstat(fd, &st) != 0)
     throw EFOpenError(
-        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)));
+        QStringLiteral("Cannot open the file \"%1\". %2").arg(FileName, qt_error_string(errno)),
+        place);
   if (!S_ISREG(st.st_mode))
     throw EFOpenError(QStringLiteral("Cannot read \"%1\": it is %2, not a regular file")
-                          .arg(FileName, KindOfFile(st.st_mode)));
+                          .arg(FileName, KindOfFile(st.st_mode)),
+                      place);
   auto tooLarge = [&] {
     return EStreamError(QStringLiteral("The file \"%1\" is larger than %2 MB")
                             .arg(FileName)
-                            .arg(kMaxTextFileBytes / (1024 * 1024)));
+                            .arg(kMaxTextFileBytes / (1024 * 1024)),
+                        place);
   };
   if (st.st_size > kMaxTextFileBytes) throw tooLarge();
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -160,7 +165,8 @@ QByteArray ReadTextFileBytes(const QString& FileName) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
       throw EStreamError(QStringLiteral("Cannot read the text file \"%1\". %2")
-                             .arg(FileName, qt_error_string(errno)));
+                             .arg(FileName, qt_error_string(errno)),
+                         place);
     if (n == 0) break;
     if (bytes.size() + n > kMaxTextFileBytes) throw tooLarge();  // it grew while being read
     bytes.append(buffer, n);

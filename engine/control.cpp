@@ -444,7 +444,8 @@ int TLXRControl::DrawWrapText(TCanvas& ACanvas, const QString& Text, const TRect
 ELXRExpressionError::ELXRExpressionError(QString Band, QString Object, QString Expression,
                                          QString Reason)
     : Exception(QStringLiteral("Band '%1', object '%2', expression '%3': %4")
-                    .arg(Band, Object, Expression, Reason)),
+                    .arg(Band, Object, Expression, Reason),
+                {.Object = Object}),
       FBand(std::move(Band)),
       FObject(std::move(Object)),
       FExpression(std::move(Expression)),

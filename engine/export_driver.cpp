@@ -72,12 +72,14 @@ void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName
 
 void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
                                      const TStrings* lstValidPages, const TClass* smreFilter) {
-  if (!smreFilter) throw ELXRExportError(QStringLiteral("No export filter class was given"));
+  const TErrorPlace place{.FileName = FName};
+  if (!smreFilter) throw ELXRExportError(QStringLiteral("No export filter class was given"), place);
   if (!smreFilter->InheritsFrom(TLXRExport::StaticClass()) || !smreFilter->CanCreate())
-    throw ELXRExportError(
-        QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()));
-  if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"));
-  if (!lstValidPages) throw ELXRExportError(QStringLiteral("No pages were chosen for export"));
+    throw ELXRExportError(QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()),
+                          place);
+  if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"), place);
+  if (!lstValidPages)
+    throw ELXRExportError(QStringLiteral("No pages were chosen for export"), place);
 
   QSet<QString> chosen;
   for (int i = 0; i < lstValidPages->Count(); ++i) chosen.insert(lstValidPages->Strings(i));
@@ -95,7 +97,8 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
     }
   }
   if (pages.empty())
-    throw ELXRExportError(QStringLiteral("None of the pages chosen for export is in the report"));
+    throw ELXRExportError(QStringLiteral("None of the pages chosen for export is in the report"),
+                          place);
 
   // The page size comes from the current page; a store without one (a prepared-report file
   // holding later pages only) gives the first page exported.
@@ -107,8 +110,8 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   std::unique_ptr<TComponent> made(smreFilter->CreateComponent(this));
   std::unique_ptr<TLXRExport> F(dynamic_cast<TLXRExport*>(made.get()));
   if (!F)
-    throw ELXRExportError(
-        QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()));
+    throw ELXRExportError(QStringLiteral("%1 is not an export filter").arg(smreFilter->ClassName()),
+                          place);
   made.release();
   F->SetProperties(FLXProperty.get());
 

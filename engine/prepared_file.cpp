@@ -3,12 +3,14 @@
 #include <QSet>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/export_base.h"
 #include "engine/print_base.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "platform/core/checked.h"
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
 #include "platform/graphics/emf_format.h"
@@ -97,16 +99,19 @@ class TPreparedReader {
   qint64 Offset() const { return FStream.Position() - FStart; }
   qint64 Remaining() const { return FSize - FStream.Position(); }
 
-  [[noreturn]] void Fail(const QString& what, qint64 offset) const {
+  // The fault `what` of the value `field` at `offset`, in the record of `page` and `bar` once
+  // the record has given them.
+  [[noreturn]] void Fail(const QString& what, qint64 offset, const char* field = nullptr,
+                         qint64 page = -1, qint64 bar = -1) const {
     throw EPreparedFileError(
         QStringLiteral("The prepared report is damaged at byte %1: %2").arg(offset).arg(what),
-        offset);
+        {.Offset = offset, .Field = QLatin1String(field)}, page, bar);
   }
 
   qint32 ReadInt(const char* what) {
     if (Remaining() < 4)
       Fail(QStringLiteral("the file ends where the %1 should be").arg(QLatin1String(what)),
-           Offset());
+           Offset(), what);
     return FStream.ReadInt32();
   }
 
@@ -116,13 +121,13 @@ class TPreparedReader {
     const qint64 at = Offset();
     const qint32 value = ReadInt(what);
     if (value < 0)
-      Fail(QStringLiteral("the %1 %2 is negative").arg(QLatin1String(what)).arg(value), at);
+      Fail(QStringLiteral("the %1 %2 is negative").arg(QLatin1String(what)).arg(value), at, what);
     if (unit > 0 && value > Remaining() / unit)
       Fail(QStringLiteral("the %1 %2 does not fit in the %3 bytes that follow")
                .arg(QLatin1String(what))
                .arg(value)
                .arg(Remaining()),
-           at);
+           at, what);
     return value;
   }
 
@@ -143,64 +148,75 @@ class TPreparedReader {
     page->OffsetRight = ReadInt("right offset");
     page->OffsetTop = ReadInt("top offset");
     page->OffsetBottom = ReadInt("bottom offset");
-    ReadMetafile(*page->Data());
+    ReadMetafile(*page->Data(), page->intNumPage, page->intNumBar);
     if (page->intNumPage < 0 || page->intNumBar < 0) return nullptr;
+    const qint64 pageNumber = page->intNumPage, barNumber = page->intNumBar;
     // Page and bar numbers become the store's page and bar counts: beyond the highest page
     // a report can hold they would overflow them or send viewers and writers through
     // billions of pages that are not there.
-    for (auto [number, what] : {std::pair{page->intNumPage, "page"}, {page->intNumBar, "bar"}})
-      if (number >= LXRMaxPageNumber)
+    for (auto [number, what, field] : {std::tuple{&page->intNumPage, "page", "page number"},
+                                       {&page->intNumBar, "bar", "bar number"}})
+      *number = CheckedRead<int>(*number, 0, LXRMaxPageNumber - 1, [&](qint32 value) {
         Fail(QStringLiteral("the %1 number %2 is beyond the highest possible %3")
                  .arg(QLatin1String(what))
-                 .arg(number)
+                 .arg(value)
                  .arg(LXRMaxPageNumber - 1),
-             at);
+             at, field, pageNumber, barNumber);
+      });
     // The page size becomes the size of every export surface and picture: a page of no size
     // would export as nothing and succeed, a huge one overflow the sums of all pages.
-    for (auto [size, what] : {std::pair{page->FPageWidth, "width"}, {page->FPageHeight, "height"}})
-      if (size <= 0 || size > LXRPreparedMaxPageSide)
+    for (auto [size, what, field] : {std::tuple{&page->FPageWidth, "width", "page width"},
+                                     {&page->FPageHeight, "height", "page height"}})
+      *size = CheckedRead<int>(*size, 1, LXRPreparedMaxPageSide, [&](qint32 value) {
         Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 %4 (a page is 1 to %5 "
                             "pixels wide and high)")
-                 .arg(page->intNumPage + 1)
-                 .arg(page->intNumBar + 1)
+                 .arg(pageNumber + 1)
+                 .arg(barNumber + 1)
                  .arg(QLatin1String(what))
-                 .arg(size)
+                 .arg(value)
                  .arg(LXRPreparedMaxPageSide),
-             at);
-    for (auto [offset, what] : {std::pair{page->OffsetLeft, "left"},
-                                {page->OffsetRight, "right"},
-                                {page->OffsetTop, "top"},
-                                {page->OffsetBottom, "bottom"}})
-      if (offset < -LXRPreparedMaxPageSide || offset > LXRPreparedMaxPageSide)
-        Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 offset %4")
-                 .arg(page->intNumPage + 1)
-                 .arg(page->intNumBar + 1)
-                 .arg(QLatin1String(what))
-                 .arg(offset),
-             at);
+             at, field, pageNumber, barNumber);
+      });
+    for (auto [offset, what, field] : {std::tuple{&page->OffsetLeft, "left", "left offset"},
+                                       {&page->OffsetRight, "right", "right offset"},
+                                       {&page->OffsetTop, "top", "top offset"},
+                                       {&page->OffsetBottom, "bottom", "bottom offset"}})
+      *offset = CheckedRead<int>(
+          *offset, -LXRPreparedMaxPageSide, LXRPreparedMaxPageSide, [&](qint32 value) {
+            Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 offset %4")
+                     .arg(pageNumber + 1)
+                     .arg(barNumber + 1)
+                     .arg(QLatin1String(what))
+                     .arg(value),
+                 at, field, pageNumber, barNumber);
+          });
     return page;
   }
 
  private:
-  void ReadMetafile(TMetafile& metafile) {
+  // The metafile of the record of `page` and `bar` (as the record gives them).
+  void ReadMetafile(TMetafile& metafile, qint64 page, qint64 bar) {
     const qint64 at = Offset();
     constexpr int kPeek = kEmfHeaderBytesOffset + 4;
+    constexpr char kField[] = "metafile";
     if (Remaining() < kMinMetafileSize)
-      Fail(QStringLiteral("the file ends where a page's metafile should be"), at);
+      Fail(QStringLiteral("the file ends where a page's metafile should be"), at, kField, page,
+           bar);
     const QByteArray head = FStream.ReadBytes(kPeek);
     if (EmfU32(head.constData()) != EMR_HEADER || EmfU32(head.constData() + 40) != kEmfSignature)
-      Fail(QStringLiteral("a page's metafile does not begin with an enhanced-metafile header"), at);
+      Fail(QStringLiteral("a page's metafile does not begin with an enhanced-metafile header"), at,
+           kField, page, bar);
     const quint32 size = EmfU32(head.constData() + kEmfHeaderBytesOffset);
     if (size < kMinMetafileSize || qint64(size) > Remaining() + kPeek || size > kEmfMaxBytes)
       Fail(QStringLiteral("a page's metafile claims %1 bytes where %2 remain")
                .arg(size)
                .arg(Remaining() + kPeek),
-           at);
+           at, kField, page, bar);
     QByteArray bytes = head + FStream.ReadBytes(qint64(size) - kPeek);
     try {
       metafile.LoadFromBytes(bytes);
     } catch (const EMetafileError& e) {
-      Fail(e.Message(), at);
+      Fail(e.Message(), at, kField, page, bar);
     }
   }
 
@@ -273,7 +289,7 @@ void TLXPrintBaseComponent::LoadPreparedReportFromStream(TStream& AStream) {
                     .arg(pageCount)
                     .arg(barCount)
                     .arg(reader.Remaining()),
-                reader.Offset() - 8);
+                reader.Offset() - 8, "page count");
 
   // Read aside: the store changes only once the whole file has been read.
   std::vector<std::unique_ptr<TPageInfo>> pages;
@@ -294,7 +310,7 @@ void TLXPrintBaseComponent::LoadPreparedReportFromStream(TStream& AStream) {
 
 void TLXPrintBaseComponent::LoadPreparedReport(const QString& FileName) {
   TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadPreparedReportFromStream(file);
+  WithFileName(FileName, [&] { LoadPreparedReportFromStream(file); });
 }
 
 }  // namespace lxr

@@ -26,16 +26,20 @@ inline constexpr int LXRPreparedReservedLength = 200;
 // least one pixel wide and high.
 inline constexpr int LXRPreparedMaxPageSide = 1000000;
 
-// A prepared-report file that cannot be read. Offset is the byte where the fault lies, counted
-// from where reading began (the start of the file).
+// A prepared-report file that cannot be read. Offset() is the byte where the faulty value (or
+// page record) begins, counted from where reading began (the start of the file); Field() names
+// the value ("page count", "page width"); Page() and Bar() are the page and bar of the faulty
+// record as the file numbers them from 0, -1 before the record says.
 class EPreparedFileError : public EReadError {
  public:
-  EPreparedFileError(QString message, qint64 offset)
-      : EReadError(std::move(message)), FOffset(offset) {}
-  qint64 Offset() const { return FOffset; }
+  EPreparedFileError(QString message, TErrorPlace place, qint64 page = -1, qint64 bar = -1)
+      : EReadError(std::move(message), std::move(place)), FPage(page), FBar(bar) {}
+  qint64 Page() const { return FPage; }
+  qint64 Bar() const { return FBar; }
 
  private:
-  qint64 FOffset;
+  qint64 FPage;
+  qint64 FBar;
 };
 
 }  // namespace lxr

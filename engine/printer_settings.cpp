@@ -260,7 +260,8 @@ void TLXRPrinter::SetCopies(int value) {
   // a print run.
   if (value > kMaxCopies)
     throw EPrinter(
-        QStringLiteral("%1 copies are more than the %2 a print makes").arg(value).arg(kMaxCopies));
+        QStringLiteral("%1 copies are more than the %2 a print makes").arg(value).arg(kMaxCopies),
+        {.Field = QStringLiteral("Copies")});
   FCopies = value;
 }
 

@@ -482,13 +482,15 @@ void TLXReport::SaveReportToStream(TStream& AStream) {
 void TLXReport::LoadReportFromStream(TStream& AStream) {
   const qint64 available = AStream.Size() - AStream.Position();
   if (available < 4)
-    throw EReadError(QStringLiteral("The template is too short: it has no header length"));
+    throw EReadError(QStringLiteral("The template is too short: it has no header length"),
+                     {.Offset = 0, .Field = QStringLiteral("header length")});
   const qint32 length = AStream.ReadInt32();
   if (length < 0 || length > available - 4 || length % 2 != 0)
     throw EReadError(
         QStringLiteral("The template's header length %1 is not valid (%2 bytes follow)")
             .arg(length)
-            .arg(available - 4));
+            .arg(available - 4),
+        {.Offset = 0, .Field = QStringLiteral("header length")});
   AStream.Seek(length, soFromCurrent);
   const QByteArray body = AStream.ReadBytes(available - 4 - length);
 
@@ -535,7 +537,7 @@ void TLXReport::LoadReport(const QString& AFileName) {
   try {
     FFileName = AFileName;
     TFileStream file(AFileName, fmOpenRead);
-    LoadReportFromStream(file);
+    WithFileName(AFileName, [&] { LoadReportFromStream(file); });
   } catch (...) {
     FFileName = previous;
     throw;

@@ -178,7 +178,8 @@ void TLXRExportToRTF::SaveToFile(const QString& FileName) {
   QTemporaryFile body(target.dir().filePath(stem + QStringLiteral(".XXXXXX.$$$")));
   if (!body.open())
     throw EFCreateError(QStringLiteral("Cannot create a temporary file beside \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(FileName), body.errorString()));
+                            .arg(QDir::toNativeSeparators(FileName), body.errorString()),
+                        {.FileName = FileName});
   struct TDone {
     TLXRExportToRTF* Self;
     ~TDone() {

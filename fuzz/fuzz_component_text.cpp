@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the component-stream reader: it must raise EReadError or succeed,
-// never crash, hang or read outside its input.
+// Feeds arbitrary bytes to the component-stream reader: it must raise EReadError naming the line
+// or succeed, never crash, hang or read outside its input.
 #include <QCoreApplication>
 #include <cstdint>
 
@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzTarget target(nullptr);
     lxr::ReadComponentText(text, &target);
     lxr::ComponentToText(&target);
+  } catch (const lxr::EReadError& e) {
+    if (e.Line() < 1) __builtin_trap();  // every reading error names its line
   } catch (const lxr::Exception&) {
   }
   try {

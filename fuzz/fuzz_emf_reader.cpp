@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lxr::TMetafile metafile;
   try {
     metafile.LoadFromBytes(bytes);
-  } catch (const lxr::EMetafileError&) {
+  } catch (const lxr::EMetafileError& e) {
+    // The error points inside the input, at a record when it names one.
+    if (e.Offset() < -1 || e.Offset() >= qint64(size) + 1) __builtin_trap();
+    if (e.RecordIndex() >= 0 && e.Offset() < 0) __builtin_trap();
     return 0;
   }
   try {

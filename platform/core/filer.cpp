@@ -34,7 +34,7 @@ namespace lxr {
 namespace {
 
 [[noreturn]] void ReadFail(int line, const QString& message) {
-  throw ReadErrorAt(line, message);
+  throw ReadErrorAt({.Line = line}, message);
 }
 
 // The shortest text that reads back as the same value, with "." and an upper-case exponent;
@@ -404,7 +404,7 @@ class TParser {
     SkipSpace();
     TFilerObject root = ParseObject(0);
     SkipSpace();
-    if (FPos < FText.size()) ReadFail(FLine, QStringLiteral("Text after the end of the stream"));
+    if (FPos < FText.size()) Fail(QStringLiteral("Text after the end of the stream"));
     return root;
   }
 
@@ -429,6 +429,17 @@ class TParser {
     ReadFail(line, QStringLiteral("Invalid UTF-8 text"));
   }
 
+  // The error at the current character (of `line`, where a number that began there is judged
+  // later), naming the object and property being parsed.
+  [[noreturn]] void Fail(int line, const QString& message) const {
+    throw ReadErrorAt({.Line = line,
+                       .Column = line == FLine ? FPos - FLineStart + 1 : -1,
+                       .Object = FObject,
+                       .Field = FField},
+                      message);
+  }
+  [[noreturn]] void Fail(const QString& message) const { Fail(FLine, message); }
+
   bool AtEnd() const { return FPos >= FText.size(); }
   QChar Peek() const { return AtEnd() ? QChar() : FText[FPos]; }
 
@@ -438,6 +449,7 @@ class TParser {
       if (c == QLatin1Char('\n')) {
         ++FLine;
         ++FPos;
+        FLineStart = FPos;
       } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
         ++FPos;
       } else {
@@ -446,13 +458,13 @@ class TParser {
     }
   }
 
-  [[noreturn]] void Truncated() { ReadFail(FLine, QStringLiteral("Unexpected end of stream")); }
+  [[noreturn]] void Truncated() { Fail(QStringLiteral("Unexpected end of stream")); }
 
   void Expect(QChar c) {
     SkipSpace();
     if (AtEnd()) Truncated();
     if (FText[FPos] != c)
-      ReadFail(FLine, QStringLiteral("'%1' expected but '%2' found").arg(c).arg(FText[FPos]));
+      Fail(QStringLiteral("'%1' expected but '%2' found").arg(c).arg(FText[FPos]));
     ++FPos;
   }
 
@@ -469,7 +481,7 @@ class TParser {
     SkipSpace();
     if (AtEnd()) Truncated();
     if (!IsIdentStart(FText[FPos]))
-      ReadFail(FLine, QStringLiteral("Identifier expected but '%1' found").arg(FText[FPos]));
+      Fail(QStringLiteral("Identifier expected but '%1' found").arg(FText[FPos]));
     const qsizetype start = FPos;
     while (!AtEnd()) {
       if (IsIdentChar(FText[FPos])) {
@@ -480,7 +492,7 @@ class TParser {
       } else {
         break;
       }
-      if (FPos - start > 1024) ReadFail(FLine, QStringLiteral("Identifier too long"));
+      if (FPos - start > 1024) Fail(QStringLiteral("Identifier too long"));
     }
     return FText.mid(start, FPos - start);
   }
@@ -503,8 +515,7 @@ class TParser {
   }
 
   void Enter() {
-    if (++FDepth > TFilerLimits::kMaxDepth)
-      ReadFail(FLine, QStringLiteral("Objects are nested too deeply"));
+    if (++FDepth > TFilerLimits::kMaxDepth) Fail(QStringLiteral("Objects are nested too deeply"));
   }
 
   TFilerObject ParseObject(int) {
@@ -513,7 +524,7 @@ class TParser {
     obj.line = FLine;
     if (!PeekKeyword("object")) {
       if (AtEnd()) Truncated();
-      ReadFail(FLine, QStringLiteral("'object' expected"));
+      Fail(QStringLiteral("'object' expected"));
     }
     Ident(false);
     QString first = Ident(false);
@@ -525,6 +536,8 @@ class TParser {
     } else {
       obj.className = first;
     }
+    const QString outer = FObject;
+    FObject = obj.name.isEmpty() ? obj.className : obj.name;
     // Properties first, then children, then `end`.
     while (true) {
       SkipSpace();
@@ -537,10 +550,11 @@ class TParser {
         obj.children.push_back(ParseObject(0));
         continue;
       }
-      if (!obj.children.empty()) ReadFail(FLine, QStringLiteral("Property after a child object"));
+      if (!obj.children.empty()) Fail(QStringLiteral("Property after a child object"));
       obj.properties.push_back(ParseProperty());
     }
     --FDepth;
+    FObject = outer;
     return obj;
   }
 
@@ -549,8 +563,11 @@ class TParser {
     SkipSpace();
     prop.line = FLine;
     prop.name = Ident(true);
+    const QString outer = FField;
+    FField = prop.name;
     Expect(QLatin1Char('='));
     prop.value = ParseValue();
+    FField = outer;
     return prop;
   }
 
@@ -572,7 +589,7 @@ class TParser {
       if (!AtClose(QLatin1Char(']'))) {
         while (true) {
           v.setNames << Ident(false);
-          if (v.setNames.size() > 64) ReadFail(FLine, QStringLiteral("Set has too many elements"));
+          if (v.setNames.size() > 64) Fail(QStringLiteral("Set has too many elements"));
           if (AtClose(QLatin1Char(']'))) break;
           Expect(QLatin1Char(','));
         }
@@ -583,7 +600,7 @@ class TParser {
       v.kind = TFilerValue::vaList;
       while (!AtClose(QLatin1Char(')'))) {
         if (qsizetype(v.list.size()) >= TFilerLimits::kMaxListItems)
-          ReadFail(FLine, QStringLiteral("List has too many entries"));
+          Fail(QStringLiteral("List has too many entries"));
         v.list.push_back(ParseValue());
       }
       --FDepth;
@@ -592,7 +609,7 @@ class TParser {
       Enter();
       v.kind = TFilerValue::vaCollection;
       while (!AtClose(QLatin1Char('>'))) {
-        if (!PeekKeyword("item")) ReadFail(FLine, QStringLiteral("'item' expected"));
+        if (!PeekKeyword("item")) Fail(QStringLiteral("'item' expected"));
         TFilerValue::Item item;
         item.line = FLine;
         Ident(false);
@@ -606,7 +623,7 @@ class TParser {
           item.properties.push_back(ParseProperty());
         }
         if (qsizetype(v.items.size()) >= TFilerLimits::kMaxListItems)
-          ReadFail(FLine, QStringLiteral("Collection has too many items"));
+          Fail(QStringLiteral("Collection has too many items"));
         v.items.push_back(std::move(item));
       }
       --FDepth;
@@ -620,15 +637,16 @@ class TParser {
         if (h == QLatin1Char('}')) break;
         if (h == QLatin1Char('\n')) {
           ++FLine;
+          FLineStart = FPos;
           continue;
         }
         if (h == QLatin1Char(' ') || h == QLatin1Char('\r') || h == QLatin1Char('\t')) continue;
-        if (!isxdigit(h.toLatin1())) ReadFail(FLine, QStringLiteral("Invalid binary data"));
+        if (!isxdigit(h.toLatin1())) Fail(QStringLiteral("Invalid binary data"));
         hex += h.toLatin1();
         if (hex.size() / 2 > TFilerLimits::kMaxBinary)
-          ReadFail(FLine, QStringLiteral("Binary value too large"));
+          Fail(QStringLiteral("Binary value too large"));
       }
-      if (hex.size() % 2) ReadFail(FLine, QStringLiteral("Invalid binary data"));
+      if (hex.size() % 2) Fail(QStringLiteral("Invalid binary data"));
       v.binary = QByteArray::fromHex(hex);
     } else if (IsIdentStart(c)) {
       v.text = Ident(true);
@@ -645,7 +663,7 @@ class TParser {
       else
         v.kind = TFilerValue::vaIdent;
     } else {
-      ReadFail(FLine, QStringLiteral("Invalid property value"));
+      Fail(QStringLiteral("Invalid property value"));
     }
     return v;
   }
@@ -664,7 +682,7 @@ class TParser {
         while (true) {
           if (AtEnd()) Truncated();
           const QChar d = FText[FPos++];
-          if (d == QLatin1Char('\n')) ReadFail(FLine, QStringLiteral("Unterminated string"));
+          if (d == QLatin1Char('\n')) Fail(QStringLiteral("Unterminated string"));
           if (d == QLatin1Char('\'')) {
             if (Peek() == QLatin1Char('\'')) {
               ++FPos;
@@ -674,8 +692,7 @@ class TParser {
             break;
           }
           out += d;
-          if (out.size() > TFilerLimits::kMaxString)
-            ReadFail(FLine, QStringLiteral("String too long"));
+          if (out.size() > TFilerLimits::kMaxString) Fail(QStringLiteral("String too long"));
         }
       } else if (c == QLatin1Char('#')) {
         ++FPos;
@@ -684,20 +701,19 @@ class TParser {
         while (!AtEnd() && FText[FPos].isDigit() && FText[FPos].unicode() < 128) {
           code = code * 10 + uint(FText[FPos].unicode() - '0');
           ++FPos;
-          if (++digits > 5 || code > 0xFFFF)
-            ReadFail(FLine, QStringLiteral("Invalid character code"));
+          if (++digits > 5 || code > 0xFFFF) Fail(QStringLiteral("Invalid character code"));
         }
-        if (digits == 0) ReadFail(FLine, QStringLiteral("Invalid character code"));
+        if (digits == 0) Fail(QStringLiteral("Invalid character code"));
         out += QChar(char16_t(code));
-        if (out.size() > TFilerLimits::kMaxString)
-          ReadFail(FLine, QStringLiteral("String too long"));
+        if (out.size() > TFilerLimits::kMaxString) Fail(QStringLiteral("String too long"));
       } else {
-        ReadFail(FLine, QStringLiteral("Invalid property value"));
+        Fail(QStringLiteral("Invalid property value"));
       }
       const QChar next = Peek();
       if (next == QLatin1Char('\'') || next == QLatin1Char('#')) continue;
       const qsizetype savedPos = FPos;
       const int savedLine = FLine;
+      const qsizetype savedLineStart = FLineStart;
       SkipSpace();
       if (Peek() == QLatin1Char('+')) {
         ++FPos;
@@ -706,6 +722,7 @@ class TParser {
       }
       FPos = savedPos;
       FLine = savedLine;
+      FLineStart = savedLineStart;
       break;
     }
     return out;
@@ -727,22 +744,22 @@ class TParser {
     while (!AtEnd() && FText[FPos].unicode() < 128 &&
            (hex ? isxdigit(FText[FPos].toLatin1()) : FText[FPos].isDigit())) {
       ++FPos;
-      if (FPos - start > 64) ReadFail(line, QStringLiteral("Number too long"));
+      if (FPos - start > 64) Fail(line, QStringLiteral("Number too long"));
     }
     const QByteArray digits = FText.mid(start, FPos - start).toLatin1();
     uint64_t value = 0;
     const auto res = std::from_chars(digits.constData(), digits.constData() + digits.size(), value,
                                      hex ? 16 : 10);
     if (res.ec == std::errc::result_out_of_range)
-      ReadFail(line, QStringLiteral("Integer value out of range"));
+      Fail(line, QStringLiteral("Integer value out of range"));
     if (digits.isEmpty() || res.ec != std::errc())
-      ReadFail(line, QStringLiteral("Invalid integer value"));
+      Fail(line, QStringLiteral("Invalid integer value"));
     return value;
   }
 
   // Digits must not run into a name: 5abc is no number.
   void CheckNumberEnd(int line) {
-    if (!AtEnd() && IsIdentChar(Peek())) ReadFail(line, QStringLiteral("Invalid number"));
+    if (!AtEnd() && IsIdentChar(Peek())) Fail(line, QStringLiteral("Invalid number"));
   }
 
   // LongWord(4294967295): an integer that keeps its variant type. The range is the type's.
@@ -755,17 +772,17 @@ class TParser {
     if (negative) ++FPos;
     const uint64_t magnitude = ParseMagnitude(line);
     if (Peek() == QLatin1Char('.') || Peek() == QLatin1Char('E') || Peek() == QLatin1Char('e'))
-      ReadFail(line, QStringLiteral("Invalid integer value"));
+      Fail(line, QStringLiteral("Invalid integer value"));
     CheckNumberEnd(line);
     Expect(QLatin1Char(')'));
     if (negative && magnitude > uint64_t(INT64_MAX) + 1)
-      ReadFail(line, QStringLiteral("Integer value out of range"));
+      Fail(line, QStringLiteral("Integer value out of range"));
     Variant value =
         negative ? Variant::FromInt64(qint64(0 - magnitude)) : Variant::FromUInt64(magnitude);
     try {
       value = value.AsType(type);
     } catch (const Exception&) {
-      ReadFail(line, QStringLiteral("Integer value out of range"));
+      Fail(line, QStringLiteral("Integer value out of range"));
     }
     v.kind = TFilerValue::vaInt;
     v.intType = type;
@@ -822,7 +839,7 @@ class TParser {
       } else {
         break;
       }
-      if (FPos - start > 64) ReadFail(line, QStringLiteral("Number too long"));
+      if (FPos - start > 64) Fail(line, QStringLiteral("Number too long"));
     }
     const QByteArray text = FText.mid(start, FPos - start).toLatin1();
     const char* b = text.constData();
@@ -832,9 +849,9 @@ class TParser {
       int64_t value = 0;
       auto res = std::from_chars(b, e, value);
       if (res.ec == std::errc::result_out_of_range)
-        ReadFail(line, QStringLiteral("Integer value out of range"));
+        Fail(line, QStringLiteral("Integer value out of range"));
       if (res.ec != std::errc() || res.ptr != e)
-        ReadFail(line, QStringLiteral("Invalid integer value"));
+        Fail(line, QStringLiteral("Invalid integer value"));
       CheckNumberEnd(line);
       v.kind = TFilerValue::vaInt;
       v.integer = value;
@@ -843,7 +860,7 @@ class TParser {
     double value = 0;
     auto res = std::from_chars(b, e, value);
     if (res.ec != std::errc() || res.ptr != e || !std::isfinite(value))
-      ReadFail(line, QStringLiteral("Invalid floating point value"));
+      Fail(line, QStringLiteral("Invalid floating point value"));
     v.kind = TFilerValue::vaFloat;
     v.real = value;
     const QChar suffix = Peek().toLower();
@@ -857,11 +874,11 @@ class TParser {
         float single = 0;
         auto sres = std::from_chars(b, e, single);
         if (sres.ec != std::errc() || sres.ptr != e)
-          ReadFail(line, QStringLiteral("Invalid floating point value"));
+          Fail(line, QStringLiteral("Invalid floating point value"));
         v.real = single;
       } else if (v.floatType == TFilerValue::ftCurrency &&
                  (text.contains('E') || text.contains('e') || !ParseCurrency(text, v.integer))) {
-        ReadFail(line, QStringLiteral("Invalid currency value"));
+        Fail(line, QStringLiteral("Invalid currency value"));
       }
     }
     CheckNumberEnd(line);
@@ -870,7 +887,10 @@ class TParser {
   QString FText;
   qsizetype FPos = 0;
   int FLine = 1;
+  qsizetype FLineStart = 0;  // where FLine begins in FText
   int FDepth = 0;
+  QString FObject;  // the object being parsed, for errors
+  QString FField;   // the property being parsed
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -918,8 +938,9 @@ void TFiler::DefineBinaryProperty(const QString& name,
       [&]() { return TFilerValue::Binary(write()); }, hasData);
 }
 
-EReadError ReadErrorAt(int line, const QString& message) {
-  return EReadError(QStringLiteral("Line %1: %2").arg(line).arg(message));
+EReadError ReadErrorAt(TErrorPlace place, const QString& message) {
+  const QString text = QStringLiteral("Line %1: %2").arg(place.Line).arg(message);
+  return EReadError(text, std::move(place));
 }
 
 TFilerObject ParseComponentText(const QByteArray& text) {

@@ -97,8 +97,9 @@ struct TFilerLimits {
   static constexpr qsizetype kMaxListItems = 4 * 1024 * 1024;
 };
 
-// The error every reading problem raises: EReadError "Line N: message".
-EReadError ReadErrorAt(int line, const QString& message);
+// The error every reading problem raises: EReadError "Line N: message", N being place.Line;
+// the place also names the column, object and property where known.
+EReadError ReadErrorAt(TErrorPlace place, const QString& message);
 
 // Parses the text form; raises EReadError naming the line on bytes that are not UTF-8, a syntax
 // error, a truncated stream or an oversized value.
@@ -137,7 +138,9 @@ class TReader : public TFiler {
   bool ReadDefined(TPersistent* instance, const QString& path, const TFilerProperty& prop);
   void ReadValue(TPersistent* instance, const TPropInfo& info, const TFilerProperty& prop,
                  int depth);
-  static Variant VariantFromValue(const TFilerProperty& prop);
+  static Variant VariantFromValue(const TFilerProperty& prop, const TErrorPlace& place);
+  // Where `prop` of the object being read lies: for errors.
+  TErrorPlace At(const TFilerProperty& prop) const;
   void ReadCollection(TCollection* coll, const TFilerValue& value, int depth);
   TComponent* Counterpart(TComponent* c) const;
   TComponent* FindOwned(TComponent* owner, const QString& name) const;
@@ -154,7 +157,7 @@ class TReader : public TFiler {
     TPersistent* instance;
     const TPropInfo* info;
     QString path;
-    int line;
+    TErrorPlace place;
     // The collection items the instance lies in, outermost first: a collection given again
     // frees its items, and a reference into them must not be resolved then.
     std::vector<const TCollectionItem*> items;

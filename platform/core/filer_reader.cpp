@@ -5,6 +5,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "platform/core/checked.h"
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
@@ -15,10 +16,42 @@
 namespace lxr {
 
 namespace {
-[[noreturn]] void ReadFail(int line, const QString& message) {
-  throw ReadErrorAt(line, message);
+[[noreturn]] void ReadFail(const TErrorPlace& place, const QString& message) {
+  throw ReadErrorAt(place, message);
+}
+
+// Runs `read`, raising what it raises as the reader's error at `place`: an EReadError that
+// names its line passes unchanged, any other error gets the line, and the message "Error reading
+// <what>: ..." when `what` is given.
+template <class F>
+void ReadingAt(const TErrorPlace& place, const QString& what, F&& read) {
+  try {
+    read();
+  } catch (const EReadError& e) {
+    // A reading error says what is wrong in reading terms already: it only lacks the line.
+    if (e.Line() >= 0) throw;
+    ReadFail(place, e.Message());
+  } catch (const Exception& e) {
+    ReadFail(place, what.isEmpty() ? e.Message()
+                                   : QStringLiteral("Error reading %1: %2").arg(what, e.Message()));
+  }
+}
+
+// The name errors give an object: its own, or its class for one without a name.
+QString ObjectName(const TFilerObject& node) {
+  return node.name.isEmpty() ? node.className : node.name;
+}
+
+TErrorPlace NodePlace(const TFilerObject& node) {
+  return {.Line = node.line, .Object = ObjectName(node)};
 }
 }  // namespace
+
+TErrorPlace TReader::At(const TFilerProperty& prop) const {
+  return {.Line = prop.line,
+          .Object = FCurrent ? ObjectName(*FCurrent) : QString(),
+          .Field = prop.name};
+}
 
 void TReader::DefineProperty(const QString& name,
                              const std::function<void(const TFilerValue&)>& read,
@@ -43,11 +76,11 @@ void TReader::ReadData(TComponent* instance) {
 void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
                         const TFilerObject& node) {
   const TClass* cls = GetClass(node.className);
-  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
+  if (!cls) ReadFail(NodePlace(node), QStringLiteral("Class %1 not found").arg(node.className));
   if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
       !container->CanReadChild(*cls))
-    ReadFail(node.line, QStringLiteral("A %1 cannot be placed in a %2")
-                            .arg(cls->ClassName(), container->ClassName()));
+    ReadFail(NodePlace(node), QStringLiteral("A %1 cannot be placed in a %2")
+                                  .arg(cls->ClassName(), container->ClassName()));
   TComponent* child = nullptr;
   if (!node.name.isEmpty()) {
     TComponent* existing = owner->FindComponent(node.name);
@@ -55,7 +88,7 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
   }
   const bool created = !child;
   const bool record = FUndoable && !created;
-  try {
+  ReadingAt(NodePlace(node), QString(), [&] {
     if (created) {
       child = cls->CreateComponent(owner);
       if (FUndoable) {
@@ -74,9 +107,7 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
       }
       child->SetParentComponent(parent);
     }
-  } catch (const Exception& e) {
-    ReadFail(node.line, e.Message());
-  }
+  });
   ReadComponentState(child, node, record);
 }
 
@@ -96,7 +127,7 @@ void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool r
   FCurrent = &node;
   FRecord = record;
   if (++FDepth > TFilerLimits::kMaxDepth)
-    ReadFail(node.line, QStringLiteral("Objects are nested too deeply"));
+    ReadFail(NodePlace(node), QStringLiteral("Objects are nested too deeply"));
   // A component the stream names twice is still loaded once.
   if (!FLoadedIndex.contains(c)) {
     FLoadedIndex.insert(c, qsizetype(FLoaded.size()));
@@ -104,13 +135,7 @@ void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool r
   }
   c->SetComponentState(csLoading, true);
   c->SetComponentState(csReading, true);
-  try {
-    c->ReadState(*this);
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(node.line, e.Message());
-  }
+  ReadingAt(NodePlace(node), QString(), [&] { c->ReadState(*this); });
   c->SetComponentState(csReading, false);
   --FDepth;
   FCurrent = savedNode;
@@ -125,7 +150,7 @@ void TReader::ReadProperties(TPersistent* instance, const std::vector<TFilerProp
 void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFilerProperty& prop,
                            int depth) {
   if (depth > TFilerLimits::kMaxDepth)
-    ReadFail(prop.line, QStringLiteral("Properties are nested too deeply"));
+    ReadFail(At(prop), QStringLiteral("Properties are nested too deeply"));
   const qsizetype dot = path.indexOf(QLatin1Char('.'));
   const QString head = dot < 0 ? path : path.left(dot);
   const TPropInfo* info = instance->ClassType().FindProperty(head);
@@ -134,7 +159,7 @@ void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFi
     auto* sub = info->Kind == tkClass && !info->IsComponentRef() && info->GetObj
                     ? dynamic_cast<TPersistent*>(info->GetObj(*instance))
                     : nullptr;
-    if (!sub) ReadFail(prop.line, QStringLiteral("Property %1 has no sub-properties").arg(head));
+    if (!sub) ReadFail(At(prop), QStringLiteral("Property %1 has no sub-properties").arg(head));
     ReadProperty(sub, path.mid(dot + 1), prop, depth + 1);
     return;
   }
@@ -144,7 +169,7 @@ void TReader::ReadProperty(TPersistent* instance, const QString& path, const TFi
   }
   // Not published: maybe data the object defines itself.
   if (!ReadDefined(instance, path, prop))
-    ReadFail(prop.line,
+    ReadFail(At(prop),
              QStringLiteral("Property %1 does not exist in %2").arg(path, instance->ClassName()));
 }
 
@@ -156,13 +181,7 @@ bool TReader::ReadDefined(TPersistent* instance, const QString& path, const TFil
   FPendingName = path;
   FDefinedHandled = false;
   FDefinedOld.reset();
-  try {
-    instance->DefineProperties(*this);
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(path, e.Message()));
-  }
+  ReadingAt(At(prop), path, [&] { instance->DefineProperties(*this); });
   const bool handled = FDefinedHandled;
   if (FDefinedOld) {
     // Taken back by handing the old data to the same definition.
@@ -179,8 +198,8 @@ bool TReader::ReadDefined(TPersistent* instance, const QString& path, const TFil
 }
 
 namespace {
-[[noreturn]] void BadValue(const TFilerProperty& prop) {
-  ReadFail(prop.line, QStringLiteral("Invalid property value for %1").arg(prop.name));
+[[noreturn]] void BadValue(const TErrorPlace& place) {
+  ReadFail(place, QStringLiteral("Invalid property value for %1").arg(place.Field));
 }
 }  // namespace
 
@@ -216,11 +235,12 @@ void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFil
                         int depth) {
   const TFilerValue& v = prop.value;
   const bool ownedObject = info.Kind == tkClass && !info.IsComponentRef();
+  const TErrorPlace place = At(prop);
   if (!ownedObject && !info.CanWrite())
-    ReadFail(prop.line, QStringLiteral("Property %1 is read-only").arg(prop.name));
+    ReadFail(place, QStringLiteral("Property %1 is read-only").arg(prop.name));
   // A reference is set once the stream is read; the value it had before is the one to restore.
   if (FRecord && !ownedObject) Remember(instance, info);
-  try {
+  ReadingAt(place, prop.name, [&] {
     switch (info.Kind) {
       case tkInteger:
       case tkInt64: {
@@ -229,30 +249,30 @@ void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFil
           value = v.integer;
         } else if (v.kind == TFilerValue::vaIdent && info.Idents) {
           auto ident = info.Idents->FromIdent(v.text);
-          if (!ident) BadValue(prop);
+          if (!ident) BadValue(place);
           value = *ident;
         } else {
-          BadValue(prop);
+          BadValue(place);
         }
-        if (value < info.MinValue || value > info.MaxValue)
-          ReadFail(prop.line,
-                   QStringLiteral("Value %1 out of range for %2").arg(value).arg(prop.name));
-        info.SetOrd(*instance, value);
+        info.SetOrd(
+            *instance, CheckedRead<int64_t>(value, info.MinValue, info.MaxValue, [&](int64_t v) {
+              ReadFail(place, QStringLiteral("Value %1 out of range for %2").arg(v).arg(prop.name));
+            }));
         return;
       }
       case tkEnumeration: {
-        if (v.kind != TFilerValue::vaIdent) BadValue(prop);
+        if (v.kind != TFilerValue::vaIdent) BadValue(place);
         const int ord = info.EnumType->ValueOf(v.text);
-        if (ord < 0) BadValue(prop);
+        if (ord < 0) BadValue(place);
         info.SetOrd(*instance, ord);
         return;
       }
       case tkSet: {
-        if (v.kind != TFilerValue::vaSet) BadValue(prop);
+        if (v.kind != TFilerValue::vaSet) BadValue(place);
         int64_t bits = 0;
         for (const QString& name : v.setNames) {
           const int ord = info.EnumType->ValueOf(name);
-          if (ord < 0 || ord >= 32) BadValue(prop);
+          if (ord < 0 || ord >= 32) BadValue(place);
           bits |= int64_t(1) << ord;
         }
         info.SetOrd(*instance, bits);
@@ -266,43 +286,39 @@ void TReader::ReadValue(TPersistent* instance, const TPropInfo& info, const TFil
         else if (v.kind == TFilerValue::vaInt && v.intType == varEmpty)
           info.SetFloat(*instance, double(v.integer));
         else
-          BadValue(prop);
+          BadValue(place);
         return;
       case tkUString:
-        if (v.kind != TFilerValue::vaString) BadValue(prop);
+        if (v.kind != TFilerValue::vaString) BadValue(place);
         info.SetStr(*instance, v.text);
         return;
       case tkVariant:
-        info.SetVar(*instance, VariantFromValue(prop));
+        info.SetVar(*instance, VariantFromValue(prop, place));
         return;
       case tkClass:
         if (info.IsComponentRef()) {
           if (v.kind == TFilerValue::vaNil) {
             info.SetObj(*instance, nullptr);
           } else if (v.kind == TFilerValue::vaIdent) {
-            FFixups.push_back({instance, &info, v.text, prop.line, FItemPath});
+            FFixups.push_back({instance, &info, v.text, place, FItemPath});
           } else {
-            BadValue(prop);
+            BadValue(place);
           }
           return;
         }
         if (auto* coll = dynamic_cast<TCollection*>(info.GetObj(*instance))) {
-          if (v.kind != TFilerValue::vaCollection) BadValue(prop);
+          if (v.kind != TFilerValue::vaCollection) BadValue(place);
           ReadCollection(coll, v, depth + 1);
           return;
         }
-        BadValue(prop);
+        BadValue(place);
       default:
-        BadValue(prop);
+        BadValue(place);
     }
-  } catch (const EReadError&) {
-    throw;
-  } catch (const Exception& e) {
-    ReadFail(prop.line, QStringLiteral("Error reading %1: %2").arg(prop.name, e.Message()));
-  }
+  });
 }
 
-Variant TReader::VariantFromValue(const TFilerProperty& prop) {
+Variant TReader::VariantFromValue(const TFilerProperty& prop, const TErrorPlace& place) {
   const TFilerValue& v = prop.value;
   switch (v.kind) {
     case TFilerValue::vaNull:
@@ -330,9 +346,9 @@ Variant TReader::VariantFromValue(const TFilerProperty& prop) {
       if (v.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return Variant(true);
       if (v.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return Variant(false);
       if (v.text.compare(QLatin1String("Unassigned"), Qt::CaseInsensitive) == 0) return Variant();
-      BadValue(prop);
+      BadValue(place);
     default:
-      BadValue(prop);
+      BadValue(place);
   }
 }
 
@@ -442,15 +458,9 @@ void TReader::ResolveFixups() {
     TComponent* target = FindReference(f.path);
     // A reference to a component this program does not have is left empty.
     if (target && !target->InheritsFrom(*f.info->PropClass))
-      ReadFail(f.line,
+      ReadFail(f.place,
                QStringLiteral("%1 is not a %2").arg(f.path, f.info->PropClass->ClassName()));
-    try {
-      f.info->SetObj(*f.instance, target);
-    } catch (const EReadError&) {
-      throw;
-    } catch (const Exception& e) {
-      ReadFail(f.line, QStringLiteral("Error reading %1: %2").arg(f.info->Name, e.Message()));
-    }
+    ReadingAt(f.place, f.info->Name, [&] { f.info->SetObj(*f.instance, target); });
   }
   FFixups.clear();
 }
@@ -462,11 +472,10 @@ void TReader::LoadAll() {
   for (const Loading& l : FLoaded) {
     if (!l.component) continue;
     try {
-      l.component->Loaded();
+      ReadingAt({.Line = l.line, .Object = l.component->Name()}, QString(),
+                [&] { l.component->Loaded(); });
     } catch (const EReadError&) {
       if (!failure) failure = std::current_exception();
-    } catch (const Exception& e) {
-      if (!failure) failure = std::make_exception_ptr(ReadErrorAt(l.line, e.Message()));
     }
     l.component->SetComponentState(csLoading, false);
   }
@@ -501,11 +510,7 @@ void TReader::NameRoot(const TFilerObject& node) {
   const QString name = FTarget->Name().isEmpty() ? node.name : FTarget->Name();
   if (name.isEmpty() || FRoot->Name() == name) return;
   const QString old = FRoot->Name();
-  try {
-    FRoot->SetName(name);
-  } catch (const Exception& e) {
-    ReadFail(node.line, e.Message());
-  }
+  ReadingAt(NodePlace(node), QString(), [&] { FRoot->SetName(name); });
   if (FUndoable) FUndo.push_back([root = FRoot, old] { root->SetName(old); });
 }
 
@@ -542,8 +547,8 @@ void TReader::ReadRoot(TComponent* root, const TFilerObject& node) {
 namespace {
 void CheckRootClass(const TFilerObject& node, const TClass& expected) {
   if (node.className.compare(expected.ClassName(), Qt::CaseInsensitive) != 0)
-    ReadFail(node.line, QStringLiteral("Stream holds a %1 where a %2 was expected")
-                            .arg(node.className, expected.ClassName()));
+    ReadFail(NodePlace(node), QStringLiteral("Stream holds a %1 where a %2 was expected")
+                                  .arg(node.className, expected.ClassName()));
 }
 
 // A fresh object of exactly the class of `instance`, to rehearse a read on; null when the class
@@ -583,10 +588,10 @@ TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
                                     const TClass* baseClass) {
   const TFilerObject node = ParseComponentText(text);
   const TClass* cls = GetClass(node.className);
-  if (!cls) ReadFail(node.line, QStringLiteral("Class %1 not found").arg(node.className));
+  if (!cls) ReadFail(NodePlace(node), QStringLiteral("Class %1 not found").arg(node.className));
   if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate() ||
       (baseClass && !cls->InheritsFrom(*baseClass)))
-    ReadFail(node.line, QStringLiteral("A %1 cannot be read here").arg(cls->ClassName()));
+    ReadFail(NodePlace(node), QStringLiteral("A %1 cannot be read here").arg(cls->ClassName()));
   // Created inside its owner, so references to the owner's other components resolve; an error
   // frees it again, which also takes it out of the owner.
   std::unique_ptr<TComponent> root(cls->CreateComponent(owner));

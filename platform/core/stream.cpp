@@ -26,11 +26,12 @@ LXR_IMPLEMENT_CLASS(TFileStream, TStream)
 
 namespace {
 
-[[noreturn]] void ReadError() {
-  throw EReadError(QStringLiteral("Stream read error"));
+// `offset` is where the read or write began.
+[[noreturn]] void ReadError(qint64 offset) {
+  throw EReadError(QStringLiteral("Stream read error"), {.Offset = offset});
 }
-[[noreturn]] void WriteError() {
-  throw EWriteError(QStringLiteral("Stream write error"));
+[[noreturn]] void WriteError(qint64 offset) {
+  throw EWriteError(QStringLiteral("Stream write error"), {.Offset = offset});
 }
 [[noreturn]] void OutOfMemory() {
   throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
@@ -39,11 +40,13 @@ namespace {
   throw EStreamError(QStringLiteral("Invalid stream position (%1)").arg(position));
 }
 
-QString CreateErrorText(const QString& fileName, const QString& reason) {
-  return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+[[noreturn]] void CreateError(const QString& fileName, const QString& reason) {
+  throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason),
+                      {.FileName = fileName});
 }
-QString OpenErrorText(const QString& fileName, const QString& reason) {
-  return QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason);
+[[noreturn]] void OpenError(const QString& fileName, const QString& reason) {
+  throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason),
+                    {.FileName = fileName});
 }
 
 // A name with an embedded NUL would silently open a shorter path.
@@ -95,16 +98,21 @@ qint64 TStream::SeekTarget(qint64 offset, TSeekOrigin origin, qint64 current, qi
 
 void TStream::ReadBuffer(void* buffer, qint64 count) {
   if (count == 0) return;
-  if (count < 0 || Read(buffer, count) != count) ReadError();
+  if (count < 0) ReadError(Position());
+  // The offset is only worked out on failure: asking a file for it costs a system call.
+  const qint64 done = Read(buffer, count);
+  if (done != count) ReadError(Position() - std::max<qint64>(done, 0));
 }
 
 void TStream::WriteBuffer(const void* buffer, qint64 count) {
   if (count == 0) return;
-  if (count < 0 || Write(buffer, count) != count) WriteError();
+  if (count < 0) WriteError(Position());
+  const qint64 done = Write(buffer, count);
+  if (done != count) WriteError(Position() - std::max<qint64>(done, 0));
 }
 
 qint64 TStream::CopyFrom(TStream& source, qint64 count) {
-  if (count < 0) ReadError();
+  if (count < 0) ReadError(source.Position());
   if (count == 0) {
     source.SetPosition(0);
     count = source.Size();
@@ -121,7 +129,7 @@ qint64 TStream::CopyFrom(TStream& source, qint64 count) {
 }
 
 QByteArray TStream::ReadBytes(qint64 count) {
-  if (count < 0 || count > Size() - Position()) ReadError();
+  if (count < 0 || count > Size() - Position()) ReadError(Position());
   QByteArray bytes;
   try {
     bytes.resize(count);
@@ -245,11 +253,13 @@ QString NotRegularFileText(mode_t mode) {
 
 [[noreturn]] void FileReadError(const QString& fileName, int error) {
   throw EReadError(
-      QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, qt_error_string(error)));
+      QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, qt_error_string(error)),
+      {.FileName = fileName});
 }
 [[noreturn]] void FileWriteError(const QString& fileName, int error) {
   throw EWriteError(
-      QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, qt_error_string(error)));
+      QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, qt_error_string(error)),
+      {.FileName = fileName});
 }
 
 // write(2) until every byte is out; the errno of the failure, 0 on success. A write that moves
@@ -333,8 +343,8 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
     if (reason.isEmpty()) reason = qt_error_string(error);
-    if (create) throw EFCreateError(CreateErrorText(fileName, reason));
-    throw EFOpenError(OpenErrorText(fileName, reason));
+    if (create) CreateError(fileName, reason);
+    OpenError(fileName, reason);
   }
 }
 
@@ -430,28 +440,27 @@ bool IsDescriptorAlias(const QByteArray& path) {
 TSaveTarget ResolveSaveTarget(const QString& fileName) {
   TSaveTarget target;
   target.Path = QFile::encodeName(fileName);
-  if (target.Path.isEmpty())
-    throw EFCreateError(CreateErrorText(fileName, qt_error_string(ENOENT)));
+  if (target.Path.isEmpty()) CreateError(fileName, qt_error_string(ENOENT));
   for (int hop = 0;; ++hop) {
     if (IsDescriptorAlias(target.Path)) {
       struct stat st;
       if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw EFCreateError(CreateErrorText(fileName, qt_error_string(EISDIR)));
+        CreateError(fileName, qt_error_string(EISDIR));
       target.Kind = TSaveTarget::Direct;
       target.Path = QFile::encodeName(fileName);
       return target;
     }
     if (::lstat(target.Path.constData(), &target.Status) != 0) {
       if (errno == ENOENT) return target;  // a new file (the folder is checked on creating it)
-      throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+      CreateError(fileName, qt_error_string(errno));
     }
     const mode_t mode = target.Status.st_mode;
     if (S_ISLNK(mode)) {
       // The link stays a link: its target's content is replaced, beside the target.
-      if (hop >= 40) throw EFCreateError(CreateErrorText(fileName, qt_error_string(ELOOP)));
+      if (hop >= 40) CreateError(fileName, qt_error_string(ELOOP));
       QByteArray link(qMax<qint64>(target.Status.st_size, 256) + 1, Qt::Uninitialized);
       const ssize_t n = ::readlink(target.Path.constData(), link.data(), link.size());
-      if (n < 0) throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+      if (n < 0) CreateError(fileName, qt_error_string(errno));
       link.truncate(n);
       target.Path = link.startsWith('/') ? link : FolderOf(target.Path) + '/' + link;
       continue;
@@ -460,8 +469,7 @@ TSaveTarget ResolveSaveTarget(const QString& fileName) {
       target.Kind = TSaveTarget::Regular;
       return target;
     }
-    if (S_ISDIR(mode) || S_ISSOCK(mode))
-      throw EFCreateError(CreateErrorText(fileName, NotRegularFileText(mode)));
+    if (S_ISDIR(mode) || S_ISSOCK(mode)) CreateError(fileName, NotRegularFileText(mode));
     target.Kind = TSaveTarget::Direct;  // a device or a named pipe
     return target;
   }
@@ -479,7 +487,7 @@ int CreateTemporaryBeside(const TSaveTarget& target, const QString& fileName, QB
     const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0) {
       if (errno == EEXIST) continue;
-      throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+      CreateError(fileName, qt_error_string(errno));
     }
     if (target.Kind == TSaveTarget::Regular) {
       const struct stat& old = target.Status;
@@ -490,7 +498,7 @@ int CreateTemporaryBeside(const TSaveTarget& target, const QString& fileName, QB
     }
     return handle;
   }
-  throw EFCreateError(CreateErrorText(fileName, qt_error_string(EEXIST)));
+  CreateError(fileName, qt_error_string(EEXIST));
 }
 
 void SyncFolder(const QByteArray& folder) {
@@ -504,7 +512,7 @@ void SyncFolder(const QByteArray& folder) {
 // keeps what it held before ("2>> log").
 void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
   const int handle = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-  if (handle < 0) throw EFCreateError(CreateErrorText(fileName, qt_error_string(errno)));
+  if (handle < 0) CreateError(fileName, qt_error_string(errno));
   TFileStream stream(handle, fileName);
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.Close();
@@ -515,8 +523,7 @@ thread_local TFileSaveBatch* gSaveBatch = nullptr;
 }  // namespace
 
 void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write) {
-  if (!IsUsableFileName(fileName))
-    throw EFCreateError(CreateErrorText(fileName, qt_error_string(EINVAL)));
+  if (!IsUsableFileName(fileName)) CreateError(fileName, qt_error_string(EINVAL));
   const TSaveTarget target = ResolveSaveTarget(fileName);
   if (target.Kind == TSaveTarget::Direct) {
     // A device or a pipe cannot take a file's place; it gets the bytes once they are complete,

@@ -218,7 +218,9 @@ TField* TDataSet::FindField(const QString& name) const {
 
 TField* TDataSet::FieldByName(const QString& name) const {
   TField* f = FindField(name);
-  if (!f) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  if (!f)
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name),
+                         {.Object = Name(), .Field = name});
   return f;
 }
 
@@ -231,7 +233,9 @@ QStringList TDataSet::FieldNames() const {
 TField* TDataSet::AddField(const QString& name, TFieldType type, int size) {
   CheckInactive();
   if (name.isEmpty()) throw EDatabaseError(QStringLiteral("Field name missing"));
-  if (FindField(name)) throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+  if (FindField(name))
+    throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name),
+                         {.Object = Name(), .Field = name});
   auto* f = new TField(this);
   f->FFieldName = name;
   f->SetSize(size);
@@ -304,7 +308,8 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
   if (FCurrent < 0) throw EDatabaseError(QStringLiteral("No current record"));
   const int col = field->FieldNo() - 1;
   if (col < 0 || col >= FRows.ColumnCount())
-    throw EDatabaseError(QStringLiteral("Field '%1' is not bound").arg(field->FieldName()));
+    throw EDatabaseError(QStringLiteral("Field '%1' is not bound").arg(field->FieldName()),
+                         {.Object = Name(), .Field = field->FieldName()});
   FRows.SetValue(FCurrent, col, field->Coerce(value));
   DataChanged(field);
 }

@@ -147,7 +147,8 @@ void TField::SetFieldName(const QString& value) {
   if (FDataSet && !value.isEmpty()) {
     TField* other = FDataSet->FindField(value);
     if (other && other != this)
-      throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(value));
+      throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(value),
+                           {.Object = FDataSet->Name(), .Field = value});
   }
   FFieldName = value;
 }
@@ -232,9 +233,11 @@ Variant TField::Value() const {
 
 void TField::SetValue(const Variant& value) {
   if (!FDataSet)
-    throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+    throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()),
+                         {.Field = FFieldName});
   if (FReadOnly)
-    throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
+    throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()),
+                         {.Object = FDataSet->Name(), .Field = FFieldName});
   FDataSet->SetFieldValue(this, value);
 }
 
@@ -358,7 +361,8 @@ Variant TField::Coerce(const Variant& value) const {
     }
   } catch (const EVariantError&) {
     throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'")
-                             .arg(VarToStr(value), DisplayName()));
+                             .arg(VarToStr(value), DisplayName()),
+                         {.Object = FDataSet ? FDataSet->Name() : QString(), .Field = FFieldName});
   }
 }
 

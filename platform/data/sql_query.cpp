@@ -74,7 +74,8 @@ void TSQLConnection::SetTimeout(int seconds) {
   if (seconds < 1 || seconds > kMaxTimeout)
     throw EDatabaseError(QStringLiteral("Timeout %1 is out of range: from 1 to %2 seconds")
                              .arg(seconds)
-                             .arg(kMaxTimeout));
+                             .arg(kMaxTimeout),
+                         {.Object = Name(), .Field = QStringLiteral("Timeout")});
   if (seconds == FTimeout) return;
   SetConnected(false);
   FTimeout = seconds;
@@ -318,9 +319,11 @@ void TSQLConnection::SetConnected(bool value) {
     // SQLite would quietly make an empty database: a report reads data, it never invents it.
     const QFileInfo file(t.database);
     if (!file.exists())
-      throw EDatabaseError(QStringLiteral("Database file '%1' does not exist").arg(t.database));
+      throw EDatabaseError(QStringLiteral("Database file '%1' does not exist").arg(t.database),
+                           {.FileName = t.database, .Object = Name()});
     if (!file.isFile())
-      throw EDatabaseError(QStringLiteral("'%1' is not a database file").arg(t.database));
+      throw EDatabaseError(QStringLiteral("'%1' is not a database file").arg(t.database),
+                           {.FileName = t.database, .Object = Name()});
   }
   if (!QSqlDatabase::isDriverAvailable(t.driver))
     throw EDatabaseError(QStringLiteral("Database driver %1 is not available for '%2'")
@@ -433,7 +436,8 @@ TParam* TParams::FindParam(const QString& name) const {
 
 TParam* TParams::ParamByName(const QString& name) const {
   TParam* p = FindParam(name);
-  if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+  if (!p)
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name), {.Field = name});
   return p;
 }
 
@@ -691,7 +695,8 @@ Variant DriverValue(const TField& column, const QVariant& raw) {
             ? QStringLiteral("A value in field '%1' is not a date or time that can be read")
                   .arg(column.FieldName())
             : QStringLiteral("'%1' is not a valid date or time in field '%2'")
-                  .arg(text, column.FieldName()));
+                  .arg(text, column.FieldName()),
+        {.Field = column.FieldName()});
   }
 }
 
@@ -700,7 +705,8 @@ TDateTime StoredDate(const TField& column, QStringView text, TStoredDateReader& 
   TDateTime d;
   if (!dates.Read(text, d))
     throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time in field '%2'")
-                             .arg(text.toString(), column.FieldName()));
+                             .arg(text.toString(), column.FieldName()),
+                         {.Field = column.FieldName()});
   switch (column.DataType()) {
     case ftDate:
       return DateOf(d);
@@ -1079,7 +1085,8 @@ void TSQLQuery::InternalOpen() {
       const int c = record.indexOf(f->FieldName());
       if (c < 0 && f->FieldKind() == fkData)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found")
-                                 .arg(Name().isEmpty() ? ClassName() : Name(), f->FieldName()));
+                                 .arg(Name().isEmpty() ? ClassName() : Name(), f->FieldName()),
+                             {.Object = Name(), .Field = f->FieldName()});
       SetFieldNo(f, c + 1);
       // A field defined beforehand keeps its own type: the column's values are converted.
       if (c >= 0 && f->DataType() != types[size_t(c)])

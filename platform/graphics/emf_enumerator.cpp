@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/checked.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
 
@@ -78,7 +79,7 @@ TEmfXForm Multiply(const TEmfXForm& a, const TEmfXForm& b) {
 qint32 ScaleExtent(qint32 extent, qint32 num, qint32 denom) {
   if (denom == 0) return extent;
   const qint64 v = qint64(extent) * num / denom;
-  return v == 0 ? extent : qint32(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
+  return v == 0 ? extent : ClampedRead<qint32>(v);
 }
 
 // The last point of a poly record with 16- or 32-bit points.
@@ -248,8 +249,7 @@ void TEmfEnumerator::Apply(const TEmfRecordView& r) {
         const int step = (t.Options & ETO_PDY) ? 2 : 1;
         qint64 dx = 0;
         for (qsizetype i = 0; i < t.Dx.size(); i += step) dx += t.Dx[i];
-        s.CurrentPosition.x =
-            qint32(std::clamp<qint64>(s.CurrentPosition.x + dx, INT32_MIN, INT32_MAX));
+        s.CurrentPosition.x = ClampedRead<qint32>(s.CurrentPosition.x + dx);
       }
       break;
     case EMR_SETWINDOWORGEX:
@@ -330,9 +330,7 @@ void TEmfEnumerator::Apply(const TEmfRecordView& r) {
         o->Kind = TEmfObject::okPen;
         o->Extended = true;
         o->ExtPen = TExtLogPen::Read(r, 28);
-        o->Pen = {o->ExtPen.PenStyle,
-                  {qint32(std::min<quint32>(o->ExtPen.Width, INT32_MAX)), 0},
-                  o->ExtPen.Color};
+        o->Pen = {o->ExtPen.PenStyle, {ClampedRead<qint32>(o->ExtPen.Width), 0}, o->ExtPen.Color};
       }
       break;
     case EMR_CREATEBRUSHINDIRECT:

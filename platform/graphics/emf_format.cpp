@@ -218,7 +218,8 @@ void TEmfRecordView::Fail(const QString& problem) const {
   throw EMetafileError(QStringLiteral("Invalid metafile: record %1 (%2): %3")
                            .arg(FIndex)
                            .arg(QString::fromLatin1(EmfRecordName(Type())))
-                           .arg(problem));
+                           .arg(problem),
+                       {.Offset = FAt}, FIndex, FBytes.size() >= 4 ? qint64(Type()) : -1);
 }
 
 void TEmfRecordView::Require(qint64 offset, qint64 length) const {
@@ -1307,8 +1308,12 @@ class TValidator {
   quint32 FHandles;
 };
 
-[[noreturn]] void FailFile(const QString& problem) {
-  throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem));
+// A fault of the file as a whole, or of the record at `at` (numbered `index`, of `type`)
+// whose own size is wrong.
+[[noreturn]] void FailFile(const QString& problem, qint64 at = -1, qint64 index = -1,
+                           qint64 type = -1) {
+  throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem), {.Offset = at}, index,
+                       type);
 }
 
 }  // namespace
@@ -1318,13 +1323,14 @@ TEmfHeader ValidateEmf(QByteArrayView data) {
     FailFile(QStringLiteral("%1 bytes exceed the limit of %2").arg(data.size()).arg(kEmfMaxBytes));
   if (data.size() < kEmfHeaderMinSize)
     FailFile(QStringLiteral("%1 bytes are too few for a header").arg(data.size()));
-  if (EmfU32(data.data()) != EMR_HEADER) FailFile(QStringLiteral("the first record is no header"));
+  if (EmfU32(data.data()) != EMR_HEADER)
+    FailFile(QStringLiteral("the first record is no header"), 0, 0, EmfU32(data.data()));
   const quint32 headerSize = EmfU32(data.data() + 4);
   if (headerSize < quint32(kEmfHeaderMinSize) || headerSize % 4 || headerSize > data.size())
-    FailFile(QStringLiteral("header size %1 is invalid").arg(headerSize));
-  const TEmfRecordView headerView(data.first(headerSize), 0);
+    FailFile(QStringLiteral("header size %1 is invalid").arg(headerSize), 0, 0, EMR_HEADER);
+  const TEmfRecordView headerView(data.first(headerSize), 0, 0);
   if (headerView.U32(40) != kEmfSignature)
-    FailFile(QStringLiteral("the signature is not \" EMF\""));
+    FailFile(QStringLiteral("the signature is not \" EMF\""), 0, 0, EMR_HEADER);
   if (headerView.U32(60) > 0) {
     const quint32 chars = headerView.U32(60), off = headerView.U32(64);
     if (off < quint32(kEmfHeaderMinSize) || qint64(off) + qint64(chars) * 2 > headerSize)
@@ -1357,7 +1363,8 @@ TEmfHeader ValidateEmf(QByteArrayView data) {
       FailFile(QStringLiteral("record %1 is truncated: %2 bytes left at offset %3")
                    .arg(index)
                    .arg(data.size() - pos)
-                   .arg(pos));
+                   .arg(pos),
+               pos, index);
     const quint32 type = EmfU32(data.data() + pos), size = EmfU32(data.data() + pos + 4);
     if (size < 8 || size % 4 || size > data.size() - pos)
       FailFile(QStringLiteral("record %1 (%2) at offset %3 has size %4, %5")
@@ -1367,8 +1374,9 @@ TEmfHeader ValidateEmf(QByteArrayView data) {
                    .arg(size)
                    .arg(size < 8   ? QStringLiteral("below 8")
                         : size % 4 ? QStringLiteral("not a multiple of 4")
-                                   : QStringLiteral("past the end of the data")));
-    const TEmfRecordView r(data.sliced(pos, size), int(index));
+                                   : QStringLiteral("past the end of the data")),
+               pos, index, type);
+    const TEmfRecordView r(data.sliced(pos, size), int(index), pos);
     if (lastType == EMR_EOF) r.Fail(QStringLiteral("a record follows the end-of-file record"));
     if (type == EMR_HEADER) r.Fail(QStringLiteral("a second header"));
     TValidator(r, header.Handles).Check();

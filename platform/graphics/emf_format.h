@@ -22,8 +22,24 @@
 
 namespace lxr {
 
-// Raised on bytes that are not a well-formed enhanced metafile: "Invalid metafile: ...".
-LXR_DECLARE_EXCEPTION(EMetafileError, EInvalidGraphic);
+// Raised on bytes that are not a well-formed enhanced (or Windows) metafile: "Invalid
+// metafile: ...". Offset() is the byte where the faulty record (or the fault) begins;
+// RecordIndex() counts records from 0 (the header) and with RecordType() is -1 when the fault
+// lies in no one record (a size, a count).
+class EMetafileError : public EInvalidGraphic {
+ public:
+  explicit EMetafileError(QString message, TErrorPlace place = {}, qint64 recordIndex = -1,
+                          qint64 recordType = -1)
+      : EInvalidGraphic(std::move(message), std::move(place)),
+        FRecordIndex(recordIndex),
+        FRecordType(recordType) {}
+  qint64 RecordIndex() const { return FRecordIndex; }
+  qint64 RecordType() const { return FRecordType; }
+
+ private:
+  qint64 FRecordIndex;
+  qint64 FRecordType;
+};
 
 // Record types, numbered as the file format numbers them.
 enum : quint32 {
@@ -304,7 +320,9 @@ inline qint32 EmfI32(const char* p) {
 class TEmfRecordView {
  public:
   TEmfRecordView() = default;
-  TEmfRecordView(QByteArrayView bytes, int index) : FBytes(bytes), FIndex(index) {}
+  // `at` is where the record begins in the metafile, for errors; -1 when not known.
+  TEmfRecordView(QByteArrayView bytes, int index, qint64 at = -1)
+      : FBytes(bytes), FIndex(index), FAt(at) {}
 
   quint32 Type() const { return FBytes.size() >= 4 ? EmfU32(FBytes.data()) : 0; }
   quint32 Size() const { return quint32(FBytes.size()); }
@@ -337,6 +355,7 @@ class TEmfRecordView {
  private:
   QByteArrayView FBytes;
   int FIndex = -1;
+  qint64 FAt = -1;
 };
 
 // Appends little-endian values to a byte buffer.
@@ -703,7 +722,7 @@ void ForEachEmfRecord(QByteArrayView data, F&& visit) {
   while (pos + 8 <= data.size()) {
     const quint32 size = EmfU32(data.data() + pos + 4);
     if (size < 8 || size > data.size() - pos) break;
-    if (!visit(TEmfRecordView(data.sliced(pos, size), index))) break;
+    if (!visit(TEmfRecordView(data.sliced(pos, size), index, pos))) break;
     pos += size;
     ++index;
   }

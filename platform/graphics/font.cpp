@@ -88,7 +88,7 @@ int TFont::Size() const {
 
 void TFont::SetSize(int points) {
   const double height = -double(points) * kScreenPixelsPerInch / 72.0;
-  SetHeight(int(std::lround(std::clamp<double>(height, -kMaxFontHeight, kMaxFontHeight))));
+  SetHeight(ClampedRead<int>(height, -kMaxFontHeight, kMaxFontHeight));
 }
 
 void TFont::SetHeight(int height) {

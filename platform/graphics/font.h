@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/checked.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
@@ -45,8 +46,7 @@ constexpr int kScreenPixelsPerInch = 96;
 constexpr int kMaxFontHeight = 16384;
 // A height from wherever it came, cut back to the bound.
 constexpr int BoundFontHeight(int height) {
-  return height < -kMaxFontHeight ? -kMaxFontHeight
-                                  : height > kMaxFontHeight ? kMaxFontHeight : height;
+  return ClampedRead<int>(height, -kMaxFontHeight, kMaxFontHeight);
 }
 
 // A font description. Size (points) and Height (pixels, negative for the character height)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/checked.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/picture.h"
@@ -20,8 +21,7 @@ namespace {
 int MulDivRound(int a, int b, int c) {
   const qint64 n = qint64(a) * b;
   const qint64 q = (n >= 0 ? n + c / 2 : n - c / 2) / c;
-  return int(
-      std::clamp<qint64>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return ClampedRead<int>(q);
 }
 
 constexpr int kMM100PerInch = 2540;
@@ -97,7 +97,7 @@ void TMetafile::SetEnhanced(bool value) {
 int TMetafile::MMWidth() const {
   if (FData.isEmpty()) return FMMWidth;
   const TEmfRectL& f = FHeader.Frame;
-  if (f.right > f.left) return int(std::min<qint64>(qint64(f.right) - f.left, INT_MAX));
+  if (f.right > f.left) return ClampedRead<int>(qint64(f.right) - f.left);
   // A frame left empty by its writer: the bounds on the reference device instead.
   const TEmfRectL& b = FHeader.Bounds;
   return DeviceToMM100(qint64(b.right) - b.left + 1, FHeader.Millimeters.cx, FHeader.Device.cx);
@@ -106,7 +106,7 @@ int TMetafile::MMWidth() const {
 int TMetafile::MMHeight() const {
   if (FData.isEmpty()) return FMMHeight;
   const TEmfRectL& f = FHeader.Frame;
-  if (f.bottom > f.top) return int(std::min<qint64>(qint64(f.bottom) - f.top, INT_MAX));
+  if (f.bottom > f.top) return ClampedRead<int>(qint64(f.bottom) - f.top);
   const TEmfRectL& b = FHeader.Bounds;
   return DeviceToMM100(qint64(b.bottom) - b.top + 1, FHeader.Millimeters.cy, FHeader.Device.cy);
 }
@@ -205,7 +205,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
 
 void TMetafile::LoadFromFile(const QString& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(stream);
+  WithFileName(fileName, [&] { LoadFromStream(stream); });
 }
 
 void TMetafile::SaveToStream(TStream& stream) const {

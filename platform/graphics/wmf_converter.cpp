@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/checked.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
@@ -20,12 +21,10 @@ namespace lxr {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& problem) {
-  throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem));
-}
-
-qint16 Clamp16(qint64 v) {
-  return qint16(std::clamp<qint64>(v, SHRT_MIN, SHRT_MAX));
+// A fault of the file as a whole, or of record `r` when given.
+[[noreturn]] void Fail(const QString& problem, const TWmfRecord* r = nullptr) {
+  throw EMetafileError(QStringLiteral("Invalid metafile: %1").arg(problem),
+                       {.Offset = r ? r->At : -1}, r ? r->Index : -1, r ? r->Function : -1);
 }
 
 // The object table of a Windows metafile: a new object takes the lowest free slot, as readers
@@ -93,8 +92,8 @@ class TEmfToWmf {
       FUnit = k;
       if (largest / k <= SHRT_MAX) break;
     }
-    const int w = std::clamp<int>(L(FMetafile.Width()), 1, SHRT_MAX);
-    const int h = std::clamp<int>(L(FMetafile.Height()), 1, SHRT_MAX);
+    const int w = ClampedRead<int>(L(FMetafile.Width()), 1, SHRT_MAX);
+    const int h = ClampedRead<int>(L(FMetafile.Height()), 1, SHRT_MAX);
     FOut.Record(META_SETWINDOWORG, {0, 0});
     FOut.Record(META_SETWINDOWEXT, {h, w});
     TEmfEnumerator e(FMetafile);
@@ -132,7 +131,7 @@ class TEmfToWmf {
  private:
   // A logical value of the records in the units of the Windows metafile.
   qint16 L(qint64 v) const {
-    return Clamp16(FUnit == 1 ? v : qint64(std::floor(double(v) / FUnit + 0.5)));
+    return ClampedRead<qint16>(FUnit == 1 ? v : qint64(std::floor(double(v) / FUnit + 0.5)));
   }
 
   int AllocSlot() { return int(FSlots.Take()); }
@@ -169,8 +168,8 @@ class TEmfToWmf {
         face.resize(32, '\0');
         tail += face;
         FOut.Record(META_CREATEFONTINDIRECT,
-                    {L(f.Height), L(f.Width), Clamp16(f.Escapement), Clamp16(f.Orientation),
-                     Clamp16(f.Weight)},
+                    {L(f.Height), L(f.Width), ClampedRead<qint16>(f.Escapement),
+                     ClampedRead<qint16>(f.Orientation), ClampedRead<qint16>(f.Weight)},
                     tail);
         break;
       }
@@ -297,7 +296,7 @@ class TEmfToWmf {
       case EMR_POLYLINETO16: {
         QByteArray pts;
         TEmfWriter w(pts);
-        const quint32 n = std::min<quint32>(v.U32(24), 0x7FFE);
+        const quint32 n = ClampedRead<quint32>(v.U32(24), 0, 0x7FFE);
         w.U16(quint16(n + 1));
         w.I16(L(r.PositionBefore.x));
         w.I16(L(r.PositionBefore.y));
@@ -316,7 +315,7 @@ class TEmfToWmf {
         const quint32 polys = v.U32(24);
         qint64 at = 32 + qint64(polys) * 4;
         for (quint32 i = 0; i < polys; ++i) {
-          const quint32 n = std::min<quint32>(v.U32(32 + qint64(i) * 4), 0x7FFF);
+          const quint32 n = ClampedRead<quint32>(v.U32(32 + qint64(i) * 4), 0, 0x7FFF);
           QByteArray pts;
           TEmfWriter w(pts);
           w.U16(quint16(n));
@@ -365,7 +364,7 @@ class TEmfToWmf {
         FOut.Record(META_SAVEDC, {});
         break;
       case EMR_RESTOREDC:
-        FOut.Record(META_RESTOREDC, {Clamp16(v.I32(8))});
+        FOut.Record(META_RESTOREDC, {ClampedRead<qint16>(v.I32(8))});
         break;
       case EMR_EXTTEXTOUTW:
       case EMR_EXTTEXTOUTA: {
@@ -409,11 +408,11 @@ class TEmfToWmf {
       case EMR_STRETCHDIBITS: {
         const TEmrStretchDIBits b = TEmrStretchDIBits::Read(v);
         if (b.Dib.IsEmpty()) break;
-        FOut.Record(
-            META_STRETCHDIB,
-            {b.Rop & 0xFFFF, b.Rop >> 16, b.UsageSrc, Clamp16(b.cySrc), Clamp16(b.cxSrc),
-             Clamp16(b.ySrc), Clamp16(b.xSrc), L(b.cyDest), L(b.cxDest), L(b.yDest), L(b.xDest)},
-            Dib(b.Dib));
+        FOut.Record(META_STRETCHDIB,
+                    {b.Rop & 0xFFFF, b.Rop >> 16, b.UsageSrc, ClampedRead<qint16>(b.cySrc),
+                     ClampedRead<qint16>(b.cxSrc), ClampedRead<qint16>(b.ySrc),
+                     ClampedRead<qint16>(b.xSrc), L(b.cyDest), L(b.cxDest), L(b.yDest), L(b.xDest)},
+                    Dib(b.Dib));
         break;
       }
       case EMR_BITBLT:
@@ -426,8 +425,9 @@ class TEmfToWmf {
         }
         const qint32 cx = b.Stretch ? b.cxSrc : b.cxDest, cy = b.Stretch ? b.cySrc : b.cyDest;
         FOut.Record(META_DIBSTRETCHBLT,
-                    {b.Rop & 0xFFFF, b.Rop >> 16, Clamp16(cy), Clamp16(cx), Clamp16(b.ySrc),
-                     Clamp16(b.xSrc), L(b.cyDest), L(b.cxDest), L(b.yDest), L(b.xDest)},
+                    {b.Rop & 0xFFFF, b.Rop >> 16, ClampedRead<qint16>(cy), ClampedRead<qint16>(cx),
+                     ClampedRead<qint16>(b.ySrc), ClampedRead<qint16>(b.xSrc), L(b.cyDest),
+                     L(b.cxDest), L(b.yDest), L(b.xDest)},
                     Dib(b.Dib));
         break;
       }
@@ -449,27 +449,28 @@ class TEmfToWmf {
 // Checked access to a record's parameter words.
 class TParams {
  public:
-  TParams(const TWmfRecord& r) : FBytes(r.Params), FFunction(r.Function) {}
+  TParams(const TWmfRecord& r) : FRecord(r) {}
   qint16 I16(int word) const { return qint16(U16(word)); }
   quint16 U16(int word) const {
     Need(qint64(word) * 2 + 2);
     const qsizetype at = qsizetype(word) * 2;
-    return quint16(quint8(FBytes.at(at)) | (quint8(FBytes.at(at + 1)) << 8));
+    return quint16(quint8(FRecord.Params.at(at)) | (quint8(FRecord.Params.at(at + 1)) << 8));
   }
   quint32 U32(int word) const { return U16(word) | (quint32(U16(word + 1)) << 16); }
   QByteArray Bytes(qint64 offset, qint64 length) const {
     Need(offset + length);
-    return FBytes.mid(offset, length);
+    return FRecord.Params.mid(offset, length);
   }
-  qint64 Size() const { return FBytes.size(); }
+  qint64 Size() const { return FRecord.Params.size(); }
   void Need(qint64 end) const {
-    if (end > FBytes.size())
-      Fail(QStringLiteral("record 0x%1 is too short").arg(FFunction, 4, 16, QLatin1Char('0')));
+    if (end > FRecord.Params.size())
+      Fail(
+          QStringLiteral("record 0x%1 is too short").arg(FRecord.Function, 4, 16, QLatin1Char('0')),
+          &FRecord);
   }
 
  private:
-  const QByteArray& FBytes;
-  quint16 FFunction;
+  const TWmfRecord& FRecord;
 };
 
 // Splits a packed bitmap (header, colour table, bits) of a blit record.
@@ -605,7 +606,7 @@ class TWmfToEmf {
       case META_POLYLINE:
       case META_POLYGON: {
         const int n = p.I16(0);
-        if (n < 0) Fail(QStringLiteral("negative point count"));
+        if (n < 0) Fail(QStringLiteral("negative point count"), &r);
         const QVector<TEmfPointS> pts = Points(p, 1, n);
         if (r.Function == META_POLYLINE)
           EmfAppendPolyline16(FOut, pts);
@@ -704,7 +705,7 @@ class TWmfToEmf {
       }
       case META_TEXTOUT: {
         const int n = p.I16(0);
-        if (n < 0) Fail(QStringLiteral("negative character count"));
+        if (n < 0) Fail(QStringLiteral("negative character count"), &r);
         const int words = (n + 1) / 2;
         Text(p, p.I16(2 + words), p.I16(1 + words), p.Bytes(2, n), 0, std::nullopt, {});
         break;
@@ -713,7 +714,7 @@ class TWmfToEmf {
         const qint16 y = p.I16(0), x = p.I16(1);
         const int n = p.I16(2);
         const quint16 options = p.U16(3);
-        if (n < 0) Fail(QStringLiteral("negative character count"));
+        if (n < 0) Fail(QStringLiteral("negative character count"), &r);
         qint64 at = 8;
         std::optional<TEmfRectL> rect;
         if (options & (ETO_OPAQUE | ETO_CLIPPED)) {
@@ -839,10 +840,12 @@ TWmfFile ReadWmf(const QByteArray& data) {
   bool eof = false;
   while (pos + 6 <= data.size()) {
     const quint32 words = qFromLittleEndian<quint32>(data.constData() + pos);
-    if (words < 3 || qint64(words) * 2 > data.size() - pos)
-      Fail(QStringLiteral("record at byte %1 has a bad size").arg(pos));
     TWmfRecord r;
+    r.Index = int(f.Records.size());
+    r.At = pos;
     r.Function = u16(pos + 4);
+    if (words < 3 || qint64(words) * 2 > data.size() - pos)
+      Fail(QStringLiteral("record at byte %1 has a bad size").arg(pos), &r);
     r.Params = data.mid(pos + 6, qint64(words) * 2 - 6);
     f.Records.push_back(r);
     pos += qint64(words) * 2;

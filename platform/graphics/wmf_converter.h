@@ -60,6 +60,8 @@ constexpr quint32 kWmfPlaceableKey = 0x9AC6CDD7;
 struct TWmfRecord {
   quint16 Function = 0;
   QByteArray Params;
+  int Index = -1;  // counted from 0, the first record after the header
+  qint64 At = -1;  // the byte where the record begins in the file
 };
 
 // A Windows metafile taken apart and checked: the placeable header's box and resolution (when

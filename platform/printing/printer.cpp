@@ -116,7 +116,7 @@ class TSystemPrintJob : public TPrintJob {
     FPrinter.setDocName(title);
     FPrinter.setFullPage(false);
     if (!FPainter.begin(&FPrinter))
-      throw EPrinter(QStringLiteral("Cannot start printing on %1").arg(name));
+      throw EPrinter(QStringLiteral("Cannot start printing on %1").arg(name), {.Object = name});
   }
   ~TSystemPrintJob() override {
     if (FPainter.isActive()) Abort();
@@ -204,7 +204,7 @@ class TVirtualPrintJob : public TPrintJob {
   TVirtualPrintJob(const QString& path, const TDeviceMode& mode, const QString& title)
       : FFile(path) {
     if (!FFile.open(QIODevice::WriteOnly))
-      throw EPrinter(QStringLiteral("Cannot create the file %1").arg(path));
+      throw EPrinter(QStringLiteral("Cannot create the file %1").arg(path), {.FileName = path});
     FWriter = std::make_unique<QPdfWriter>(&FFile);
     FWriter->setResolution(TVirtualPrinterBackend::kResolution);
     FWriter->setTitle(title);
@@ -217,7 +217,7 @@ class TVirtualPrintJob : public TPrintJob {
         QMarginsF(strip, strip, strip, strip), QPageLayout::Point));
     if (!FPainter.begin(FWriter.get())) {
       FFile.cancelWriting();
-      throw EPrinter(QStringLiteral("Cannot start printing to %1").arg(path));
+      throw EPrinter(QStringLiteral("Cannot start printing to %1").arg(path), {.FileName = path});
     }
   }
   ~TVirtualPrintJob() override {
@@ -230,8 +230,9 @@ class TVirtualPrintJob : public TPrintJob {
   void End() override {
     FPainter.end();
     if (!FFile.commit())
-      throw EPrinter(QStringLiteral("Cannot write file \"%1\". %2")
-                         .arg(FFile.fileName(), FFile.errorString()));
+      throw EPrinter(
+          QStringLiteral("Cannot write file \"%1\". %2").arg(FFile.fileName(), FFile.errorString()),
+          {.FileName = FFile.fileName()});
   }
   void Abort() override {
     if (FPainter.isActive()) FPainter.end();
@@ -497,7 +498,8 @@ const TPrinterMetrics& TPrinter::Metrics() {
     const Entry& e = Current();
     TPrinterMetrics m = e.Backend->Metrics(e.Name, CurrentMode());
     if (m.LogPixelsX <= 0 || m.LogPixelsY <= 0)
-      throw EPrinter(QStringLiteral("The printer %1 reports no resolution").arg(e.Name));
+      throw EPrinter(QStringLiteral("The printer %1 reports no resolution").arg(e.Name),
+                     {.Object = e.Name});
     FMetrics = m;
   }
   return *FMetrics;

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/checked.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/graphics/font.h"
@@ -16,8 +17,9 @@
 
 namespace lxr {
 
-ERtfError::ERtfError(const QString& message, qsizetype offset)
-    : EReadError(QStringLiteral("RTF, byte %1: %2").arg(offset).arg(message)), FOffset(offset) {}
+ERtfError::ERtfError(const QString& message, qsizetype offset, const QString& field)
+    : EReadError(QStringLiteral("RTF, byte %1: %2").arg(offset).arg(message),
+                 {.Offset = offset, .Field = field}) {}
 
 namespace {
 
@@ -162,13 +164,12 @@ class TRtfParser {
     throw ERtfError(message, offset);
   }
   // A control word's parameter as the range its use allows.
-  int Checked(qint64 value, qint64 low, qint64 high, QByteArrayView word) const {
-    if (value < low || value > high)
-      Fail(QStringLiteral("the value %1 of \\%2 is out of range")
-               .arg(value)
-               .arg(QString::fromLatin1(word)),
-           FWordStart);
-    return int(value);
+  int Checked(qint64 value, int low, int high, QByteArrayView word) const {
+    return CheckedRead<int>(value, low, high, [&](qint64 v) {
+      const QString field = QLatin1Char('\\') + QString::fromLatin1(word);
+      throw ERtfError(QStringLiteral("the value %1 of %2 is out of range").arg(v).arg(field),
+                      FWordStart, field);
+    });
   }
 
   TGroupState& State() { return FStack.back(); }
@@ -564,10 +565,10 @@ void TRtfParser::ControlWord(QByteArrayView word, bool hasParam, qint64 param, q
   FNextGroupIgnorable = false;
   TGroupState& s = State();
   const int on = hasParam ? (param != 0) : 1;
-  auto value = [&](qint64 low, qint64 high, qint64 fallback) {
-    return hasParam ? Checked(param, low, high, word) : int(fallback);
+  auto value = [&](int low, int high, int fallback) {
+    return hasParam ? Checked(param, low, high, word) : fallback;
   };
-  constexpr qint64 kTwipsLimit = 31680 * 4;  // 88 inches; far beyond any page
+  constexpr int kTwipsLimit = 31680 * 4;  // 88 inches; far beyond any page
 
   // Destinations first: they decide what the rest of the group is.
   if (s.Dest == TDest::Skip) {

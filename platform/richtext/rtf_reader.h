@@ -23,14 +23,10 @@ namespace lxr {
 class TGraphic;
 
 // RTF that cannot be read: the message says what is wrong, Offset() where (bytes from the
-// start of the input).
+// start of the input) and Field() the control word ("\\fs") whose value it is, where one is.
 class ERtfError : public EReadError {
  public:
-  ERtfError(const QString& message, qsizetype offset);
-  qsizetype Offset() const { return FOffset; }
-
- private:
-  qsizetype FOffset;
+  ERtfError(const QString& message, qsizetype offset, const QString& field = QString());
 };
 
 // Groups may nest this deep; deeper input is refused rather than followed.

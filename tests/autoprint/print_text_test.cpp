@@ -289,6 +289,7 @@ TEST_F(PrintTextTest, AFileThatCannotBeReadIsNamedInTheError) {
       Printer->Prepare();
       FAIL() << name.toStdString();
     } catch (const EStreamError& e) {
+      EXPECT_EQ(e.FileName(), name) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
     }
     EXPECT_EQ(BarLines(0), QStringList{QStringLiteral("kept")});

@@ -246,6 +246,7 @@ TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
       ADD_FAILURE() << "no error";
     } catch (const ELXRExportError& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+      EXPECT_EQ(e.FileName(), QStringLiteral("out"));
     }
     EXPECT_TRUE(Log().empty());
   }

@@ -456,23 +456,28 @@ TEST(PreparedFile, DamagedFilesRaiseClearErrorsAndChangeNothing) {
     QByteArray bytes;
     qint64 offset;
     const char* message;
+    const char* field;  // the value at fault
+    qint64 page;        // the page of the record at fault as the file numbers it, -1 for none
   };
   const Case cases[] = {
-      {"empty", QByteArray(), 0, "ends where the signature length"},
-      {"signature cut", TBuilder().Int(10).Raw("LX").bytes(), 0, "signature length 10"},
-      {"negative text", TBuilder().Int(-2).bytes(), 0, "is negative"},
-      {"huge text", TBuilder().Int(0x7FFFFFFF).bytes(), 0, "does not fit"},
-      {"no counts", header.bytes(), counts, "page count"},
-      {"negative pages", TBuilder().Header().Int(-1).Int(1).bytes(), counts, "negative"},
-      {"negative bars", TBuilder().Header().Int(1).Int(-1).bytes(), counts + 4, "negative"},
+      {"empty", QByteArray(), 0, "ends where the signature length", "signature length", -1},
+      {"signature cut", TBuilder().Int(10).Raw("LX").bytes(), 0, "signature length 10",
+       "signature length", -1},
+      {"negative text", TBuilder().Int(-2).bytes(), 0, "is negative", "signature length", -1},
+      {"huge text", TBuilder().Int(0x7FFFFFFF).bytes(), 0, "does not fit", "signature length", -1},
+      {"no counts", header.bytes(), counts, "page count", "page count", -1},
+      {"negative pages", TBuilder().Header().Int(-1).Int(1).bytes(), counts, "negative",
+       "page count", -1},
+      {"negative bars", TBuilder().Header().Int(1).Int(-1).bytes(), counts + 4, "negative",
+       "bar count", -1},
       {"huge counts", TBuilder().Header().Int(0x7FFFFFFF).Int(0x7FFFFFFF).Record(0, 0, emf).bytes(),
-       counts, "do not fit"},
+       counts, "do not fit", "page count", -1},
       {"missing record",
        TBuilder().Header().Int(2).Int(1).Record(0, 0, emf).Raw(QByteArray(140, 0)).bytes(),
-       record + 32 + emf.size() + 32, "enhanced-metafile header"},
+       record + 32 + emf.size() + 32, "enhanced-metafile header", "metafile", 0},
       {"record cut",
        TBuilder().Header().Int(1).Int(1).Raw(QByteArray(200, 0)).bytes().left(int(record) + 20),
-       counts, "do not fit"},
+       counts, "do not fit", "page count", -1},
       {"no metafile",
        TBuilder()
            .Header()
@@ -483,19 +488,19 @@ TEST(PreparedFile, DamagedFilesRaiseClearErrorsAndChangeNothing) {
            .Raw(QByteArray(24, 0))
            .Raw(QByteArray(120, 0))
            .bytes(),
-       metafile, "enhanced-metafile header"},
+       metafile, "enhanced-metafile header", "metafile", 0},
       {"windows metafile",
        withEmf(QByteArray::fromHex("0100090000036c000000") + QByteArray(120, 0)), metafile,
-       "enhanced-metafile header"},
-      {"wrong record type", withEmf(badType), metafile, "enhanced-metafile header"},
-      {"metafile longer than the file", withEmf(longer), metafile, "claims"},
-      {"metafile smaller than a header", withEmf(tiny), metafile, "claims 88 bytes"},
-      {"metafile cut short", withEmf(shorter), metafile, "Invalid metafile"},
-      {"bad metafile record", withEmf(badRecord), metafile, "Invalid metafile"},
+       "enhanced-metafile header", "metafile", 0},
+      {"wrong record type", withEmf(badType), metafile, "enhanced-metafile header", "metafile", 0},
+      {"metafile longer than the file", withEmf(longer), metafile, "claims", "metafile", 0},
+      {"metafile smaller than a header", withEmf(tiny), metafile, "claims 88 bytes", "metafile", 0},
+      {"metafile cut short", withEmf(shorter), metafile, "Invalid metafile", "metafile", 0},
+      {"bad metafile record", withEmf(badRecord), metafile, "Invalid metafile", "metafile", 0},
       {"page number too high", TBuilder().Header().Int(1).Int(1).Record(100000, 0, emf).bytes(),
-       record, "page number"},
+       record, "page number", "page number", 100000},
       {"bar number too high", TBuilder().Header().Int(1).Int(1).Record(0, 0x7FFFFFFF, emf).bytes(),
-       record, "bar number 2147483647"},
+       record, "bar number 2147483647", "bar number", 0},
   };
 
   TBarProducer report(2, 1);
@@ -510,15 +515,22 @@ TEST(PreparedFile, DamagedFilesRaiseClearErrorsAndChangeNothing) {
       ADD_FAILURE() << "no error";
     } catch (const EPreparedFileError& e) {
       EXPECT_EQ(e.Offset(), c.offset);
+      EXPECT_EQ(e.Field(), QLatin1String(c.field));
+      EXPECT_EQ(e.Page(), c.page);
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("byte %1").arg(c.offset)))
-          << e.Message().toStdString();
     }
     EXPECT_EQ(report.Pages()[0].get(), firstPage);
     EXPECT_EQ(SaveToBytes(report), before);
   }
-  // An EReadError for callers that catch the stream's errors.
+  // An EReadError for callers that catch the stream's errors; read from a file, it names it.
   EXPECT_THROW(LoadFromBytes(report, QByteArray("LX")), EReadError);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bad.lrp"));
+  TBytesStream(cases[0].bytes).SaveToFile(file);
+  const auto error = Raised<EPreparedFileError>([&] { report.LoadPreparedReport(file); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->FileName(), file);
+  EXPECT_EQ(error->Field(), QStringLiteral("signature length"));
   EXPECT_THROW(report.LoadPreparedReport(QStringLiteral("/nonexistent/file.lrp")), EFOpenError);
   EXPECT_THROW(report.SavePreparedReport(QStringLiteral("/nonexistent/dir/file.lrp")),
                EFCreateError);
@@ -535,12 +547,15 @@ TEST(PreparedFile, AnImpossiblePageSizeIsAnErrorNamingThePage) {
     const char* what;
     qint32 width, height, offset;
     const char* message;
+    const char* field;
   } cases[] = {
-      {"negative width", -794, 1123, 10, "page 2 of bar 1 has the impossible width -794"},
-      {"no height", 794, 0, 10, "page 2 of bar 1 has the impossible height 0"},
-      {"huge width", 0x40000000, 1123, 10, "page 2 of bar 1 has the impossible width 1073741824"},
-      {"huge height", 794, 0x7FFFFFFF, 10, "impossible height 2147483647"},
-      {"huge offset", 794, 1123, -0x7FFFFFFF, "impossible left offset -2147483647"},
+      {"negative width", -794, 1123, 10, "page 2 of bar 1 has the impossible width -794",
+       "page width"},
+      {"no height", 794, 0, 10, "page 2 of bar 1 has the impossible height 0", "page height"},
+      {"huge width", 0x40000000, 1123, 10, "page 2 of bar 1 has the impossible width 1073741824",
+       "page width"},
+      {"huge height", 794, 0x7FFFFFFF, 10, "impossible height 2147483647", "page height"},
+      {"huge offset", 794, 1123, -0x7FFFFFFF, "impossible left offset -2147483647", "left offset"},
   };
   TBarProducer report(2, 1);
   report.Prepare();
@@ -555,6 +570,9 @@ TEST(PreparedFile, AnImpossiblePageSizeIsAnErrorNamingThePage) {
       ADD_FAILURE() << "no error";
     } catch (const EPreparedFileError& e) {
       EXPECT_EQ(e.Offset(), second);
+      EXPECT_EQ(e.Field(), QLatin1String(c.field));
+      EXPECT_EQ(e.Page(), 1);
+      EXPECT_EQ(e.Bar(), 0);
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
     }
     EXPECT_EQ(SaveToBytes(report), before);

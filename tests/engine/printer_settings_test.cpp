@@ -413,6 +413,7 @@ TEST_F(PrinterSettingsTest, CopiesAboveTheMostOnePrintMakesAreRefused) {
       s.SetCopies(copies);
       ADD_FAILURE() << copies;
     } catch (const EPrinter& e) {
+      EXPECT_EQ(e.Field(), QStringLiteral("Copies"));
       EXPECT_TRUE(e.Message().contains(QString::number(copies))) << e.what();
     }
     EXPECT_EQ(s.Copies(), kMaxCopies);

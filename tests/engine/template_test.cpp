@@ -202,8 +202,9 @@ TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
     try {
       Load(target, c.bytes);
       ADD_FAILURE() << "read without an error";
-    } catch (const Exception& e) {
-      EXPECT_FALSE(e.Message().isEmpty());
+    } catch (const EReadError& e) {
+      // It says where: the line of the text, or the byte of the header.
+      EXPECT_TRUE(e.Line() >= 1 || e.Offset() >= 0) << e.what();
     }
     EXPECT_EQ(Save(target), before);
     EXPECT_EQ(target.Bands(), bands);

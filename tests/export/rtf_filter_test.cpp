@@ -278,7 +278,7 @@ TEST_F(RtfFilter, FolderThatCannotBeWrittenIsAClearErrorAndWritesNothing) {
     ExportPage(filter, page, "missing/out.rtf");
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& e) {
-    EXPECT_TRUE(e.Message().contains("missing")) << e.Message().toStdString();
+    EXPECT_TRUE(e.FileName().endsWith(QStringLiteral("missing/out.rtf"))) << e.what();
   }
   EXPECT_FALSE(QFile::exists(Dir.filePath("missing")));
 }

@@ -114,6 +114,8 @@ TEST_F(DataSetTest, FieldsInOrderAndLookup) {
     ds.FieldByName(QStringLiteral("Nope"));
     FAIL();
   } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Field(), QStringLiteral("Nope"));
+    EXPECT_EQ(e.Object(), ds.Name());
     EXPECT_EQ(e.Message(), QStringLiteral("Field 'Nope' not found"));
   }
   EXPECT_THROW(ds.AddField(QStringLiteral("NAME"), ftString), EDatabaseError);

@@ -453,109 +453,110 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
     const char* name;
     std::function<QByteArray()> make;
     const char* message;
+    qint64 at;  // where the record at fault begins; -1 for a fault of the whole file
   };
   const std::vector<Case> cases = {
-      {"empty", [] { return QByteArray(); }, "too few"},
-      {"truncated header", [&] { return good.left(50); }, "too few"},
-      {"truncated file", [&] { return good.left(good.size() - 8); }, "the header gives"},
+      {"empty", [] { return QByteArray(); }, "too few", -1},
+      {"truncated header", [&] { return good.left(50); }, "too few", -1},
+      {"truncated file", [&] { return good.left(good.size() - 8); }, "the header gives", -1},
       {"wrong signature",
        [&] {
          QByteArray d = good;
          d[40] = 'X';
          return d;
        },
-       "signature"},
+       "signature", 0},
       {"not a header",
        [&] {
          QByteArray d = good;
          PutU32(d, 0, 2);
          return d;
        },
-       "no header"},
+       "no header", 0},
       {"header size odd",
        [&] {
          QByteArray d = good;
          PutU32(d, 4, 90);
          return d;
        },
-       "header size"},
+       "header size", 0},
       {"header size huge",
        [&] {
          QByteArray d = good;
          PutU32(d, 4, 0xFFFFFFF0);
          return d;
        },
-       "header size"},
+       "header size", 0},
       {"nBytes too large",
        [&] {
          QByteArray d = good;
          PutU32(d, 48, d.size() + 4);
          return d;
        },
-       "the header gives"},
+       "the header gives", -1},
       {"nRecords wrong",
        [&] {
          QByteArray d = good;
          PutU32(d, 52, GetU32(d, 52) + 1);
          return d;
        },
-       "records"},
+       "records", -1},
       {"huge record count",
        [&] {
          QByteArray d = good;
          PutU32(d, 52, 0x7FFFFFFF);
          return d;
        },
-       "limit"},
+       "limit", -1},
       {"description outside header",
        [&] {
          QByteArray d = good;
          PutU32(d, 64, 0x7FFFFFF0);
          return d;
        },
-       "description"},
+       "description", 0},
       {"description too long",
        [&] {
          QByteArray d = good;
          PutU32(d, 60, 0x40000000);
          return d;
        },
-       "description"},
+       "description", 0},
       {"record size not a multiple of 4",
        [&] {
          QByteArray d = good;
          PutU32(d, first + 4, 13);
          return d;
        },
-       "multiple of 4"},
+       "multiple of 4", first},
       {"record size below 8",
        [&] {
          QByteArray d = good;
          PutU32(d, first + 4, 4);
          return d;
        },
-       "below 8"},
+       "below 8", first},
       {"record size zero",
        [&] {
          QByteArray d = good;
          PutU32(d, first + 4, 0);
          return d;
        },
-       "below 8"},
+       "below 8", first},
       {"record past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, eof + 4, 0x100000);
          return d;
        },
-       "past the end"},
+       "past the end", eof},
       {"truncated record",
        [&] {
          QByteArray d = good.left(eof + 4);
          PutU32(d, 48, quint32(d.size()));
          return d;
        },
-       "truncated"},
+       "truncated", eof},
       {"missing EOF",
        [&] {
          QByteArray d = good.left(eof);
@@ -563,7 +564,7 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          PutU32(d, 52, GetU32(d, 52) - 1);
          return d;
        },
-       "end-of-file record is missing"},
+       "end-of-file record is missing", -1},
       {"record after EOF",
        [&] {
          QByteArray d = good;
@@ -572,29 +573,29 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          PutU32(d, 52, GetU32(d, 52) + 1);
          return d;
        },
-       "follows the end-of-file"},
-      {"second header", [&] { return insert(good, good.left(first)); }, "second header"},
+       "follows the end-of-file", good.size()},
+      {"second header", [&] { return insert(good, good.left(first)); }, "second header", eof},
       {"text string past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, text + 48, 0xFFFFFFF0);
          return d;
        },
-       "text"},
+       "text", text},
       {"text huge count",
        [&] {
          QByteArray d = good;
          PutU32(d, text + 44, 0x7FFFFFFF);
          return d;
        },
-       "text"},
+       "text", text},
       {"text advances past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, text + 72, GetU32(d, text + 4) - 8);
          return d;
        },
-       "advances"},
+       "advances", text},
       {"text record shorter than its fixed part",
        [&] {
          QByteArray r;
@@ -603,7 +604,7 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          w.Finish();
          return insert(good, r);
        },
-       "fixed part"},
+       "fixed part", eof},
       {"small text past the end",
        [&] {
          QByteArray r;
@@ -613,49 +614,49 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          PutU32(r, 16, 1000);
          return insert(good, r);
        },
-       "character count"},
+       "character count", eof},
       {"picture info offset past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, dib + 48, 0xFFFFFF00);
          return d;
        },
-       "bitmap"},
+       "bitmap", dib},
       {"picture info size huge",
        [&] {
          QByteArray d = good;
          PutU32(d, dib + 52, 0x80000000);
          return d;
        },
-       "bitmap"},
+       "bitmap", dib},
       {"picture bits past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, dib + 56, GetU32(d, dib + 4) - 4);
          return d;
        },
-       "bitmap"},
+       "bitmap", dib},
       {"picture bits size huge",
        [&] {
          QByteArray d = good;
          PutU32(d, dib + 60, 0xFFFFFFFF);
          return d;
        },
-       "bitmap"},
+       "bitmap", dib},
       {"polyline huge count",
        [&] {
          QByteArray d = good;
          PutU32(d, poly + 24, 0xFFFFFFFF);
          return d;
        },
-       "point count"},
+       "point count", poly},
       {"polyline count one too many",
        [&] {
          QByteArray d = good;
          PutU32(d, poly + 24, 4);
          return d;
        },
-       "point count"},
+       "point count", poly},
       {"comment past the end",
        [&] {
          QByteArray r;
@@ -663,35 +664,35 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          PutU32(r, 8, 5);
          return insert(good, r);
        },
-       "comment size"},
+       "comment size", eof},
       {"EOF palette past the end",
        [&] {
          QByteArray d = good;
          PutU32(d, eof + 8, 0x10000000);
          return d;
        },
-       "palette"},
+       "palette", eof},
       {"created handle beyond the table",
        [&] {
          QByteArray d = good;
          PutU32(d, font + 8, 4);
          return d;
        },
-       "handle table"},
+       "handle table", font},
       {"created handle zero",
        [&] {
          QByteArray d = good;
          PutU32(d, font + 8, 0);
          return d;
        },
-       "handle table"},
+       "handle table", font},
       {"selected handle beyond the table",
        [&] {
          QByteArray d = good;
          PutU32(d, select + 8, 0xFFFF);
          return d;
        },
-       "handle table"},
+       "handle table", select},
       {"font record shorter than a logical font",
        [&] {
          QByteArray r;
@@ -701,7 +702,7 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
          w.Finish();
          return insert(good, r);
        },
-       "fixed part"},
+       "fixed part", eof},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -710,8 +711,12 @@ TEST(EmfFormat, CorruptInputsRaiseTheMetafileError) {
       ValidateEmf(bad);
       ADD_FAILURE() << "accepted";
     } catch (const EMetafileError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid metafile: "))) << e.what();
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what();
+      EXPECT_EQ(e.Offset(), c.at) << e.what();
+      EXPECT_EQ(e.RecordIndex() >= 0, c.at >= 0) << e.what();
+      if (e.RecordType() >= 0) {
+        EXPECT_EQ(e.RecordType(), qint64(GetU32(bad, c.at))) << e.what();
+      }
     }
     TMetafile m;
     EXPECT_THROW(m.LoadFromBytes(bad), EMetafileError);

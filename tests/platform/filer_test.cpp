@@ -461,83 +461,79 @@ TEST_F(Streaming, ReadingIntoAnExistingInstanceUpdatesNamedChildren) {
 struct BadInput {
   const char* what;
   const char* text;
-  const char* message;  // expected part of the error text
+  int line;
+  const char* message;  // expected part of the error text after "Line N: "
 };
 
 TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged) {
   const BadInput cases[] = {
-      {"unknown property", "object TGadget\n  Count = 1\n  Nope = 2\nend\n",
-       "Line 3: Property Nope does not exist in TGadget"},
-      {"unknown sub-property", "object TGadget\n  Font.Nope = 2\nend\n",
-       "Line 2: Property Nope does not exist in TFont"},
-      {"unknown class", "object TGadget\n  Count = 1\n  object X: TNoSuchClass\n  end\nend\n",
-       "Line 3: Class TNoSuchClass not found"},
-      {"unregistered class", "object TGadget\n  object X: TComponent\n  end\nend\n",
-       "Line 2: Class TComponent not found"},
-      {"wrong root class", "object TBox\nend\n", "Line 1: Stream holds a TBox where a TGadget"},
-      {"string for integer", "object TGadget\n  Count = 'x'\nend\n",
-       "Line 2: Invalid property value"},
-      {"integer for string", "object TGadget\n  Title = 5\nend\n",
-       "Line 2: Invalid property value"},
-      {"unknown enum value", "object TGadget\n  Shade = shPink\nend\n",
-       "Line 2: Invalid property value"},
-      {"unknown set element", "object TGadget\n  Shades = [shRed, shPink]\nend\n",
-       "Line 2: Invalid property value"},
-      {"integer too large", "object TGadget\n  Count = 2147483648\nend\n",
-       "Line 2: Value 2147483648 out of range"},
-      {"integer overflows", "object TGadget\n  Big = 99999999999999999999\nend\n",
-       "Line 2: Integer value out of range"},
-      {"charset out of range", "object TGadget\n  Font.Charset = 256\nend\n", "out of range"},
-      {"collection for owned object", "object TGadget\n  Margins = <>\nend\n",
-       "Line 2: Invalid property value"},
-      {"event in stream", "object TGadget\n  OnClick = Foo\nend\n",
-       "Line 2: Property OnClick does not exist"},
-      {"read-only by stream", "object TGadget\n  Parts.Count = 1\nend\n", "does not exist"},
-      {"truncated in object", "object TGadget\n  Count = 1\n", "Line 3: Unexpected end of stream"},
-      {"truncated in string", "object TGadget\n  Title = 'abc", "Unexpected end of stream"},
-      {"string across lines", "object TGadget\n  Title = 'abc\n'\nend\n",
-       "Line 2: Unterminated string"},
-      {"truncated in collection", "object TGadget\n  Parts = <\n    item\n      Weight = 2\n",
-       "Unexpected end of stream"},
-      {"truncated in binary", "object TGadget\n  Blob = {\n  0A0B", "Unexpected end of stream"},
-      {"odd binary", "object TGadget\n  Blob = {ABC}\nend\n", "Invalid binary data"},
-      {"binary for string list", "object TGadget\n  Lines.Strings = {00}\nend\n",
+      {"unknown property", "object TGadget\n  Count = 1\n  Nope = 2\nend\n", 3,
+       "Property Nope does not exist in TGadget"},
+      {"unknown sub-property", "object TGadget\n  Font.Nope = 2\nend\n", 2,
+       "Property Nope does not exist in TFont"},
+      {"unknown class", "object TGadget\n  Count = 1\n  object X: TNoSuchClass\n  end\nend\n", 3,
+       "Class TNoSuchClass not found"},
+      {"unregistered class", "object TGadget\n  object X: TComponent\n  end\nend\n", 2,
+       "Class TComponent not found"},
+      {"wrong root class", "object TBox\nend\n", 1, "Stream holds a TBox where a TGadget"},
+      {"string for integer", "object TGadget\n  Count = 'x'\nend\n", 2, "Invalid property value"},
+      {"integer for string", "object TGadget\n  Title = 5\nend\n", 2, "Invalid property value"},
+      {"unknown enum value", "object TGadget\n  Shade = shPink\nend\n", 2,
        "Invalid property value"},
-      {"text after end", "object TGadget\nend\nobject TGadget\nend\n",
-       "Line 3: Text after the end"},
-      {"missing equals", "object TGadget\n  Count 1\nend\n", "Line 2: '=' expected"},
-      {"bad character code", "object TGadget\n  Title = #99999999\nend\n",
+      {"unknown set element", "object TGadget\n  Shades = [shRed, shPink]\nend\n", 2,
+       "Invalid property value"},
+      {"integer too large", "object TGadget\n  Count = 2147483648\nend\n", 2,
+       "Value 2147483648 out of range"},
+      {"integer overflows", "object TGadget\n  Big = 99999999999999999999\nend\n", 2,
+       "Integer value out of range"},
+      {"charset out of range", "object TGadget\n  Font.Charset = 256\nend\n", 2, "out of range"},
+      {"collection for owned object", "object TGadget\n  Margins = <>\nend\n", 2,
+       "Invalid property value"},
+      {"event in stream", "object TGadget\n  OnClick = Foo\nend\n", 2,
+       "Property OnClick does not exist"},
+      {"read-only by stream", "object TGadget\n  Parts.Count = 1\nend\n", 2, "does not exist"},
+      {"truncated in object", "object TGadget\n  Count = 1\n", 3, "Unexpected end of stream"},
+      {"truncated in string", "object TGadget\n  Title = 'abc", 2, "Unexpected end of stream"},
+      {"string across lines", "object TGadget\n  Title = 'abc\n'\nend\n", 2, "Unterminated string"},
+      {"truncated in collection", "object TGadget\n  Parts = <\n    item\n      Weight = 2\n", 5,
+       "Unexpected end of stream"},
+      {"truncated in binary", "object TGadget\n  Blob = {\n  0A0B", 3, "Unexpected end of stream"},
+      {"odd binary", "object TGadget\n  Blob = {ABC}\nend\n", 2, "Invalid binary data"},
+      {"binary for string list", "object TGadget\n  Lines.Strings = {00}\nend\n", 2,
+       "Invalid property value"},
+      {"text after end", "object TGadget\nend\nobject TGadget\nend\n", 3, "Text after the end"},
+      {"missing equals", "object TGadget\n  Count 1\nend\n", 2, "'=' expected"},
+      {"bad character code", "object TGadget\n  Title = #99999999\nend\n", 2,
        "Invalid character code"},
-      {"reference to a component of another class", "object TGadget\n  Link = Plain1\nend\n",
-       "Line 2: Plain1 is not a TGadget"},
+      {"reference to a component of another class", "object TGadget\n  Link = Plain1\nend\n", 2,
+       "Plain1 is not a TGadget"},
       {"duplicate child names",
-       "object TGadget\n  object A: TGadget\n  end\n  object A: TBox\n  end\nend\n",
+       "object TGadget\n  object A: TGadget\n  end\n  object A: TBox\n  end\nend\n", 4,
        "A component named A already exists"},
       {"error inside a new child's child",
        "object TGadget\n  object A: TGadget\n    object B: TGadget\n      Nope = 1\n    end\n"
        "  end\nend\n",
-       "Line 4: Property Nope does not exist"},
-      {"typed integer out of range", "object TGadget\n  Value = Byte(256)\nend\n",
-       "Line 2: Integer value out of range"},
-      {"negative unsigned integer", "object TGadget\n  Value = UInt64(-1)\nend\n",
-       "Line 2: Integer value out of range"},
-      {"integer beyond UInt64", "object TGadget\n  Value = UInt64(18446744073709551616)\nend\n",
-       "Line 2: Integer value out of range"},
-      {"typed integer holding a float", "object TGadget\n  Value = Word(1.5)\nend\n",
-       "Line 2: Invalid integer value"},
-      {"unclosed typed integer", "object TGadget\n  Value = LongWord(5\nend\n", "')' expected"},
-      {"typed integer for an integer property", "object TGadget\n  Count = Word(5)\nend\n",
-       "Line 2: Invalid property value"},
-      {"digits running into a name", "object TGadget\n  Count = 5abc\nend\n",
-       "Line 2: Invalid number"},
-      {"currency above its range", "object TGadget\n  Other = 922337203685477.5808c\nend\n",
-       "Line 2: Invalid currency value"},
-      {"currency below its range", "object TGadget\n  Other = -922337203685477.5809c\nend\n",
-       "Line 2: Invalid currency value"},
-      {"single beyond its range", "object TGadget\n  Other = 1E39s\nend\n",
-       "Line 2: Invalid floating point value"},
-      {"garbage", "\x01\x02\x03", "Line 1: 'object' expected"},
-      {"empty", "", "Line 1: Unexpected end of stream"},
+       4, "Property Nope does not exist"},
+      {"typed integer out of range", "object TGadget\n  Value = Byte(256)\nend\n", 2,
+       "Integer value out of range"},
+      {"negative unsigned integer", "object TGadget\n  Value = UInt64(-1)\nend\n", 2,
+       "Integer value out of range"},
+      {"integer beyond UInt64", "object TGadget\n  Value = UInt64(18446744073709551616)\nend\n", 2,
+       "Integer value out of range"},
+      {"typed integer holding a float", "object TGadget\n  Value = Word(1.5)\nend\n", 2,
+       "Invalid integer value"},
+      {"unclosed typed integer", "object TGadget\n  Value = LongWord(5\nend\n", 3, "')' expected"},
+      {"typed integer for an integer property", "object TGadget\n  Count = Word(5)\nend\n", 2,
+       "Invalid property value"},
+      {"digits running into a name", "object TGadget\n  Count = 5abc\nend\n", 2, "Invalid number"},
+      {"currency above its range", "object TGadget\n  Other = 922337203685477.5808c\nend\n", 2,
+       "Invalid currency value"},
+      {"currency below its range", "object TGadget\n  Other = -922337203685477.5809c\nend\n", 2,
+       "Invalid currency value"},
+      {"single beyond its range", "object TGadget\n  Other = 1E39s\nend\n", 2,
+       "Invalid floating point value"},
+      {"garbage", "\x01\x02\x03", 1, "'object' expected"},
+      {"empty", "", 1, "Unexpected end of stream"},
   };
   TComponent plain(nullptr);
   plain.SetName(QStringLiteral("Plain1"));
@@ -549,10 +545,63 @@ TEST_F(Streaming, ReaderRejectsBadInputNamingTheLineAndLeavesTheTargetUnchanged)
       ReadComponentText(QByteArray(c.text), target.get());
       ADD_FAILURE() << c.what << ": no error";
     } catch (const EReadError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.what << ": " << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Line %1: ").arg(e.Line())))
+          << c.what << ": " << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message)))
           << c.what << ": " << e.Message().toStdString();
     }
     EXPECT_EQ(ComponentToText(target.get()), before) << c.what << ": target changed";
+  }
+  UnRegisterGlobalComponent(&plain);
+}
+
+// The fields name where the fault lies: the object (its name, or its class for one without),
+// the property, and the column where the parser stopped (a fault found applying the values has
+// none).
+TEST_F(Streaming, AReadErrorNamesTheObjectPropertyAndColumn) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int line;
+    int column;
+    const char* object;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a value of the wrong kind", "object Root: TGadget\n  Count = 'x'\nend\n", 2, -1, "Root",
+       "Count"},
+      {"a missing equals sign", "object TGadget\n  Count 1\nend\n", 2, 9, "TGadget", "Count"},
+      {"digits running into a name", "object TGadget\n  Count = 5abc\nend\n", 2, 12, "TGadget",
+       "Count"},
+      {"a child's property",
+       "object Root: TGadget\n  object A: TGadget\n    Nope = 1\n  end\nend\n", 3, -1, "A", "Nope"},
+      {"a collection item's property",
+       "object G: TGadget\n  Parts = <\n    item\n      Nope = 2\n    end>\nend\n", 4, -1, "G",
+       "Nope"},
+      {"a child of no known class", "object G: TGadget\n  object X: TNoSuchClass\n  end\nend\n", 2,
+       -1, "X", ""},
+      {"data the object defines itself", "object G: TGadget\n  Lines.Strings = {00}\nend\n", 2, -1,
+       "G", "Lines.Strings"},
+      {"a reference", "object G: TGadget\n  Link = Plain1\nend\n", 2, -1, "G", "Link"},
+      {"loading", "object G: TGadget\n  object O: TOpener\n    Active = True\n  end\nend\n", 2, -1,
+       "O", ""},
+      {"bytes that are not UTF-8", "object G: TGadget\n  Title = 'caf\xE9'\nend\n", 2, -1, "", ""},
+  };
+  TComponent plain(nullptr);
+  plain.SetName(QStringLiteral("Plain1"));
+  RegisterGlobalComponent(&plain);
+  for (const Case& c : cases) {
+    TGadget target(nullptr);
+    try {
+      ReadComponentText(QByteArray(c.text), &target);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.what << ": " << e.what();
+      EXPECT_EQ(e.Column(), c.column) << c.what << ": " << e.what();
+      EXPECT_EQ(e.Object(), QLatin1String(c.object)) << c.what << ": " << e.what();
+      EXPECT_EQ(e.Field(), QLatin1String(c.field)) << c.what << ": " << e.what();
+    }
   }
   UnRegisterGlobalComponent(&plain);
 }
@@ -788,9 +837,10 @@ TEST_F(Streaming, BytesThatAreNotUtf8AreRefusedNamingTheLine) {
   for (const Case& c : cases) {
     auto target = MakeTree();
     const QByteArray before = ComponentToText(target.get());
-    EXPECT_EQ(ErrorOf<EReadError>([&] { ReadComponentText(c.text, target.get()); }),
-              QStringLiteral("Line %1: Invalid UTF-8 text").arg(c.line))
-        << c.what;
+    const auto e = Raised<EReadError>([&] { ReadComponentText(c.text, target.get()); });
+    ASSERT_TRUE(e) << c.what;
+    EXPECT_EQ(e->Line(), c.line) << c.what;
+    EXPECT_EQ(e->Message(), QStringLiteral("Line %1: Invalid UTF-8 text").arg(c.line)) << c.what;
     EXPECT_EQ(ComponentToText(target.get()), before) << c.what;
   }
   // A byte-order mark in front is UTF-8 too.
@@ -805,7 +855,9 @@ TEST_F(Streaming, AContainerChoosesWhichChildClassesItTakes) {
     ReadComponentText("object TBox\n  object Inner: TBox\n  end\nend\n", &box);
     FAIL();
   } catch (const EReadError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Line 2: A TBox cannot be placed in a TBox"));
+    EXPECT_EQ(e.Line(), 2);
+    EXPECT_EQ(e.Object(), QStringLiteral("Inner"));
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("A TBox cannot be placed in a TBox")));
   }
   EXPECT_EQ(box.ComponentCount(), 0);
   ReadComponentText("object TBox\n  object Inner: TGadget\n  end\nend\n", &box);

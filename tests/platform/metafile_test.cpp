@@ -184,12 +184,18 @@ TEST(Metafile, FailedLoadKeepsThePicture) {
   const QByteArray before = m.Data();
   QByteArray bad = before;
   bad[40] = 'X';
-  TBytesStream s(bad);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bad.emf"));
+  TBytesStream(bad).SaveToFile(file);
   try {
-    m.LoadFromStream(s);
+    m.LoadFromFile(file);
     FAIL() << "accepted";
   } catch (const EMetafileError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Invalid metafile: the signature is not \" EMF\""));
+    EXPECT_EQ(e.FileName(), file);
+    EXPECT_EQ(e.Offset(), 0);
+    EXPECT_EQ(e.RecordIndex(), 0);
+    EXPECT_EQ(e.RecordType(), qint64(EMR_HEADER));
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("signature"))) << e.what();
   }
   EXPECT_EQ(m.Data(), before);
   EXPECT_EQ(m.Width(), 400);

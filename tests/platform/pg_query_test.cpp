@@ -144,7 +144,7 @@ TEST_F(PgQueryTest, UnreadableDatesAreErrorsNamingTheField) {
       query.Open();
       ADD_FAILURE() << value << " read as " << query.Fields(1)->AsString().toStdString();
     } catch (const EDatabaseError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("field 'due'"))) << e.what();
+      EXPECT_EQ(e.Field(), QStringLiteral("due")) << e.what();
     }
     EXPECT_FALSE(query.Active()) << value;
   }

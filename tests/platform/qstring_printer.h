@@ -1,9 +1,11 @@
 #pragma once
 
-// Lets GoogleTest show Qt values as text in failure messages, and reads an error's message.
+// Lets GoogleTest show Qt values as text in failure messages, and catches an error for a test
+// to look at.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -27,6 +29,17 @@ QString ErrorOf(F&& f) {
     return e.Message();
   }
   return QStringLiteral("<no error>");
+}
+
+// The E that `f` raises, for its fields; none when it raises nothing.
+template <class E, class F>
+std::optional<E> Raised(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lxr

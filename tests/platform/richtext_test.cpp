@@ -268,20 +268,21 @@ TEST(RtfReader, MalformedInputRaisesAnErrorWithItsOffset) {
     QByteArray rtf;
     qsizetype offset;
     const char* message;
+    const char* field;  // the control word whose value is refused
   };
   const Case cases[] = {
-      {"not RTF", "hello", 0, "does not begin"},
-      {"unclosed group", "{\\rtf1 abc", 10, "ends inside a group"},
-      {"backslash at the end", "{\\rtf1 abc\\", 10, "ends after a backslash"},
-      {"short \\'", "{\\rtf1 \\'4", 7, "two hex digits"},
-      {"bad \\'", "{\\rtf1 \\'zz}", 7, "two hex digits"},
-      {"\\bin past the end", "{\\rtf1 \\bin99 ab}", 7, "\\bin announces 99 bytes"},
-      {"long control word", "{\\rtf1 \\" + QByteArray(40, 'a') + "}", 7, "longer than"},
-      {"long parameter", "{\\rtf1 \\fs12345678901}", 7, "more than 10 digits"},
-      {"font size out of range", "{\\rtf1 \\fs99999 x}", 7, "out of range"},
-      {"colour out of range", "{\\rtf1{\\colortbl;\\red300;}x}", 17, "out of range"},
-      {"deep nesting", "{\\rtf1" + QByteArray(300, '{'), 6 + kRtfMaxGroupDepth - 1,
-       "nested deeper"},
+      {"not RTF", "hello", 0, "does not begin", ""},
+      {"unclosed group", "{\\rtf1 abc", 10, "ends inside a group", ""},
+      {"backslash at the end", "{\\rtf1 abc\\", 10, "ends after a backslash", ""},
+      {"short \\'", "{\\rtf1 \\'4", 7, "two hex digits", ""},
+      {"bad \\'", "{\\rtf1 \\'zz}", 7, "two hex digits", ""},
+      {"\\bin past the end", "{\\rtf1 \\bin99 ab}", 7, "\\bin announces 99 bytes", ""},
+      {"long control word", "{\\rtf1 \\" + QByteArray(40, 'a') + "}", 7, "longer than", ""},
+      {"long parameter", "{\\rtf1 \\fs12345678901}", 7, "more than 10 digits", ""},
+      {"font size out of range", "{\\rtf1 \\fs99999 x}", 7, "out of range", "\\fs"},
+      {"colour out of range", "{\\rtf1{\\colortbl;\\red300;}x}", 17, "out of range", "\\red"},
+      {"deep nesting", "{\\rtf1" + QByteArray(300, '{'), 6 + kRtfMaxGroupDepth - 1, "nested deeper",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,7 +294,7 @@ TEST(RtfReader, MalformedInputRaisesAnErrorWithItsOffset) {
     } catch (const ERtfError& e) {
       EXPECT_EQ(e.Offset(), c.offset) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("byte %1").arg(c.offset)));
+      EXPECT_EQ(e.Field(), QLatin1String(c.field));
     }
     EXPECT_TRUE(doc.isEmpty());
   }

@@ -202,8 +202,8 @@ TEST_F(SqlQueryTest, ValuesThatDoNotFitTheirColumnAreErrors) {
       OpenSql(QStringLiteral("SELECT * FROM %1").arg(table));
       ADD_FAILURE() << c.type << " read '" << c.value << "'";
     } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Field(), QStringLiteral("v")) << e.what();
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.value))) << e.what();
-      EXPECT_TRUE(e.Message().contains(QLatin1String("field 'v'"))) << e.what();
     }
     EXPECT_FALSE(query.Active()) << c.type;
   }
@@ -266,9 +266,8 @@ TEST_F(SqlQueryTest, IntegerColumnsWidenOnlyForWideIntegers) {
     OpenSql(QStringLiteral("SELECT bad FROM t ORDER BY id"));
     ADD_FAILURE() << "read 99999999999.5 as an integer";
   } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Field(), QStringLiteral("bad")) << e.what();
     EXPECT_TRUE(e.Message().startsWith(QLatin1String("'99999999999"))) << e.what();
-    EXPECT_TRUE(e.Message().endsWith(QLatin1String("is not a valid value for field 'bad'")))
-        << e.what();
   }
 }
 
@@ -332,6 +331,7 @@ TEST_F(SqlQueryTest, MissingDatabaseFileIsAnError) {
       ADD_FAILURE() << "opened " << address.toStdString();
     } catch (const EDatabaseError& e) {
       const QString path = address == dir.path() ? dir.path() : missing;
+      EXPECT_EQ(e.FileName(), path) << e.what();
       EXPECT_TRUE(e.Message().contains(path)) << e.what();
     }
     EXPECT_FALSE(c.Connected());
@@ -391,6 +391,7 @@ TEST_F(SqlQueryTest, ParamsFollowTheText) {
     query.ParamByName(QStringLiteral("b"));
     FAIL();
   } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Field(), QStringLiteral("b"));
     EXPECT_EQ(e.Message(), QStringLiteral("Parameter 'b' not found"));
   }
 }
@@ -578,6 +579,7 @@ TEST(SqlConnectionSettings, TimeoutIsBoundedAndBothSettingsStream) {
       c.SetTimeout(bad);
       ADD_FAILURE() << bad;
     } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Field(), QStringLiteral("Timeout"));
       EXPECT_TRUE(e.Message().contains(QString::number(bad))) << e.what();
     }
   }

@@ -62,8 +62,10 @@ TEST(TStream, ReadingPastTheEnd) {
   EXPECT_EQ(stream.Read(buffer, 8), 0);
 
   stream.SetPosition(1);
-  EXPECT_EQ(ErrorOf<EReadError>([&] { stream.ReadBuffer(buffer, 3); }),
-            QStringLiteral("Stream read error"));
+  const auto error = Raised<EReadError>([&] { stream.ReadBuffer(buffer, 3); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message(), QStringLiteral("Stream read error"));
+  EXPECT_EQ(error->Offset(), 1);  // where the read began, not where the bytes ran out
   stream.SetPosition(2);
   EXPECT_THROW(stream.ReadInt16(), EReadError);
   stream.SetPosition(10);  // beyond the end is a valid position, with nothing to read
@@ -224,16 +226,25 @@ TEST_F(FileStreamTest, ModesCreateTruncateAndKeep) {
 TEST_F(FileStreamTest, OpeningErrorsNameTheFileAndTheReason) {
   const QString missing = Path("missing.bin");
   const QString noFolder = Path("no-such-folder/new.bin");
-  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(missing, fmOpenRead); }),
-            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
-  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(missing, fmOpenReadWrite); }),
-            QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing));
-  EXPECT_EQ(ErrorOf<EFCreateError>([&] { TFileStream(noFolder, fmCreate); }),
-            QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(noFolder));
-  EXPECT_EQ(ErrorOf<EFOpenError>([&] { TFileStream(dir.path(), fmOpenRead); }),
-            QStringLiteral("Cannot open file \"%1\". Is a directory").arg(dir.path()));
-  EXPECT_EQ(ErrorOf<EFCreateError>([&] { TFileStream(dir.path(), fmCreate); }),
-            QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.path()));
+  struct Case {
+    QString path;
+    unsigned mode;
+    const char* message;
+  } cases[] = {
+      {missing, fmOpenRead, "Cannot open file \"%1\". No such file or directory"},
+      {missing, fmOpenReadWrite, "Cannot open file \"%1\". No such file or directory"},
+      {noFolder, fmCreate, "Cannot create file \"%1\". No such file or directory"},
+      {dir.path(), fmOpenRead, "Cannot open file \"%1\". Is a directory"},
+      {dir.path(), fmCreate, "Cannot create file \"%1\". Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const auto error = Raised<EStreamError>([&] { TFileStream(c.path, c.mode); });
+    ASSERT_TRUE(error) << c.message;
+    EXPECT_EQ(error->FileName(), c.path);
+    EXPECT_EQ(error->Message(), QString::fromLatin1(c.message).arg(c.path));
+  }
+  EXPECT_THROW(TFileStream(noFolder, fmCreate), EFCreateError);
+  EXPECT_THROW(TFileStream(missing, fmOpenRead), EFOpenError);
 
   // A name with a NUL inside must not open the shorter name before it.
   WriteFile(Path("short"), "x");
