@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
@@ -16,12 +17,12 @@ class TLXRParameter;
 class TLXRParameters;
 
 // True when P has to be asked: always, or while it holds no value (unassigned or Null).
-bool MustAskParameter(const TLXRParameter& P);
+LXR_EXPORT bool MustAskParameter(const TLXRParameter& P);
 
 // The dialog, laid out from the parameters to ask. Each label and editor is named after its
 // parameter's index in the collection ("lblParameter2", "edtParameter2") and carries that index
 // in its "Tag" property.
-class TfrmLXRParameters : public TLXForm {
+class LXR_EXPORT TfrmLXRParameters : public TLXForm {
  public:
   TfrmLXRParameters(TLXRParameters& Params, int LangShift, QWidget* parent = nullptr);
 
@@ -44,6 +45,6 @@ class TfrmLXRParameters : public TLXForm {
 
 // Shows the dialog when a parameter has to be asked and stores the answers. False when the user
 // cancels; the parameters are then left as they were.
-bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
+LXR_EXPORT bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
 
 }  // namespace lxr

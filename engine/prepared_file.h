@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -28,7 +29,7 @@ inline constexpr int LXRPreparedMaxPageSide = 1000000;
 
 // A prepared-report file that cannot be read. Offset is the byte where the fault lies, counted
 // from where reading began (the start of the file).
-class EPreparedFileError : public EReadError {
+class LXR_EXPORT EPreparedFileError : public EReadError {
  public:
   EPreparedFileError(QString message, qint64 offset)
       : EReadError(std::move(message)), FOffset(offset) {}

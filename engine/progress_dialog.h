@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QFrame;
@@ -36,7 +37,7 @@ using TLXRCallBack = std::function<void()>;
 
 // The moving-pages picture at the top of the dialog: a sheet travels in an arc from one stack
 // to the other while the animation is active.
-class TLXRProcessAnimation : public QWidget {
+class LXR_EXPORT TLXRProcessAnimation : public QWidget {
  public:
   explicit TLXRProcessAnimation(QWidget* parent = nullptr);
   void Start();
@@ -53,7 +54,7 @@ class TLXRProcessAnimation : public QWidget {
   int FFrame = 0;
 };
 
-class TfrmLXRProcess : public TLXForm {
+class LXR_EXPORT TfrmLXRProcess : public TLXForm {
  public:
   explicit TfrmLXRProcess(QWidget* parent = nullptr);
 
@@ -99,35 +100,35 @@ class TfrmLXRProcess : public TLXForm {
 
 // Makes the dialog (see above). Answers False, after an error box (text 2050 in LangShift's
 // language), when the dialog cannot be made; the work then runs without one.
-bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
+LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position, showing the dialog when hidden; False without a dialog.
-bool UpdateProgressDlg(const QString& Status, int Position);
+LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the dialog and enables the windows it disabled; False without a dialog.
-bool DestroyProgressDlg();
+LXR_EXPORT bool DestroyProgressDlg();
 // Whether the user asked to cancel; False without a dialog.
-bool ProgressCanceled();
+LXR_EXPORT bool ProgressCanceled();
 // Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
 // point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
 // BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
 // ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
 // dialog says; EndProgressCount ends both.
-void BeginProgressCount();
-int ProgressCount();
-void ReplayProgressCount(int answers);
-void EndProgressCount();
+LXR_EXPORT void BeginProgressCount();
+LXR_EXPORT int ProgressCount();
+LXR_EXPORT void ReplayProgressCount(int answers);
+LXR_EXPORT void EndProgressCount();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
-void ShowModalCallBack(TLXRCallBack CallBack);
+LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
 
 // The current dialog, or null.
-TfrmLXRProcess* ProgressDlg();
+LXR_EXPORT TfrmLXRProcess* ProgressDlg();
 
 // Frees a dialog that still exists (engine shut-down).
-void FinalizeProgressDlg();
+LXR_EXPORT void FinalizeProgressDlg();
 
 // For tests: called while the dialog is being made, after the other windows were disabled; an
 // exception from it makes the creation fail. An empty hook removes it.
-void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
+LXR_EXPORT void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
 
 }  // namespace lxr

@@ -4,10 +4,12 @@
 #include <QString>
 #include <exception>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // Root of every error the library raises. The message is user-visible text.
-class Exception : public std::exception {
+class LXR_EXPORT Exception : public std::exception {
  public:
   explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
   const QString& Message() const noexcept { return FMessage; }

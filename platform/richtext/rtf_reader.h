@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -24,7 +25,7 @@ class TGraphic;
 
 // RTF that cannot be read: the message says what is wrong, Offset() where (bytes from the
 // start of the input).
-class ERtfError : public EReadError {
+class LXR_EXPORT ERtfError : public EReadError {
  public:
   ERtfError(const QString& message, qsizetype offset);
   qsizetype Offset() const { return FOffset; }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/cursors.h"
 
@@ -31,7 +32,7 @@ enum TMsgBoxButtons {
 // The answers of a message box (and the modal results of the forms).
 enum TModalResult { mrNone = 0, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
 
-struct TMessageBoxCall {
+struct LXR_EXPORT TMessageBoxCall {
   QWidget* Parent = nullptr;
   QString Text;
   QString Caption;
@@ -44,15 +45,15 @@ using TMessageBoxHandler = std::function<TModalResult(const TMessageBoxCall&)>;
 // Shows a modal message box and answers the button pressed. An empty caption takes the
 // application's name. Closing the box without a button answers the box's escape button
 // (Cancel, No or the only button).
-TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+LXR_EXPORT TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
                             TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);
 
 // Replaces the box with Handler (an empty handler restores the real box); answers the handler
 // that was installed before.
-TMessageBoxHandler SetMessageBoxHandlerForTesting(TMessageBoxHandler Handler);
+LXR_EXPORT TMessageBoxHandler SetMessageBoxHandlerForTesting(TMessageBoxHandler Handler);
 
 // For tests: while it lives, every message box is recorded and answered with Answer.
-class TMessageBoxRecorder {
+class LXR_EXPORT TMessageBoxRecorder {
  public:
   explicit TMessageBoxRecorder(TModalResult Answer = mrOk);
   ~TMessageBoxRecorder();
@@ -70,7 +71,7 @@ class TMessageBoxRecorder {
 
 // Filter is in the pipe form "Text|patterns|Text|patterns", patterns separated by ";" (as
 // "PDF files|*.PDF|All files (*.*)|*.*"). Patterns match file names in any letter case.
-struct TSaveDialogCall {
+struct LXR_EXPORT TSaveDialogCall {
   QWidget* Parent = nullptr;
   QString Title;
   QString Filter;
@@ -83,18 +84,18 @@ struct TSaveDialogCall {
 // Answers true and the chosen name in FileName when the user confirms; false leaves FileName.
 using TSaveDialogHandler = std::function<bool(const TSaveDialogCall&, QString* FileName)>;
 
-bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName);
-TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler Handler);
+LXR_EXPORT bool ShowSaveDialog(const TSaveDialogCall& Call, QString* FileName);
+LXR_EXPORT TSaveDialogHandler SetSaveDialogHandlerForTesting(TSaveDialogHandler Handler);
 
 // The open-file dialog, asked the same way; only an existing file can be chosen.
-bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName);
-TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler Handler);
+LXR_EXPORT bool ShowOpenDialog(const TSaveDialogCall& Call, QString* FileName);
+LXR_EXPORT TSaveDialogHandler SetOpenDialogHandlerForTesting(TSaveDialogHandler Handler);
 
 // The name filters of a pipe-form filter as a file dialog takes them, "Text (patterns)", each
 // pattern's letters written as both cases ("*.LRP" -> "*.[lL][rR][pP]") and "*.*" as "*", so
 // that every file system and dialog matches them regardless of case.
-QStringList SaveDialogNameFilters(const QString& Filter);
-QString CaseInsensitivePattern(const QString& Pattern);
+LXR_EXPORT QStringList SaveDialogNameFilters(const QString& Filter);
+LXR_EXPORT QString CaseInsensitivePattern(const QString& Pattern);
 
 // --- Printer set-up dialog ----------------------------------------------------------------
 
@@ -102,8 +103,8 @@ QString CaseInsensitivePattern(const QString& Pattern);
 // true when confirmed, the choice then made on the global printer. Cancelled, the printer stays.
 using TPrinterSetupHandler = std::function<bool(QWidget* Parent)>;
 
-bool ShowPrinterSetupDialog(QWidget* Parent);
-TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
+LXR_EXPORT bool ShowPrinterSetupDialog(QWidget* Parent);
+LXR_EXPORT TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handler);
 
 // --- Colour dialog ----------------------------------------------------------------------
 
@@ -111,8 +112,8 @@ TPrinterSetupHandler SetPrinterSetupHandlerForTesting(TPrinterSetupHandler Handl
 // colour) in *Color when confirmed, false and *Color unchanged otherwise.
 using TColorDialogHandler = std::function<bool(QWidget* Parent, TColor* Color)>;
 
-bool ShowColorDialog(QWidget* Parent, TColor* Color);
-TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler Handler);
+LXR_EXPORT bool ShowColorDialog(QWidget* Parent, TColor* Color);
+LXR_EXPORT TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler Handler);
 
 // --- Application help ---------------------------------------------------------------------
 
@@ -120,9 +121,9 @@ TColorDialogHandler SetColorDialogHandlerForTesting(TColorDialogHandler Handler)
 // handler; ShowHelpContext answers false when there is none, so the caller can say so.
 using THelpHandler = std::function<void(QWidget* Parent, int Context)>;
 
-bool ShowHelpContext(QWidget* Parent, int Context);
+LXR_EXPORT bool ShowHelpContext(QWidget* Parent, int Context);
 // Installs Handler (an empty one removes it) and answers the one it replaces.
-THelpHandler SetHelpHandler(THelpHandler Handler);
+LXR_EXPORT THelpHandler SetHelpHandler(THelpHandler Handler);
 
 // --- Screen cursor ------------------------------------------------------------------------
 
@@ -130,10 +131,10 @@ THelpHandler SetHelpHandler(THelpHandler Handler);
 // wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
 // nested wait does not clear the cursor of the one around it. An unmatched crDefault does
 // nothing. Without an application object only the count is kept.
-void SetScreenCursor(TCursor Cursor);
+LXR_EXPORT void SetScreenCursor(TCursor Cursor);
 // The shape set by the innermost wait, or crDefault.
-TCursor ScreenCursor();
+LXR_EXPORT TCursor ScreenCursor();
 // How many waits are open.
-int ScreenCursorDepth();
+LXR_EXPORT int ScreenCursorDepth();
 
 }  // namespace lxr

@@ -6,13 +6,14 @@
 #include <QDialog>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/dialogs.h"
 
 class QAbstractButton;
 
 namespace lxr {
 
-class TLXForm : public QDialog {
+class LXR_EXPORT TLXForm : public QDialog {
  public:
   explicit TLXForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
 
@@ -32,22 +33,22 @@ class TLXForm : public QDialog {
 };
 
 // Makes a click on Button end the form's modal loop with Result.
-void SetModalResult(QAbstractButton* Button, TModalResult Result);
+LXR_EXPORT void SetModalResult(QAbstractButton* Button, TModalResult Result);
 
 // Shows Form modally and answers how it was closed: the modal result of the button pressed, or
 // mrCancel when it was closed otherwise (Escape, the close box). Without an application object
 // nothing is shown and the answer is mrNone.
-TModalResult ShowModal(QDialog* Form);
+LXR_EXPORT TModalResult ShowModal(QDialog* Form);
 
 // A test handler receives the form unshown, may fill its editors and answers the modal result.
 using TShowModalHandler = std::function<TModalResult(QDialog* Form)>;
 
 // Replaces the modal loop with Handler (an empty handler restores it); answers the handler that
 // was installed before.
-TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler);
+LXR_EXPORT TShowModalHandler SetShowModalHandlerForTesting(TShowModalHandler Handler);
 
 // For tests: while it lives, every form shown modally goes to Handler instead.
-class TShowModalScope {
+class LXR_EXPORT TShowModalScope {
  public:
   explicit TShowModalScope(TShowModalHandler Handler);
   ~TShowModalScope();
