@@ -1,7 +1,9 @@
 # The two set-up commands: `make demo` and `make test`. Both install what is missing first.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# WERROR=ON makes every compiler warning an error (CI builds so).
+WERROR  ?= OFF
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLXR_WERROR=$(WERROR) \
                -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
 .PHONY: all deps configure build test demo check-asan fuzz clean format

@@ -10,6 +10,7 @@
 
 #include "engine/print_base.h"
 #include "engine/report_types.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/data/field.h"
 #include "platform/graphics/canvas.h"
@@ -27,7 +28,7 @@ LXR_ENUM(TLXRRowStyle, rsNormal, rsPriceList, rsMSMoney, rsBrick, rsDesert, rsEg
          rsMaple, rsMarine, rsRose, rsSpruce, rsWheat)
 
 // How fixed rows and columns print and which colours fill alternate data rows.
-class TLXRStyle : public TPersistent {
+class LXR_EXPORT TLXRStyle : public TPersistent {
   LXR_OBJECT(TLXRStyle, TPersistent)
  public:
   TLXRStyle() = default;
@@ -61,9 +62,9 @@ using TOnDrawTextEvent = std::function<void(TCanvas& ACanvas, QString& Text, con
 
 // The text flags of the table printers: no prefix characters, tabs expanded, the alignment,
 // and word break when wrapping.
-unsigned AutoPrintTextFlags(TAlignment alignment, bool wordWrap);
+LXR_EXPORT unsigned AutoPrintTextFlags(TAlignment alignment, bool wordWrap);
 
-class TLXAutoPrint : public TLXPrintComponent {
+class LXR_EXPORT TLXAutoPrint : public TLXPrintComponent {
   LXR_OBJECT(TLXAutoPrint, TLXPrintComponent)
  public:
   explicit TLXAutoPrint(TComponent* owner);
@@ -133,6 +134,6 @@ class TLXAutoPrint : public TLXPrintComponent {
 
 // The line rewritten from one macro character to another with the same meaning: codes move
 // to the new character, characters that were plain text stay plain text.
-QString ReplaceMacroChar(const QString& Line, QChar OldChar, QChar NewChar);
+LXR_EXPORT QString ReplaceMacroChar(const QString& Line, QChar OldChar, QChar NewChar);
 
 }  // namespace lxr

@@ -9,6 +9,7 @@
 
 #include "engine/report_types.h"
 #include "platform/core/collection.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
 #include "platform/graphics/font.h"
@@ -18,7 +19,7 @@ namespace lxr {
 class TLXPrintData;
 class TLXRParsedExpression;
 
-class TLXRACalculation : public TCollectionItem {
+class LXR_EXPORT TLXRACalculation : public TCollectionItem {
   LXR_OBJECT(TLXRACalculation, TCollectionItem)
  public:
   explicit TLXRACalculation(TCollection* collection);
@@ -67,7 +68,7 @@ class TLXRACalculation : public TCollectionItem {
   int FCaptionColNum = 0;
 };
 
-class TLXRACalculations : public TTypedCollection<TLXRACalculation> {
+class LXR_EXPORT TLXRACalculations : public TTypedCollection<TLXRACalculation> {
   LXR_OBJECT(TLXRACalculations, TOwnedCollection)
  public:
   explicit TLXRACalculations(TLXPrintData* owner);
@@ -83,7 +84,7 @@ class TLXRACalculations : public TTypedCollection<TLXRACalculation> {
 
 // One break level: the field list whose change is a break and its values at the last two
 // records.
-struct TLXRAGroup {
+struct LXR_EXPORT TLXRAGroup {
   QString FieldsList;
   Variant PrevValue;
   Variant CurValue;

@@ -12,6 +12,7 @@
 
 #include "autoprint/auto_print.h"
 #include "autoprint/auto_totals.h"
+#include "platform/core/export_macro.h"
 #include "platform/data/dataset.h"
 #include "platform/graphics/picture.h"
 
@@ -27,7 +28,7 @@ using TLXRGetNextSelected = std::function<void(TObject* Sender, int Index, TBook
 using TLXRGetSelectedCount = std::function<void(TObject* Sender, int& Count)>;
 
 // One printed column; Position is its left edge measured from the left page offset.
-struct TColumnInfo {
+struct LXR_EXPORT TColumnInfo {
   QString FieldName;
   QString Caption;
   TAlignment Alignment = taLeftJustify;
@@ -41,7 +42,7 @@ struct TColumnInfo {
   TField* Field = nullptr;  // looked up once per preparation; null for the record number
 };
 
-class TLXPrintData : public TLXAutoPrint {
+class LXR_EXPORT TLXPrintData : public TLXAutoPrint {
   LXR_OBJECT(TLXPrintData, TLXAutoPrint)
  public:
   explicit TLXPrintData(TComponent* owner);

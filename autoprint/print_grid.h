@@ -11,13 +11,14 @@
 #include "autoprint/auto_print.h"
 #include "autoprint/column_layout.h"
 #include "autoprint/print_data.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
 class TStringGrid;
 class TListView;
 
-class TLXPrintCustomGrid : public TLXAutoPrint {
+class LXR_EXPORT TLXPrintCustomGrid : public TLXAutoPrint {
   LXR_OBJECT(TLXPrintCustomGrid, TLXAutoPrint)
  public:
   explicit TLXPrintCustomGrid(TComponent* owner);
@@ -78,7 +79,7 @@ class TLXPrintCustomGrid : public TLXAutoPrint {
 };
 
 // Prints a string grid: its cells, fixed rows as titles and fixed columns on every bar.
-class TLXPrintStringGrid : public TLXPrintCustomGrid {
+class LXR_EXPORT TLXPrintStringGrid : public TLXPrintCustomGrid {
   LXR_OBJECT(TLXPrintStringGrid, TLXPrintCustomGrid)
  public:
   explicit TLXPrintStringGrid(TComponent* owner) : TLXPrintCustomGrid(owner) {}
@@ -109,7 +110,7 @@ class TLXPrintStringGrid : public TLXPrintCustomGrid {
 
 // Prints a list view as its report view shows it: the column captions as the title row, one
 // row per item with its caption and sub-items.
-class TLXPrintListView : public TLXPrintCustomGrid {
+class LXR_EXPORT TLXPrintListView : public TLXPrintCustomGrid {
   LXR_OBJECT(TLXPrintListView, TLXPrintCustomGrid)
  public:
   explicit TLXPrintListView(TComponent* owner) : TLXPrintCustomGrid(owner) {}

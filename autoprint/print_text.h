@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "autoprint/auto_print.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -23,7 +24,7 @@ LXR_ENUM(TTextCodePage, cpANSI, cpASCII)
 
 // Text bytes as UTF-8, or in the ANSI code page when they are not UTF-8; a byte-order mark is
 // dropped.
-QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi);
+LXR_EXPORT QString DecodeText(QByteArrayView Bytes, const TCodePage& Ansi);
 
 // The largest text or CSV file the table printers read.
 inline constexpr qint64 kMaxTextFileBytes = qint64(64) * 1024 * 1024;
@@ -31,22 +32,22 @@ inline constexpr qint64 kMaxTextFileBytes = qint64(64) * 1024 * 1024;
 // The bytes of a regular file of at most kMaxTextFileBytes; EFOpenError naming the file when it
 // cannot be opened or is no regular file (a directory, a pipe, a device: what it is is said),
 // EStreamError when it cannot be read or is too large.
-QByteArray ReadTextFileBytes(const QString& FileName);
+LXR_EXPORT QByteArray ReadTextFileBytes(const QString& FileName);
 
 // The lines of a text file's bytes: LF, CR LF and CR all end a line, a last line without an
 // ending counts, an ending at the very end adds no line. A tab advances to the next multiple of
 // eight characters, as the file's columns mean it.
-QStringList TextFileLines(QByteArrayView Bytes, TTextCodePage CodePage, const TCodePage& Oem,
+LXR_EXPORT QStringList TextFileLines(QByteArrayView Bytes, TTextCodePage CodePage, const TCodePage& Oem,
                           const TCodePage& Ansi);
 
 // OEM text in the ANSI code page: each byte as the OEM page has it; a line-drawing character
 // the ANSI page lacks becomes its plain counterpart (- = | +), a block or shade #.
-QString OemToAnsi(QByteArrayView Bytes, const TCodePage& Oem, const TCodePage& Ansi);
+LXR_EXPORT QString OemToAnsi(QByteArrayView Bytes, const TCodePage& Oem, const TCodePage& Ansi);
 
 // The code page of a number; EConvertError naming the setting when the platform has no table.
-const TCodePage& CodePageSetting(int Number, const char* Setting);
+LXR_EXPORT const TCodePage& CodePageSetting(int Number, const char* Setting);
 
-class TLXPrintText : public TLXAutoPrint {
+class LXR_EXPORT TLXPrintText : public TLXAutoPrint {
   LXR_OBJECT(TLXPrintText, TLXAutoPrint)
  public:
   explicit TLXPrintText(TComponent* owner) : TLXAutoPrint(owner) {}

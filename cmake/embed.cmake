@@ -12,4 +12,6 @@ function(lxr_embed_files target symbol)
     # Without VERBATIM the ';' of a list with several files reaches the shell unquoted.
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
+  # Generated code: its warnings are no reason to stop a build that treats ours as errors.
+  set_source_files_properties("${out}" PROPERTIES COMPILE_OPTIONS -Wno-error)
 endfunction()

@@ -1,5 +1,5 @@
-# `cmake --install` puts the shared library, its headers (by their path below the source root,
-# as programs include them) and a package configuration in place, so another project says
+# `cmake --install` puts the shared library, its public headers (by their path below the source
+# root, as programs include them) and a package configuration in place, so another project says
 #   find_package(LXReport) and target_link_libraries(app PRIVATE LXReport::lxreport).
 include(CMakePackageConfigHelpers)
 
@@ -9,10 +9,26 @@ install(TARGETS lxreport EXPORT LXReportTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lxreport_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The headers of each layer are public except these: the workings of readers, writers and the
+# PDF fonts, which no installed header includes and a program has no use for. (The PDF filter's
+# font table and the table printers' column geometry are installed, as their headers are
+# included by public ones, but their classes are not exported.) tests/install compiles every
+# installed header on its own, so a public header that includes an internal one fails there.
+set(LXR_INTERNAL_HEADERS
+  platform/core/date_parse.h platform/core/embedded.h platform/core/sysutils_detail.h
+  platform/graphics/code_pages.h platform/graphics/font_file.h platform/graphics/tiff_writer.h
+  platform/graphics/wmf_converter.h platform/richtext/rtf_reader.h
+  export/pdf_font_subset.h export/record_pictures.h
+  autoprint/grid_probe.h autoprint/print_grid_csv.h)
 foreach(layer platform engine export autoprint designer)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lxreport/${layer}
-    FILES_MATCHING PATTERN "*.h")
+  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${layer}/*.h)
+  list(REMOVE_ITEM headers ${LXR_INTERNAL_HEADERS})
+  foreach(header IN LISTS headers)
+    cmake_path(GET header PARENT_PATH folder)
+    install(FILES ${PROJECT_SOURCE_DIR}/${header}
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lxreport/${folder})
+  endforeach()
 endforeach()
 
 install(EXPORT LXReportTargets NAMESPACE LXReport:: DESTINATION ${LXR_CONFIG_DIR})

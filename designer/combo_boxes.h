@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "designer/control_support.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/pen_brush.h"
@@ -18,11 +19,11 @@ class TStringList;
 class TStrings;
 
 // The text height of a font on the screen, plus one: the item height of the combos.
-int GetFontTextHeight(const QFont& Font);
+LXR_EXPORT int GetFontTextHeight(const QFont& Font);
 
 // A combo box whose items (and the closed box's face) are drawn by DrawItem, at an item height
 // the combo sets from its font.
-class TLXOwnerDrawCombo : public QComboBox {
+class LXR_EXPORT TLXOwnerDrawCombo : public QComboBox {
  public:
   explicit TLXOwnerDrawCombo(QWidget* parent = nullptr);
   ~TLXOwnerDrawCombo() override;
@@ -62,7 +63,7 @@ using TColorMode = TSet<TColorModeItem>;
 constexpr int kColorSlotCount = 42;
 constexpr int kCustomColorSlot = 41;
 
-class TLXColorsCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXColorsCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXColorsCombo(QWidget* parent = nullptr);
   ~TLXColorsCombo() override;
@@ -108,9 +109,9 @@ class TLXColorsCombo : public TLXOwnerDrawCombo {
 
 // Whether Face draws with a scalable outline font: its own when installed, otherwise the face
 // that stands in for it.
-bool IsTrueTypeFace(const QString& Face);
+LXR_EXPORT bool IsTrueTypeFace(const QString& Face);
 
-class TLXFontSizesCombo : public QComboBox {
+class LXR_EXPORT TLXFontSizesCombo : public QComboBox {
  public:
   explicit TLXFontSizesCombo(QWidget* parent = nullptr);
   QString FontName() const { return FFontName; }
@@ -138,7 +139,7 @@ constexpr int kRasterFontType = 1;
 constexpr int kDeviceFontType = 2;
 constexpr int kTrueTypeFontType = 4;
 
-class TLXFontNamesCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXFontNamesCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXFontNamesCombo(QWidget* parent = nullptr);
   ~TLXFontNamesCombo() override;
@@ -177,7 +178,7 @@ class TLXFontNamesCombo : public TLXOwnerDrawCombo {
 
 enum TLXBrushPenMode { bpmBrush, bpmPen };
 
-class TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXBrushPenStyleCombo(QWidget* parent = nullptr);
   ~TLXBrushPenStyleCombo() override;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 class QPainter;
@@ -17,16 +18,16 @@ using TControlNotifyEvent = std::function<void(QWidget* Sender)>;
 
 // The name of a colour without its "cl" prefix ("White"), or its hexadecimal form when it has
 // no name: the hint of the colour buttons and the item text of the colour combo.
-QString ColorHintText(TColor Color);
+LXR_EXPORT QString ColorHintText(TColor Color);
 
 // One-pixel edges: raised (light top and left, shadow bottom and right) or sunken (the reverse).
 enum class TEdgeStyle { Raised, Sunken };
-void DrawEdge(QPainter& Painter, const QRect& Rect, TEdgeStyle Style);
+LXR_EXPORT void DrawEdge(QPainter& Painter, const QRect& Rect, TEdgeStyle Style);
 
 // A push button's face and two-pixel frame over Rect; a pushed one looks pressed in.
-void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool Pushed);
+LXR_EXPORT void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool Pushed);
 
 // Fills Rect (right and bottom excluded) with a colour of the drawing model.
-void FillRect(QPainter& Painter, const QRect& Rect, TColor Color);
+LXR_EXPORT void FillRect(QPainter& Painter, const QRect& Rect, TColor Color);
 
 }  // namespace lxr

@@ -11,6 +11,7 @@
 
 #include "engine/control.h"
 #include "engine/parsed_expression.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -21,9 +22,9 @@ using TDrawGridEvent = std::function<void(TObject* Sender, const TRect& R)>;
 
 // The key the report keeps its bands sorted by: the type's ordinal, except that sub-detail
 // bands follow the detail bands directly.
-int BandOrderKey(TBandType BandType);
+LXR_EXPORT int BandOrderKey(TBandType BandType);
 
-class TLXRBand : public TLXRControl, public TLXRBandLink {
+class LXR_EXPORT TLXRBand : public TLXRControl, public TLXRBandLink {
   LXR_OBJECT(TLXRBand, TLXRControl)
  public:
   explicit TLXRBand(TComponent* AOwner);

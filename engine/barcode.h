@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "engine/control.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/emf_format.h"
 
 namespace lxr {
@@ -22,17 +23,17 @@ namespace lxr {
 inline constexpr char16_t LXRPictureGroupName[] = u"LXReport picture";
 // The data of the comment that opens a picture group around Bounds (right and bottom
 // exclusive), and of the one that closes it.
-QByteArray PictureGroupBegin(const TRect& Bounds);
-QByteArray PictureGroupEnd();
+LXR_EXPORT QByteArray PictureGroupBegin(const TRect& Bounds);
+LXR_EXPORT QByteArray PictureGroupEnd();
 // The bounds (inclusive, as records give them) of a comment's data that opens a picture group;
 // nothing for any other comment.
-std::optional<TEmfRectL> ReadPictureGroupBegin(QByteArrayView Data);
-bool IsPictureGroupEnd(QByteArrayView Data);
+LXR_EXPORT std::optional<TEmfRectL> ReadPictureGroupBegin(QByteArrayView Data);
+LXR_EXPORT bool IsPictureGroupEnd(QByteArrayView Data);
 
 LXR_ENUM(TBarCodeType, bcCode39, bcInterleaved2of5, bcPostnet, bcUPCA)
 LXR_ENUM(TBarType, btNarrow, btWide)
 
-class TLXBarCode : public TLXRControl {
+class LXR_EXPORT TLXBarCode : public TLXRControl {
   LXR_OBJECT(TLXBarCode, TLXRControl)
  public:
   explicit TLXBarCode(TComponent* AOwner);
@@ -95,7 +96,7 @@ class TLXBarCode : public TLXRControl {
 };
 
 // Registers the barcode with the object registry, after the objects already there.
-void RegisterBarCodeClasses();
-void UnRegisterBarCodeClasses();
+LXR_EXPORT void RegisterBarCodeClasses();
+LXR_EXPORT void UnRegisterBarCodeClasses();
 
 }  // namespace lxr

@@ -20,6 +20,7 @@
 #include "engine/report_types.h"
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
@@ -59,7 +60,7 @@ inline constexpr unsigned LXRMeasureOnly = 0x400;
 // A surface printable objects sit on in the designer (the panel a band shares with its
 // objects). It lists them in the order they were placed, gives them its canvas, repaints them
 // when asked and passes their messages to the window that holds it.
-class TLXRControlParent {
+class LXR_EXPORT TLXRControlParent {
  public:
   TLXRControlParent() = default;
   // The objects still on the surface lose their parent.
@@ -88,7 +89,7 @@ class TLXRControlParent {
   std::vector<TLXRControl*> FControls;
 };
 
-class TLXRControl : public TComponent {
+class LXR_EXPORT TLXRControl : public TComponent {
   LXR_OBJECT(TLXRControl, TComponent)
  public:
   explicit TLXRControl(TComponent* AOwner);
@@ -283,7 +284,7 @@ class TLXRControl : public TComponent {
 // An expression of a band or printable object that failed while a report was prepared: the
 // message names the band, the object (the band itself for a band's own expressions) and the
 // expression, and the fields carry them and the cause for callers.
-class ELXRExpressionError : public Exception {
+class LXR_EXPORT ELXRExpressionError : public Exception {
  public:
   ELXRExpressionError(QString Band, QString Object, QString Expression, QString Reason);
   const QString& Band() const { return FBand; }
@@ -296,9 +297,9 @@ class ELXRExpressionError : public Exception {
 };
 
 // The name a control goes by in messages: its component name, else its display name.
-QString ControlDisplayName(const TLXRControl& Control);
+LXR_EXPORT QString ControlDisplayName(const TLXRControl& Control);
 // Raises the error Cause as an ELXRExpressionError naming Band, Object and Expression.
-[[noreturn]] void RaiseExpressionError(const TLXRControl& Band, const TLXRControl& Object,
+[[noreturn]] LXR_EXPORT void RaiseExpressionError(const TLXRControl& Band, const TLXRControl& Object,
                                        const QString& Expression, const std::exception& Cause);
 
 // Runs Evaluate; whatever it raises comes out as an ELXRExpressionError naming where it
@@ -321,14 +322,14 @@ decltype(auto) WithExpressionContext(const TLXRControl& Band, const TLXRControl&
 
 // Sends a designer message to the window holding the object's surface; answers the result, or
 // 0 when the object is on no window.
-int UpdateDesigner(TLXRControl* Control, int Msg, int WParam, int LParam);
+LXR_EXPORT int UpdateDesigner(TLXRControl* Control, int Msg, int WParam, int LParam);
 // How the report selects: the band is unselected, its objects selected, unselected or inverted
 // (lxBandUnSelect leaves them alone).
-void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects, TLXRSelectMode SelectMode);
+LXR_EXPORT void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects, TLXRSelectMode SelectMode);
 // The first band on the surface the object sits on; null for none, or without a surface.
-TLXRControl* GetBandByControl(const TLXRControl* Control);
+LXR_EXPORT TLXRControl* GetBandByControl(const TLXRControl* Control);
 // The lowest number from 1 to LXRMaxCursorIndex whose screen-cursor slot is free; one more than
 // LXRMaxCursorIndex when every slot is taken.
-int GetUnsignedCursor();
+LXR_EXPORT int GetUnsignedCursor();
 
 }  // namespace lxr

@@ -46,8 +46,9 @@ void TLXRDataset::Assign(const TPersistent* source) {
     TCollection* coll = Collection();
     if (coll) coll->BeginUpdate();
     try {
-      FCaption = src->FCaption;
+      // The dataset first: taking none clears the caption, which the source may have all the same.
       SetDataset(src->FDataset);
+      FCaption = src->FCaption;
     } catch (...) {
       if (coll) coll->EndUpdate();
       throw;

@@ -6,6 +6,7 @@
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/data/dataset.h"
 
 namespace lxr {
@@ -13,7 +14,7 @@ namespace lxr {
 class TLXRDataManager;
 
 // One dataset an expression may name, under a caption.
-class TLXRDataset : public TCollectionItem {
+class LXR_EXPORT TLXRDataset : public TCollectionItem {
   LXR_OBJECT(TLXRDataset, TCollectionItem)
  public:
   explicit TLXRDataset(TCollection* collection);
@@ -39,7 +40,7 @@ class TLXRDataset : public TCollectionItem {
   QString FCaption;
 };
 
-class TLXRDatasets : public TTypedCollection<TLXRDataset> {
+class LXR_EXPORT TLXRDatasets : public TTypedCollection<TLXRDataset> {
   LXR_OBJECT(TLXRDatasets, TOwnedCollection)
  public:
   explicit TLXRDatasets(TLXRDataManager* manager);
@@ -59,7 +60,7 @@ class TLXRDatasets : public TTypedCollection<TLXRDataset> {
 using TLXRDQueryBuilder = std::function<void(TObject* sender, QString& sql)>;
 
 // The datasets expressions may name, each under a caption.
-class TLXRDataManager : public TComponent {
+class LXR_EXPORT TLXRDataManager : public TComponent {
   LXR_OBJECT(TLXRDataManager, TComponent)
  public:
   explicit TLXRDataManager(TComponent* owner);
@@ -94,6 +95,6 @@ class TLXRDataManager : public TComponent {
 };
 
 // Registers the data manager classes for streaming.
-void RegisterDataManagerClasses();
+LXR_EXPORT void RegisterDataManagerClasses();
 
 }  // namespace lxr

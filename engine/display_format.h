@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/mask_format.h"
 #include "platform/core/sysutils.h"
 
@@ -25,7 +26,7 @@ namespace lxr {
 
 // A display format read once, applied to any number of values. Applying never changes the
 // settings it is given or the process-wide ones.
-class TDisplayFormat {
+class LXR_EXPORT TDisplayFormat {
  public:
   TDisplayFormat() = default;
   explicit TDisplayFormat(QStringView format);
@@ -83,9 +84,9 @@ class TDisplayFormat {
 // without a family code, and a value the format cannot read (a date or number format on text
 // that is not a number) or any other failure inside, give Value unchanged. Reads the
 // process-wide settings and never changes them. Formats are read once and kept.
-QString GetTextByFormat(const QString& Value, const QString& Format, int Len);
+LXR_EXPORT QString GetTextByFormat(const QString& Value, const QString& Format, int Len);
 // Whether Len changes what GetTextByFormat gives under Format ("@NL"), so callers measure the
 // object only when it does.
-bool FormatUsesWidth(const QString& Format);
+LXR_EXPORT bool FormatUsesWidth(const QString& Format);
 
 }  // namespace lxr

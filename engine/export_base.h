@@ -30,6 +30,7 @@
 #include "engine/print_base.h"
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -49,7 +50,7 @@ using TLXRMFEBeforeRecordEvent =
 // operator, PDF creator).
 inline constexpr char LXRExportProductKey[] = "Varnholt Metafile export engine 1.96";
 
-class TLXRExport : public TComponent {
+class LXR_EXPORT TLXRExport : public TComponent {
   LXR_OBJECT(TLXRExport, TComponent)
  public:
   explicit TLXRExport(TComponent* AOwner);
@@ -130,14 +131,14 @@ using TLXRExportClass = const TClass*;
 
 // The enumeration callback: hands the record to the filter (none: nothing happens) and answers
 // true, so the enumeration always runs to the end.
-bool LXREnumEMFRecordsProc(const TEmfEnumRecord& EMFRecord, TEmfEnumerator& DC,
+LXR_EXPORT bool LXREnumEMFRecordsProc(const TEmfEnumRecord& EMFRecord, TEmfEnumerator& DC,
                            TLXRExport* AFilter);
 // Every record of the metafile, header and EOF included, through LXREnumEMFRecordsProc. The
 // record coordinates are the page's own screen pixels, so no play rectangle is needed.
-void EnumerateForExport(TLXRExport& AFilter, const TMetafile& mf);
+LXR_EXPORT void EnumerateForExport(TLXRExport& AFilter, const TMetafile& mf);
 
 // One registered filter, in the order the export dialog lists them.
-struct TLXRRegisterExport {
+struct LXR_EXPORT TLXRRegisterExport {
   QString ExportClassName;
   // Without the dot: "PDF".
   QString FileExtension;
@@ -154,47 +155,47 @@ struct TLXRRegisterExport {
 using PLXRRegisterExport = TLXRRegisterExport*;
 
 // The registry of filters; null before start-up and after shut-down.
-std::vector<TLXRRegisterExport>* LXRExports();
+LXR_EXPORT std::vector<TLXRRegisterExport>* LXRExports();
 // Adds the class at the end of the registry, replacing an earlier entry of it, and makes it
 // known by name to the class registry. A class without a name is ignored.
-void RegisterLXRExport(TLXRExportClass AClass, const QString& FileExtension, int DescriptionIndex,
+LXR_EXPORT void RegisterLXRExport(TLXRExportClass AClass, const QString& FileExtension, int DescriptionIndex,
                        const QString& Description, int FilterNameIndex, const QString& FilterName,
                        int hInstance);
 // Removes every entry of the class and, when it had one, takes it off the class registry.
-void UnRegisterLXRExport(TLXRExportClass AClass);
+LXR_EXPORT void UnRegisterLXRExport(TLXRExportClass AClass);
 
 // The filter class of a registered name: the class registry's class of that name when it
 // descends from TLXRExport; null otherwise.
-TLXRExportClass GetLXRExportClass(const QString& ExportClassName);
+LXR_EXPORT TLXRExportClass GetLXRExportClass(const QString& ExportClassName);
 // The description and the save-dialog filter text of an entry in a language.
-QString LXRExportDescription(const TLXRRegisterExport& Entry, int LangShift);
-QString LXRExportFilterName(const TLXRRegisterExport& Entry, int LangShift);
+LXR_EXPORT QString LXRExportDescription(const TLXRRegisterExport& Entry, int LangShift);
+LXR_EXPORT QString LXRExportFilterName(const TLXRRegisterExport& Entry, int LangShift);
 // The format list of the export dialog: text 2164 (the prepared-report file) first, then one
 // description per registered filter in registration order.
-QStringList LXRExportFormatList(int LangShift);
+LXR_EXPORT QStringList LXRExportFormatList(int LangShift);
 
 // The small icon of a file type: the desktop theme's icon for the extension's MIME type, or the
 // bundled generic document icon when the theme has none (also without a GUI application).
-QIcon LXRFileTypeIcon(const QString& FileExtension);
+LXR_EXPORT QIcon LXRFileTypeIcon(const QString& FileExtension);
 // The bundled generic document icon.
-QIcon LXRGenericFileIcon();
+LXR_EXPORT QIcon LXRGenericFileIcon();
 
 // The file of one page and bar when every page goes to a file of its own: the page (from 0),
 // "_" and the bar (from 0) go before the first "." of the file's own name, never into a folder
 // name: "out/report.lrp" gives "out/report1_0.lrp" for page 1 of bar 0, "out" gives "out1_0".
-QString LXRSeparatePageFileName(const QString& FileName, int APage, int ABar);
+LXR_EXPORT QString LXRSeparatePageFileName(const QString& FileName, int APage, int ABar);
 
 // The thirteen built-in filters by class name, in the order the dialog lists them. A name whose
 // class is not in the class registry is skipped. Running it again (after the export filters'
 // classes were registered) registers what is there now; each entry that was already registered
 // moves to the end, so the built-in filters keep their order.
-void RegisterBuiltInLXRExports();
-void UnRegisterBuiltInLXRExports();
+LXR_EXPORT void RegisterBuiltInLXRExports();
+LXR_EXPORT void UnRegisterBuiltInLXRExports();
 // The names of the built-in filter classes, in registration order.
-QStringList BuiltInLXRExportClassNames();
+LXR_EXPORT QStringList BuiltInLXRExportClassNames();
 
 // Start-up and shut-down of the export registry, called by the engine's start-up.
-void InitializeExportUnit();
-void FinalizeExportUnit();
+LXR_EXPORT void InitializeExportUnit();
+LXR_EXPORT void FinalizeExportUnit();
 
 }  // namespace lxr

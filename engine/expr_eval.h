@@ -7,6 +7,7 @@
 
 #include "engine/expr_parser.h"
 #include "engine/report_types.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -15,11 +16,11 @@ class TLXRDataManager;
 
 // The value of Expression on the current records; Null for an empty text. Parse and
 // evaluation errors propagate.
-Variant EvaluateValue(TLXRDataManager* ADataManager, const QString& Expression,
+LXR_EXPORT Variant EvaluateValue(TLXRDataManager* ADataManager, const QString& Expression,
                       const TGetVariableEvent& AGetVariableEvent);
 
 // Whether Expression is a bare dataset field; false for an empty text. Parse errors propagate.
-bool ValueIsField(TLXRDataManager* ADataManager, const QString& Expression,
+LXR_EXPORT bool ValueIsField(TLXRDataManager* ADataManager, const QString& Expression,
                   const TGetVariableEvent& AGetVariableEvent);
 
 // The value of Expression as display text (ctNothing), or the running value after this step
@@ -30,23 +31,23 @@ bool ValueIsField(TLXRDataManager* ADataManager, const QString& Expression,
 // ValueCount makes ctAverage the true mean of the values seen: the owner keeps the counter
 // with its running value; it restarts at 1 whenever PrevValue is Null. Without a counter the
 // average is the mean of the running value and the new value.
-Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Expression,
+LXR_EXPORT Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Expression,
                            const QString& Format, TCalcType CalcType, const Variant& PrevValue,
                            const Variant& CurValue, const TGetVariableEvent& AGetVariableEvent,
                            int* ValueCount = nullptr);
 
 // The same two on an expression parsed once and evaluated on the current records each call.
-bool ValueIsField(const TExprParser& Parser);
-Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+LXR_EXPORT bool ValueIsField(const TExprParser& Parser);
+LXR_EXPORT Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
                            const Variant& PrevValue, const Variant& CurValue,
                            int* ValueCount = nullptr);
 
 // The process-wide random generator behind RANDOM. RandomizeOnce seeds it from the system's
 // entropy the first time it is called (at engine start-up) and does nothing afterwards.
-void RandomizeOnce();
+LXR_EXPORT void RandomizeOnce();
 // A fixed seed, for tests.
-void SetRandomSeed(quint32 seed);
+LXR_EXPORT void SetRandomSeed(quint32 seed);
 // A number from 0 to range - 1; range must be positive.
-int RandomInt(int range);
+LXR_EXPORT int RandomInt(int range);
 
 }  // namespace lxr

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
@@ -101,7 +102,7 @@ enum TExprDataClass : int {
   dcFirstOther = 13
 };
 
-int FieldTypeDataClass(TFieldType type);
+LXR_EXPORT int FieldTypeDataClass(TFieldType type);
 inline bool IsNumericClass(int c) {
   return c >= dcSmallint && c <= dcBCD;
 }
@@ -163,17 +164,17 @@ enum TExprFunc {
 };
 inline constexpr int ExprBuiltinFunctionCount = efCOUNTSTAR;
 // Upper-case name; "COUNT(*)" for efCOUNTSTAR.
-QString ExprFuncName(TExprFunc func);
+LXR_EXPORT QString ExprFuncName(TExprFunc func);
 // The function of that name (any case), or -1.
-int ExprFuncByName(const QString& name);
+LXR_EXPORT int ExprFuncByName(const QString& name);
 // How many arguments the function reads.
-int ExprFuncArgCount(TExprFunc func);
+LXR_EXPORT int ExprFuncArgCount(TExprFunc func);
 
 // Deeper nesting (parentheses, function arguments, long operator chains) is refused with a
 // parse error, so no expression text can exhaust the stack.
 inline constexpr int MaxExprNesting = 200;
 
-struct TExprNode {
+struct LXR_EXPORT TExprNode {
   TExprNodeKind FKind = enConst;
   LXCANOp FOperator = canNOTDEFINED;
   // Field name, constant value, or function name as written ("COUNT(*)" for count(*)).
@@ -193,7 +194,7 @@ struct TExprNode {
 };
 
 // Owns every node of one parse and resolves names.
-class TFilterExpr {
+class LXR_EXPORT TFilterExpr {
  public:
   TFilterExpr(TLXRDataManager* ADataManager, TGetVariableEvent AVariableEvent);
   ~TFilterExpr();
@@ -216,7 +217,7 @@ class TFilterExpr {
 };
 
 // One parse of one expression text; the tree is evaluated while the parser lives.
-class TExprParser {
+class LXR_EXPORT TExprParser {
  public:
   // Parses Text unless it is empty; parse errors (EDatabaseError, conversion errors) propagate.
   TExprParser(TLXRDataManager* ADataManager, const QString& Text,
@@ -269,6 +270,6 @@ class TExprParser {
 
 // A field reference: "Dataset.Field" (dataset by component name or caption), "X.Dataset.Field"
 // (X ignored) or a bare field name of the first dataset. Null when nothing matches.
-TField* GetFieldByName(TLXRDataManager* ADataManager, const QString& Name);
+LXR_EXPORT TField* GetFieldByName(TLXRDataManager* ADataManager, const QString& Name);
 
 }  // namespace lxr

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pen_brush.h"
 #include "platform/graphics/picture.h"
@@ -16,7 +17,7 @@ LXR_ENUM_CLASS(TLXPicType, btNone, btCenter, btStretch, btTile, btTileAsFrame, b
 
 // The decoration of a rectangle: up to four lines with one pen, a background colour and a
 // background picture with a placement. Pages and printable objects each have one.
-class TLXRFrame : public TPersistent {
+class LXR_EXPORT TLXRFrame : public TPersistent {
   LXR_OBJECT(TLXRFrame, TPersistent)
  public:
   TLXRFrame();

@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "engine/control.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/picture.h"
 
 namespace lxr {
 
 LXR_ENUM(TLXRImageKind, ikFile, ikField, ikPicture)
 
-class TLXRImage : public TLXRControl {
+class LXR_EXPORT TLXRImage : public TLXRControl {
   LXR_OBJECT(TLXRImage, TLXRControl)
  public:
   explicit TLXRImage(TComponent* AOwner);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/texts.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 
@@ -8,7 +9,7 @@ namespace lxr {
 
 // The user-interface language of a print component: chosen, or detected from the user's locale.
 // Detection is never remembered, so a change of locale shows at the next text lookup.
-class TLXRLanguage : public TPersistent {
+class LXR_EXPORT TLXRLanguage : public TPersistent {
   LXR_OBJECT(TLXRLanguage, TPersistent)
  public:
   TLXRLanguage() = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/expr_parser.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -20,7 +21,7 @@ class TLXRDataManager;
 // which caption, open or closed, how many fields), a field the tree reads going away, or the
 // value of a name the resolver answered (report variables, system data, parameters). Names are
 // asked once per call, as a fresh parse would ask them, so the resolver sees the same calls.
-class TLXRParsedExpression {
+class LXR_EXPORT TLXRParsedExpression {
  public:
   TLXRParsedExpression();
   ~TLXRParsedExpression();

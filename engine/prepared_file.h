@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -30,7 +31,7 @@ inline constexpr int LXRPreparedMaxPageSide = 1000000;
 // page record) begins, counted from where reading began (the start of the file); Field() names
 // the value ("page count", "page width"); Page() and Bar() are the page and bar of the faulty
 // record as the file numbers them from 0, -1 before the record says.
-class EPreparedFileError : public EReadError {
+class LXR_EXPORT EPreparedFileError : public EReadError {
  public:
   EPreparedFileError(QString message, TErrorPlace place, qint64 page = -1, qint64 bar = -1)
       : EReadError(std::move(message), std::move(place)), FPage(page), FBar(bar) {}

@@ -14,6 +14,7 @@
 #include "engine/report_types.h"
 #include "engine/texts.h"
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/metafile.h"
@@ -34,7 +35,7 @@ using TPageEvent = std::function<void(TObject* Sender, int Page, int Bar)>;
 // One prepared page: its place (page and bar, from 0), its size and margins in screen pixels,
 // and its drawing. The drawing is shared, read-only once recorded, so a composite report can
 // list a sub-report's pages without depending on the sub-report keeping them.
-class TPageInfo {
+class LXR_EXPORT TPageInfo {
  public:
   TPageInfo();
   ~TPageInfo();
@@ -66,7 +67,7 @@ class TPageInfo {
 };
 
 // Document properties of a print component and of an export filter.
-class TLXProperty : public TPersistent {
+class LXR_EXPORT TLXProperty : public TPersistent {
   LXR_OBJECT(TLXProperty, TPersistent)
  public:
   TLXProperty();
@@ -93,7 +94,7 @@ class TLXProperty : public TPersistent {
 // The base of every component that produces pages: the page store, the page-production
 // protocol (BeginDoc, NewPage per page or bar, EndDoc, drawing on MFCanvas in between), the
 // preparation cycle, system-data values and the name resolver of its expressions.
-class TLXPrintBaseComponent : public TComponent {
+class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   LXR_OBJECT(TLXPrintBaseComponent, TComponent)
  public:
   explicit TLXPrintBaseComponent(TComponent* owner);
@@ -290,7 +291,7 @@ class TLXPrintBaseComponent : public TComponent {
 };
 
 // Adds the report font and publishes TwoPass; the base of reports and table printers.
-class TLXPrintComponent : public TLXPrintBaseComponent {
+class LXR_EXPORT TLXPrintComponent : public TLXPrintBaseComponent {
   LXR_OBJECT(TLXPrintComponent, TLXPrintBaseComponent)
  public:
   explicit TLXPrintComponent(TComponent* owner);
@@ -305,7 +306,7 @@ class TLXPrintComponent : public TLXPrintBaseComponent {
 };
 
 // Prepares several print components one after another into one page list, numbered on.
-class TLXRCompositeReport : public TLXPrintBaseComponent {
+class LXR_EXPORT TLXRCompositeReport : public TLXPrintBaseComponent {
   LXR_OBJECT(TLXRCompositeReport, TLXPrintBaseComponent)
  public:
   explicit TLXRCompositeReport(TComponent* owner);

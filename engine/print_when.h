@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 
@@ -9,7 +10,7 @@ namespace lxr {
 
 // Print conditions of a band or printable object. ShowIf and HideWhen decide whether it prints;
 // RepeatedValues is read by the text objects; the rest are kept for the designer.
-class TLXPrintWhen : public TPersistent {
+class LXR_EXPORT TLXPrintWhen : public TPersistent {
   LXR_OBJECT(TLXPrintWhen, TPersistent)
  public:
   TLXPrintWhen() = default;

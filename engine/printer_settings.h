@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 #include "platform/printing/printer.h"
@@ -24,26 +25,26 @@ LXR_ENUM(TLXRDuplex, sdDefault, sdNone, sdHorizontal, sdVertical)
 // Raised by every page metric when the machine has no printer at all.
 LXR_DECLARE_EXCEPTION(ELXRNoPrinterError, Exception);
 
-struct TLXRPaperMetric {
+struct LXR_EXPORT TLXRPaperMetric {
   int Width;  // tenths of a millimetre
   int Height;
 };
 // Sheet sizes of psDefault to psESheet (psCustom has none).
-extern const TLXRPaperMetric constLXRPaperSizeMetrics[30];
+extern LXR_EXPORT const TLXRPaperMetric constLXRPaperSizeMetrics[30];
 // Device-mode paper code of every paper size, psDefault to psCustom.
-extern const int constLXRPaperTranslate[31];
+extern LXR_EXPORT const int constLXRPaperTranslate[31];
 // Device-mode paper source of sbFirst to sbLast: constLXRBinTranslate[bin - sbFirst].
-extern const int constLXRBinTranslate[14];
+extern LXR_EXPORT const int constLXRBinTranslate[14];
 
 // Screen pixels (96 per inch) and tenths of a millimetre. Sizes become pixels rounded down and
 // tenths rounded up, so pixels -> tenths -> pixels gives the same number back.
 inline constexpr int kLXRScreenPPI = 96;
-int TenthsMMToScreen(int tenths);
-int ScreenToTenthsMM(int pixels);
+LXR_EXPORT int TenthsMMToScreen(int tenths);
+LXR_EXPORT int ScreenToTenthsMM(int pixels);
 
 // Page margins. With ByDefault the printer's unprintable strips are the margins; otherwise Left,
 // Top, Right and Bottom are the user's margins in tenths of a millimetre.
-class TLXRPageMargins : public TPersistent {
+class LXR_EXPORT TLXRPageMargins : public TPersistent {
   LXR_OBJECT(TLXRPageMargins, TPersistent)
  public:
   TLXRPageMargins() = default;
@@ -73,7 +74,7 @@ class TLXRPageMargins : public TPersistent {
 // source, duplex, copies, collation and margins. It moves them to and from the global printer
 // and answers the page metrics in screen pixels. PaperSizeWidth and PaperSizeHeight are screen
 // pixels of the page as oriented.
-class TLXRPrinter : public TPersistent {
+class LXR_EXPORT TLXRPrinter : public TPersistent {
   LXR_OBJECT(TLXRPrinter, TPersistent)
  public:
   TLXRPrinter();

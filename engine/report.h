@@ -12,6 +12,7 @@
 #include "engine/band.h"
 #include "engine/print_base.h"
 #include "engine/report_types.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -32,7 +33,7 @@ LXR_ENUM(TUpdateValue, uvAllBand, uvWithoutGroupFooter, uvOnlyGroupFooter, uvOnl
 // The name a report without a file name saves under.
 inline constexpr const char* LXRTemplateDefaultName = "Report.lxr";
 
-class TLXReport : public TLXPrintComponent, public TLXRReportLink {
+class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   LXR_OBJECT(TLXReport, TLXPrintComponent)
  public:
   explicit TLXReport(TComponent* AOwner);
@@ -215,7 +216,7 @@ class TLXReport : public TLXPrintComponent, public TLXRReportLink {
 };
 
 // One registered printable-object class, in the order the designer offers them.
-struct TLXRRegisterControl {
+struct LXR_EXPORT TLXRRegisterControl {
   QString ControlClassName;
   int HintIndex = 0;
   QString Hint;
@@ -224,18 +225,18 @@ struct TLXRRegisterControl {
 };
 
 // The registry of printable-object classes; null before start-up and after shut-down.
-std::vector<TLXRRegisterControl>* LXRControls();
+LXR_EXPORT std::vector<TLXRRegisterControl>* LXRControls();
 // Registers the class (replacing an earlier registration) with a design cursor of its own and
 // makes it readable from streams. A class without a name is ignored.
-void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint, int hInstance);
+LXR_EXPORT void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint, int hInstance);
 // Removes the class's entries, frees their cursors and takes the class off the stream registry.
-void UnRegisterLXRControl(TLXRControlClass AClass);
+LXR_EXPORT void UnRegisterLXRControl(TLXRControlClass AClass);
 
 // The data manager shared by reports without one of their own; null outside start-up.
-TLXRDataManager* SharedDataManager();
+LXR_EXPORT TLXRDataManager* SharedDataManager();
 
 // Start-up and shut-down of the report unit, called by the engine's start-up in order.
-void InitializeReportUnit();
-void FinalizeReportUnit();
+LXR_EXPORT void InitializeReportUnit();
+LXR_EXPORT void FinalizeReportUnit();
 
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "engine/expr_parser.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/list.h"
 #include "platform/core/typeinfo.h"
 
@@ -27,7 +28,7 @@ LXR_ENUM(TLXRSelectMode, lxSelect, lxUnSelect, lxRevert, lxBandUnSelect)
 LXR_ENUM(TBandType, btNone, btReportTitle, btPageHeader, btColumnHeader, btGroupHeader, btDetail,
          btGroupFooter, btColumnFooter, btPageFooter, btReportSummary, btSubDetail)
 
-class TLXRReportLink {
+class LXR_EXPORT TLXRReportLink {
  public:
   virtual ~TLXRReportLink() = default;
 
@@ -52,7 +53,7 @@ class TLXRReportLink {
 // The band side. Objects lists the band's objects in drawing order (later ones on top); an
 // object leaves the list when it is destroyed, and objects still listed when the band goes
 // forget it.
-class TLXRBandLink {
+class LXR_EXPORT TLXRBandLink {
  public:
   TLXRBandLink() = default;
   virtual ~TLXRBandLink();

@@ -5,6 +5,7 @@
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/font.h"
@@ -18,7 +19,7 @@ LXR_ENUM(TLXRParameterEditor, peEdit, peMemo, peCheckBox, peCombobox, peListBox)
 LXR_ENUM(TLXRParameterMode, pmAskAlways, pmAskUndefined)
 
 // Settings of a running calculation: what to compute, when to compute it and when to reset.
-class TLXRCalculation : public TPersistent {
+class LXR_EXPORT TLXRCalculation : public TPersistent {
   LXR_OBJECT(TLXRCalculation, TPersistent)
  public:
   TLXRCalculation() = default;
@@ -52,7 +53,7 @@ class TLXRCalculation : public TPersistent {
 };
 
 // A conditional highlight: when Expression is true, the object prints in Font and Color.
-class TLXRHighLight : public TCollectionItem {
+class LXR_EXPORT TLXRHighLight : public TCollectionItem {
   LXR_OBJECT(TLXRHighLight, TCollectionItem)
  public:
   explicit TLXRHighLight(TCollection* collection);
@@ -72,7 +73,7 @@ class TLXRHighLight : public TCollectionItem {
   TColor FColor = clWhite;
 };
 
-class TLXRHighLights : public TTypedCollection<TLXRHighLight> {
+class LXR_EXPORT TLXRHighLights : public TTypedCollection<TLXRHighLight> {
   LXR_OBJECT(TLXRHighLights, TOwnedCollection)
  public:
   explicit TLXRHighLights(TComponent* owner);
@@ -85,7 +86,7 @@ class TLXRHighLights : public TTypedCollection<TLXRHighLight> {
 };
 
 // A report variable: an expression, optionally accumulated by a running calculation.
-class TLXRVariable : public TCollectionItem {
+class LXR_EXPORT TLXRVariable : public TCollectionItem {
   LXR_OBJECT(TLXRVariable, TCollectionItem)
  public:
   explicit TLXRVariable(TCollection* collection);
@@ -124,7 +125,7 @@ class TLXRVariable : public TCollectionItem {
   int FValueCount = 0;
 };
 
-class TLXRVariables : public TTypedCollection<TLXRVariable> {
+class LXR_EXPORT TLXRVariables : public TTypedCollection<TLXRVariable> {
   LXR_OBJECT(TLXRVariables, TOwnedCollection)
  public:
   explicit TLXRVariables(TComponent* owner);
@@ -137,7 +138,7 @@ class TLXRVariables : public TTypedCollection<TLXRVariable> {
 };
 
 // A run-time parameter of a report, asked from the user before preparation.
-class TLXRParameter : public TCollectionItem {
+class LXR_EXPORT TLXRParameter : public TCollectionItem {
   LXR_OBJECT(TLXRParameter, TCollectionItem)
  public:
   explicit TLXRParameter(TCollection* collection);
@@ -167,7 +168,7 @@ class TLXRParameter : public TCollectionItem {
   std::unique_ptr<TStringList> FParamPromptValues;
 };
 
-class TLXRParameters : public TTypedCollection<TLXRParameter> {
+class LXR_EXPORT TLXRParameters : public TTypedCollection<TLXRParameter> {
   LXR_OBJECT(TLXRParameters, TOwnedCollection)
  public:
   explicit TLXRParameters(TComponent* owner);
@@ -182,7 +183,7 @@ class TLXRParameters : public TTypedCollection<TLXRParameter> {
 };
 
 // An entry of the prepared report's outline: a text and where on which page it points.
-class TLXROutline : public TCollectionItem {
+class LXR_EXPORT TLXROutline : public TCollectionItem {
   LXR_OBJECT(TLXROutline, TCollectionItem)
  public:
   explicit TLXROutline(TCollection* collection) : TCollectionItem(collection) {}
@@ -205,7 +206,7 @@ class TLXROutline : public TCollectionItem {
   int FTop = 0;
 };
 
-class TLXROutlines : public TTypedCollection<TLXROutline> {
+class LXR_EXPORT TLXROutlines : public TTypedCollection<TLXROutline> {
   LXR_OBJECT(TLXROutlines, TOwnedCollection)
  public:
   explicit TLXROutlines(TComponent* owner);

@@ -10,11 +10,12 @@
 #include <memory>
 
 #include "engine/control.h"
+#include "platform/core/export_macro.h"
 #include "platform/richtext/rich_text_layout.h"
 
 namespace lxr {
 
-class TLXRichText : public TLXRControl {
+class LXR_EXPORT TLXRichText : public TLXRControl {
   LXR_OBJECT(TLXRichText, TLXRControl)
  public:
   explicit TLXRichText(TComponent* AOwner);
@@ -58,7 +59,7 @@ class TLXRichText : public TLXRControl {
 };
 
 // Registers the object with the report's object registry, after the barcode.
-void RegisterRichTextClasses();
-void UnRegisterRichTextClasses();
+LXR_EXPORT void RegisterRichTextClasses();
+LXR_EXPORT void UnRegisterRichTextClasses();
 
 }  // namespace lxr

@@ -4,6 +4,7 @@
 // circles, drawn with the pen the frame leaves on the canvas, single or doubled.
 
 #include "engine/control.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -19,7 +20,7 @@ LXR_ENUM(TLineType, ltTop, ltBottom, ltLeft, ltRight, ltLeftDiagonal, ltRightDia
 LXR_ENUM(TRectangleType, rtRectangle, rtRoundRect, rtSquare, rtRoundSquare)
 LXR_ENUM(TEllipseType, etEllipse, etCircle)
 
-class TLXRShape : public TLXRControl {
+class LXR_EXPORT TLXRShape : public TLXRControl {
   LXR_OBJECT(TLXRShape, TLXRControl)
  public:
   explicit TLXRShape(TComponent* AOwner);
@@ -52,21 +53,21 @@ class TLXRShape : public TLXRControl {
   TLineStyle FLineStyle = lsSingle;
 };
 
-class TLXRLine : public TLXRShape {
+class LXR_EXPORT TLXRLine : public TLXRShape {
   LXR_OBJECT(TLXRLine, TLXRShape)
  public:
   explicit TLXRLine(TComponent* AOwner);
   static void DeclareProperties(TPropertyTable& table);
 };
 
-class TLXRRectangle : public TLXRShape {
+class LXR_EXPORT TLXRRectangle : public TLXRShape {
   LXR_OBJECT(TLXRRectangle, TLXRShape)
  public:
   explicit TLXRRectangle(TComponent* AOwner);
   static void DeclareProperties(TPropertyTable& table);
 };
 
-class TLXREllipse : public TLXRShape {
+class LXR_EXPORT TLXREllipse : public TLXRShape {
   LXR_OBJECT(TLXREllipse, TLXRShape)
  public:
   explicit TLXREllipse(TComponent* AOwner);
@@ -74,6 +75,6 @@ class TLXREllipse : public TLXRShape {
 };
 
 // Registers the shapes for streaming, in the order the designer offers them.
-void RegisterShapeClasses();
+LXR_EXPORT void RegisterShapeClasses();
 
 }  // namespace lxr

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // Start-up and shut-down of the report engine, in a fixed order and never from static
 // constructors. Both count their calls: only the first start-up and the matching last shut-down
 // do the work. The platform layer is started first and shut down last.
-void InitializeEngine();
-void FinalizeEngine();
+LXR_EXPORT void InitializeEngine();
+LXR_EXPORT void FinalizeEngine();
 
 // Runs InitializeEngine for its lifetime.
-class TEngineScope {
+class LXR_EXPORT TEngineScope {
  public:
   TEngineScope() { InitializeEngine(); }
   ~TEngineScope() { FinalizeEngine(); }

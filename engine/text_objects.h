@@ -13,10 +13,11 @@
 #include "engine/parsed_expression.h"
 #include "engine/report_types.h"
 #include "engine/texts.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
-class TLXRLabel : public TLXRControl {
+class LXR_EXPORT TLXRLabel : public TLXRControl {
   LXR_OBJECT(TLXRLabel, TLXRControl)
  public:
   explicit TLXRLabel(TComponent* AOwner);
@@ -49,7 +50,7 @@ class TLXRLabel : public TLXRControl {
   bool FStretch = true;
 };
 
-class TLXRExpression : public TLXRLabel {
+class LXR_EXPORT TLXRExpression : public TLXRLabel {
   LXR_OBJECT(TLXRExpression, TLXRLabel)
  public:
   explicit TLXRExpression(TComponent* AOwner);
@@ -90,7 +91,7 @@ class TLXRExpression : public TLXRLabel {
   mutable bool FNamesPosition = false;
 };
 
-class TLXRSysData : public TLXRLabel {
+class LXR_EXPORT TLXRSysData : public TLXRLabel {
   LXR_OBJECT(TLXRSysData, TLXRLabel)
  public:
   explicit TLXRSysData(TComponent* AOwner);
@@ -113,6 +114,6 @@ class TLXRSysData : public TLXRLabel {
 };
 
 // Registers the text objects for streaming, in the order the designer offers them.
-void RegisterTextObjectClasses();
+LXR_EXPORT void RegisterTextObjectClasses();
 
 }  // namespace lxr

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 
 namespace lxr {
@@ -24,11 +25,11 @@ inline constexpr int LXRLastTextId = 2197;
 
 // Text Id in the language LangShift; a text missing from that language comes from English.
 // Unknown ids and negative shifts give the empty text; shifts above 8 give English. Never throws.
-QString GetString(int LangShift, int Id);
+LXR_EXPORT QString GetString(int LangShift, int Id);
 
 // Texts 1080, 1081 and 1082 joined by single blanks: the product identification that opens
 // template and prepared-report files.
-QString ProductHeaderText(int LangShift);
+LXR_EXPORT QString ProductHeaderText(int LangShift);
 
 // The fifteen kinds of system data.
 LXR_ENUM(TLXRSysDataType, sdDate, sdTime, sdDateTime, sdAuthor, sdReportTitle, sdSubject,
@@ -39,14 +40,14 @@ inline constexpr int LXRSysDataTypeCount = 15;
 
 // Display name of a system-data kind (texts 1030 to 1044). The English names are also the names
 // under which expressions reach the values.
-QString GetSysDataName(int LangShift, TLXRSysDataType Kind);
+LXR_EXPORT QString GetSysDataName(int LangShift, TLXRSysDataType Kind);
 
 // The default display format of each system-data kind.
-extern const QString arrSysDataFormat[LXRSysDataTypeCount];
+extern LXR_EXPORT const QString arrSysDataFormat[LXRSysDataTypeCount];
 
 // The interface language of the user's locale: the first of LC_ALL, LC_MESSAGES and LANG that is
 // set and not empty, read anew on every call. Languages without their own texts are English.
-TLXRLangID LangIDFromLocale();
+LXR_EXPORT TLXRLangID LangIDFromLocale();
 
 // --- The string-table files -------------------------------------------------------------------
 //
@@ -55,7 +56,7 @@ TLXRLangID LangIDFromLocale();
 // are written as \s so that editors keep them. The product-identification texts are stored
 // scrambled (see scripts/scramble-text).
 
-struct TStringTableEntry {
+struct LXR_EXPORT TStringTableEntry {
   int Id = 0;
   QString Text;  // escapes resolved; scrambled texts still scrambled
   int Line = 0;
@@ -65,18 +66,18 @@ struct TStringTableEntry {
 // Parses one file. Malformed lines (no TAB, bad id, id outside 1001..2197, bad escape, empty
 // text, invalid UTF-8) are skipped and, when Problems is given, described there as
 // "<line>: <problem>". Duplicates are returned as they stand.
-QList<TStringTableEntry> ParseStringTable(const QByteArray& Data, QStringList* Problems = nullptr);
+LXR_EXPORT QList<TStringTableEntry> ParseStringTable(const QByteArray& Data, QStringList* Problems = nullptr);
 
 // The language shift a file name stands for ("de.txt" -> 3), or -1.
-int LangShiftFromFileName(const QString& FileName);
+LXR_EXPORT int LangShiftFromFileName(const QString& FileName);
 
-bool IsScrambledTextId(int Id);
+LXR_EXPORT bool IsScrambledTextId(int Id);
 // The stored form of a scrambled text, and back. UnscrambleText answers false for a text that is
 // not in the stored form or does not decode to UTF-8.
-QString ScrambleText(int Id, const QString& Text);
-bool UnscrambleText(int Id, const QString& Stored, QString* Text);
+LXR_EXPORT QString ScrambleText(int Id, const QString& Text);
+LXR_EXPORT bool UnscrambleText(int Id, const QString& Stored, QString* Text);
 
-struct TStringTableFile {
+struct LXR_EXPORT TStringTableFile {
   QString Name;
   QByteArray Data;
 };
@@ -85,12 +86,12 @@ struct TStringTableFile {
 // outside 1001..2197, literal blanks at the edges of a text, scrambled texts stored in the
 // clear, and, in the other languages, texts whose %-placeholders differ from the English text's
 // or that have no English text. Answers one "<file>:<line>: <problem>" entry per finding.
-QStringList ValidateStringTables(const QList<TStringTableFile>& Files);
+LXR_EXPORT QStringList ValidateStringTables(const QList<TStringTableFile>& Files);
 // The same for the tables compiled into the program.
-QStringList ValidateStringTables();
+LXR_EXPORT QStringList ValidateStringTables();
 
 // For tests: GetString reads the given tables instead of the compiled-in ones while this lives.
-class TStringTablesForTesting {
+class LXR_EXPORT TStringTablesForTesting {
  public:
   explicit TStringTablesForTesting(const QList<TStringTableFile>& Files);
   ~TStringTablesForTesting();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 class QObject;
 
@@ -24,40 +25,40 @@ using TLXRCallBack = std::function<void()>;
 // --- Progress of long work (the dialog's behaviour: engine/ui/progress_dialog.h) -----------
 
 // Makes the progress display; False when there is none (headless, or it could not be made).
-bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
+LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position; False without a display.
-bool UpdateProgressDlg(const QString& Status, int Position);
+LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the display; False without one.
-bool DestroyProgressDlg();
+LXR_EXPORT bool DestroyProgressDlg();
 // Whether the user asked to cancel, or a replay (below) says so; False without a display.
-bool ProgressCanceled();
+LXR_EXPORT bool ProgressCanceled();
 // Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
 // point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
 // BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
 // ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
 // display says; EndProgressCount ends both.
-void BeginProgressCount();
-int ProgressCount();
-void ReplayProgressCount(int answers);
-void EndProgressCount();
+LXR_EXPORT void BeginProgressCount();
+LXR_EXPORT int ProgressCount();
+LXR_EXPORT void ReplayProgressCount(int answers);
+LXR_EXPORT void EndProgressCount();
 // Runs CallBack inside the display's modal loop, or directly without one. An exception from
 // CallBack is raised again here.
-void ShowModalCallBack(TLXRCallBack CallBack);
+LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
 // Frees a display that still exists (engine shut-down).
-void FinalizeProgressDlg();
+LXR_EXPORT void FinalizeProgressDlg();
 
 // --- Parameters -------------------------------------------------------------------------
 
 // True when P has to be asked: always, or while it holds no value (unassigned or Null).
-bool MustAskParameter(const TLXRParameter& P);
+LXR_EXPORT bool MustAskParameter(const TLXRParameter& P);
 // Asks the parameters that have to be asked and stores the answers; False when the user
 // cancels. Headless, nothing is asked: a parameter without a value raises
 // ELXRParameterNotAsked.
-bool AskParameterValues(TLXRParameters& Params, int LangShift);
+LXR_EXPORT bool AskParameterValues(TLXRParameters& Params, int LangShift);
 
 // A parameter needs a value and there is no user interface to ask for it.
-class ELXRParameterNotAsked : public Exception {
+class LXR_EXPORT ELXRParameterNotAsked : public Exception {
  public:
   explicit ELXRParameterNotAsked(QString AParameterName);
   const QString ParameterName;
@@ -66,7 +67,7 @@ class ELXRParameterNotAsked : public Exception {
 // --- The user interface behind them --------------------------------------------------------
 
 // What a user interface provides. An empty member keeps the headless behaviour of that part.
-struct TLXRUserInterface {
+struct LXR_EXPORT TLXRUserInterface {
   std::function<bool(int LangShift, const QString& Caption, const QString& Status,
                      const QString& CancelCaption, int Min, int Max, int Position)>
       CreateProgress;
@@ -82,11 +83,11 @@ struct TLXRUserInterface {
 };
 
 // Installs UI (an empty one restores the headless behaviour) and answers the one it replaces.
-TLXRUserInterface SetUserInterface(TLXRUserInterface UI);
+LXR_EXPORT TLXRUserInterface SetUserInterface(TLXRUserInterface UI);
 // Whether a user interface is installed.
-bool HasUserInterface();
+LXR_EXPORT bool HasUserInterface();
 
 // Lets an embedded preview window go (see ReleasePreview); nothing headless.
-void ReleasePreviewWindow(QObject* Window);
+LXR_EXPORT void ReleasePreviewWindow(QObject* Window);
 
 }  // namespace lxr

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/export_base.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/data/field.h"
 #include "platform/graphics/bitmap.h"
@@ -35,8 +36,8 @@ using TLXRMFERecordKinds = TSet<TLXRMFERecordKind>;
 
 // Tolerances of the reading order and the grid, in screen pixels. A program may change them;
 // every comparison reads the current value.
-extern int LXR_EQUAL_X;
-extern int LXR_EQUAL_Y;
+extern LXR_EXPORT int LXR_EQUAL_X;
+extern LXR_EXPORT int LXR_EQUAL_Y;
 // Fragments closer than this to the end of the last text item continue it.
 inline constexpr int LXRGlueDistance = 5;
 
@@ -45,7 +46,7 @@ inline constexpr int LXRGlueDistance = 5;
 enum TLXRAnchorKind { akLeft, akRight, akCenter };
 
 // One collected item.
-class TLXRMFERecord : public TPersistent {
+class LXR_EXPORT TLXRMFERecord : public TPersistent {
   LXR_OBJECT(TLXRMFERecord, TPersistent)
  public:
   TLXRMFERecord();
@@ -78,7 +79,7 @@ class TLXRMFERecord : public TPersistent {
 };
 
 // One cell of a grid row as the writers see it.
-struct TLXRGridCell {
+struct LXR_EXPORT TLXRGridCell {
   QString Text;                            // the texts of the column, joined by a blank
   const TLXRMFERecord* Item = nullptr;     // the first text of the cell
   const TLXRMFERecord* Picture = nullptr;  // the first picture placed in the column
@@ -87,7 +88,7 @@ struct TLXRGridCell {
 
 // What the grid needs to know of an item: its kind and place, not its text or pixels.
 // Kept in a deque: a long table's shapes grow in blocks, never copied to a larger array.
-struct TLXRGridShape {
+struct LXR_EXPORT TLXRGridShape {
   int Left = 0;
   int Top = 0;
   int Width = 0;
@@ -105,31 +106,31 @@ struct TLXRGridShape {
 
 // Reading order: 0 for items within the tolerances of each other (one cell), otherwise by row
 // (tops within LXR_EQUAL_Y) and then by left. Not transitive: sort with TolerantStableSort.
-int CompareMFERecords(const TLXRMFERecord& A, const TLXRMFERecord& B);
+LXR_EXPORT int CompareMFERecords(const TLXRMFERecord& A, const TLXRMFERecord& B);
 
 // A merge sort that stays in bounds and keeps equal items in their order whatever the
 // comparison answers; std::sort and std::stable_sort require a strict weak ordering.
-void TolerantStableSort(std::vector<std::unique_ptr<TLXRMFERecord>>& items);
+LXR_EXPORT void TolerantStableSort(std::vector<std::unique_ptr<TLXRMFERecord>>& items);
 
 // One text record (extended text out, 8 or 16-bit, or small text out) as the filters read it:
 // the text as drawn and its box in page pixels. Nothing for other records and for glyph-index
 // text, which has no characters.
-struct TLXRTextFragment {
+struct LXR_EXPORT TLXRTextFragment {
   QString Text;
   TEmfRectL Box;
 };
-std::optional<TLXRTextFragment> ReadTextFragment(const TEmfRecordView& r);
+LXR_EXPORT std::optional<TLXRTextFragment> ReadTextFragment(const TEmfRecordView& r);
 
 // A coordinate computed from record fields and page offsets, brought into the 32-bit range the
 // items hold; hostile records cannot make it wrap.
-int ExportCoordinate(qint64 value);
+LXR_EXPORT int ExportCoordinate(qint64 value);
 
 // A grid row as ForEachGridRow hands it over: its number, its cells (as GridRowCells makes
 // them) and its items in reading order, empty cells included.
 using TLXRGridRowEvent = std::function<void(int Row, const std::vector<TLXRGridCell>& Cells,
                                             std::span<const std::unique_ptr<TLXRMFERecord>> Items)>;
 
-class TLXRExportAttributes : public TLXRExport {
+class LXR_EXPORT TLXRExportAttributes : public TLXRExport {
   LXR_OBJECT(TLXRExportAttributes, TLXRExport)
  public:
   explicit TLXRExportAttributes(TComponent* AOwner);

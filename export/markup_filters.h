@@ -7,12 +7,13 @@
 #include <QStringList>
 
 #include "export/spreadsheet.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
 class TFont;
 
-class TLXRExportToHTML : public TLXRExportToSpreadsheet {
+class LXR_EXPORT TLXRExportToHTML : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToHTML, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToHTML(TComponent* AOwner);
@@ -49,7 +50,7 @@ class TLXRExportToHTML : public TLXRExportToSpreadsheet {
   QStringList FRunPictureFiles;
 };
 
-class TLXRExportToXML : public TLXRExportToSpreadsheet {
+class LXR_EXPORT TLXRExportToXML : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToXML, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToXML(TComponent* AOwner);
@@ -66,6 +67,6 @@ class TLXRExportToXML : public TLXRExportToSpreadsheet {
 // S escaped for an XML attribute or text: the five entities, tabs and line breaks as
 // character references (attribute values would lose them), and characters XML cannot hold at
 // all as U+FFFD. The HTML filter uses it as well.
-QString EscapeMarkupText(const QString& S);
+LXR_EXPORT QString EscapeMarkupText(const QString& S);
 
 }  // namespace lxr

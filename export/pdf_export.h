@@ -16,13 +16,14 @@
 
 #include "export/export_attributes.h"
 #include "export/pdf_fonts.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/emf_format.h"
 
 namespace lxr {
 
 struct TEmfDCState;
 
-class TLXRExportToPDF : public TLXRExportAttributes {
+class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   LXR_OBJECT(TLXRExportToPDF, TLXRExportAttributes)
  public:
   explicit TLXRExportToPDF(TComponent* AOwner);

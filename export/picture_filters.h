@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/export_base.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
 
@@ -30,7 +31,7 @@ inline constexpr qint64 kMaxPicturePixels = qint64(64) * 1024 * 1024;
 // A Windows metafile's coordinates are 16-bit.
 inline constexpr int kMaxWindowsMetafileSide = 32767;
 
-class TLXRExportToEMF : public TLXRExport {
+class LXR_EXPORT TLXRExportToEMF : public TLXRExport {
   LXR_OBJECT(TLXRExportToEMF, TLXRExport)
  public:
   explicit TLXRExportToEMF(TComponent* AOwner);
@@ -55,7 +56,7 @@ class TLXRExportToEMF : public TLXRExport {
   std::unique_ptr<TMetafileCanvas> dcCanvas;
 };
 
-class TLXRExportToWMF : public TLXRExportToEMF {
+class LXR_EXPORT TLXRExportToWMF : public TLXRExportToEMF {
   LXR_OBJECT(TLXRExportToWMF, TLXRExportToEMF)
  public:
   explicit TLXRExportToWMF(TComponent* AOwner);
@@ -65,7 +66,7 @@ class TLXRExportToWMF : public TLXRExportToEMF {
   void NewPage(int APage, int ABar) override;
 };
 
-class TLXRExportToBMP : public TLXRExportToEMF {
+class LXR_EXPORT TLXRExportToBMP : public TLXRExportToEMF {
   LXR_OBJECT(TLXRExportToBMP, TLXRExportToEMF)
  public:
   explicit TLXRExportToBMP(TComponent* AOwner);
@@ -116,7 +117,7 @@ class TLXRExportToBMP : public TLXRExportToEMF {
   int FBar = 0;
 };
 
-class TLXRExportToTIFF : public TLXRExportToBMP {
+class LXR_EXPORT TLXRExportToTIFF : public TLXRExportToBMP {
   LXR_OBJECT(TLXRExportToTIFF, TLXRExportToBMP)
  public:
   explicit TLXRExportToTIFF(TComponent* AOwner);

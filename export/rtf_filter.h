@@ -16,6 +16,7 @@
 
 #include "export/spreadsheet.h"
 #include "platform/core/datetime.h"
+#include "platform/core/export_macro.h"
 
 class QFile;
 
@@ -23,7 +24,7 @@ namespace lxr {
 
 class TBitmap;
 
-class TLXRExportToRTF : public TLXRExportToSpreadsheet {
+class LXR_EXPORT TLXRExportToRTF : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToRTF, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToRTF(TComponent* AOwner);
@@ -86,6 +87,6 @@ class TLXRExportToRTF : public TLXRExportToSpreadsheet {
 // the ANSI code page above 127 as "\'hh", every other character as a "\uN\'3f" escape (one per
 // UTF-16 unit, so characters beyond the basic plane come through as surrogate pairs), and
 // control characters as U+FFFD. The result is ASCII.
-QByteArray EscapeRtfText(const QString& Text);
+LXR_EXPORT QByteArray EscapeRtfText(const QString& Text);
 
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "export/export_attributes.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -14,7 +15,7 @@ class TStream;
 
 LXR_ENUM(TSpreadsheetCellType, ctBlank, ctInteger, ctDouble, ctString, ctDateTime, ctCurrency)
 
-class TLXRExportToSpreadsheet : public TLXRExportAttributes {
+class LXR_EXPORT TLXRExportToSpreadsheet : public TLXRExportAttributes {
   LXR_OBJECT(TLXRExportToSpreadsheet, TLXRExportAttributes)
  public:
   explicit TLXRExportToSpreadsheet(TComponent* AOwner);

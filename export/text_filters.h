@@ -9,10 +9,11 @@
 
 #include "engine/export_base.h"
 #include "export/export_attributes.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
-class TLXRExportToText : public TLXRExport {
+class LXR_EXPORT TLXRExportToText : public TLXRExport {
   LXR_OBJECT(TLXRExportToText, TLXRExport)
  public:
   explicit TLXRExportToText(TComponent* AOwner);
@@ -52,7 +53,7 @@ class TLXRExportToText : public TLXRExport {
   void PlaceText(int Line, int Column, const QString& Text);
 };
 
-class TLXRExportToCSV : public TLXRExportAttributes {
+class LXR_EXPORT TLXRExportToCSV : public TLXRExportAttributes {
   LXR_OBJECT(TLXRExportToCSV, TLXRExportAttributes)
  public:
   explicit TLXRExportToCSV(TComponent* AOwner);

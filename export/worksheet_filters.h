@@ -11,6 +11,7 @@
 #include <set>
 
 #include "export/spreadsheet.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -25,23 +26,23 @@ using TLXRMissingCharacterEvent =
     std::function<void(TObject* Sender, char32_t Character, int CodePage)>;
 
 // "code page 1251 has no character 'ł' (U+0142); it is written as '?'"
-QString MissingCharacterMessage(char32_t Character, int CodePage);
+LXR_EXPORT QString MissingCharacterMessage(char32_t Character, int CodePage);
 
 // What the 8-bit filters start with when they are made; a program sets them before ExportTo
 // makes its filter (`lxreport export --codepage`). Application thread only, as the format
 // settings. Without a handler a missing character is reported as one line on stderr.
-struct TLXR8BitTextDefaults {
+struct LXR_EXPORT TLXR8BitTextDefaults {
   int CodePage = 1252;
   TLXRMissingCharacterEvent OnMissingCharacter;
 };
-TLXR8BitTextDefaults& LXR8BitTextDefaults();
+LXR_EXPORT TLXR8BitTextDefaults& LXR8BitTextDefaults();
 
 // The code page of a number the 8-bit filters take (the single-byte ones); raises
 // ELXRExportError naming the number and the pages there are.
-const TCodePage& LXR8BitCodePage(int Number);
+LXR_EXPORT const TCodePage& LXR8BitCodePage(int Number);
 
 // The text of the 8-bit filters: a code page and the characters it lacked in this run.
-class TLXR8BitText {
+class LXR_EXPORT TLXR8BitText {
  public:
   TLXR8BitText();
   int CodePage() const { return FCodePage; }
@@ -61,7 +62,7 @@ class TLXR8BitText {
   std::set<char32_t> FReported;
 };
 
-class TLXRExportToExcel : public TLXRExportToSpreadsheet {
+class LXR_EXPORT TLXRExportToExcel : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToExcel, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToExcel(TComponent* AOwner);
@@ -89,7 +90,7 @@ class TLXRExportToExcel : public TLXRExportToSpreadsheet {
 
 // Lotus 1-2-3 and Quattro Pro share their records but for the file version, the range and the
 // cell start; the Quattro Pro filter overrides those.
-class TLXRExportToLotus : public TLXRExportToSpreadsheet {
+class LXR_EXPORT TLXRExportToLotus : public TLXRExportToSpreadsheet {
   LXR_OBJECT(TLXRExportToLotus, TLXRExportToSpreadsheet)
  public:
   explicit TLXRExportToLotus(TComponent* AOwner);
@@ -122,7 +123,7 @@ class TLXRExportToLotus : public TLXRExportToSpreadsheet {
   virtual void WriteLabel(int Row, int Column, TAlignment Alignment, const QByteArray& Text);
 };
 
-class TLXRExportToQuattroPro : public TLXRExportToLotus {
+class LXR_EXPORT TLXRExportToQuattroPro : public TLXRExportToLotus {
   LXR_OBJECT(TLXRExportToQuattroPro, TLXRExportToLotus)
  public:
   explicit TLXRExportToQuattroPro(TComponent* AOwner);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui_seam.h"
+#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
@@ -19,7 +20,7 @@ class TLXRParameters;
 // The dialog, laid out from the parameters to ask. Each label and editor is named after its
 // parameter's index in the collection ("lblParameter2", "edtParameter2") and carries that index
 // in its "Tag" property.
-class TfrmLXRParameters : public TLXForm {
+class LXR_EXPORT TfrmLXRParameters : public TLXForm {
  public:
   TfrmLXRParameters(TLXRParameters& Params, int LangShift, QWidget* parent = nullptr);
 
@@ -43,6 +44,6 @@ class TfrmLXRParameters : public TLXForm {
 // Shows the dialog when a parameter has to be asked and stores the answers. False when the user
 // cancels; the parameters are then left as they were. The user interface installs it as the
 // parameter asker of engine/ui_seam.h.
-bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
+LXR_EXPORT bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
 
 }  // namespace lxr

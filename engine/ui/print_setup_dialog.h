@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/form.h"
 
@@ -32,7 +33,7 @@ enum TPrintSetupFace { psfPrinter, psfExport };
 
 // One registered export format as the format list shows it; the caller takes the texts from
 // the string table where the registration names a text number.
-struct TExportFormat {
+struct LXR_EXPORT TExportFormat {
   QString Description;  // the entry's text
   QString Extension;    // without the dot, "PDF"
   QString FilterName;   // the save dialog's text for the format, without patterns
@@ -40,7 +41,7 @@ struct TExportFormat {
 };
 
 // The "..." panel beside the file name: a caption that acts as a button.
-class TLXClickPanel : public QLabel {
+class LXR_EXPORT TLXClickPanel : public QLabel {
  public:
   explicit TLXClickPanel(QWidget* parent) : QLabel(parent) {}
   std::function<void()> OnClick;
@@ -49,7 +50,7 @@ class TLXClickPanel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TfrmPrintSetup : public TLXForm {
+class LXR_EXPORT TfrmPrintSetup : public TLXForm {
  public:
   explicit TfrmPrintSetup(QWidget* parent = nullptr);
   ~TfrmPrintSetup() override;
@@ -154,11 +155,11 @@ class TfrmPrintSetup : public TLXForm {
 
 // The pictures of the list entries: a printer (18 x 16, light grey transparent) and a
 // prepared-report sheet (16 x 16, white transparent).
-QPixmap PrinterEntryPicture();
-QPixmap PreparedReportPicture();
+LXR_EXPORT QPixmap PrinterEntryPicture();
+LXR_EXPORT QPixmap PreparedReportPicture();
 
 // Name with its last extension replaced by Ext (with its dot), or Ext appended when it has
 // none; a dot in a folder name is no extension.
-QString ChangeFileExt(const QString& Name, const QString& Ext);
+LXR_EXPORT QString ChangeFileExt(const QString& Name, const QString& Ext);
 
 }  // namespace lxr

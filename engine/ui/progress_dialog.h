@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "engine/ui_seam.h"
+#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QFrame;
@@ -34,12 +35,12 @@ class QTimer;
 namespace lxr {
 
 namespace ui {
-void ShowModalCallBack(TLXRCallBack CallBack);
+LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
 }
 
 // The moving-pages picture at the top of the dialog: a sheet travels in an arc from one stack
 // to the other while the animation is active.
-class TLXRProcessAnimation : public QWidget {
+class LXR_EXPORT TLXRProcessAnimation : public QWidget {
  public:
   explicit TLXRProcessAnimation(QWidget* parent = nullptr);
   void Start();
@@ -56,7 +57,7 @@ class TLXRProcessAnimation : public QWidget {
   int FFrame = 0;
 };
 
-class TfrmLXRProcess : public TLXForm {
+class LXR_EXPORT TfrmLXRProcess : public TLXForm {
  public:
   explicit TfrmLXRProcess(QWidget* parent = nullptr);
 
@@ -106,26 +107,26 @@ class TfrmLXRProcess : public TLXForm {
 namespace ui {
 // Makes the dialog. Answers False, after an error box (text 2050 in LangShift's language), when
 // the dialog cannot be made; the work then runs without one.
-bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
+LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position, showing the dialog when hidden; False without a dialog.
-bool UpdateProgressDlg(const QString& Status, int Position);
+LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the dialog and enables the windows it disabled; False without a dialog.
-bool DestroyProgressDlg();
+LXR_EXPORT bool DestroyProgressDlg();
 // Whether the user pressed Cancel; False without a dialog.
-bool CancelPressed();
+LXR_EXPORT bool CancelPressed();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
-void ShowModalCallBack(TLXRCallBack CallBack);
+LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
 // Frees a dialog that still exists (engine shut-down).
-void FinalizeProgressDlg();
+LXR_EXPORT void FinalizeProgressDlg();
 }  // namespace ui
 
 // The current dialog, or null.
-TfrmLXRProcess* ProgressDlg();
+LXR_EXPORT TfrmLXRProcess* ProgressDlg();
 
 // For tests: called while the dialog is being made, after the other windows were disabled; an
 // exception from it makes the creation fail. An empty hook removes it.
-void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
+LXR_EXPORT void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
 
 }  // namespace lxr

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 
@@ -13,7 +14,7 @@ class TCollection;
 class TReader;
 
 // One element of a TCollection; created by the collection and owned by it.
-class TCollectionItem : public TPersistent {
+class LXR_EXPORT TCollectionItem : public TPersistent {
   LXR_OBJECT(TCollectionItem, TPersistent)
  public:
   // Adds itself to `collection` when one is given.
@@ -41,7 +42,7 @@ class TCollectionItem : public TPersistent {
 };
 
 // An ordered list of items of one class, streamed as `<item ... end>`.
-class TCollection : public TPersistent {
+class LXR_EXPORT TCollection : public TPersistent {
   LXR_OBJECT(TCollection, TPersistent)
  public:
   explicit TCollection(const TClass& itemClass);
@@ -86,7 +87,7 @@ class TCollection : public TPersistent {
 };
 
 // A collection that knows the persistent object it belongs to (for name paths and streaming).
-class TOwnedCollection : public TCollection {
+class LXR_EXPORT TOwnedCollection : public TCollection {
   LXR_OBJECT(TOwnedCollection, TCollection)
  public:
   TOwnedCollection(TPersistent* owner, const TClass& itemClass)

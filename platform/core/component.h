@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 
@@ -19,7 +20,7 @@ LXR_ENUM(TOperation, opInsert, opRemove)
 
 // A named object that may own other components and be streamed with them. An owner destroys
 // what it owns; references between components are cleared through free notification.
-class TComponent : public TPersistent {
+class LXR_EXPORT TComponent : public TPersistent {
   LXR_OBJECT(TComponent, TPersistent)
  public:
   explicit TComponent(TComponent* owner);
@@ -98,6 +99,6 @@ class TComponent : public TPersistent {
 
 // True when `name` may name a component: a letter or underscore, then letters, digits and
 // underscores (ASCII).
-bool IsValidIdent(const QString& name);
+LXR_EXPORT bool IsValidIdent(const QString& name);
 
 }  // namespace lxr

@@ -3,11 +3,13 @@
 #include <QtGlobal>
 #include <compare>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // Fixed-point money: a 64-bit integer counting ten-thousandths. Arithmetic is exact within the
 // range of about +-922 337 203 685 477.5807; leaving that range raises EOverflow.
-class Currency {
+class LXR_EXPORT Currency {
  public:
   static constexpr qint64 kScale = 10000;
 

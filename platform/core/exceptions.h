@@ -4,11 +4,13 @@
 #include <QString>
 #include <exception>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // Where an error lies, as far as the code raising it knows. Each field is empty (a number -1)
 // when unknown, so a caller can point at the place without reading the message.
-struct TErrorPlace {
+struct LXR_EXPORT TErrorPlace {
   QString FileName{};  // the file being read or written
   qint64 Line = -1;    // line of a text form, from 1
   qint64 Column = -1;  // column in that line, from 1
@@ -19,7 +21,7 @@ struct TErrorPlace {
 
 // Root of every error the library raises. The message is user-visible text; the place carries
 // the same facts for callers.
-class Exception : public std::exception {
+class LXR_EXPORT Exception : public std::exception {
  public:
   explicit Exception(QString message, TErrorPlace place = {})
       : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()), FPlace(std::move(place)) {}

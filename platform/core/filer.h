@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/variant.h"
 
@@ -22,7 +23,7 @@ class TPersistent;
 class TPropInfo;
 
 // A value of the text form of component streams.
-struct TFilerValue {
+struct LXR_EXPORT TFilerValue {
   enum Kind {
     vaNull,        // Null (a variant)
     vaNil,         // nil (no component)
@@ -57,19 +58,19 @@ struct TFilerValue {
   static TFilerValue Binary(const QByteArray& bytes);
 };
 
-struct TFilerProperty {
+struct LXR_EXPORT TFilerProperty {
   QString name;  // may be dotted: Font.Name
   TFilerValue value;
   int line = 0;
 };
 
-struct TFilerValue::Item {
+struct LXR_EXPORT TFilerValue::Item {
   std::vector<TFilerProperty> properties;
   int line = 0;
 };
 
 // One `object Name: Class ... end` block.
-struct TFilerObject {
+struct LXR_EXPORT TFilerObject {
   QString name;
   QString className;
   std::vector<TFilerProperty> properties;
@@ -79,7 +80,7 @@ struct TFilerObject {
 
 // What TPersistent::DefineProperties talks to: the writer asks for data, the reader hands it
 // over. Custom data is for what published properties cannot express (string lists, pictures).
-class TFiler {
+class LXR_EXPORT TFiler {
  public:
   virtual ~TFiler() = default;
   virtual void DefineProperty(const QString& name,
@@ -90,7 +91,7 @@ class TFiler {
 };
 
 // Limits of the reader: larger input is rejected as an oversized value.
-struct TFilerLimits {
+struct LXR_EXPORT TFilerLimits {
   static constexpr int kMaxDepth = 64;
   static constexpr qsizetype kMaxString = 16 * 1024 * 1024;   // characters of one string
   static constexpr qsizetype kMaxBinary = 256 * 1024 * 1024;  // bytes of one binary value
@@ -99,11 +100,11 @@ struct TFilerLimits {
 
 // The error every reading problem raises: EReadError "Line N: message", N being place.Line;
 // the place also names the column, object and property where known.
-EReadError ReadErrorAt(TErrorPlace place, const QString& message);
+LXR_EXPORT EReadError ReadErrorAt(TErrorPlace place, const QString& message);
 
 // Parses the text form; raises EReadError naming the line on bytes that are not UTF-8, a syntax
 // error, a truncated stream or an oversized value.
-TFilerObject ParseComponentText(const QByteArray& text);
+LXR_EXPORT TFilerObject ParseComponentText(const QByteArray& text);
 
 // Applies a parsed stream to a component tree. Components call ReadData from ReadState.
 //
@@ -112,7 +113,7 @@ TFilerObject ParseComponentText(const QByteArray& text);
 // nothing is loaded (components stay csLoading, Loaded never runs); then on the target, where
 // every change is recorded so that an error the rehearsal could not see (loading, a class that
 // cannot be copied) puts the old values back.
-class TReader : public TFiler {
+class LXR_EXPORT TReader : public TFiler {
  public:
   void DefineProperty(const QString& name, const std::function<void(const TFilerValue&)>& read,
                       const std::function<TFilerValue()>& write, bool hasData) override;
@@ -187,22 +188,22 @@ class TReader : public TFiler {
 };
 
 // The text form of `root`, its published properties and its children (UTF-8, deterministic).
-QByteArray ComponentToText(TComponent* root);
+LXR_EXPORT QByteArray ComponentToText(TComponent* root);
 
 // Reads a stream into an existing component. The stream's class must be the component's class.
 // On any error, also one raised while its components load, the component is left as it was
 // (its published values, owned components and collection items) and EReadError names the line.
-void ReadComponentText(const QByteArray& text, TComponent* instance);
+LXR_EXPORT void ReadComponentText(const QByteArray& text, TComponent* instance);
 
 // Creates the root component named by the stream (a registered class, a descendant of
 // `baseClass` when given) owned by `owner`, and reads it. Nothing is left behind on error.
-TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
+LXR_EXPORT TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
                                     const TClass* baseClass = nullptr);
 
 // Components that references in streams may name by their own name (top-level forms and
 // data modules of a program): `Form1.Query1` is looked up here.
-void RegisterGlobalComponent(TComponent* component);
-void UnRegisterGlobalComponent(TComponent* component);
-TComponent* FindGlobalComponent(const QString& name);
+LXR_EXPORT void RegisterGlobalComponent(TComponent* component);
+LXR_EXPORT void UnRegisterGlobalComponent(TComponent* component);
+LXR_EXPORT TComponent* FindGlobalComponent(const QString& name);
 
 }  // namespace lxr

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -14,7 +15,7 @@ using TListSortCompare = std::function<int(void* item1, void* item2)>;
 
 // An ordered list of untyped pointers. The list never owns what it points to; descendants that
 // do (object lists) react to Notify. Index errors raise EListError.
-class TList : public TObject {
+class LXR_EXPORT TList : public TObject {
   LXR_OBJECT(TList, TObject)
  public:
   TList() = default;

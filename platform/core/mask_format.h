@@ -23,12 +23,13 @@
 #include <QStringView>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/sysutils.h"
 
 namespace lxr {
 
 // A mask read once, applied to any number of values.
-class TEditMask {
+class LXR_EXPORT TEditMask {
  public:
   TEditMask() = default;
   explicit TEditMask(QStringView mask);
@@ -64,8 +65,8 @@ class TEditMask {
 
 // The value laid out in the mask (see TEditMask::Format); the separators of FormatSettings()
 // or of the settings given.
-QString FormatMaskText(const QString& editMask, const QString& value);
-QString FormatMaskText(const QString& editMask, const QString& value,
+LXR_EXPORT QString FormatMaskText(const QString& editMask, const QString& value);
+LXR_EXPORT QString FormatMaskText(const QString& editMask, const QString& value,
                        const TFormatSettings& settings);
 
 }  // namespace lxr

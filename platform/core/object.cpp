@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <QHash>
+#include <algorithm>
 #include <shared_mutex>
 
 #include "platform/core/component.h"
@@ -131,6 +132,15 @@ const TClass& FindClass(const QString& name) {
 
 bool IsClassRegistered(const TClass& cls) {
   return GetClass(cls.ClassName()) == &cls;
+}
+
+std::vector<const TClass*> RegisteredClasses() {
+  ClassRegistry& r = Registry();
+  std::shared_lock guard(r.lock);
+  std::vector<const TClass*> classes(r.byName.cbegin(), r.byName.cend());
+  std::sort(classes.begin(), classes.end(),
+            [](const TClass* a, const TClass* b) { return a->ClassName() < b->ClassName(); });
+  return classes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 class TClass;
@@ -18,7 +20,7 @@ class TPropertyTable;
 
 // Root of the object model. Every class that takes part in streaming, the class registry or
 // property access by name carries a metaclass (`TClass`) through LXR_OBJECT.
-class TObject {
+class LXR_EXPORT TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -61,7 +63,7 @@ constexpr bool kConstructible =
 
 // The metaclass: name, parent, factory and the published-property table (inherited properties
 // first, then the class's own in declared order).
-class TClass {
+class LXR_EXPORT TClass {
  public:
   using DeclareFn = void (*)(TPropertyTable&);
 
@@ -111,17 +113,19 @@ T* ObjectAs(From* object) {
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // The process-wide class registry, filled at start-up in a fixed order.
-void RegisterClass(const TClass& cls);
-void RegisterClasses(std::initializer_list<const TClass*> classes);
-void UnRegisterClass(const TClass& cls);
+LXR_EXPORT void RegisterClass(const TClass& cls);
+LXR_EXPORT void RegisterClasses(std::initializer_list<const TClass*> classes);
+LXR_EXPORT void UnRegisterClass(const TClass& cls);
 // Null when no class of that name is registered (ASCII case-insensitive).
-const TClass* GetClass(const QString& name);
+LXR_EXPORT const TClass* GetClass(const QString& name);
 // Raises EClassNotFound "Class X not found" when no class of that name is registered.
-const TClass& FindClass(const QString& name);
-bool IsClassRegistered(const TClass& cls);
+LXR_EXPORT const TClass& FindClass(const QString& name);
+LXR_EXPORT bool IsClassRegistered(const TClass& cls);
+// Every registered class, by name.
+LXR_EXPORT std::vector<const TClass*> RegisteredClasses();
 
 // Base of everything that can be copied with Assign and streamed.
-class TPersistent : public TObject {
+class LXR_EXPORT TPersistent : public TObject {
  public:
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/core/variant.h"
 
@@ -11,33 +12,33 @@ namespace lxr {
 // Every function raises EPropertyError "Property X does not exist" when the object does not
 // publish the name, and EConvertError when a value does not fit the property's kind.
 
-const TPropInfo* GetPropInfo(const TObject& obj, const QString& name);
-const TPropInfo& FindPropInfo(const TObject& obj, const QString& name);  // raises
+LXR_EXPORT const TPropInfo* GetPropInfo(const TObject& obj, const QString& name);
+LXR_EXPORT const TPropInfo& FindPropInfo(const TObject& obj, const QString& name);  // raises
 
-int64_t GetOrdProp(const TObject& obj, const QString& name);
-void SetOrdProp(TObject& obj, const QString& name, int64_t value);
-QString GetEnumProp(const TObject& obj, const QString& name);
-void SetEnumProp(TObject& obj, const QString& name, const QString& value);
+LXR_EXPORT int64_t GetOrdProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetOrdProp(TObject& obj, const QString& name, int64_t value);
+LXR_EXPORT QString GetEnumProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetEnumProp(TObject& obj, const QString& name, const QString& value);
 // A set as element names: "fsBold,fsItalic", in brackets when asked.
-QString GetSetProp(const TObject& obj, const QString& name, bool brackets = false);
-void SetSetProp(TObject& obj, const QString& name, const QString& value);
-double GetFloatProp(const TObject& obj, const QString& name);
-void SetFloatProp(TObject& obj, const QString& name, double value);
-QString GetStrProp(const TObject& obj, const QString& name);
-void SetStrProp(TObject& obj, const QString& name, const QString& value);
-Variant GetVariantProp(const TObject& obj, const QString& name);
-void SetVariantProp(TObject& obj, const QString& name, const Variant& value);
-TObject* GetObjectProp(const TObject& obj, const QString& name);
-void SetObjectProp(TObject& obj, const QString& name, TObject* value);
+LXR_EXPORT QString GetSetProp(const TObject& obj, const QString& name, bool brackets = false);
+LXR_EXPORT void SetSetProp(TObject& obj, const QString& name, const QString& value);
+LXR_EXPORT double GetFloatProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetFloatProp(TObject& obj, const QString& name, double value);
+LXR_EXPORT QString GetStrProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetStrProp(TObject& obj, const QString& name, const QString& value);
+LXR_EXPORT Variant GetVariantProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetVariantProp(TObject& obj, const QString& name, const Variant& value);
+LXR_EXPORT TObject* GetObjectProp(const TObject& obj, const QString& name);
+LXR_EXPORT void SetObjectProp(TObject& obj, const QString& name, TObject* value);
 
 // Any readable property as a Variant: enumerations and sets as their names when
 // `preferStrings`, numbers otherwise; objects as Null.
-Variant GetPropValue(const TObject& obj, const QString& name, bool preferStrings = true);
+LXR_EXPORT Variant GetPropValue(const TObject& obj, const QString& name, bool preferStrings = true);
 // Any writable non-object property from a Variant, converted by the Variant rules.
-void SetPropValue(TObject& obj, const QString& name, const Variant& value);
+LXR_EXPORT void SetPropValue(TObject& obj, const QString& name, const Variant& value);
 
 // Set text <-> bits with the element names of an enumeration.
-QString SetToString(const TEnumType& type, uint32_t bits, bool brackets);
-uint32_t StringToSet(const TEnumType& type, const QString& text);
+LXR_EXPORT QString SetToString(const TEnumType& type, uint32_t bits, bool brackets);
+LXR_EXPORT uint32_t StringToSet(const TEnumType& type, const QString& text);
 
 }  // namespace lxr

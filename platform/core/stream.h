@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -29,7 +30,7 @@ constexpr unsigned fmShareDenyNone = 0x0040;
 // A sequence of bytes with a position. Read and Write move as far as they can and return how
 // many bytes they moved; ReadBuffer and WriteBuffer insist on all of them. Multi-byte numbers
 // are little-endian. Positions and sizes are 64-bit; a negative position raises EStreamError.
-class TStream : public TObject {
+class LXR_EXPORT TStream : public TObject {
   LXR_OBJECT(TStream, TObject)
  public:
   virtual qint64 Read(void* buffer, qint64 count) = 0;
@@ -97,7 +98,7 @@ class TStream : public TObject {
 };
 
 // A stream in memory, growing as it is written. Writing past the end fills the gap with zeros.
-class TMemoryStream : public TStream {
+class LXR_EXPORT TMemoryStream : public TStream {
   LXR_OBJECT(TMemoryStream, TStream)
  public:
   TMemoryStream() = default;
@@ -129,14 +130,14 @@ class TMemoryStream : public TStream {
 };
 
 // A memory stream that starts with given bytes, positioned at 0.
-class TBytesStream : public TMemoryStream {
+class LXR_EXPORT TBytesStream : public TMemoryStream {
   LXR_OBJECT(TBytesStream, TMemoryStream)
  public:
   explicit TBytesStream(const QByteArray& bytes = {});
 };
 
 // A memory stream over the UTF-8 form of a text.
-class TStringStream : public TMemoryStream {
+class LXR_EXPORT TStringStream : public TMemoryStream {
   LXR_OBJECT(TStringStream, TMemoryStream)
  public:
   explicit TStringStream(const QString& text = {});
@@ -150,7 +151,7 @@ class TStringStream : public TMemoryStream {
 // refused saying what it is. Failed reads and writes raise EReadError "Cannot read file "%s". %s"
 // / EWriteError "Cannot write file "%s". %s" with the system's reason ("No space left on
 // device") rather than passing for the end of the file or a short write.
-class TFileStream : public TStream {
+class LXR_EXPORT TFileStream : public TStream {
   LXR_OBJECT(TFileStream, TStream)
  public:
   // fmCreate creates or truncates the file and opens it for reading and writing; the fmOpen*
@@ -190,13 +191,13 @@ class TFileStream : public TStream {
 // Any failure raises an error naming fileName and the system's reason (EFCreateError when the
 // file cannot be made, EWriteError when it cannot be written, e.g. "No space left on device",
 // "File too large") and removes the temporary file; errors of `write` propagate as they are.
-void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write);
+LXR_EXPORT void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write);
 
 // Makes the saves of a scope all or nothing: while a batch lives on this thread, each
 // SaveToFileAtomically writes and checks its file as usual but puts it in place only when the
 // batch commits. A batch destroyed without Commit (an error on the way) removes every file it
 // holds, so no target of it changes. A batch made while another is alive joins that one.
-class TFileSaveBatch {
+class LXR_EXPORT TFileSaveBatch {
  public:
   TFileSaveBatch();
   ~TFileSaveBatch();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -28,7 +29,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 //
 // Operations that replace the whole contents (Assign, SetText, SetCommaText, SetDelimitedText,
 // LoadFromStream/File, reading from a component stream) change nothing when they fail.
-class TStrings : public TPersistent {
+class LXR_EXPORT TStrings : public TPersistent {
   LXR_OBJECT(TStrings, TPersistent)
  public:
   TStrings() = default;
@@ -160,7 +161,7 @@ using TStringListSortCompare = std::function<int(TStringList* list, int index1, 
 // duplicate ignored by dupIgnore is not stored, nor is its object (which stays the caller's).
 // With OwnsObjects the list deletes an object when its entry is deleted or cleared, when
 // PutObject replaces it, and when the list is destroyed.
-class TStringList : public TStrings {
+class LXR_EXPORT TStringList : public TStrings {
   LXR_OBJECT(TStringList, TStrings)
  public:
   TStringList() = default;
@@ -223,9 +224,9 @@ class TStringList : public TStrings {
 // Kept here until a shared run-time library provides them.
 namespace detail {
 // Locale-aware, case-insensitive (text compared in upper case).
-int StringsCompareText(const QString& s1, const QString& s2);
+LXR_EXPORT int StringsCompareText(const QString& s1, const QString& s2);
 // Locale-aware, case-sensitive.
-int StringsCompareStr(const QString& s1, const QString& s2);
+LXR_EXPORT int StringsCompareStr(const QString& s1, const QString& s2);
 }  // namespace detail
 
 }  // namespace lxr

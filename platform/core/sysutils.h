@@ -11,6 +11,7 @@
 
 #include "platform/core/currency.h"
 #include "platform/core/datetime.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -18,7 +19,7 @@ namespace lxr {
 // The locale conventions every formatting and parsing routine reads. Date and time pictures use
 // the FormatDateTime notation, where "/" and ":" stand for DateSeparator and TimeSeparator.
 // Month names are indexed from 0 (January); day names from 0 (Sunday).
-struct TFormatSettings {
+struct LXR_EXPORT TFormatSettings {
   QChar DecimalSeparator = u'.';
   QChar ThousandSeparator = u',';
   QChar DateSeparator = u'/';
@@ -70,12 +71,12 @@ struct TFormatSettings {
 
 // The process-wide settings, filled from the user's locale on first use. Mutable: code that
 // changes them for a while uses TFormatSettingsGuard.
-TFormatSettings& FormatSettings();
+LXR_EXPORT TFormatSettings& FormatSettings();
 // Reads the user's locale again into FormatSettings().
-void LoadFormatSettingsFromLocale();
+LXR_EXPORT void LoadFormatSettingsFromLocale();
 
 // Saves FormatSettings() and puts them back when it goes out of scope.
-class TFormatSettingsGuard {
+class LXR_EXPORT TFormatSettingsGuard {
  public:
   TFormatSettingsGuard() : FSaved(FormatSettings()) {}
   explicit TFormatSettingsGuard(const TFormatSettings& replacement) : FSaved(FormatSettings()) {
@@ -92,7 +93,7 @@ class TFormatSettingsGuard {
 // ---- Format -------------------------------------------------------------------------------
 
 // One argument of Format; built implicitly from the usual value types.
-class FormatArg {
+class LXR_EXPORT FormatArg {
  public:
   enum class Kind { Int, Int64, UInt64, Float, Curr, String, Char, Bool, Pointer, Var };
 
@@ -149,136 +150,136 @@ class FormatArg {
 // types d u e f g n m p s x (either case); "*" takes width, precision or index from the
 // arguments; "%%" is a percent sign. A missing or unsuitable argument raises EConvertError
 // "Format '<format>' invalid or incompatible with argument".
-QString Format(const QString& format, std::initializer_list<FormatArg> args);
-QString Format(const QString& format, std::initializer_list<FormatArg> args,
+LXR_EXPORT QString Format(const QString& format, std::initializer_list<FormatArg> args);
+LXR_EXPORT QString Format(const QString& format, std::initializer_list<FormatArg> args,
                const TFormatSettings& settings);
-QString Format(const QString& format, std::span<const FormatArg> args,
+LXR_EXPORT QString Format(const QString& format, std::span<const FormatArg> args,
                const TFormatSettings& settings);
 
 // ---- Numbers ------------------------------------------------------------------------------
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-QString IntToStr(int value);
-QString IntToStr(qint64 value);
-QString UIntToStr(quint64 value);
+LXR_EXPORT QString IntToStr(int value);
+LXR_EXPORT QString IntToStr(qint64 value);
+LXR_EXPORT QString UIntToStr(quint64 value);
 // Upper-case hexadecimal with at least `digits` digits; negative values in two's complement
 // of their width.
-QString IntToHex(int value, int digits);
-QString IntToHex(qint64 value, int digits);
+LXR_EXPORT QString IntToHex(int value, int digits);
+LXR_EXPORT QString IntToHex(qint64 value, int digits);
 
 // Decimal or hexadecimal ("$1F", "0x1F") with an optional sign and surrounding blanks;
 // EConvertError "'<text>' is not a valid integer value" otherwise.
-int StrToInt(const QString& text);
-qint64 StrToInt64(const QString& text);
-bool TryStrToInt(const QString& text, int& out);
-bool TryStrToInt64(const QString& text, qint64& out);
-int StrToIntDef(const QString& text, int def);
-qint64 StrToInt64Def(const QString& text, qint64 def);
+LXR_EXPORT int StrToInt(const QString& text);
+LXR_EXPORT qint64 StrToInt64(const QString& text);
+LXR_EXPORT bool TryStrToInt(const QString& text, int& out);
+LXR_EXPORT bool TryStrToInt64(const QString& text, qint64& out);
+LXR_EXPORT int StrToIntDef(const QString& text, int def);
+LXR_EXPORT qint64 StrToInt64Def(const QString& text, qint64 def);
 
 // General format with 15 significant digits: 1E20, 0.0001, 1E-5, 123.456.
-QString FloatToStr(double value);
-QString FloatToStr(double value, const TFormatSettings& settings);
+LXR_EXPORT QString FloatToStr(double value);
+LXR_EXPORT QString FloatToStr(double value, const TFormatSettings& settings);
 // Precision counts significant digits (at most 18); digits are decimals for ffFixed, ffNumber
 // and ffCurrency and the least number of exponent digits for ffGeneral and ffExponent.
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+LXR_EXPORT QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+LXR_EXPORT QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& settings);
 // Picture formatting: up to three sections "positive;negative;zero" of 0 # . , E+ E- and
 // literal text (quoted with " or ', or any other character).
-QString FormatFloat(const QString& format, double value);
-QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
+LXR_EXPORT QString FormatFloat(const QString& format, double value);
+LXR_EXPORT QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
 
 // A number text without its sign as an amount of money: the currency symbol placed by
 // CurrencyFormat, or by NegCurrFormat (with the sign) when negative.
-QString ApplyCurrencyFormat(const QString& number, bool negative, const TFormatSettings& settings);
+LXR_EXPORT QString ApplyCurrencyFormat(const QString& number, bool negative, const TFormatSettings& settings);
 
 // Money, exactly (no detour through double).
-QString CurrToStr(Currency value);
-QString CurrToStr(Currency value, const TFormatSettings& settings);
-QString CurrToStrF(Currency value, TFloatFormat format, int digits);
-QString CurrToStrF(Currency value, TFloatFormat format, int digits,
+LXR_EXPORT QString CurrToStr(Currency value);
+LXR_EXPORT QString CurrToStr(Currency value, const TFormatSettings& settings);
+LXR_EXPORT QString CurrToStrF(Currency value, TFloatFormat format, int digits);
+LXR_EXPORT QString CurrToStrF(Currency value, TFloatFormat format, int digits,
                    const TFormatSettings& settings);
-QString FormatCurr(const QString& format, Currency value);
-QString FormatCurr(const QString& format, Currency value, const TFormatSettings& settings);
+LXR_EXPORT QString FormatCurr(const QString& format, Currency value);
+LXR_EXPORT QString FormatCurr(const QString& format, Currency value, const TFormatSettings& settings);
 
 // Optional sign, digits with the decimal separator, optional exponent, surrounding blanks;
 // EConvertError "'<text>' is not a valid floating point value" otherwise.
-double StrToFloat(const QString& text);
-double StrToFloat(const QString& text, const TFormatSettings& settings);
-bool TryStrToFloat(const QString& text, double& out);
-bool TryStrToFloat(const QString& text, double& out, const TFormatSettings& settings);
+LXR_EXPORT double StrToFloat(const QString& text);
+LXR_EXPORT double StrToFloat(const QString& text, const TFormatSettings& settings);
+LXR_EXPORT bool TryStrToFloat(const QString& text, double& out);
+LXR_EXPORT bool TryStrToFloat(const QString& text, double& out, const TFormatSettings& settings);
 // Same syntax, rounded exactly to four decimals.
-Currency StrToCurr(const QString& text);
-Currency StrToCurr(const QString& text, const TFormatSettings& settings);
-bool TryStrToCurr(const QString& text, Currency& out);
-bool TryStrToCurr(const QString& text, Currency& out, const TFormatSettings& settings);
+LXR_EXPORT Currency StrToCurr(const QString& text);
+LXR_EXPORT Currency StrToCurr(const QString& text, const TFormatSettings& settings);
+LXR_EXPORT bool TryStrToCurr(const QString& text, Currency& out);
+LXR_EXPORT bool TryStrToCurr(const QString& text, Currency& out, const TFormatSettings& settings);
 
 // "True" / "False"; with useBoolStrs false the numbers "-1" / "0".
-QString BoolToStr(bool value, bool useBoolStrs = false);
+LXR_EXPORT QString BoolToStr(bool value, bool useBoolStrs = false);
 // "True" / "False" in any case, or a number (non-zero is true).
-bool TryStrToBool(const QString& text, bool& out);
-bool StrToBool(const QString& text);
+LXR_EXPORT bool TryStrToBool(const QString& text, bool& out);
+LXR_EXPORT bool StrToBool(const QString& text);
 
 // ---- Dates and times ----------------------------------------------------------------------
 
-QString FormatDateTime(const QString& format, TDateTime value);
-QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings);
-QString DateToStr(TDateTime value);
-QString DateToStr(TDateTime value, const TFormatSettings& settings);
-QString TimeToStr(TDateTime value);
-QString TimeToStr(TDateTime value, const TFormatSettings& settings);
+LXR_EXPORT QString FormatDateTime(const QString& format, TDateTime value);
+LXR_EXPORT QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& settings);
+LXR_EXPORT QString DateToStr(TDateTime value);
+LXR_EXPORT QString DateToStr(TDateTime value, const TFormatSettings& settings);
+LXR_EXPORT QString TimeToStr(TDateTime value);
+LXR_EXPORT QString TimeToStr(TDateTime value, const TFormatSettings& settings);
 // Date and long time; the time is left out at midnight.
-QString DateTimeToStr(TDateTime value);
-QString DateTimeToStr(TDateTime value, const TFormatSettings& settings);
+LXR_EXPORT QString DateTimeToStr(TDateTime value);
+LXR_EXPORT QString DateTimeToStr(TDateTime value, const TFormatSettings& settings);
 
 // Dates are read as two or three numbers in the order of ShortDateFormat, separated by
 // DateSeparator (two numbers: the current year); times as hours and minutes, optional seconds
 // and fraction, optional AM/PM designator.
-TDateTime StrToDate(const QString& text);
-TDateTime StrToDate(const QString& text, const TFormatSettings& settings);
-TDateTime StrToTime(const QString& text);
-TDateTime StrToTime(const QString& text, const TFormatSettings& settings);
-TDateTime StrToDateTime(const QString& text);
-TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings);
-bool TryStrToDate(const QString& text, TDateTime& out);
-bool TryStrToDate(const QString& text, TDateTime& out, const TFormatSettings& settings);
-bool TryStrToTime(const QString& text, TDateTime& out);
-bool TryStrToTime(const QString& text, TDateTime& out, const TFormatSettings& settings);
-bool TryStrToDateTime(const QString& text, TDateTime& out);
-bool TryStrToDateTime(const QString& text, TDateTime& out, const TFormatSettings& settings);
+LXR_EXPORT TDateTime StrToDate(const QString& text);
+LXR_EXPORT TDateTime StrToDate(const QString& text, const TFormatSettings& settings);
+LXR_EXPORT TDateTime StrToTime(const QString& text);
+LXR_EXPORT TDateTime StrToTime(const QString& text, const TFormatSettings& settings);
+LXR_EXPORT TDateTime StrToDateTime(const QString& text);
+LXR_EXPORT TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings);
+LXR_EXPORT bool TryStrToDate(const QString& text, TDateTime& out);
+LXR_EXPORT bool TryStrToDate(const QString& text, TDateTime& out, const TFormatSettings& settings);
+LXR_EXPORT bool TryStrToTime(const QString& text, TDateTime& out);
+LXR_EXPORT bool TryStrToTime(const QString& text, TDateTime& out, const TFormatSettings& settings);
+LXR_EXPORT bool TryStrToDateTime(const QString& text, TDateTime& out);
+LXR_EXPORT bool TryStrToDateTime(const QString& text, TDateTime& out, const TFormatSettings& settings);
 
 // ---- Text ---------------------------------------------------------------------------------
 
 // Remove characters up to U+0020 (blanks and control characters).
-QString Trim(const QString& text);
-QString TrimLeft(const QString& text);
-QString TrimRight(const QString& text);
+LXR_EXPORT QString Trim(const QString& text);
+LXR_EXPORT QString TrimLeft(const QString& text);
+LXR_EXPORT QString TrimRight(const QString& text);
 
 // ASCII letters only.
-QString UpperCase(const QString& text);
-QString LowerCase(const QString& text);
-int CompareStr(const QString& a, const QString& b);
-int CompareText(const QString& a, const QString& b);
-bool SameText(const QString& a, const QString& b);
+LXR_EXPORT QString UpperCase(const QString& text);
+LXR_EXPORT QString LowerCase(const QString& text);
+LXR_EXPORT int CompareStr(const QString& a, const QString& b);
+LXR_EXPORT int CompareText(const QString& a, const QString& b);
+LXR_EXPORT bool SameText(const QString& a, const QString& b);
 
 // By the current locale (QLocale()): full Unicode case mapping and collation. Distinct texts
 // never compare equal: ties of the collation are broken by code units.
-QString AnsiUpperCase(const QString& text);
-QString AnsiLowerCase(const QString& text);
-int AnsiCompareStr(const QString& a, const QString& b);
-int AnsiCompareText(const QString& a, const QString& b);
-bool AnsiSameStr(const QString& a, const QString& b);
-bool AnsiSameText(const QString& a, const QString& b);
+LXR_EXPORT QString AnsiUpperCase(const QString& text);
+LXR_EXPORT QString AnsiLowerCase(const QString& text);
+LXR_EXPORT int AnsiCompareStr(const QString& a, const QString& b);
+LXR_EXPORT int AnsiCompareText(const QString& a, const QString& b);
+LXR_EXPORT bool AnsiSameStr(const QString& a, const QString& b);
+LXR_EXPORT bool AnsiSameText(const QString& a, const QString& b);
 
 // The text in single quotes, inner quotes doubled.
-QString QuotedStr(const QString& text);
+LXR_EXPORT QString QuotedStr(const QString& text);
 
 enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 Q_DECLARE_FLAGS(TReplaceFlags, TReplaceFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TReplaceFlags)
 
-QString StringReplace(const QString& text, const QString& oldPattern, const QString& newPattern,
+LXR_EXPORT QString StringReplace(const QString& text, const QString& oldPattern, const QString& newPattern,
                       TReplaceFlags flags = {});
 
 }  // namespace lxr

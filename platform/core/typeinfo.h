@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -31,7 +32,7 @@ enum TTypeKind {
 };
 
 // Names of an enumeration's values, in ordinal order (values run from 0 without gaps).
-class TEnumType {
+class LXR_EXPORT TEnumType {
  public:
   // `names` is the comma-separated value list as written in the declaration.
   TEnumType(const char* typeName, const char* names);
@@ -50,10 +51,10 @@ class TEnumType {
   QStringList FValues;
 };
 
-const TEnumType& BooleanType();
+LXR_EXPORT const TEnumType& BooleanType();
 
 // An integer type with named constants (colours, cursors, character sets).
-class TIntIdents {
+class LXR_EXPORT TIntIdents {
  public:
   TIntIdents(QString typeName, std::vector<std::pair<int, QString>> map)
       : FName(std::move(typeName)), FMap(std::move(map)) {}
@@ -102,7 +103,7 @@ class TSet {
 
 // One published property: everything streaming, the object inspector and property access by
 // name need to know. Accessors work on any object of the declaring class or a descendant.
-class TPropInfo {
+class LXR_EXPORT TPropInfo {
  public:
   QString Name;
   TTypeKind Kind = tkUnknown;
@@ -141,7 +142,7 @@ class TPropInfo {
 };
 
 // Collects a class's published properties in declared order. See TPropertyBuilder.
-class TPropertyTable {
+class LXR_EXPORT TPropertyTable {
  public:
   explicit TPropertyTable(std::vector<std::unique_ptr<TPropInfo>>& out) : FOut(out) {}
   TPropInfo& Add(TPropInfo info);
@@ -178,7 +179,7 @@ void CallSet(TObject& o, S set, V&& v) {
 }  // namespace detail
 
 template <class C>
-class TPropertyTable::Builder {
+class LXR_HIDDEN TPropertyTable::Builder {
  public:
   explicit Builder(TPropertyTable& table) : FTable(table) {}
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/currency.h"
 #include "platform/core/datetime.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -36,7 +37,7 @@ enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 // varOleStr are accepted by AsType and give varUString). Unassigned (varEmpty, the default) and
 // Null are distinct: Empty converts to 0, "" or False; Null converts to nothing (conversions
 // raise EVariantTypeCastError) and propagates through arithmetic.
-class Variant {
+class LXR_EXPORT Variant {
  public:
   Variant() noexcept { FValue.i = 0; }
   Variant(int value) : FType(varInteger) { FValue.i = value; }
@@ -125,59 +126,59 @@ class Variant {
   QString FString;
 };
 
-Variant Null();
-Variant Unassigned();
+LXR_EXPORT Variant Null();
+LXR_EXPORT Variant Unassigned();
 
-TVarType VarType(const Variant& v);
-bool VarIsNull(const Variant& v);
-bool VarIsEmpty(const Variant& v);
+LXR_EXPORT TVarType VarType(const Variant& v);
+LXR_EXPORT bool VarIsNull(const Variant& v);
+LXR_EXPORT bool VarIsEmpty(const Variant& v);
 // Unassigned.
-bool VarIsClear(const Variant& v);
+LXR_EXPORT bool VarIsClear(const Variant& v);
 // Integers, Booleans, floats, currency and dates.
-bool VarIsNumeric(const Variant& v);
+LXR_EXPORT bool VarIsNumeric(const Variant& v);
 // Integers and Booleans.
-bool VarIsOrdinal(const Variant& v);
+LXR_EXPORT bool VarIsOrdinal(const Variant& v);
 // Single, double, currency and date.
-bool VarIsFloat(const Variant& v);
-bool VarIsStr(const Variant& v);
+LXR_EXPORT bool VarIsFloat(const Variant& v);
+LXR_EXPORT bool VarIsStr(const Variant& v);
 // The value as text; Null and Empty give "".
-QString VarToStr(const Variant& v);
-QString VarToStrDef(const Variant& v, const QString& def);
-TDateTime VarToDateTime(const Variant& v);
-Variant VarAsType(const Variant& v, TVarType type);
+LXR_EXPORT QString VarToStr(const Variant& v);
+LXR_EXPORT QString VarToStrDef(const Variant& v, const QString& def);
+LXR_EXPORT TDateTime VarToDateTime(const Variant& v);
+LXR_EXPORT Variant VarAsType(const Variant& v, TVarType type);
 // "Integer", "String", ... as used in conversion messages.
-QString VarTypeAsText(TVarType type);
+LXR_EXPORT QString VarTypeAsText(TVarType type);
 
 // Null equals Null and is below every other value; Empty compares as 0, "" or False against
 // the other operand; numbers compare by value across types; texts compare by AnsiCompareStr;
 // a text against a number, date or Boolean is converted to that kind first (raising when it
 // cannot be); two Booleans order False before True. vrNotEqual: unordered (a NaN).
-TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
+LXR_EXPORT TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 
-bool operator==(const Variant& a, const Variant& b);
-bool operator!=(const Variant& a, const Variant& b);
-bool operator<(const Variant& a, const Variant& b);
-bool operator<=(const Variant& a, const Variant& b);
-bool operator>(const Variant& a, const Variant& b);
-bool operator>=(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator==(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator!=(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator<(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator<=(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator>(const Variant& a, const Variant& b);
+LXR_EXPORT bool operator>=(const Variant& a, const Variant& b);
 
 // Arithmetic: Null in gives Null out; text + text concatenates, otherwise text is read as a
 // number; "/" always gives a double; small integers widen to Integer and on overflow to Int64,
 // Int64 overflow raises EVariantOverflowError; currency stays currency, date +- number stays
 // a date and date - date is a double. Division by zero raises EZeroDivide ("/") or EDivByZero
 // (IntDiv, Mod).
-Variant operator+(const Variant& a, const Variant& b);
-Variant operator-(const Variant& a, const Variant& b);
-Variant operator*(const Variant& a, const Variant& b);
-Variant operator/(const Variant& a, const Variant& b);
-Variant operator-(const Variant& a);
-Variant IntDiv(const Variant& a, const Variant& b);
-Variant Mod(const Variant& a, const Variant& b);
+LXR_EXPORT Variant operator+(const Variant& a, const Variant& b);
+LXR_EXPORT Variant operator-(const Variant& a, const Variant& b);
+LXR_EXPORT Variant operator*(const Variant& a, const Variant& b);
+LXR_EXPORT Variant operator/(const Variant& a, const Variant& b);
+LXR_EXPORT Variant operator-(const Variant& a);
+LXR_EXPORT Variant IntDiv(const Variant& a, const Variant& b);
+LXR_EXPORT Variant Mod(const Variant& a, const Variant& b);
 // Logical on two Booleans (texts "True"/"False" count as Booleans), bitwise on integers.
-Variant VarAnd(const Variant& a, const Variant& b);
-Variant VarOr(const Variant& a, const Variant& b);
-Variant VarXor(const Variant& a, const Variant& b);
-Variant VarNot(const Variant& a);
+LXR_EXPORT Variant VarAnd(const Variant& a, const Variant& b);
+LXR_EXPORT Variant VarOr(const Variant& a, const Variant& b);
+LXR_EXPORT Variant VarXor(const Variant& a, const Variant& b);
+LXR_EXPORT Variant VarNot(const Variant& a);
 inline Variant operator&(const Variant& a, const Variant& b) {
   return VarAnd(a, b);
 }
@@ -205,7 +206,7 @@ inline Variant& Variant::operator/=(const Variant& other) {
 }
 
 // Test output: "Integer 5", "String \"abc\"", "Null".
-QString VarDebugText(const Variant& v);
-void PrintTo(const Variant& v, std::ostream* os);
+LXR_EXPORT QString VarDebugText(const Variant& v);
+LXR_EXPORT void PrintTo(const Variant& v, std::ostream* os);
 
 }  // namespace lxr

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
 #include "platform/data/row_cache.h"
@@ -28,7 +29,7 @@ using TBookmark = QByteArray;
 // record sets Eof and stays there; Prior on the first sets Bof. An empty open dataset has Eof
 // and Bof both True and no current record (RecNo 0, every field Null). Cursor calls on a closed
 // dataset raise EDatabaseError.
-class TDataSet : public TComponent {
+class LXR_EXPORT TDataSet : public TComponent {
   LXR_OBJECT(TDataSet, TComponent)
  public:
   explicit TDataSet(TComponent* owner);
@@ -162,7 +163,7 @@ class TDataSet : public TComponent {
 using TDataChangeEvent = std::function<void(TObject* sender, TField* field)>;
 
 // Connects views to a dataset: tells them when the data or the dataset's state changed.
-class TDataSource : public TComponent {
+class LXR_EXPORT TDataSource : public TComponent {
   LXR_OBJECT(TDataSource, TComponent)
  public:
   explicit TDataSource(TComponent* owner);
@@ -195,7 +196,7 @@ class TDataSource : public TComponent {
 // Puts a dataset back on the record it stood on and enables its controls again (when it
 // disabled them) however the work in between ends: report runs and table printers walk a
 // dataset the program is showing.
-class TDataSetGuard {
+class LXR_EXPORT TDataSetGuard {
  public:
   TDataSetGuard(TDataSet& DataSet, bool DisableControls);
   ~TDataSetGuard();
@@ -209,6 +210,6 @@ class TDataSetGuard {
 };
 
 // Registers the data classes for streaming.
-void RegisterDataClasses();
+LXR_EXPORT void RegisterDataClasses();
 
 }  // namespace lxr

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -23,23 +24,23 @@ LXR_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate
 LXR_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 
 // Groups of field types that behave alike.
-bool IsIntegerFieldType(TFieldType type);
-bool IsFloatFieldType(TFieldType type);  // float, currency, BCD and the like
-bool IsNumericFieldType(TFieldType type);
-bool IsDateFieldType(TFieldType type);
-bool IsStringFieldType(TFieldType type);
-bool IsBlobFieldType(TFieldType type);
+LXR_EXPORT bool IsIntegerFieldType(TFieldType type);
+LXR_EXPORT bool IsFloatFieldType(TFieldType type);  // float, currency, BCD and the like
+LXR_EXPORT bool IsNumericFieldType(TFieldType type);
+LXR_EXPORT bool IsDateFieldType(TFieldType type);
+LXR_EXPORT bool IsStringFieldType(TFieldType type);
+LXR_EXPORT bool IsBlobFieldType(TFieldType type);
 // Blob types whose contents are text (memo kinds) rather than raw bytes.
-bool IsTextBlobFieldType(TFieldType type);
+LXR_EXPORT bool IsTextBlobFieldType(TFieldType type);
 // "ftInteger" and so on.
-QString FieldTypeName(TFieldType type);
+LXR_EXPORT QString FieldTypeName(TFieldType type);
 
 // One column of a dataset. Fields are components owned by their dataset; the value lives in the
 // dataset's current record. A field without a dataset reads as Null and refuses to be written.
 //
 // Binary blob values travel in a Variant as text with one character per byte (Latin-1), the way
 // the class library hands a blob's bytes out as a string; AsBytes gives them back exactly.
-class TField : public TComponent {
+class LXR_EXPORT TField : public TComponent {
   LXR_OBJECT(TField, TComponent)
  public:
   explicit TField(TComponent* owner);

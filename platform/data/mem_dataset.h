@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/data/dataset.h"
 
 namespace lxr {
@@ -11,7 +12,7 @@ namespace lxr {
 // order. Values are converted to each field's type as they are stored. The rows stay when the
 // dataset closes and reopens; ClearRows empties it. Field values of the current record may be
 // written while it is open.
-class TMemDataSet : public TDataSet {
+class LXR_EXPORT TMemDataSet : public TDataSet {
   LXR_OBJECT(TMemDataSet, TDataSet)
  public:
   explicit TMemDataSet(TComponent* owner);

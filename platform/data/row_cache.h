@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -18,7 +19,7 @@ namespace lxr {
 // A column takes the kind of the first value stored in it; a value of another kind turns it
 // into a column of Variants. Every value therefore reads back exactly as it was stored.
 // A column remembers the last text it handed out, so even reading is for one thread at a time.
-class TRowCache {
+class LXR_EXPORT TRowCache {
  public:
   TRowCache();
   ~TRowCache();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/collection.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/data/dataset.h"
 
@@ -25,7 +26,7 @@ class TSQLQuery;
 // session runs every statement in a read-only transaction that is rolled back afterwards, and a
 // statement holds one command only. Timeout bounds the time a server takes to connect and to
 // run one statement.
-class TSQLConnection : public TComponent {
+class LXR_EXPORT TSQLConnection : public TComponent {
   LXR_OBJECT(TSQLConnection, TComponent)
  public:
   explicit TSQLConnection(TComponent* owner);
@@ -99,7 +100,7 @@ class TSQLConnection : public TComponent {
 
 // A statement parameter: a name and a value. The value is always bound, never written into
 // the statement text.
-class TParam : public TCollectionItem {
+class LXR_EXPORT TParam : public TCollectionItem {
   LXR_OBJECT(TParam, TCollectionItem)
  public:
   explicit TParam(TCollection* collection);
@@ -137,7 +138,7 @@ class TParam : public TCollectionItem {
   Variant FValue = Variant::Null();
 };
 
-class TParams : public TTypedCollection<TParam> {
+class LXR_EXPORT TParams : public TTypedCollection<TParam> {
   LXR_OBJECT(TParams, TOwnedCollection)
  public:
   explicit TParams(TPersistent* owner) : TTypedCollection(owner, TParam::StaticClass()) {}
@@ -150,23 +151,23 @@ class TParams : public TTypedCollection<TParam> {
 // The parameter names of a statement (":name", outside quotes and comments), each once, in
 // order of first use; and the statement with every parameter replaced by "?" together with the
 // name of each placeholder in order.
-QStringList ParamNamesOf(const QString& sql);
-QString PositionalSql(const QString& sql, QStringList& order);
+LXR_EXPORT QStringList ParamNamesOf(const QString& sql);
+LXR_EXPORT QString PositionalSql(const QString& sql, QStringList& order);
 
 // Whether a statement holds more than one command (a ';' with more after it). Quotes and
 // comments are passed over only where every dialect reads them alike; where the text could be
 // read otherwise (a backslash, a '$', a '#'), any ';' before the end counts.
-bool HoldsSeveralCommands(const QString& sql);
+LXR_EXPORT bool HoldsSeveralCommands(const QString& sql);
 
 // The field type and size for a column's declared type text ("VARCHAR(40)", "DECIMAL(10,2)",
 // "DATETIME"); ftUnknown when the text names no known type. TEXT without a size gives
 // ftString with size 0 (the query then takes the longest value).
-TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size);
+LXR_EXPORT TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size);
 
 // An SQL statement run over a TSQLConnection. Open runs it and reads every row once into a
 // scrollable cache; ExecSQL runs a statement without a result. Params are refreshed from the
 // SQL text whenever it changes (values of parameters that stay are kept).
-class TSQLQuery : public TDataSet {
+class LXR_EXPORT TSQLQuery : public TDataSet {
   LXR_OBJECT(TSQLQuery, TDataSet)
  public:
   explicit TSQLQuery(TComponent* owner);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <memory>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/qt_canvas.h"
@@ -20,14 +21,14 @@ class TBitmap;
 // A device-independent bitmap as blit records carry it: a 40-byte BITMAPINFOHEADER (24 bits per
 // pixel, uncompressed, height positive) and the bits, bottom row first, each row padded to 4
 // bytes.
-struct TDIB24 {
+struct LXR_EXPORT TDIB24 {
   QByteArray Header;
   QByteArray Bits;
 };
 
 // The canvas of a bitmap: begins painting on the bitmap's image at the first drawing call and
 // ends before the image is read or resized.
-class TBitmapCanvas : public TQtCanvas {
+class LXR_EXPORT TBitmapCanvas : public TQtCanvas {
   LXR_OBJECT(TBitmapCanvas, TQtCanvas)
  public:
   explicit TBitmapCanvas(TBitmap* bitmap = nullptr) : FBitmap(bitmap) {}
@@ -47,7 +48,7 @@ class TBitmapCanvas : public TQtCanvas {
 // A raster picture held as a QImage, with its own canvas. Pixel formats below 24 bits are kept
 // as their colours reduced (1 bit: black and white) on a 32-bit image, so the canvas can draw on
 // every format; pf32bit keeps an alpha channel.
-class TBitmap : public TGraphic {
+class LXR_EXPORT TBitmap : public TGraphic {
   LXR_OBJECT(TBitmap, TGraphic)
  public:
   TBitmap();
@@ -106,10 +107,10 @@ class TBitmap : public TGraphic {
 };
 
 // The sixteen classic colours a 4-bit bitmap is reduced to when its own do not fit.
-const QList<QRgb>& ClassicColors();
+LXR_EXPORT const QList<QRgb>& ClassicColors();
 
 // Decodes a Windows BMP file held in memory; raises EInvalidGraphic naming the fault. The header
 // is checked before any pixel is read: sizes, offsets, palette and bit counts must fit the data.
-QImage DecodeBmp(const QByteArray& data, TPixelFormat* format = nullptr);
+LXR_EXPORT QImage DecodeBmp(const QByteArray& data, TPixelFormat* format = nullptr);
 
 }  // namespace lxr

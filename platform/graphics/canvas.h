@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_metrics.h"
@@ -38,7 +39,7 @@ constexpr TCopyMode cmWhiteness = 0x00FF0062;
 // One line of text as a back end draws it: a reference point, the characters and the advance
 // of each UTF-16 unit (Dx sums to the line's width; tabs are already turned into wider
 // advances), the font and the colours.
-struct TTextOut {
+struct LXR_EXPORT TTextOut {
   int X = 0, Y = 0;
   unsigned Align = TA_LEFT | TA_TOP;
   QString Text;
@@ -54,13 +55,13 @@ struct TTextOut {
 
 // Appends the advance of each UTF-16 unit of `text` to `dx`, as TextOut places the characters;
 // the second unit of a surrogate pair advances nothing.
-void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx);
+LXR_EXPORT void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx);
 
 // A drawing surface. The canvas keeps the font, pen, brush, pen position, copy mode and clip;
 // back ends (a QPainter surface, the metafile recorder) implement the primitives. Coordinates are
 // integer pixels; a rectangle's right and bottom are exclusive, and a line does not include its
 // end point. Text is laid out by one engine for every back end, so what is measured is drawn.
-class TCanvas : public TPersistent {
+class LXR_EXPORT TCanvas : public TPersistent {
   LXR_OBJECT(TCanvas, TPersistent)
  public:
   TCanvas();

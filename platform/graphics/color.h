@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 
 namespace lxr {
@@ -81,13 +82,13 @@ constexpr TColor clInfoBk = SystemColor(24);
 // scheme (light grey 3D surfaces: clBtnFace is 192,192,192; white windows; navy highlight), the
 // same on every machine, so recorded and drawn pages never depend on the desktop's theme.
 // Other values keep their low 24 bits (clNone gives white, clDefault black).
-TColor ColorToRGB(TColor color);
+LXR_EXPORT TColor ColorToRGB(TColor color);
 
 // Colour names for streaming and the designer ("clWhite" rather than 16777215).
-const TIntIdents& ColorIdents();
+LXR_EXPORT const TIntIdents& ColorIdents();
 // The name of a colour, or its hexadecimal form "$00BBGGRR" when it has none.
-QString ColorToString(TColor color);
+LXR_EXPORT QString ColorToString(TColor color);
 // A colour name or a number ($hex or decimal); raises EConvertError on anything else.
-TColor StringToColor(const QString& text);
+LXR_EXPORT TColor StringToColor(const QString& text);
 
 }  // namespace lxr

@@ -6,6 +6,8 @@
 #include <Qt>
 #include <memory>
 
+#include "platform/core/export_macro.h"
+
 class QCursor;
 
 namespace lxr {
@@ -15,20 +17,20 @@ enum TCursor { crDefault, crArrow, crHourGlass, crAppStart, crCross, crIBeam, cr
 // The highest number of the cursor table that code may hand out for a cursor of its own.
 inline constexpr int LXRMaxCursorIndex = 32767;
 
-Qt::CursorShape CursorShapeOf(TCursor Cursor);
+LXR_EXPORT Qt::CursorShape CursorShapeOf(TCursor Cursor);
 
 // A cursor held by the table. Handles are compared by identity: two loads of one picture are
 // two cursors.
 using HCURSOR = std::shared_ptr<const QCursor>;
-HCURSOR CreateCursorHandle(const QCursor& Cursor);
+LXR_EXPORT HCURSOR CreateCursorHandle(const QCursor& Cursor);
 
 // The cursor table. Numbers crDefault to crHandPoint start with the built-in shapes; every
 // number without a cursor of its own answers the cursor of number 0 (crDefault), so a slot is
 // free when it answers the same handle as number 0.
-HCURSOR ScreenCursors(int Index);
+LXR_EXPORT HCURSOR ScreenCursors(int Index);
 // Gives number Index a cursor of its own; null takes it away again (for numbers crDefault to
 // crHandPoint the built-in shape returns).
-void SetScreenCursors(int Index, HCURSOR Cursor);
+LXR_EXPORT void SetScreenCursors(int Index, HCURSOR Cursor);
 
 // --- Screen cursor ------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/text_align.h"
 
@@ -169,7 +170,7 @@ enum : quint32 {
 constexpr quint32 kEmrMaxType = 122;
 
 // "EMR_LINETO" for 54; "EMR_UNKNOWN" outside 1..122.
-const char* EmfRecordName(quint32 type);
+LXR_EXPORT const char* EmfRecordName(quint32 type);
 
 constexpr quint32 kEmfSignature = 0x464D4520;  // " EMF"
 constexpr quint32 kEmfVersion = 0x10000;
@@ -276,25 +277,25 @@ enum : quint32 { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, 
 constexpr quint32 FW_NORMAL = 400;
 constexpr quint32 FW_BOLD = 700;
 
-struct TEmfPointL {
+struct LXR_EXPORT TEmfPointL {
   qint32 x = 0, y = 0;
   bool operator==(const TEmfPointL&) const = default;
 };
-struct TEmfPointS {
+struct LXR_EXPORT TEmfPointS {
   qint16 x = 0, y = 0;
   bool operator==(const TEmfPointS&) const = default;
 };
-struct TEmfSizeL {
+struct LXR_EXPORT TEmfSizeL {
   qint32 cx = 0, cy = 0;
   bool operator==(const TEmfSizeL&) const = default;
 };
 // Bounds in the format are inclusive on every side; other rectangles (boxes of shapes) are
 // given as the drawing call received them.
-struct TEmfRectL {
+struct LXR_EXPORT TEmfRectL {
   qint32 left = 0, top = 0, right = 0, bottom = 0;
   bool operator==(const TEmfRectL&) const = default;
 };
-struct TEmfXForm {
+struct LXR_EXPORT TEmfXForm {
   float m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
   bool operator==(const TEmfXForm&) const = default;
 };
@@ -317,7 +318,7 @@ inline qint32 EmfI32(const char* p) {
 
 // A view of one record's bytes. Every accessor checks its range against the record and raises
 // EMetafileError past it, so a reader that trusts a count it did not validate still stays inside.
-class TEmfRecordView {
+class LXR_EXPORT TEmfRecordView {
  public:
   TEmfRecordView() = default;
   // `at` is where the record begins in the metafile, for errors; -1 when not known.
@@ -359,7 +360,7 @@ class TEmfRecordView {
 };
 
 // Appends little-endian values to a byte buffer.
-class TEmfWriter {
+class LXR_EXPORT TEmfWriter {
  public:
   explicit TEmfWriter(QByteArray& out) : FOut(out) {}
   TEmfWriter(const TEmfWriter&) = delete;
@@ -438,7 +439,7 @@ class TEmfWriter {
 
 // Writes one record: the type and a size placeholder now, the padding to a multiple of four and
 // the true size at Finish().
-class TEmfRecordWriter : public TEmfWriter {
+class LXR_EXPORT TEmfRecordWriter : public TEmfWriter {
  public:
   // Nothing else may touch `out` until the record is finished.
   TEmfRecordWriter(QByteArray& out, quint32 type);
@@ -455,7 +456,7 @@ class TEmfRecordWriter : public TEmfWriter {
 // ---- Structures -----------------------------------------------------------------------------
 
 // The logical font of font-creation records: 92 bytes, face name in 32 UTF-16 units.
-struct TLogFontW {
+struct LXR_EXPORT TLogFontW {
   static constexpr int kSize = 92;
   qint32 Height = 0;
   qint32 Width = 0;
@@ -482,7 +483,7 @@ struct TLogFontW {
   bool operator==(const TLogFontW&) const = default;
 };
 
-struct TLogPen {
+struct LXR_EXPORT TLogPen {
   static constexpr int kSize = 16;
   quint32 Style = PS_SOLID;
   TEmfPointL Width;  // only x is used
@@ -493,7 +494,7 @@ struct TLogPen {
 };
 
 // The extended pen of EMR_EXTCREATEPEN (without a brush bitmap).
-struct TExtLogPen {
+struct LXR_EXPORT TExtLogPen {
   static constexpr int kFixedSize = 24;
   quint32 PenStyle = PS_GEOMETRIC | PS_SOLID;
   quint32 Width = 1;
@@ -506,7 +507,7 @@ struct TExtLogPen {
   bool operator==(const TExtLogPen&) const = default;
 };
 
-struct TLogBrush {
+struct LXR_EXPORT TLogBrush {
   static constexpr int kSize = 12;
   quint32 Style = BS_SOLID;
   TColor Color = 0;
@@ -516,7 +517,7 @@ struct TLogBrush {
   bool operator==(const TLogBrush&) const = default;
 };
 
-struct TBitmapInfoHeader {
+struct LXR_EXPORT TBitmapInfoHeader {
   static constexpr int kSize = 40;
   quint32 HeaderSize = kSize;
   qint32 Width = 0;
@@ -540,7 +541,7 @@ struct TBitmapInfoHeader {
 
 // A device-independent bitmap as block-transfer records carry it: the info block (header and
 // colour table) and the pixel bits.
-struct TEmfDib {
+struct LXR_EXPORT TEmfDib {
   QByteArray Info;
   QByteArray Bits;
   bool IsEmpty() const { return Info.isEmpty(); }
@@ -557,7 +558,7 @@ struct TEmfDib {
 // The header record. On reading, every field is taken as it stands; the description is decoded
 // from its UTF-16 units. On writing (Build), the extension fields are always present (108 bytes),
 // followed by the description.
-struct TEmfHeader {
+struct LXR_EXPORT TEmfHeader {
   TEmfRectL Bounds;  // device pixels, inclusive
   TEmfRectL Frame;   // 0.01 mm, as the metafile defines its picture
   quint32 Signature = kEmfSignature;
@@ -591,7 +592,7 @@ struct TEmfHeader {
 
 // Text of EMR_EXTTEXTOUTW / EMR_EXTTEXTOUTA. The fixed part is 76 bytes (the text's rectangle is
 // always present, as writers write it); the string and the advances follow at their offsets.
-struct TEmrExtTextOut {
+struct LXR_EXPORT TEmrExtTextOut {
   static constexpr int kFixedSize = 76;
   static constexpr int kOffReference = 36;
   static constexpr int kOffChars = 44;
@@ -617,7 +618,7 @@ struct TEmrExtTextOut {
 
 // EMR_SMALLTEXTOUT: characters after the fixed part, 8-bit with ETO_SMALL_CHARS, no bounds
 // with ETO_NO_RECT.
-struct TEmrSmallTextOut {
+struct LXR_EXPORT TEmrSmallTextOut {
   TEmfPointL Reference;
   quint32 Options = 0;
   quint32 GraphicsMode = GM_COMPATIBLE;
@@ -630,7 +631,7 @@ struct TEmrSmallTextOut {
   static TEmrSmallTextOut Read(const TEmfRecordView& r);
 };
 
-struct TEmrStretchDIBits {
+struct LXR_EXPORT TEmrStretchDIBits {
   static constexpr int kFixedSize = 80;
   TEmfRectL Bounds;
   qint32 xDest = 0, yDest = 0;
@@ -645,7 +646,7 @@ struct TEmrStretchDIBits {
 
 // EMR_BITBLT (100 bytes fixed) and EMR_STRETCHBLT (108, adding the source size). A blit without
 // a source bitmap (cbBmiSrc 0) is a pattern fill with the selected brush.
-struct TEmrBitBlt {
+struct LXR_EXPORT TEmrBitBlt {
   static constexpr int kBitBltFixedSize = 100;
   static constexpr int kStretchBltFixedSize = 108;
   bool Stretch = false;
@@ -665,54 +666,54 @@ struct TEmrBitBlt {
 // ---- Record builders -------------------------------------------------------------------------
 // Each appends one complete record to `out`.
 
-void EmfAppendHeader(QByteArray& out, const TEmfHeader& header);
-void EmfAppendEof(QByteArray& out);
-void EmfAppendSetWindowExtEx(QByteArray& out, TEmfSizeL extent);
-void EmfAppendSetWindowOrgEx(QByteArray& out, TEmfPointL origin);
-void EmfAppendSetViewportExtEx(QByteArray& out, TEmfSizeL extent);
-void EmfAppendSetViewportOrgEx(QByteArray& out, TEmfPointL origin);
-void EmfAppendSetMapMode(QByteArray& out, quint32 mode);
-void EmfAppendSetBkMode(QByteArray& out, quint32 mode);
-void EmfAppendSetPolyFillMode(QByteArray& out, quint32 mode);
-void EmfAppendSetRop2(QByteArray& out, quint32 mode);
-void EmfAppendSetStretchBltMode(QByteArray& out, quint32 mode);
-void EmfAppendSetTextAlign(QByteArray& out, quint32 mode);
-void EmfAppendSetTextColor(QByteArray& out, TColor color);
-void EmfAppendSetBkColor(QByteArray& out, TColor color);
-void EmfAppendMoveToEx(QByteArray& out, TEmfPointL point);
-void EmfAppendLineTo(QByteArray& out, TEmfPointL point);
-void EmfAppendIntersectClipRect(QByteArray& out, const TEmfRectL& clip);
-void EmfAppendExcludeClipRect(QByteArray& out, const TEmfRectL& clip);
-void EmfAppendSaveDC(QByteArray& out);
-void EmfAppendRestoreDC(QByteArray& out, qint32 relative = -1);
-void EmfAppendSetWorldTransform(QByteArray& out, const TEmfXForm& xform);
-void EmfAppendModifyWorldTransform(QByteArray& out, const TEmfXForm& xform, quint32 mode);
-void EmfAppendSelectObject(QByteArray& out, quint32 handle);
-void EmfAppendDeleteObject(QByteArray& out, quint32 handle);
-void EmfAppendCreatePen(QByteArray& out, quint32 handle, const TLogPen& pen);
-void EmfAppendExtCreatePen(QByteArray& out, quint32 handle, const TExtLogPen& pen);
-void EmfAppendCreateBrushIndirect(QByteArray& out, quint32 handle, const TLogBrush& brush);
+LXR_EXPORT void EmfAppendHeader(QByteArray& out, const TEmfHeader& header);
+LXR_EXPORT void EmfAppendEof(QByteArray& out);
+LXR_EXPORT void EmfAppendSetWindowExtEx(QByteArray& out, TEmfSizeL extent);
+LXR_EXPORT void EmfAppendSetWindowOrgEx(QByteArray& out, TEmfPointL origin);
+LXR_EXPORT void EmfAppendSetViewportExtEx(QByteArray& out, TEmfSizeL extent);
+LXR_EXPORT void EmfAppendSetViewportOrgEx(QByteArray& out, TEmfPointL origin);
+LXR_EXPORT void EmfAppendSetMapMode(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetBkMode(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetPolyFillMode(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetRop2(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetStretchBltMode(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetTextAlign(QByteArray& out, quint32 mode);
+LXR_EXPORT void EmfAppendSetTextColor(QByteArray& out, TColor color);
+LXR_EXPORT void EmfAppendSetBkColor(QByteArray& out, TColor color);
+LXR_EXPORT void EmfAppendMoveToEx(QByteArray& out, TEmfPointL point);
+LXR_EXPORT void EmfAppendLineTo(QByteArray& out, TEmfPointL point);
+LXR_EXPORT void EmfAppendIntersectClipRect(QByteArray& out, const TEmfRectL& clip);
+LXR_EXPORT void EmfAppendExcludeClipRect(QByteArray& out, const TEmfRectL& clip);
+LXR_EXPORT void EmfAppendSaveDC(QByteArray& out);
+LXR_EXPORT void EmfAppendRestoreDC(QByteArray& out, qint32 relative = -1);
+LXR_EXPORT void EmfAppendSetWorldTransform(QByteArray& out, const TEmfXForm& xform);
+LXR_EXPORT void EmfAppendModifyWorldTransform(QByteArray& out, const TEmfXForm& xform, quint32 mode);
+LXR_EXPORT void EmfAppendSelectObject(QByteArray& out, quint32 handle);
+LXR_EXPORT void EmfAppendDeleteObject(QByteArray& out, quint32 handle);
+LXR_EXPORT void EmfAppendCreatePen(QByteArray& out, quint32 handle, const TLogPen& pen);
+LXR_EXPORT void EmfAppendExtCreatePen(QByteArray& out, quint32 handle, const TExtLogPen& pen);
+LXR_EXPORT void EmfAppendCreateBrushIndirect(QByteArray& out, quint32 handle, const TLogBrush& brush);
 // The 104-byte form: the logical font alone.
-void EmfAppendExtCreateFontIndirectW(QByteArray& out, quint32 handle, const TLogFontW& font);
-void EmfAppendRectangle(QByteArray& out, const TEmfRectL& box);
-void EmfAppendEllipse(QByteArray& out, const TEmfRectL& box);
-void EmfAppendRoundRect(QByteArray& out, const TEmfRectL& box, TEmfSizeL corner);
+LXR_EXPORT void EmfAppendExtCreateFontIndirectW(QByteArray& out, quint32 handle, const TLogFontW& font);
+LXR_EXPORT void EmfAppendRectangle(QByteArray& out, const TEmfRectL& box);
+LXR_EXPORT void EmfAppendEllipse(QByteArray& out, const TEmfRectL& box);
+LXR_EXPORT void EmfAppendRoundRect(QByteArray& out, const TEmfRectL& box, TEmfSizeL corner);
 // Polyline16/Polygon16; the bounds are computed from the points (inclusive).
-void EmfAppendPolyline16(QByteArray& out, const QVector<TEmfPointS>& points);
-void EmfAppendPolygon16(QByteArray& out, const QVector<TEmfPointS>& points);
+LXR_EXPORT void EmfAppendPolyline16(QByteArray& out, const QVector<TEmfPointS>& points);
+LXR_EXPORT void EmfAppendPolygon16(QByteArray& out, const QVector<TEmfPointS>& points);
 // 32-bit forms, for coordinates beyond 16 bits.
-void EmfAppendPolyline(QByteArray& out, const QVector<TEmfPointL>& points);
-void EmfAppendPolygon(QByteArray& out, const QVector<TEmfPointL>& points);
-void EmfAppendGdiComment(QByteArray& out, QByteArrayView data);
+LXR_EXPORT void EmfAppendPolyline(QByteArray& out, const QVector<TEmfPointL>& points);
+LXR_EXPORT void EmfAppendPolygon(QByteArray& out, const QVector<TEmfPointL>& points);
+LXR_EXPORT void EmfAppendGdiComment(QByteArray& out, QByteArrayView data);
 // Bounds (inclusive) of points, as records carry them; (0, 0, -1, -1) for none.
-TEmfRectL EmfPointBounds(const QVector<TEmfPointL>& points);
+LXR_EXPORT TEmfRectL EmfPointBounds(const QVector<TEmfPointL>& points);
 
 // ---- Validation --------------------------------------------------------------------------------
 
 // Checks a whole metafile: the header, every record's size and type-specific offsets and counts,
 // handle indexes against the header's handle count, EOF last. Returns the parsed header; raises
 // EMetafileError "Invalid metafile: ..." on the first problem.
-TEmfHeader ValidateEmf(QByteArrayView data);
+LXR_EXPORT TEmfHeader ValidateEmf(QByteArrayView data);
 
 // Calls `visit` for every record of validated data, in order.
 template <class F>

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/checked.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
@@ -35,7 +36,7 @@ constexpr TFontCharset THAI_CHARSET = 222;
 constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 constexpr TFontCharset OEM_CHARSET = 255;
 
-const TIntIdents& CharsetIdents();
+LXR_EXPORT const TIntIdents& CharsetIdents();
 
 // Logical pixels per inch of the drawing model ("screen pixels").
 constexpr int kScreenPixelsPerInch = 96;
@@ -51,7 +52,7 @@ constexpr int BoundFontHeight(int height) {
 
 // A font description. Size (points) and Height (pixels, negative for the character height)
 // are two views of one value at 96 pixels per inch.
-class TFont : public TPersistent {
+class LXR_EXPORT TFont : public TPersistent {
   LXR_OBJECT(TFont, TPersistent)
  public:
   TFont();

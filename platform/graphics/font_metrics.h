@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/font.h"
 
 namespace lxr {
@@ -18,11 +19,11 @@ namespace lxr {
 // installed faces so that pages come out the same on every machine: "Arial" gives
 // "Liberation Sans", "Times New Roman" "Liberation Serif", "Courier New" "Liberation Mono",
 // and so on; an installed face maps to itself and an unknown name to "Liberation Sans".
-QString SubstituteFontFamily(const QString& name);
+LXR_EXPORT QString SubstituteFontFamily(const QString& name);
 
 // One TrueType font program, read from its file and checked: every offset and length read from
 // the file is bounds-checked; a file that cannot be used raises EFOpenError.
-class TFontFile {
+class LXR_EXPORT TFontFile {
  public:
   // Reads and checks a TrueType file (collections and CFF outlines are refused).
   static std::shared_ptr<const TFontFile> Load(const QString& path);
@@ -93,7 +94,7 @@ class TFontFile {
 // Text metrics of one face at one pixel height and style, in integer screen pixels (96 per inch).
 // Every value is the design value scaled and rounded with integer arithmetic, so it is the same
 // on every machine: no hinting, no kerning, no screen resolution.
-class TFontMetrics {
+class LXR_EXPORT TFontMetrics {
  public:
   // `height` as TFont::Height: negative for the em (character) height, positive for the cell
   // height (ascent + descent); 0 takes the default of 8 points.

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // Points, sizes and rectangles in integer pixels. A rectangle's Right and Bottom are exclusive,
 // so Width = Right - Left.
-struct TPoint {
+struct LXR_EXPORT TPoint {
   int X = 0, Y = 0;
   bool operator==(const TPoint&) const = default;
 };
 
-struct TSize {
+struct LXR_EXPORT TSize {
   int cx = 0, cy = 0;
   bool operator==(const TSize&) const = default;
 };
 
-struct TRect {
+struct LXR_EXPORT TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }

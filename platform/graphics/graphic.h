@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/graphics/geometry.h"
 
@@ -9,7 +10,7 @@ class TCanvas;
 class TStream;
 
 // A picture of any kind (bitmap, metafile, icon, ...) that can draw itself onto a canvas.
-class TGraphic : public TPersistent {
+class LXR_EXPORT TGraphic : public TPersistent {
  public:
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }

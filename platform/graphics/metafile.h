@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_format.h"
@@ -12,7 +13,7 @@
 namespace lxr {
 
 // What a recorder knows about its picture besides the records.
-struct TEmfRecordingInfo {
+struct LXR_EXPORT TEmfRecordingInfo {
   // Inclusive bounds of everything drawn, in reference-device pixels; (0, 0, -1, -1) when
   // nothing was drawn.
   TEmfRectL Bounds{0, 0, -1, -1};
@@ -25,7 +26,7 @@ struct TEmfRecordingInfo {
 // record, so the enumerator, the player and the export interpreter read only checked bytes.
 // A Windows metafile (placeable or not) is converted to enhanced records on loading (see
 // wmf_converter.h for what is read) and is written back in that form while Enhanced is false.
-class TMetafile : public TGraphic {
+class LXR_EXPORT TMetafile : public TGraphic {
   LXR_OBJECT(TMetafile, TGraphic)
  public:
   TMetafile() = default;
@@ -118,6 +119,6 @@ class TMetafile : public TGraphic {
 };
 
 // Registers the "emf" and "wmf" picture formats (after the standard raster formats); idempotent.
-void RegisterMetafileFormats();
+LXR_EXPORT void RegisterMetafileFormats();
 
 }  // namespace lxr

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_format.h"
 
@@ -45,7 +46,7 @@ class TMetafile;
 // A psClear pen selects the stock NULL_PEN, a bsClear brush the stock NULL_BRUSH. A dashed pen
 // wider than one pixel is written solid, as every canvas draws it. Polylines are written as
 // separate line records (not POLYLINE16) so that consumers that collect lines see them.
-struct TMetafileRecordPlan {
+struct LXR_EXPORT TMetafileRecordPlan {
   const char* Call;
   std::array<quint32, 4> Records;  // the drawing records, 0-terminated
 };
@@ -63,14 +64,14 @@ inline constexpr std::array<TMetafileRecordPlan, 10> kMetafileRecordTable{{
 }};
 
 // The logical font a font is recorded as.
-TLogFontW LogFontOf(const TFont& font);
+LXR_EXPORT TLogFontW LogFontOf(const TFont& font);
 
 // A canvas that records what is drawn on it as enhanced-metafile records on a 96-pixel-per-inch
 // reference device (one canvas pixel = one device pixel). The metafile receives the records,
 // the bounds and the creator and description texts when the canvas finishes (Finish, or the
 // destructor). A metafile without a size gets the size of what was drawn. Without a metafile
 // the canvas only measures: it keeps its drawing state and measures text, recording nothing.
-class TMetafileCanvas : public TCanvas {
+class LXR_EXPORT TMetafileCanvas : public TCanvas {
   LXR_OBJECT(TMetafileCanvas, TCanvas)
  public:
   // ExpectedSize: the bytes the page will likely take (a previous page's), so the recording

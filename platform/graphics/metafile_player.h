@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_format.h"
 
@@ -11,7 +12,7 @@ namespace lxr {
 class TMetafile;
 
 // The font a logical font of the records describes.
-void FontFromLogFont(const TLogFontW& logFont, TFont& font);
+LXR_EXPORT void FontFromLogFont(const TLogFontW& logFont, TFont& font);
 
 // Plays a metafile stretched into `dest` of a painter, through the canvas primitives of
 // TQtCanvas under a world transform: the raster rules of the canvas hold, text stays text (glyph
@@ -27,12 +28,12 @@ void FontFromLogFont(const TLogFontW& logFont, TFont& font);
 // solid, hatched and null brushes and stock objects. Bezier curves draw as polylines through
 // their points; pattern brushes fill in their colour; regions other than a reset, paths and
 // excluded rectangles are left out.
-void PlayMetafile(const TMetafile& metafile, QPainter& painter, const QRectF& dest);
+LXR_EXPORT void PlayMetafile(const TMetafile& metafile, QPainter& painter, const QRectF& dest);
 
 // Plays onto any canvas: a canvas drawing with an active painter gets the painter form above;
 // any other (a metafile canvas records the calls again) gets the canvas's own drawing calls with
 // coordinates mapped to whole pixels of `dest`. The canvas's pen, brush, font, copy mode, pen
 // position and clip are the same afterwards.
-void PlayMetafile(const TMetafile& metafile, TCanvas& canvas, const TRect& dest);
+LXR_EXPORT void PlayMetafile(const TMetafile& metafile, TCanvas& canvas, const TRect& dest);
 
 }  // namespace lxr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
@@ -13,7 +14,7 @@ LXR_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, b
          bsDiagCross)
 
 // The pen lines and outlines are drawn with. A styled pen wider than one pixel draws solid.
-class TPen : public TPersistent {
+class LXR_EXPORT TPen : public TPersistent {
   LXR_OBJECT(TPen, TPersistent)
  public:
   TPen() = default;
@@ -46,7 +47,7 @@ class TPen : public TPersistent {
 };
 
 // The brush areas are filled with.
-class TBrush : public TPersistent {
+class LXR_EXPORT TBrush : public TPersistent {
   LXR_OBJECT(TBrush, TPersistent)
  public:
   TBrush() = default;

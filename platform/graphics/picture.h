@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -17,7 +18,7 @@ namespace lxr {
 // saving writes back exactly what was read. The natural size is the pixel size (one picture
 // pixel per screen pixel, whatever resolution the file states). A GIF shows its first frame, an
 // icon its first image.
-class TRasterImage : public TGraphic {
+class LXR_EXPORT TRasterImage : public TGraphic {
   LXR_OBJECT(TRasterImage, TGraphic)
  public:
   void Assign(const TPersistent* source) override;
@@ -46,25 +47,25 @@ class TRasterImage : public TGraphic {
   QByteArray FData;
 };
 
-class TPngImage : public TRasterImage {
+class LXR_EXPORT TPngImage : public TRasterImage {
   LXR_OBJECT(TPngImage, TRasterImage)
  public:
   QByteArray Format() const override { return "png"; }
 };
 
-class TJpegImage : public TRasterImage {
+class LXR_EXPORT TJpegImage : public TRasterImage {
   LXR_OBJECT(TJpegImage, TRasterImage)
  public:
   QByteArray Format() const override { return "jpeg"; }
 };
 
-class TGifImage : public TRasterImage {
+class LXR_EXPORT TGifImage : public TRasterImage {
   LXR_OBJECT(TGifImage, TRasterImage)
  public:
   QByteArray Format() const override { return "gif"; }
 };
 
-class TIcon : public TRasterImage {
+class LXR_EXPORT TIcon : public TRasterImage {
   LXR_OBJECT(TIcon, TRasterImage)
  public:
   QByteArray Format() const override { return "ico"; }
@@ -74,29 +75,29 @@ class TIcon : public TRasterImage {
 // classes add "emf" and "wmf" the same way. A later registration of an extension replaces the
 // earlier one.
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
-struct TGraphicFormat {
+struct LXR_EXPORT TGraphicFormat {
   QString Extension;  // lower case, without the dot
   QString Description;
   TGraphicFactory Factory;
 };
-void RegisterGraphicFormat(const QString& extension, const QString& description,
+LXR_EXPORT void RegisterGraphicFormat(const QString& extension, const QString& description,
                            TGraphicFactory factory);
-void UnregisterGraphicFormat(const QString& extension);
+LXR_EXPORT void UnregisterGraphicFormat(const QString& extension);
 // The registered formats in order of registration.
-std::vector<TGraphicFormat> GraphicFormats();
+LXR_EXPORT std::vector<TGraphicFormat> GraphicFormats();
 // A new empty graphic for an extension ("png" or ".png"); null when none is registered.
-std::unique_ptr<TGraphic> CreateGraphicForExtension(const QString& extension);
+LXR_EXPORT std::unique_ptr<TGraphic> CreateGraphicForExtension(const QString& extension);
 // The extension a picture file's first bytes indicate ("bmp", "png", "jpg", "gif", "ico", "emf",
 // "wmf"), or an empty string.
-QString DetectGraphicFormat(const QByteArray& head);
+LXR_EXPORT QString DetectGraphicFormat(const QByteArray& head);
 // Registers the formats of this file (bmp, png, jpg, jpeg, gif, ico); idempotent.
-void RegisterStandardGraphicFormats();
+LXR_EXPORT void RegisterStandardGraphicFormats();
 
 // Holds one graphic of any registered kind. Loading builds a new graphic and swaps it in only
 // when it loaded, so a bad file leaves the picture as it was. Streamed as the binary property
 // "Data": one length byte, the graphic's class name in ASCII, then the graphic's own stream
 // bytes (an empty picture writes nothing).
-class TPicture : public TPersistent {
+class LXR_EXPORT TPicture : public TPersistent {
   LXR_OBJECT(TPicture, TPersistent)
  public:
   TPicture();

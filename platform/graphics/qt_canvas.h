@@ -7,13 +7,14 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/canvas.h"
 
 namespace lxr {
 
 // A colour as Qt draws it: system colours resolved through ColorToRGB, so output is the same on
 // every machine.
-QColor ToQColor(TColor color);
+LXR_EXPORT QColor ToQColor(TColor color);
 
 // A canvas drawing on a QPainter owned by someone else (a widget, an image, a printer or PDF
 // page). One canvas pixel is one device pixel under the painter's world transform, which the
@@ -24,7 +25,7 @@ QColor ToQColor(TColor color);
 // top..bottom-1 including their outline; a dashed or dotted pen wider than one pixel draws solid;
 // psInsideFrame keeps a wide pen inside the box. Pen modes map to raster operations where the
 // paint device supports them (images), and fall back to plain drawing elsewhere.
-class TQtCanvas : public TCanvas {
+class LXR_EXPORT TQtCanvas : public TCanvas {
   LXR_OBJECT(TQtCanvas, TCanvas)
  public:
   explicit TQtCanvas(QPainter* painter = nullptr);

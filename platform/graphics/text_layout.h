@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/graphics/geometry.h"
 
@@ -27,13 +28,13 @@ constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
 
 // A piece of a line between tabs, drawn at its own x.
-struct TTextRun {
+struct LXR_EXPORT TTextRun {
   QString Text;
   int X = 0;  // left edge
   int Width = 0;
 };
 
-struct TTextLine {
+struct LXR_EXPORT TTextLine {
   QString Text;  // what is shown: line breaks removed, '&' prefixes resolved, tabs kept
   int X = 0;     // left edge after alignment
   int Y = 0;     // top of the line
@@ -44,7 +45,7 @@ struct TTextLine {
   std::vector<TTextRun> Runs;  // the line without its tabs, ready to draw
 };
 
-struct TTextLayout {
+struct LXR_EXPORT TTextLayout {
   std::vector<TTextLine> Lines;
   int LineHeight = 0;
   // What DrawText returns: the text height; when drawing a single line centred or at the
@@ -61,7 +62,7 @@ struct TTextLayout {
 // Lays out text the way DrawText does. Measuring (DT_CALCRECT) and drawing take the same lines,
 // so what is measured is exactly what is drawn. Empty text has no lines and no height; a line
 // break at the very end adds no line.
-TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
+LXR_EXPORT TTextLayout LayoutText(const QString& text, const TRect& rect, unsigned flags,
                        const TFontMetrics& metrics);
 
 }  // namespace lxr

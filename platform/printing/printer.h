@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
+
 class QPainter;
 
 namespace lxr {
@@ -59,7 +61,7 @@ inline constexpr int PHYSICALOFFSETY = 113;  // and at the top
 // The printer's settings as a driver keeps them. Paper sizes are in tenths of a millimetre and
 // describe the sheet as it is fed (portrait); orientation turns it. A field counts only when its
 // flag is set in dmFields; a printer's own device mode flags what the printer supports.
-struct TDeviceMode {
+struct LXR_EXPORT TDeviceMode {
   int dmFields = 0;
   int dmOrientation = DMORIENT_PORTRAIT;
   int dmPaperSize = DMPAPER_A4;
@@ -75,16 +77,16 @@ struct TDeviceMode {
 // The sheet a device mode asks for, in tenths of a millimetre, before orientation: the custom
 // width and length when both are flagged and positive, else the flagged paper code's size, else
 // A4. Unknown paper codes give A4.
-struct TPaperDimensions {
+struct LXR_EXPORT TPaperDimensions {
   int Width = 0;
   int Length = 0;
 };
-TPaperDimensions PaperDimensionsOf(const TDeviceMode& mode);
+LXR_EXPORT TPaperDimensions PaperDimensionsOf(const TDeviceMode& mode);
 // Size in tenths of a millimetre of a paper code; nullopt for codes without a known size.
-std::optional<TPaperDimensions> PaperSizeOfCode(int code);
+LXR_EXPORT std::optional<TPaperDimensions> PaperSizeOfCode(int code);
 
 // What a device context of a printer answers (see the capability constants above).
-struct TPrinterMetrics {
+struct LXR_EXPORT TPrinterMetrics {
   int LogPixelsX = 0;
   int LogPixelsY = 0;
   int PhysicalWidth = 0;
@@ -96,7 +98,7 @@ struct TPrinterMetrics {
 };
 
 // One running print job of a back end.
-class TPrintJob {
+class LXR_EXPORT TPrintJob {
  public:
   virtual ~TPrintJob() = default;
   // Painter of the current page: device pixels, origin at the printable area's top left.
@@ -110,7 +112,7 @@ class TPrintJob {
 };
 
 // A source of printers: the system's, the built-in virtual printer, or a test's own.
-class TPrinterBackend {
+class LXR_EXPORT TPrinterBackend {
  public:
   virtual ~TPrinterBackend() = default;
   virtual QStringList PrinterNames() = 0;
@@ -127,12 +129,12 @@ class TPrinterBackend {
 };
 
 // The printers of the system (CUPS through Qt print support).
-std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend();
+LXR_EXPORT std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend();
 
 // The built-in printer that is always there: A4 at 600 dpi by default, with a 100-pixel
 // unprintable strip on every side, writing each job to a PDF file. It honours the paper code,
 // custom sizes and orientation of the device mode. Derive from it to fake other drivers.
-class TVirtualPrinterBackend : public TPrinterBackend {
+class LXR_EXPORT TVirtualPrinterBackend : public TPrinterBackend {
  public:
   static constexpr int kResolution = 600;
   static constexpr int kUnprintableStrip = 100;
@@ -151,13 +153,13 @@ class TVirtualPrinterBackend : public TPrinterBackend {
 // Where the virtual printer writes: LXR_VIRTUAL_PRINTER_OUTPUT when set, else the path given
 // here (the settings store passes its value), else a file in the temporary folder. An empty path
 // clears the setting.
-void SetVirtualPrinterOutputFile(const QString& path);
-QString VirtualPrinterOutputFile();
+LXR_EXPORT void SetVirtualPrinterOutputFile(const QString& path);
+LXR_EXPORT QString VirtualPrinterOutputFile();
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 
 // The global printer's selection and device mode, to be put back exactly.
-struct TPrinterState {
+struct LXR_EXPORT TPrinterState {
   int PrinterIndex = -1;  // as set, -1 for the default printer
   QString PrinterName;    // the printer then in use, found again by name
   std::optional<TDeviceMode> DeviceMode;
@@ -166,7 +168,7 @@ struct TPrinterState {
 // The printer object: a list of printers over the back ends, the selected printer and its
 // device mode, its capabilities and the print job. The list and the metrics are cached and
 // dropped whenever the printer or its device mode changes (Refresh re-reads the list).
-class TPrinter {
+class LXR_EXPORT TPrinter {
  public:
   explicit TPrinter(std::vector<std::unique_ptr<TPrinterBackend>> backends);
   ~TPrinter();
@@ -252,14 +254,14 @@ class TPrinter {
 
 // The global printer, created on first use over the configured back ends: LXR_PRINTER_BACKEND
 // is a comma-separated list of "system", "virtual" and "none"; unset means "system,virtual".
-TPrinter* Printer();
+LXR_EXPORT TPrinter* Printer();
 // Destroys the global printer (platform shut-down); the next Printer() makes a new one.
-void FreePrinter();
+LXR_EXPORT void FreePrinter();
 // Replaces the global printer by one over these back ends; none at all means no printer.
-void SetPrinterBackendsForTesting(std::vector<std::unique_ptr<TPrinterBackend>> backends);
+LXR_EXPORT void SetPrinterBackendsForTesting(std::vector<std::unique_ptr<TPrinterBackend>> backends);
 // The same with a back-end list in the LXR_PRINTER_BACKEND form ("virtual", "none", ...).
-void SetPrinterBackendsForTesting(const QString& names);
+LXR_EXPORT void SetPrinterBackendsForTesting(const QString& names);
 // Back to the configured back ends.
-void ResetPrinterBackends();
+LXR_EXPORT void ResetPrinterBackends();
 
 }  // namespace lxr

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 
@@ -18,7 +19,7 @@ namespace lxr {
 
 class TGraphic;
 
-struct TRichRun {
+struct LXR_EXPORT TRichRun {
   int X = 0;      // left edge, from the layout's left
   int Width = 0;  // the sum of the characters' advances (or the picture's width)
   QString Text;   // empty for a picture
@@ -30,7 +31,7 @@ struct TRichRun {
   int PictureHeight = 0;
 };
 
-struct TRichLine {
+struct LXR_EXPORT TRichLine {
   int Top = 0;       // from the layout's top
   int Height = 0;    // with the line spacing, without the paragraph's space before and after
   int Baseline = 0;  // from the layout's top
@@ -38,12 +39,12 @@ struct TRichLine {
 };
 
 // A font of the document: what the canvas is given for a run, and its metrics.
-struct TRichStyle {
+struct LXR_EXPORT TRichStyle {
   std::shared_ptr<TFont> Font;
   std::shared_ptr<const TFontMetrics> Metrics;
 };
 
-class TRichTextLayout {
+class LXR_EXPORT TRichTextLayout {
  public:
   // What the document leaves open (the family of a run without one, its size, styles and colour,
   // and everything of plain text) comes from `defaultFont`. Lines wrap at blanks to `width`

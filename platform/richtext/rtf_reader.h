@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -24,7 +25,7 @@ class TGraphic;
 
 // RTF that cannot be read: the message says what is wrong, Offset() where (bytes from the
 // start of the input) and Field() the control word ("\\fs") whose value it is, where one is.
-class ERtfError : public EReadError {
+class LXR_EXPORT ERtfError : public EReadError {
  public:
   ERtfError(const QString& message, qsizetype offset, const QString& field = QString());
 };
@@ -33,18 +34,18 @@ class ERtfError : public EReadError {
 inline constexpr int kRtfMaxGroupDepth = 200;
 
 // Whether the bytes begin as RTF does ("{\rtf").
-bool IsRtf(QByteArrayView bytes);
+LXR_EXPORT bool IsRtf(QByteArrayView bytes);
 
 // Replaces the document's content with the RTF. Raises ERtfError (the document is then left
 // empty). A picture that does not decode is left out.
-void ReadRtf(QByteArrayView rtf, QTextDocument& document);
+LXR_EXPORT void ReadRtf(QByteArrayView rtf, QTextDocument& document);
 
 // Replaces the document's content with plain text: one paragraph per line (CR LF, LF or CR),
 // each aligned as given.
-void ReadPlainText(const QString& text, QTextDocument& document,
+LXR_EXPORT void ReadPlainText(const QString& text, QTextDocument& document,
                    Qt::Alignment alignment = Qt::AlignLeft);
 
 // The graphic of a picture image the reader placed; null for any other name.
-std::shared_ptr<const TGraphic> RtfPicture(const QTextDocument& document, const QString& name);
+LXR_EXPORT std::shared_ptr<const TGraphic> RtfPicture(const QTextDocument& document, const QString& name);
 
 }  // namespace lxr

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <initializer_list>
 
+#include "platform/core/export_macro.h"
+
 class QWidget;
 
 namespace lxr {
@@ -25,7 +27,7 @@ enum TCaptionPart {
   cpItem
 };
 
-struct TCaption {
+struct LXR_EXPORT TCaption {
   const char* ObjectName;
   int TextId;
   TCaptionPart Part = cpText;
@@ -35,7 +37,7 @@ struct TCaption {
 // Sets each listed caption of Form and its children to its text in LangShift's language. A name
 // that no control of Form bears, a control that has no such part or an item out of range is a
 // fault of the form's list: it throws, naming the form and the control.
-void FillCaptions(QWidget* Form, int LangShift, std::initializer_list<TCaption> Captions,
+LXR_EXPORT void FillCaptions(QWidget* Form, int LangShift, std::initializer_list<TCaption> Captions,
                   TTextLookup Text);
 
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include <QList>
 #include <optional>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/dialogs.h"
 
 namespace lxr {
@@ -22,7 +23,7 @@ enum TDialogKind {
 };
 
 // One dialog asked for; the fields its kind does not have stay empty.
-struct TDialogCall {
+struct LXR_EXPORT TDialogCall {
   TDialogKind Kind = dkMessageBox;
   QWidget* Parent = nullptr;
   // The message or question.
@@ -40,7 +41,7 @@ struct TDialogCall {
   TFontChoice Font;
 };
 
-class TDialogRecorder : public TDialogService {
+class LXR_EXPORT TDialogRecorder : public TDialogService {
  public:
   // Installs itself; the destructor puts back the service it replaced. Recorders nest as scopes:
   // each ends before the one it replaced.

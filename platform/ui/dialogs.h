@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/cursors.h"
@@ -32,7 +33,7 @@ enum TMsgBoxButtons {
 // The answers of a message box (and the modal results of the forms).
 enum TModalResult { mrNone = 0, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
 
-struct TMessageBoxCall {
+struct LXR_EXPORT TMessageBoxCall {
   QWidget* Parent = nullptr;
   QString Text;
   // An empty caption takes the application's name.
@@ -44,7 +45,7 @@ struct TMessageBoxCall {
 // An open or save file dialog. Filter is in the pipe form "Text|patterns|Text|patterns",
 // patterns separated by ";" (as "PDF files|*.PDF|All files (*.*)|*.*"); patterns match file
 // names in any letter case.
-struct TFileDialogCall {
+struct LXR_EXPORT TFileDialogCall {
   QWidget* Parent = nullptr;
   QString Title;
   QString Filter;
@@ -56,13 +57,13 @@ struct TFileDialogCall {
 
 // What a font dialog chooses: the face, its size in points and its styles. The colour and the
 // other settings of the font stay.
-struct TFontChoice {
+struct LXR_EXPORT TFontChoice {
   QString Name;
   int Size = 0;
   TFontStyles Style;
 };
 
-class TDialogService {
+class LXR_EXPORT TDialogService {
  public:
   virtual ~TDialogService() = default;
 
@@ -87,7 +88,7 @@ class TDialogService {
 
 // The real dialogs. Without an application object nothing is shown and every dialog answers
 // as cancelled.
-class TQtDialogService : public TDialogService {
+class LXR_EXPORT TQtDialogService : public TDialogService {
  public:
   TModalResult MessageBox(const TMessageBoxCall& Call) override;
   bool Confirm(QWidget* Parent, const QString& Text, const QString& Caption) override;
@@ -99,25 +100,25 @@ class TQtDialogService : public TDialogService {
 };
 
 // The service installed, the real one unless another was installed.
-TDialogService& Dialogs();
+LXR_EXPORT TDialogService& Dialogs();
 // Installs Service (null puts back the real one) and answers the one it replaces, null for the
 // real one. The caller keeps ownership and keeps Service alive while installed.
-TDialogService* SetDialogService(TDialogService* Service);
+LXR_EXPORT TDialogService* SetDialogService(TDialogService* Service);
 
 // The message box through the installed service, the common case written short.
-TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+LXR_EXPORT TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
                             TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);
 
 // Runs Action for a slot or an event handler and shows what it raises in an error box through
 // the service (an EAbort silently), so that no exception crosses the Qt event loop. Answers
 // whether Action ended without one.
-bool RunGuarded(QWidget* Parent, const std::function<void()>& Action);
+LXR_EXPORT bool RunGuarded(QWidget* Parent, const std::function<void()>& Action);
 
 // The name filters of a pipe-form filter as a file dialog takes them, "Text (patterns)", each
 // pattern's letters written as both cases ("*.LRP" -> "*.[lL][rR][pP]") and "*.*" as "*", so
 // that every file system and dialog matches them regardless of case.
-QStringList FileDialogNameFilters(const QString& Filter);
-QString CaseInsensitivePattern(const QString& Pattern);
+LXR_EXPORT QStringList FileDialogNameFilters(const QString& Filter);
+LXR_EXPORT QString CaseInsensitivePattern(const QString& Pattern);
 
 // --- Application help ---------------------------------------------------------------------
 
@@ -125,8 +126,8 @@ QString CaseInsensitivePattern(const QString& Pattern);
 // handler; ShowHelpContext answers false when there is none, so the caller can say so.
 using THelpHandler = std::function<void(QWidget* Parent, int Context)>;
 
-bool ShowHelpContext(QWidget* Parent, int Context);
+LXR_EXPORT bool ShowHelpContext(QWidget* Parent, int Context);
 // Installs Handler (an empty one removes it) and answers the one it replaces.
-THelpHandler SetHelpHandler(THelpHandler Handler);
+LXR_EXPORT THelpHandler SetHelpHandler(THelpHandler Handler);
 
 }  // namespace lxr

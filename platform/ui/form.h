@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/captions.h"
 #include "platform/ui/dialogs.h"
 
@@ -13,7 +14,7 @@ class QAbstractButton;
 
 namespace lxr {
 
-class TLXForm : public QDialog {
+class LXR_EXPORT TLXForm : public QDialog {
  public:
   explicit TLXForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
 
@@ -33,7 +34,7 @@ class TLXForm : public QDialog {
 };
 
 // Makes a click on Button end the form's modal loop with Result.
-void SetModalResult(QAbstractButton* Button, TModalResult Result);
+LXR_EXPORT void SetModalResult(QAbstractButton* Button, TModalResult Result);
 
 // --- The modal seam -----------------------------------------------------------------------
 //
@@ -49,13 +50,13 @@ using TModalRunner = std::function<TModalResult(QDialog* Form)>;
 // runner answers the modal result of the button pressed, or mrCancel when the form was closed
 // otherwise (Escape, the close box); without an application object it shows nothing and answers
 // mrNone.
-TModalResult RunModal(QDialog* Form);
+LXR_EXPORT TModalResult RunModal(QDialog* Form);
 
 // Installs Runner (an empty one puts back the program's own) and answers the one it replaces.
-TModalRunner SetModalRunner(TModalRunner Runner);
+LXR_EXPORT TModalRunner SetModalRunner(TModalRunner Runner);
 
 // While it lives, Runner runs every modal form; then the runner before it is back.
-class TModalRunnerScope {
+class LXR_EXPORT TModalRunnerScope {
  public:
   explicit TModalRunnerScope(TModalRunner Runner);
   ~TModalRunnerScope();

@@ -9,6 +9,7 @@
 
 #include "platform/core/collection.h"
 #include "platform/core/component.h"
+#include "platform/core/export_macro.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/graphics/font.h"
@@ -19,13 +20,13 @@ class QWidget;
 namespace lxr {
 
 // A windowed control that paints itself: the base of the grids.
-class TCustomControl : public TComponent {
+class LXR_EXPORT TCustomControl : public TComponent {
   LXR_OBJECT(TCustomControl, TComponent)
  public:
   explicit TCustomControl(TComponent* owner) : TComponent(owner) {}
 };
 
-class TColumnTitle : public TPersistent {
+class LXR_EXPORT TColumnTitle : public TPersistent {
   LXR_OBJECT(TColumnTitle, TPersistent)
  public:
   TColumnTitle();
@@ -47,7 +48,7 @@ class TColumnTitle : public TPersistent {
 };
 
 // One column of a data grid: the field it shows, its width in pixels, title and font.
-class TColumn : public TCollectionItem {
+class LXR_EXPORT TColumn : public TCollectionItem {
   LXR_OBJECT(TColumn, TCollectionItem)
  public:
   explicit TColumn(TCollection* collection);
@@ -74,7 +75,7 @@ class TColumn : public TCollectionItem {
   std::unique_ptr<TFont> FFont;
 };
 
-class TDBGridColumns : public TTypedCollection<TColumn> {
+class LXR_EXPORT TDBGridColumns : public TTypedCollection<TColumn> {
   LXR_OBJECT(TDBGridColumns, TOwnedCollection)
  public:
   explicit TDBGridColumns(TPersistent* owner) : TTypedCollection(owner, TColumn::StaticClass()) {}
@@ -89,7 +90,7 @@ class TDBGrid;
 
 // The rows selected in a data grid (dgMultiSelect), as bookmarks of the grid's dataset kept in
 // record order. Without dgMultiSelect nothing can be selected.
-class TBookmarkList : public TPersistent {
+class LXR_EXPORT TBookmarkList : public TPersistent {
   LXR_OBJECT(TBookmarkList, TPersistent)
  public:
   explicit TBookmarkList(TDBGrid* grid) : FGrid(grid) {}
@@ -115,7 +116,7 @@ class TBookmarkList : public TPersistent {
 
 // The platform's data grid: the records of a data source's dataset in columns. A grid without
 // columns shows every field.
-class TDBGrid : public TCustomControl {
+class LXR_EXPORT TDBGrid : public TCustomControl {
   LXR_OBJECT(TDBGrid, TCustomControl)
  public:
   explicit TDBGrid(TComponent* owner);
@@ -152,10 +153,10 @@ class TDBGrid : public TCustomControl {
 // lines, titles and the row indicator as the grid's options say. With dgMultiSelect the rows
 // selected in the view become the grid's SelectedRows. The records are read when the view is
 // made and by RefreshDBGridView; a grid that is freed leaves the view empty.
-QTableView* CreateDBGridView(TDBGrid* grid, QWidget* parent = nullptr);
-void RefreshDBGridView(QTableView* view);
+LXR_EXPORT QTableView* CreateDBGridView(TDBGrid* grid, QWidget* parent = nullptr);
+LXR_EXPORT void RefreshDBGridView(QTableView* view);
 
 // Registers the grid classes for streaming.
-void RegisterGridClasses();
+LXR_EXPORT void RegisterGridClasses();
 
 }  // namespace lxr

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/collection.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/data/field.h"
 #include "platform/graphics/font.h"
@@ -18,7 +19,7 @@ LXR_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 
 // One column of the report view. A width of 0 or less asks the control to size the column to
 // its texts (ColumnWidth answers the size it takes).
-class TListColumn : public TCollectionItem {
+class LXR_EXPORT TListColumn : public TCollectionItem {
   LXR_OBJECT(TListColumn, TCollectionItem)
  public:
   explicit TListColumn(TCollection* collection) : TCollectionItem(collection) {}
@@ -38,14 +39,14 @@ class TListColumn : public TCollectionItem {
   TAlignment FAlignment = taLeftJustify;
 };
 
-class TListColumns : public TTypedCollection<TListColumn> {
+class LXR_EXPORT TListColumns : public TTypedCollection<TListColumn> {
   LXR_OBJECT(TListColumns, TOwnedCollection)
  public:
   explicit TListColumns(TPersistent* owner) : TTypedCollection(owner, TListColumn::StaticClass()) {}
 };
 
 // One row: its caption shows in the first column, the sub-items in the columns after it.
-class TListItem : public TCollectionItem {
+class LXR_EXPORT TListItem : public TCollectionItem {
   LXR_OBJECT(TListItem, TCollectionItem)
  public:
   explicit TListItem(TCollection* collection);
@@ -63,13 +64,13 @@ class TListItem : public TCollectionItem {
   std::unique_ptr<TStringList> FSubItems;
 };
 
-class TListItems : public TTypedCollection<TListItem> {
+class LXR_EXPORT TListItems : public TTypedCollection<TListItem> {
   LXR_OBJECT(TListItems, TOwnedCollection)
  public:
   explicit TListItems(TPersistent* owner) : TTypedCollection(owner, TListItem::StaticClass()) {}
 };
 
-class TListView : public TCustomControl {
+class LXR_EXPORT TListView : public TCustomControl {
   LXR_OBJECT(TListView, TCustomControl)
  public:
   explicit TListView(TComponent* owner);
@@ -106,6 +107,6 @@ class TListView : public TCustomControl {
 };
 
 // Registers the string grid and list view classes for streaming.
-void RegisterCellGridClasses();
+LXR_EXPORT void RegisterCellGridClasses();
 
 }  // namespace lxr

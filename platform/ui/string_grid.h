@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/grids.h"
@@ -18,7 +19,7 @@ LXR_ENUM(TGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, 
          goRowSelect, goAlwaysShowEditor, goThumbTracking)
 using TGridOptions = TSet<TGridOption>;
 
-class TStringGrid : public TCustomControl {
+class LXR_EXPORT TStringGrid : public TCustomControl {
   LXR_OBJECT(TStringGrid, TCustomControl)
  public:
   explicit TStringGrid(TComponent* owner);

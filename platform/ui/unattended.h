@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 
@@ -11,7 +12,7 @@ namespace lxr {
 // form answers mrCancel unshown, every message goes to Say (caption and text) and is answered
 // with the box's escape button (Cancel, No, Abort or the only OK), and every other dialog is
 // cancelled. The runner and the service before it are back when it ends.
-class TUnattendedScope : public TDialogService {
+class LXR_EXPORT TUnattendedScope : public TDialogService {
  public:
   explicit TUnattendedScope(std::function<void(const QString& Message)> Say);
   ~TUnattendedScope() override;

@@ -1,11 +1,17 @@
-// Prepares one page through the installed library and says what came out.
+// Prepares one page through the installed library and says what came out; streams a template
+// holding an object class of this program; catches the library's errors by their class.
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "autoprint/auto_print_startup.h"
 #include "autoprint/print_data.h"
+#include "engine/band.h"
 #include "engine/print_base.h"
+#include "engine/report.h"
+#include "engine/shapes.h"
 #include "engine/startup.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/stream.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -21,6 +27,71 @@ class THelloPages : public lxr::TLXPrintComponent {
     EndDoc();
   }
 };
+
+// A printable object of the program's own, with a published property of its own.
+class TNotedShape : public lxr::TLXRShape {
+  LXR_OBJECT(TNotedShape, lxr::TLXRShape)
+ public:
+  using TLXRShape::TLXRShape;
+  static void DeclareProperties(lxr::TPropertyTable& table) {
+    table.For<TNotedShape>().String("Note", &TNotedShape::Note, &TNotedShape::SetNote);
+  }
+  QString Note() const { return FNote; }
+  void SetNote(const QString& v) { FNote = v; }
+
+ private:
+  QString FNote;
+};
+LXR_IMPLEMENT_CLASS(TNotedShape, lxr::TLXRShape)
+
+// The library creates the program's class by name while reading, and its own classes come out
+// as the program knows them.
+static bool TemplateRoundTrip() {
+  lxr::RegisterLXRControl(&TNotedShape::StaticClass(), 0, QString(), 0);
+  lxr::TLXReport report(nullptr);
+  lxr::TLXRBand* band = report.GetBand(report.AddBand(lxr::btDetail, true));
+  auto* shape =
+      dynamic_cast<TNotedShape*>(band->Object(band->AddElement(&TNotedShape::StaticClass())));
+  if (!shape) return false;
+  shape->SetNote(QStringLiteral("kept"));
+  lxr::TMemoryStream stream;
+  report.SaveReportToStream(stream);
+  stream.SetPosition(0);
+  lxr::TLXReport copy(nullptr);
+  copy.LoadReportFromStream(stream);
+  // The bands, made by the library's factory, are known by their class here.
+  int bands = 0;
+  QString note;
+  for (lxr::TComponent* c : copy.ComponentList()) {
+    auto* b = dynamic_cast<lxr::TLXRBand*>(c);
+    if (!b) continue;
+    ++bands;
+    for (int i = 0; i < b->Objects.Count(); ++i)
+      if (auto* s = dynamic_cast<TNotedShape*>(b->Object(i))) note = s->Note();
+  }
+  std::printf("bands=%d object read back=%s\n", bands, qPrintable(note));
+  lxr::UnRegisterLXRControl(&TNotedShape::StaticClass());
+  return bands == copy.BandCount() && bands > 0 && note == QStringLiteral("kept");
+}
+
+// Errors raised inside the library are caught here by their class.
+static bool ErrorsCaughtByClass() {
+  try {
+    lxr::FindClass(QStringLiteral("TNoSuchClass"));
+  } catch (const lxr::EClassNotFound&) {
+    lxr::TLXReport report(nullptr);
+    lxr::TMemoryStream garbage;
+    garbage.WriteBytes(QByteArrayLiteral("not a template"));
+    garbage.SetPosition(0);
+    try {
+      report.LoadReportFromStream(garbage);
+    } catch (const lxr::EReadError& read) {
+      std::printf("caught=%s\n", qPrintable(read.Message()));
+      return true;
+    }
+  }
+  return false;
+}
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -46,5 +117,6 @@ int main(int argc, char** argv) {
   table->SetDataSet(data);
   table->Prepare();
   std::printf("table pages=%d\n", table->NumPages());
-  return table->NumPages() == 1 ? 0 : 1;
+  if (table->NumPages() != 1) return 1;
+  return TemplateRoundTrip() && ErrorsCaughtByClass() ? 0 : 1;
 }
