@@ -68,7 +68,7 @@ void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
   if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
   if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  dialog.GetPageChoice(GetNumPages(), GetCurPage(), &pages);
   SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
   AFileName = dialog.FileName();
 }

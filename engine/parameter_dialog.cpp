@@ -110,11 +110,6 @@ QWidget* CreateEditor(QWidget* parent, const TLXRParameter& P, const char* name,
 
 }  // namespace
 
-bool MustAskParameter(const TLXRParameter& P) {
-  if (P.ParameterMode() == pmAskAlways) return true;
-  return P.Value().IsEmpty() || P.Value().IsNull();
-}
-
 TfrmLXRParameters::TfrmLXRParameters(TLXRParameters& Params, int Shift, QWidget* parent)
     : TLXForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -191,8 +186,25 @@ bool ShowParameterDialog(TLXRParameters& Params, int LangShift) {
   return true;
 }
 
-bool TLXReport::AskParameters() {
-  return ShowParameterDialog(*Parameters(), GetLanguageShift());
+namespace {
+
+class TDialogParameterAsker : public TParameterAsker {
+ public:
+  bool Ask(TLXRParameters& params, int langShift) override {
+    if (!OnApplicationThread()) {
+      // No window can be shown here: the headless asker says which parameter lacks a value.
+      THeadlessParameterAsker none;
+      return none.Ask(params, langShift);
+    }
+    return ShowParameterDialog(params, langShift);
+  }
+};
+
+}  // namespace
+
+TParameterAsker& DialogParameterAsker() {
+  static TDialogParameterAsker asker;
+  return asker;
 }
 
 }  // namespace lxr

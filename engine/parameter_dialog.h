@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/run_context.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
@@ -14,9 +15,6 @@ namespace lxr {
 
 class TLXRParameter;
 class TLXRParameters;
-
-// True when P has to be asked: always, or while it holds no value (unassigned or Null).
-bool MustAskParameter(const TLXRParameter& P);
 
 // The dialog, laid out from the parameters to ask. Each label and editor is named after its
 // parameter's index in the collection ("lblParameter2", "edtParameter2") and carries that index
@@ -45,5 +43,9 @@ class TfrmLXRParameters : public TLXForm {
 // Shows the dialog when a parameter has to be asked and stores the answers. False when the user
 // cancels; the parameters are then left as they were.
 bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
+
+// The parameter asker the dialog backs. Off the application thread it cannot show a window and
+// raises ELXRUnansweredParameter for the first parameter that must be asked.
+TParameterAsker& DialogParameterAsker();
 
 }  // namespace lxr

@@ -76,7 +76,7 @@ void TLXPrintBaseComponent::Print() {
   dialog.SelectPrinter(FPrinterSetting->PrinterName(), FPrinterSetting->PrinterIndex());
   if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  dialog.GetPageChoice(GetNumPages(), GetCurPage(), &pages);
   FPrinterSetting->SetCopies(dialog.Copies());
   FPrinterSetting->SetCollate(dialog.Collate());
   PrintPages(&pages);

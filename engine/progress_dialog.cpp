@@ -204,11 +204,6 @@ struct TDialogTexts {
 
 QPointer<TfrmLXRProcess> gDialog;
 QList<QPointer<QWidget>> gDisabled;
-// Answered by ProgressCanceled without a dialog; never set.
-bool gCanceled = false;
-// The answers "go on" given since BeginProgressCount, and those a replay still owes (-1: none).
-int gGoOnAnswers = 0;
-int gReplayLeft = -1;
 // What the running dialog showed before each inner work took it over, innermost last.
 QList<TDialogTexts> gOuterTexts;
 std::function<void(TfrmLXRProcess*)> gCreateHook;
@@ -268,6 +263,7 @@ void FreeDialog() {
 
 bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position) {
+  if (!OnApplicationThread()) return false;
   const TDialogTexts texts{LangShift, Caption, Status, CancelCaption, Min, Max, Position};
   if (gDialog && gDialog->ModalRunning()) {
     // Inner work shares the running dialog; it cannot be freed while its loop runs.
@@ -277,7 +273,6 @@ bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Sta
     return true;
   }
   if (gDialog) FreeDialog();
-  gCanceled = false;
 
   TfrmLXRProcess* dlg = nullptr;
   try {
@@ -302,6 +297,7 @@ bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Sta
 }
 
 bool UpdateProgressDlg(const QString& Status, int Position) {
+  if (!OnApplicationThread()) return false;
   TfrmLXRProcess* dlg = gDialog;
   if (!dlg) return false;
   if (!dlg->isVisible()) dlg->show();
@@ -313,7 +309,7 @@ bool UpdateProgressDlg(const QString& Status, int Position) {
 }
 
 bool DestroyProgressDlg() {
-  if (!gDialog) return false;
+  if (!OnApplicationThread() || !gDialog) return false;
   if (gDialog->ModalRunning()) {
     // The end of inner work: the running dialog shows the outer work's texts again. A call
     // without matching inner work leaves the running dialog alone.
@@ -332,35 +328,15 @@ bool DestroyProgressDlg() {
 }
 
 bool ProgressCanceled() {
-  if (gReplayLeft >= 0) {
-    if (gReplayLeft == 0) return true;
-    --gReplayLeft;
-    return false;
-  }
-  const bool canceled = gDialog ? gDialog->CancelPressed : gCanceled;
-  if (!canceled) ++gGoOnAnswers;
-  return canceled;
-}
-
-void BeginProgressCount() {
-  gGoOnAnswers = 0;
-  gReplayLeft = -1;
-}
-
-int ProgressCount() {
-  return gGoOnAnswers;
-}
-
-void ReplayProgressCount(int answers) {
-  gReplayLeft = std::max(0, answers);
-}
-
-void EndProgressCount() {
-  gGoOnAnswers = 0;
-  gReplayLeft = -1;
+  if (!OnApplicationThread()) return false;
+  return gDialog && gDialog->CancelPressed;
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {
+  if (!OnApplicationThread()) {
+    if (CallBack) CallBack();
+    return;
+  }
   TfrmLXRProcess* dlg = gDialog;
   if (!dlg || dlg->ModalRunning()) {
     if (CallBack) CallBack();
@@ -387,8 +363,31 @@ void ShowModalCallBack(TLXRCallBack CallBack) {
   }
 }
 
+namespace {
+
+class TDialogProgressSink : public TProgressSink {
+ public:
+  void Begin(const TProgressStart& s) override {
+    CreateProgressDlg(s.LangShift, s.Caption, s.Status, s.CancelCaption, s.Min, s.Max, s.Position);
+  }
+  void Step(const QString& status, int position) override { UpdateProgressDlg(status, position); }
+  void End() override { DestroyProgressDlg(); }
+  void Run(const std::function<void()>& work) override { ShowModalCallBack(work); }
+  bool CancelRequested() override { return ProgressCanceled(); }
+  void Busy(bool busy) override {
+    if (OnApplicationThread()) SetScreenCursor(busy ? crHourGlass : crDefault);
+  }
+};
+
+}  // namespace
+
+TProgressSink& DialogProgressSink() {
+  static TDialogProgressSink sink;
+  return sink;
+}
+
 TfrmLXRProcess* ProgressDlg() {
-  return gDialog;
+  return OnApplicationThread() ? gDialog.data() : nullptr;
 }
 
 void FinalizeProgressDlg() {

@@ -5,7 +5,9 @@
 // other windows are disabled, messages are pumped so the screen stays painted, and a Cancel
 // button sets a flag the work polls.
 //
-// One dialog exists at most, process-wide. Its life:
+// One dialog exists at most, process-wide, on the application thread: called from another thread
+// the functions below do nothing and answer False (ShowModalCallBack runs the work directly).
+// Its life:
 //   CreateProgressDlg   makes it (hidden) and disables the other windows;
 //   ShowModalCallBack   shows it modally and runs the work from its activation, or
 //   UpdateProgressDlg   shows it non-modally on the first progress report;
@@ -22,6 +24,7 @@
 #include <exception>
 #include <functional>
 
+#include "engine/run_context.h"
 #include "platform/ui/form.h"
 
 class QFrame;
@@ -107,18 +110,14 @@ bool UpdateProgressDlg(const QString& Status, int Position);
 bool DestroyProgressDlg();
 // Whether the user asked to cancel; False without a dialog.
 bool ProgressCanceled();
-// Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
-// point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
-// BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
-// ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
-// dialog says; EndProgressCount ends both.
-void BeginProgressCount();
-int ProgressCount();
-void ReplayProgressCount(int answers);
-void EndProgressCount();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
 void ShowModalCallBack(TLXRCallBack CallBack);
+
+// The progress sink the dialog backs: Begin, Step and End are CreateProgressDlg,
+// UpdateProgressDlg and DestroyProgressDlg, Run is ShowModalCallBack, a Cancel click is a cancel
+// request, and a busy run shows the hourglass cursor. It keeps no state of its own.
+TProgressSink& DialogProgressSink();
 
 // The current dialog, or null.
 TfrmLXRProcess* ProgressDlg();
