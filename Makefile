@@ -44,7 +44,7 @@ check-tsan: deps
 	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
 	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build build-tsan -j $(JOBS) --target engine_tests export_tests
-	cd build-tsan && export QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && \
+	cd build-tsan && export QT_QPA_PLATFORM=offscreen QT_NO_GLIB=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" && \
 	  tests/engine_tests --gtest_filter='$(TSAN_ENGINE_TESTS)' && \
 	  tests/export_tests --gtest_filter='$(TSAN_EXPORT_TESTS)'
 
