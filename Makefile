@@ -37,7 +37,7 @@ check-asan: deps
 # Preparation and export on worker threads under ThreadSanitizer: the tests that run them off the
 # application thread, and the preparation and export tests they build on.
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
-TSAN_ENGINE_TESTS = RunContext.*:HeadlessAsker.*:PrintBase.*:CompositeReport.*:OrdersFromSQLite.*
+TSAN_ENGINE_TESTS = RunContext.*:HeadlessAsker.*:PrintBase.*:CompositeReport.*:Generation.*:OrdersFromSQLite.*
 TSAN_EXPORT_TESTS = PrepareOnAWorker.*:PdfFilter.*
 check-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \

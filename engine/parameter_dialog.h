@@ -44,8 +44,8 @@ class TfrmLXRParameters : public TLXForm {
 // cancels; the parameters are then left as they were.
 bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
 
-// The parameter asker the dialog backs. Off the application thread it cannot show a window and
-// raises ELXRUnansweredParameter for the first parameter that must be asked.
-TParameterAsker& DialogParameterAsker();
+// DialogParameterAsker (engine/run_context.h) is the asker this dialog backs. Off the
+// application thread it cannot show a window and raises ELXRUnansweredParameter for the first
+// parameter that must be asked.
 
 }  // namespace lxr

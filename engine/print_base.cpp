@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/parameter_dialog.h"
-#include "engine/progress_dialog.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile_canvas.h"
-#include "platform/ui/dialogs.h"
 
 namespace lxr {
 
@@ -484,8 +481,8 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
 void TLXPrintBaseComponent::PrintStart() {
   if (FAnimatedStatus) {
     const int shift = GetLanguageShift();
-    CreateProgressDlg(shift, ProgressCaption(), GetString(shift, 2053), GetString(shift, 1104), 0,
-                      int(FPages.size()), 0);
+    FRun->Progress().Begin({shift, ProgressCaption(), GetString(shift, 2053),
+                            GetString(shift, 1104), 0, int(FPages.size()), 0});
   }
   SavePrinter();
   FPrinterSetting->SetPrinterSettings();
@@ -493,7 +490,7 @@ void TLXPrintBaseComponent::PrintStart() {
 
 void TLXPrintBaseComponent::PrintEnd() {
   RestorePrinter();
-  if (FAnimatedStatus) DestroyProgressDlg();
+  if (FAnimatedStatus) FRun->Progress().End();
 }
 
 // ---------------------------------------------------------------------------------------------

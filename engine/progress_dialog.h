@@ -114,10 +114,9 @@ bool ProgressCanceled();
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
 void ShowModalCallBack(TLXRCallBack CallBack);
 
-// The progress sink the dialog backs: Begin, Step and End are CreateProgressDlg,
-// UpdateProgressDlg and DestroyProgressDlg, Run is ShowModalCallBack, a Cancel click is a cancel
-// request, and a busy run shows the hourglass cursor. It keeps no state of its own.
-TProgressSink& DialogProgressSink();
+// DialogProgressSink (engine/run_context.h) is the sink this dialog backs: Begin, Step and End are
+// CreateProgressDlg, UpdateProgressDlg and DestroyProgressDlg, Run is ShowModalCallBack, a Cancel
+// click is a cancel request, and a busy run shows the hourglass cursor. It keeps no state.
 
 // The current dialog, or null.
 TfrmLXRProcess* ProgressDlg();

@@ -133,6 +133,11 @@ class THeadlessParameterAsker : public TParameterAsker {
   QHash<QString, Variant> FValues;
 };
 
+// The sink and asker the progress dialog and the parameter dialog back (they live with the
+// dialogs, engine/progress_dialog.cpp and engine/parameter_dialog.cpp); the defaults of a run.
+TProgressSink& DialogProgressSink();
+TParameterAsker& DialogParameterAsker();
+
 // The services a run uses; null members take the component's defaults (the dialogs).
 struct TRunServices {
   TProgressSink* Progress = nullptr;
