@@ -6,7 +6,7 @@ WERROR  ?= OFF
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLXR_WERROR=$(WERROR) \
                -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps configure build test demo check-asan fuzz clean format
+.PHONY: all deps configure build test demo check-asan check-tsan fuzz clean format
 
 all: build
 
@@ -36,6 +36,20 @@ check-asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200 -j $(JOBS)
 
+# Preparation and export on worker threads under ThreadSanitizer: the tests that run them off the
+# application thread, and the preparation and export tests they build on.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_ENGINE_TESTS = RunContext.*:HeadlessAsker.*:PrintBase.*:CompositeReport.*:Generation.*:OrdersFromSQLite.*
+TSAN_EXPORT_TESTS = PrepareOnAWorker.*:PdfFilter.*
+check-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+	cmake --build build-tsan -j $(JOBS) --target engine_tests export_tests
+	cd build-tsan && export QT_QPA_PLATFORM=offscreen QT_NO_GLIB=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" && \
+	  tests/engine_tests --gtest_filter='$(TSAN_ENGINE_TESTS)' && \
+	  tests/export_tests --gtest_filter='$(TSAN_EXPORT_TESTS)'
+
 # libFuzzer targets, built with clang.
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -47,4 +61,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

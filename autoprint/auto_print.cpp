@@ -175,10 +175,10 @@ bool TLXAutoPrint::EvaluateMacro(QString& Line, TAlignment& Alignment, TBevels& 
         out += TimeToStr(Now());
         break;
       case 'P':
-        out += QString::number(third == QLatin1Char('C') ? NumPages() : intCurPage + 1);
+        out += QString::number(third == QLatin1Char('C') ? NumPages() : Cursor().Page + 1);
         break;
       case 'B':
-        out += QString::number(third == QLatin1Char('C') ? NumBars() : intCurBar + 1);
+        out += QString::number(third == QLatin1Char('C') ? NumBars() : Cursor().Bar + 1);
         break;
       case 'F':
         switch (third.unicode()) {
@@ -379,7 +379,7 @@ int TLXAutoPrint::PrintStrings(const TStrings* Strings, const TFont* Font, bool 
   TCanvas& canvas = *MFCanvas();
   const int left = page->OffsetLeft;
   const int right = page->PageWidth() - page->OffsetRight;
-  const int bottom = intMaxPageHeight;
+  const int bottom = Cursor().MaxPageHeight;
   canvas.SetFont(Font);
   int height = 0;
   QString imageName;
@@ -393,9 +393,9 @@ int TLXAutoPrint::PrintStrings(const TStrings* Strings, const TFont* Font, bool 
     if (!imageName.isEmpty()) continue;
     const unsigned flags =
         AutoPrintTextFlags(alignment, FWordWrap) | (MeasureOnly ? DT_CALCRECT : 0u);
-    const int top = intCurHeight + height;
+    const int top = Cursor().CurHeight + height;
     const int h = LXRDrawText(canvas, text, {left, top, right, bottom}, flags);
-    intLastPageHeight = h;
+    Cursor().LastPageHeight = h;
     if (!MeasureOnly) PrintBevel(bevel, left, top, right, top + h);
     height += h;
   }
@@ -406,12 +406,12 @@ int TLXAutoPrint::PrintStrings(const TStrings* Strings, const TFont* Font, bool 
     if (!MeasureOnly && picture.Graphic()) {
       TRect r{left, page->OffsetTop, right, page->OffsetTop + height};
       if (imageAlign == iaBottomPage)
-        r = {left, page->PageHeight() - page->OffsetBottom - height, right, intMaxPageHeight};
-      if (imageAlign == iaWholePage) r = {left, page->OffsetTop, right, intMaxPageHeight};
+        r = {left, page->PageHeight() - page->OffsetBottom - height, right, Cursor().MaxPageHeight};
+      if (imageAlign == iaWholePage) r = {left, page->OffsetTop, right, Cursor().MaxPageHeight};
       canvas.StretchDraw(r, picture.Graphic());
     }
   }
-  if (!MeasureOnly) intCurHeight += height;
+  if (!MeasureOnly) Cursor().CurHeight += height;
   return height;
 }
 
@@ -420,12 +420,12 @@ void TLXAutoPrint::NewPage(bool isNewBar) {
   boolNeedPrintHeaderGrid = true;
   MFCanvas()->SetPen(FGridLine.get());
   PrintStrings(FHeader.get(), FHeaderFont.get(), false, true);
-  const int kept = intCurHeight;
+  const int kept = Cursor().CurHeight;
   const int f = PrintStrings(FFooter.get(), FFooterFont.get(), true, true);
-  intCurHeight = intMaxPageHeight - f;
+  Cursor().CurHeight = Cursor().MaxPageHeight - f;
   const int f2 = PrintStrings(FFooter.get(), FFooterFont.get(), false, true);
-  intMaxPageHeight -= f2;
-  intCurHeight = kept;
+  Cursor().MaxPageHeight -= f2;
+  Cursor().CurHeight = kept;
 }
 
 }  // namespace lxr

@@ -200,8 +200,8 @@ int TLXPrintData::GetGroupsMaxSize(TTotalsRow row) {
   int result = 0;
   for (int col = 0; col < int(FPosition.size()); ++col) {
     const TColumnInfo& info = *FPosition[col];
-    const TRect r{offset + info.Position, intCurHeight, offset + info.Position + info.Width,
-                  intMaxPageHeight};
+    const TRect r{offset + info.Position, Cursor().CurHeight, offset + info.Position + info.Width,
+                  Cursor().MaxPageHeight};
     for (int i = 0; i < FCalculations->Count(); ++i) {
       const TLXRACalculation& c = *FCalculations->GetCalculation(i);
       if (col != c.FieldColNum() && col != c.CaptionColNum()) continue;
@@ -221,15 +221,15 @@ int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
   TCanvas& canvas = *MFCanvas();
   canvas.SetPen(GridLine());
   CellLefts(FLefts);
-  if (ShowsLines(true)) ColumnLines(Width, intCurHeight, Height);
+  if (ShowsLines(true)) ColumnLines(Width, Cursor().CurHeight, Height);
   // Decided before anything prints: printing a value changes what ValueChanged answers.
   std::vector<char> parts(FCalculations->Count());
   for (int i = 0; i < FCalculations->Count(); ++i)
     parts[i] = TakesPart(*FCalculations->GetCalculation(i), row);
   for (int col = 0; col < int(FPosition.size()); ++col) {
     if (FLefts[col] < 0) continue;
-    const TRect r{FLefts[col], intCurHeight + FGapVertical, FLefts[col] + FPosition[col]->Width,
-                  intCurHeight + Height - FGapVertical};
+    const TRect r{FLefts[col], Cursor().CurHeight + FGapVertical,
+                  FLefts[col] + FPosition[col]->Width, Cursor().CurHeight + Height - FGapVertical};
     for (int i = 0; i < FCalculations->Count(); ++i) {
       TLXRACalculation& c = *FCalculations->GetCalculation(i);
       if (col != c.FieldColNum() && col != c.CaptionColNum()) continue;
@@ -239,8 +239,8 @@ int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
       if (col == c.FieldColNum()) c.PrevValue = c.CurValue;
     }
   }
-  intCurHeight += Height;
-  if (ShowsLines(false)) RowLine(intCurHeight, Width);
+  Cursor().CurHeight += Height;
+  if (ShowsLines(false)) RowLine(Cursor().CurHeight, Width);
   ResetPrintedValues(rtEndGroup, QString());
   return Height;
 }
@@ -249,7 +249,7 @@ void TLXPrintData::PrintTotals(TTotalsRow row) {
   if (FCalculations->Count() == 0) return;
   const int t = GetGroupsMaxSize(row);
   if (t == 0) return;
-  if (intCurHeight + t >= intMaxPageHeight) PageBreak();
+  if (Cursor().CurHeight + t >= Cursor().MaxPageHeight) PageBreak();
   PrintGroups(intMaxPageWidth, t, row);
 }
 

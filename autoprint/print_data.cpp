@@ -343,7 +343,8 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
       FRowTexts[i].clear();
       continue;
     }
-    const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
+    const TRect r{left + c.Position, Cursor().CurHeight, left + c.Position + c.Width,
+                  Cursor().MaxPageHeight};
     QString text;
     unsigned flags;
     if (!bRowOrData) {
@@ -421,21 +422,21 @@ int TLXPrintData::PrintHeaderGrid(int Width) {
   CellLefts(FLefts);
   if (ShowsTitles()) {
     if (ShowsLines(false)) {
-      RowLine(intCurHeight, Width);
-      RowLine(intCurHeight + h, Width);
+      RowLine(Cursor().CurHeight, Width);
+      RowLine(Cursor().CurHeight + h, Width);
     }
-    if (ShowsLines(true)) ColumnLines(Width, intCurHeight, h);
+    if (ShowsLines(true)) ColumnLines(Width, Cursor().CurHeight, h);
   }
   canvas.SetFont(Font());
   for (size_t i = 0; i < FPosition.size() && ShowsTitles(); ++i) {
     if (FLefts[i] < 0) continue;
     const TColumnInfo& c = *FPosition[i];
     if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.TitleFont.get() : Font());
-    const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
-                  intCurHeight + h - FGapVertical};
+    const TRect r{FLefts[i], Cursor().CurHeight + FGapVertical, FLefts[i] + c.Width,
+                  Cursor().CurHeight + h - FGapVertical};
     LXRDrawText(canvas, c.Caption, r, AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader));
   }
-  intCurHeight += h + (Style()->RowStyle() != rsNormal ? 1 : 0);
+  Cursor().CurHeight += h + (Style()->RowStyle() != rsNormal ? 1 : 0);
   boolNeedPrintHeaderGrid = false;
   return h;
 }
@@ -448,16 +449,16 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
   if (Style()->RowStyle() != rsNormal) {
     canvas.Brush()->SetColor(FRecNo % 2 == 1 ? Style()->EvenColor() : Style()->OddColor());
     canvas.Brush()->SetStyle(bsSolid);
-    canvas.FillRect({offset, intCurHeight, offset + Width, intCurHeight + Height});
+    canvas.FillRect({offset, Cursor().CurHeight, offset + Width, Cursor().CurHeight + Height});
   }
   CellLefts(FLefts);
-  if (ShowsLines(true)) ColumnLines(Width, intCurHeight, Height);
+  if (ShowsLines(true)) ColumnLines(Width, Cursor().CurHeight, Height);
   canvas.SetFont(Font());
   for (size_t i = 0; i < FPosition.size(); ++i) {
     if (FLefts[i] < 0) continue;
     const TColumnInfo& c = *FPosition[i];
-    const TRect r{FLefts[i], intCurHeight + FGapVertical, FLefts[i] + c.Width,
-                  intCurHeight + Height - FGapVertical};
+    const TRect r{FLefts[i], Cursor().CurHeight + FGapVertical, FLefts[i] + c.Width,
+                  Cursor().CurHeight + Height - FGapVertical};
     if (c.Field && c.Field->DataType() == ftGraphic) {
       // Drawn the column's width wide at its own proportions, as the row was measured.
       if (const TPicture* picture = FRowPictures[i].get(); picture && !picture->Empty()) {
@@ -470,8 +471,8 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
     // The texts the row was measured with (GetMaxSize ran for this record just before).
     LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
   }
-  intCurHeight += Height;
-  if (ShowsLines(false)) RowLine(intCurHeight, Width);
+  Cursor().CurHeight += Height;
+  if (ShowsLines(false)) RowLine(Cursor().CurHeight, Width);
   canvas.Brush()->SetColor(savedColor);
   canvas.Brush()->SetStyle(savedStyle);
 }
@@ -481,7 +482,7 @@ void TLXPrintData::PageBreak() {
   if (Style()->FixedRows())
     PrintHeaderGrid(intMaxPageWidth);
   else
-    intCurHeight += 1;
+    Cursor().CurHeight += 1;
 }
 
 void TLXPrintData::NewPage(bool isNewBar) {
@@ -538,21 +539,22 @@ void TLXPrintData::PrepareReport() {
     }
     PrintStrings(Header(), HeaderFont(), false, false);
 
-    while (!FPosition.empty() && !FDataEnded && !ProgressCanceled()) {
+    while (!FPosition.empty() && !FDataEnded && !Canceled()) {
       ++FRecNo;
       ++selected;
-      if (boolNeedPrintHeaderGrid && (Style()->FixedRows() || intCurPage == 0))
+      if (boolNeedPrintHeaderGrid && (Style()->FixedRows() || Cursor().Page == 0))
         PrintHeaderGrid(intMaxPageWidth);
       else
-        intCurHeight += 1;
+        Cursor().CurHeight += 1;
       UpdateGroupValue(&ds, true);
       int h = GetMaxSize(false, true, intStartColumn, intEndColumn);
-      if (intCurHeight + h >= intMaxPageHeight) {
+      if (Cursor().CurHeight + h >= Cursor().MaxPageHeight) {
         PageBreak();
         // A picture taller than a page's room is drawn smaller, within the room, never over
         // the footer.
-        if (intCurHeight + h >= intMaxPageHeight && RowHasPicture()) {
-          FPictureRoom = std::max(1, intMaxPageHeight - intCurHeight - 2 * FGapVertical - 1);
+        if (Cursor().CurHeight + h >= Cursor().MaxPageHeight && RowHasPicture()) {
+          FPictureRoom =
+              std::max(1, Cursor().MaxPageHeight - Cursor().CurHeight - 2 * FGapVertical - 1);
           h = GetMaxSize(false, true, intStartColumn, intEndColumn);
         }
       }
@@ -575,7 +577,7 @@ void TLXPrintData::PrepareReport() {
     }
 
     const int f = PrintStrings(Footer(), FooterFont(), true, false);
-    if (intCurHeight + f >= intMaxPageHeight) NewPage(false);
+    if (Cursor().CurHeight + f >= Cursor().MaxPageHeight) NewPage(false);
     PrintStrings(Footer(), FooterFont(), false, false);
     if (moreBars) {
       total -= GetMaxSize(true, false, intStartColumn, intEndColumn);
@@ -585,8 +587,8 @@ void TLXPrintData::PrepareReport() {
   }
   FDataEnded = false;
   EndDoc();
-  intCurPage = 0;
-  intCurBar = 0;
+  Cursor().Page = 0;
+  Cursor().Bar = 0;
 }
 
 }  // namespace lxr

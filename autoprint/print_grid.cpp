@@ -78,7 +78,8 @@ int TLXPrintCustomGrid::GetMaxSize(bool bWidth, int ARow, int StartCol, int EndC
         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
       continue;
     canvas.SetFont(CellFont(col, ARow));
-    const TRect r{left + c.Position, intCurHeight, left + c.Position + c.Width, intMaxPageHeight};
+    const TRect r{left + c.Position, Cursor().CurHeight, left + c.Position + c.Width,
+                  Cursor().MaxPageHeight};
     const unsigned flags = AutoPrintTextFlags(GetCellAlignment(col, ARow), c.WordWrap);
     result = std::max(result, LXRDrawText(canvas, text, r, flags | DT_CALCRECT));
   }
@@ -102,27 +103,27 @@ int TLXPrintCustomGrid::PrintRow(int ARow, int Width, int Height) {
     // row is row 1.
     canvas.Brush()->SetColor(ARow % 2 != 0 ? Style()->EvenColor() : Style()->OddColor());
     canvas.Brush()->SetStyle(bsSolid);
-    canvas.FillRect({offset, intCurHeight, offset + Width, intCurHeight + Height});
+    canvas.FillRect({offset, Cursor().CurHeight, offset + Width, Cursor().CurHeight + Height});
   }
   canvas.SetPen(GridLine());
   ColumnLefts(FPosition, FGapHorizontal, offset, intStartColumn, intEndColumn, FLefts);
   if (PrintVerticalLines())
-    DrawColumnLines(canvas, FLefts, FGapHorizontal, offset, Width, intCurHeight, Height);
+    DrawColumnLines(canvas, FLefts, FGapHorizontal, offset, Width, Cursor().CurHeight, Height);
   for (int col = 0; col < int(FPosition.size()); ++col) {
     if (FLefts[col] < 0) continue;
     const TColumnInfo& c = *FPosition[col];
     canvas.SetFont(CellFont(col, ARow));
-    const TRect r{FLefts[col], intCurHeight + FGapVertical, FLefts[col] + c.Width,
-                  intCurHeight + Height - FGapVertical};
+    const TRect r{FLefts[col], Cursor().CurHeight + FGapVertical, FLefts[col] + c.Width,
+                  Cursor().CurHeight + Height - FGapVertical};
     LXRDrawText(canvas, GetCellText(col, ARow), r,
                 AutoPrintTextFlags(GetCellAlignment(col, ARow), c.WordWrap));
   }
-  intCurHeight += Height;
-  if (PrintHorizontalLines()) DrawRowLine(canvas, offset, intCurHeight, Width);
+  Cursor().CurHeight += Height;
+  if (PrintHorizontalLines()) DrawRowLine(canvas, offset, Cursor().CurHeight, Width);
   if (colours) {
     canvas.Brush()->SetColor(savedColor);
     canvas.Brush()->SetStyle(savedStyle);
-    intCurHeight += 1;
+    Cursor().CurHeight += 1;
   }
   return Height;
 }
@@ -130,7 +131,7 @@ int TLXPrintCustomGrid::PrintRow(int ARow, int Width, int Height) {
 int TLXPrintCustomGrid::PrintHeaderGrid(int Width) {
   if (PrintHorizontalLines()) {
     MFCanvas()->SetPen(GridLine());
-    DrawRowLine(*MFCanvas(), CurrentPage()->OffsetLeft, intCurHeight, Width);
+    DrawRowLine(*MFCanvas(), CurrentPage()->OffsetLeft, Cursor().CurHeight, Width);
   }
   int height = 0;
   for (int row = 0; row < GetFixedRowCount(); ++row)
@@ -163,10 +164,10 @@ void TLXPrintCustomGrid::PrepareReport() {
 
     // Without columns there is nothing to put in a row.
     for (int row = GetFixedRowCount(); !FPosition.empty() && row < GetRowCount(); ++row) {
-      if (ProgressCanceled()) break;
+      if (Canceled()) break;
       if (boolNeedPrintHeaderGrid) PrintHeaderGrid(intMaxPageWidth);
       const int h = GetMaxSize(false, row, intStartColumn, intEndColumn);
-      if (h + intCurHeight >= intMaxPageHeight) {
+      if (h + Cursor().CurHeight >= Cursor().MaxPageHeight) {
         NewPage(false);
         PrintHeaderGrid(intMaxPageWidth);
       }
@@ -174,7 +175,7 @@ void TLXPrintCustomGrid::PrepareReport() {
     }
 
     const int f = PrintStrings(Footer(), FooterFont(), true, false);
-    if (intCurHeight + f >= intMaxPageHeight) NewPage(false);
+    if (Cursor().CurHeight + f >= Cursor().MaxPageHeight) NewPage(false);
     PrintStrings(Footer(), FooterFont(), false, false);
     if (moreBars) {
       total -= GetMaxSize(true, 0, intStartColumn, intEndColumn);
@@ -183,8 +184,8 @@ void TLXPrintCustomGrid::PrepareReport() {
     }
   }
   EndDoc();
-  intCurPage = 0;
-  intCurBar = 0;
+  Cursor().Page = 0;
+  Cursor().Bar = 0;
 }
 
 // ---- String grid ------------------------------------------------------------------------------

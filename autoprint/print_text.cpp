@@ -308,10 +308,11 @@ int TLXPrintText::GetStartChar(const QString& Line, int Offset) const {
 
 int TLXPrintText::PrintLine(const QString& Line, int Width) {
   const TPageInfo& page = *CurrentPage();
-  const TRect r{page.OffsetLeft, intCurHeight, page.OffsetLeft + Width, intMaxPageHeight};
+  const TRect r{page.OffsetLeft, Cursor().CurHeight, page.OffsetLeft + Width,
+                Cursor().MaxPageHeight};
   const int h = LXRDrawText(*MFCanvas(), Line.isEmpty() ? QStringLiteral(" ") : Line, r,
                             AutoPrintTextFlags(taLeftJustify, WordWrap()));
-  intCurHeight += h;
+  Cursor().CurHeight += h;
   return h;
 }
 
@@ -356,10 +357,10 @@ void TLXPrintText::PrepareReport() {
   };
   while (true) {
     const int P = lxr::PrintableWidth(CurrentPage());
-    const qint64 barLeft = qint64(P) * intCurBar;
+    const qint64 barLeft = qint64(P) * Cursor().Bar;
     bool moreBars = false;
     for (qsizetype k = 0; k < FLines.size(); ++k) {
-      if (ProgressCanceled()) break;
+      if (Canceled()) break;
       if (boolNeedPrintHeaderGrid) {
         boolNeedPrintHeaderGrid = false;
         pageHasLines = false;
@@ -386,32 +387,34 @@ void TLXPrintText::PrepareReport() {
       int total = 0;
       for (const TPiece& piece : pieces) {
         const TPageInfo& page = *CurrentPage();
-        heights.push_back(
-            LXRDrawText(*MFCanvas(), pieceText(line, piece),
-                        {page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight},
-                        flags | DT_CALCRECT));
+        heights.push_back(LXRDrawText(
+            *MFCanvas(), pieceText(line, piece),
+            {page.OffsetLeft, Cursor().CurHeight, page.OffsetLeft + P, Cursor().MaxPageHeight},
+            flags | DT_CALCRECT));
         total += heights.back();
       }
       // A line goes to the next page whole rather than being cut at the bottom of this one; a
       // line taller than a whole page goes on over pages, one piece at a time.
-      if (pageHasLines && intCurHeight + total > intMaxPageHeight) newPage();
+      if (pageHasLines && Cursor().CurHeight + total > Cursor().MaxPageHeight) newPage();
       for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0 && ProgressCanceled()) break;
-        if (pageHasLines && intCurHeight + heights[i] > intMaxPageHeight) newPage();
+        if (i > 0 && Canceled()) break;
+        if (pageHasLines && Cursor().CurHeight + heights[i] > Cursor().MaxPageHeight) newPage();
         const TPageInfo& page = *CurrentPage();
-        LXRDrawText(*MFCanvas(), pieceText(line, pieces[i]),
-                    {page.OffsetLeft, intCurHeight, page.OffsetLeft + P, intMaxPageHeight}, flags);
-        intCurHeight += heights[i];
+        LXRDrawText(
+            *MFCanvas(), pieceText(line, pieces[i]),
+            {page.OffsetLeft, Cursor().CurHeight, page.OffsetLeft + P, Cursor().MaxPageHeight},
+            flags);
+        Cursor().CurHeight += heights[i];
         pageHasLines = true;
       }
     }
     // A page narrower than nothing (P <= 0) has no further bars to fill.
-    if (!moreBars || ProgressCanceled()) break;
+    if (!moreBars || Canceled()) break;
     NewPage(true);
   }
   EndDoc();
-  intCurPage = 0;
-  intCurBar = 0;
+  Cursor().Page = 0;
+  Cursor().Bar = 0;
 }
 
 }  // namespace lxr

@@ -242,9 +242,10 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
     if (!canvas)
       throw EInvalidOperation(
           QStringLiteral("Band %1 cannot print: no page is open").arg(DisplayName()));
-    const int barWidth = report->intBarWidth;
-    const int columnLeft = report->intColumnLeft;
-    const int bar = report->intCurBar;
+    const TLayoutCursor& cursor = report->Run().Cursor();
+    const int barWidth = cursor.BarWidth;
+    const int columnLeft = cursor.ColumnLeft;
+    const int bar = cursor.Bar;
     int top = Top;
     if (measuring) {
       ++FLineNo;
@@ -256,7 +257,7 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
         });
         TLXROutline* entry = report->Outlines()->Add();
         entry->SetText(VarIsNull(text) || VarIsEmpty(text) ? QString() : VarToStr(text));
-        entry->SetPageNo(report->intCurPage);
+        entry->SetPageNo(cursor.Page);
         entry->SetBarNo(bar);
         entry->SetTop(Top);
       }

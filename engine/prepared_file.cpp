@@ -304,8 +304,8 @@ void TLXPrintBaseComponent::LoadPreparedReportFromStream(TStream& AStream) {
   LXProperty()->SetSubject(subject);
   LXProperty()->SetTitle(title);
   SetPrepared(true);
-  intCurPage = 0;
-  intCurBar = 0;
+  SetCurPage(0);
+  SetCurBar(0);
 }
 
 void TLXPrintBaseComponent::LoadPreparedReport(const QString& FileName) {

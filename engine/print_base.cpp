@@ -93,7 +93,9 @@ TLXPrintBaseComponent::TLXPrintBaseComponent(TComponent* owner)
       FOldPrinterSetting(std::make_unique<TLXRPrinter>()),
       FVariables(std::make_unique<TLXRVariables>(this)),
       FOutlines(std::make_unique<TLXROutlines>(this)),
-      FProductVersion(GetString(0, 1080) + QLatin1Char(' ') + GetString(0, 1081)) {}
+      FProductVersion(GetString(0, 1080) + QLatin1Char(' ') + GetString(0, 1081)),
+      FIdleRun(std::make_unique<TRunContext>(DialogProgressSink(), DialogParameterAsker())),
+      FRun(FIdleRun.get()) {}
 
 TLXPrintBaseComponent::~TLXPrintBaseComponent() {
   CloseEmbeddedPreviews();
@@ -130,12 +132,12 @@ void TLXPrintBaseComponent::ReadState(TReader& reader) {
 }
 
 int TLXPrintBaseComponent::GetNumBars() const {
-  if (FTwoPass && intCurPassNumber > 1) return intNumBars;
+  if (FTwoPass && FRun->PassNumber > 1) return FRun->MeasuredBars;
   return FHighestBar + 1;
 }
 
 int TLXPrintBaseComponent::GetNumPages() const {
-  if (FTwoPass && intCurPassNumber > 1) return intNumPages;
+  if (FTwoPass && FRun->PassNumber > 1) return FRun->MeasuredPages;
   return std::max(FHighestPage, 0) + 1;  // an empty store still counts one page
 }
 
@@ -173,8 +175,8 @@ void TLXPrintBaseComponent::FreePages() {
 }
 
 void TLXPrintBaseComponent::PrepareReport() {
-  intCurPage = -1;
-  intCurBar = 0;
+  FRun->Cursor().Page = -1;
+  FRun->Cursor().Bar = 0;
 }
 
 void TLXPrintBaseComponent::BeginDoc() {
@@ -197,27 +199,30 @@ void TLXPrintBaseComponent::ClosePageCanvas() {
 }
 
 void TLXPrintBaseComponent::NewPage(bool isNewBar) {
-  if (intCurPage >= 0 && OnEndPage) OnEndPage(this, intCurPage + 1, intCurBar);
+  TRunContext& run = *FRun;
+  TLayoutCursor& cursor = run.Cursor();
+  if (cursor.Page >= 0 && OnEndPage) OnEndPage(this, cursor.Page + 1, cursor.Bar);
   if (isNewBar) {
-    ++intCurBar;
-    intCurPage = 0;
+    ++cursor.Bar;
+    cursor.Page = 0;
   } else {
-    ++intCurPage;
+    ++cursor.Page;
   }
 
   if (FAnimatedStatus) {
     const int shift = GetLanguageShift();
     QString prefix;
-    if (FTwoPass) prefix = GetString(shift, intCurPassNumber > 1 ? 2067 : 2066);
-    const QString status = prefix + Format(GetString(shift, 2051), {intCurPage + 1, intCurBar + 1});
+    if (FTwoPass) prefix = GetString(shift, run.PassNumber > 1 ? 2067 : 2066);
+    const QString status =
+        prefix + Format(GetString(shift, 2051), {cursor.Page + 1, cursor.Bar + 1});
     const int position =
-        FTwoPass && intCurPassNumber > 1 ? GetNumPages() * intCurBar + intCurPage : 0;
-    UpdateProgressDlg(status, position);
+        FTwoPass && run.PassNumber > 1 ? GetNumPages() * cursor.Bar + cursor.Page : 0;
+    run.Progress().Step(status, position);
   }
 
   auto page = std::make_unique<TPageInfo>();
-  page->intNumPage = intCurPage;
-  page->intNumBar = intCurBar;
+  page->intNumPage = cursor.Page;
+  page->intNumBar = cursor.Bar;
   page->SetPageWidth(FPrinterSetting->GetPaperSizeWidth());
   page->SetPageHeight(FPrinterSetting->GetPaperSizeHeight());
   page->OffsetLeft = FPrinterSetting->GetPageOffsetLeft();
@@ -227,20 +232,20 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   TPageInfo* added = page.get();
   AddPage(std::move(page));
 
-  intCurHeight = added->OffsetTop;
-  intMaxPageHeight = added->PageHeight() - added->OffsetBottom;
+  cursor.CurHeight = added->OffsetTop;
+  cursor.MaxPageHeight = added->PageHeight() - added->OffsetBottom;
 
   ClosePageCanvas();
   // Pages of one report are much alike: the last page's size is room enough for this one.
   qsizetype expected = 0;
   if (FPages.size() > 1) expected = FPages[FPages.size() - 2]->Data()->Data().size();
   // A measuring canvas keeps the drawing state and measures text, but records nothing.
-  FMFCanvas = std::make_unique<TMetafileCanvas>(FMeasuring ? nullptr : added->Data(),
+  FMFCanvas = std::make_unique<TMetafileCanvas>(run.Measuring ? nullptr : added->Data(),
                                                 GetString(0, 1080), FProductVersion, expected);
   FFrame->DrawFrame(*FMFCanvas,
                     {added->OffsetLeft, added->OffsetTop, added->PageWidth() - added->OffsetRight,
                      added->PageHeight() - added->OffsetBottom});
-  if (OnBeginPage) OnBeginPage(this, intCurPage + 1, intCurBar);
+  if (OnBeginPage) OnBeginPage(this, cursor.Page + 1, cursor.Bar);
 }
 
 TGetVariableEvent TLXPrintBaseComponent::VariableResolver() {
@@ -265,11 +270,11 @@ Variant TLXPrintBaseComponent::GetSysDataValue(TLXRSysDataType kind, const Varia
     case sdKeywords:
       return Variant(FLXProperty->Keywords());
     case sdPageNo:
-      return Variant(GetPageNoCountBy() * (intCurPage + 1) + GetPageNoStartAt());
+      return Variant(GetPageNoCountBy() * (GetCurPage() + 1) + GetPageNoStartAt());
     case sdPageCount:
       return Variant(GetNumPages());
     case sdBarNo:
-      return Variant(intCurBar + 1);
+      return Variant(GetCurBar() + 1);
     case sdBarCount:
       return Variant(GetNumBars());
     case sdColumnNo:
@@ -357,16 +362,21 @@ void TLXPrintBaseComponent::RestorePrinter() {
   FPrinterSaved = false;
 }
 
+TRunServices TLXPrintBaseComponent::RunServices() const {
+  return {&FRun->Progress(), &FRun->Asker(), &FRun->CancelToken()};
+}
+
 void TLXPrintBaseComponent::PrepareStart() {
-  SetScreenCursor(crHourGlass);
+  TRunContext& run = *FRun;
+  run.Progress().Busy(true);
   if (FAnimatedStatus) {
     const int shift = GetLanguageShift();
-    const int max = FTwoPass && intCurPassNumber > 1 ? int(FPages.size()) : 0;
-    CreateProgressDlg(shift, ProgressCaption(), GetString(shift, 2054), GetString(shift, 1104), 0,
-                      max, 100);
+    const int max = FTwoPass && run.PassNumber > 1 ? int(FPages.size()) : 0;
+    run.Progress().Begin(
+        {shift, ProgressCaption(), GetString(shift, 2054), GetString(shift, 1104), 0, max, 100});
   }
   FOutlines->Clear();
-  if (intCurPassNumber <= 1) {
+  if (run.PassNumber <= 1) {
     try {
       SavePrinter();
     } catch (const ELXRNoPrinterError&) {
@@ -378,73 +388,103 @@ void TLXPrintBaseComponent::PrepareStart() {
 
 void TLXPrintBaseComponent::PrepareEnd() {
   RestorePrinter();
-  if (FAnimatedStatus) DestroyProgressDlg();
-  SetScreenCursor(crDefault);
+  if (FAnimatedStatus) FRun->Progress().End();
+  FRun->Progress().Busy(false);
 }
 
+namespace {
+
+// Points a component's generation code at a run while it lasts; afterwards the idle context
+// keeps where the run left the cursor.
+class TActiveRun {
+ public:
+  TActiveRun(TRunContext*& active, TRunContext& idle, TRunContext& run)
+      : FActive(active), FIdle(idle) {
+    run.Cursor() = idle.Cursor();
+    FActive = &run;
+  }
+  ~TActiveRun() {
+    FIdle.Cursor() = FActive->Cursor();
+    FActive = &FIdle;
+  }
+  TActiveRun(const TActiveRun&) = delete;
+  TActiveRun& operator=(const TActiveRun&) = delete;
+
+ private:
+  TRunContext*& FActive;
+  TRunContext& FIdle;
+};
+
+}  // namespace
+
 void TLXPrintBaseComponent::Prepare() {
-  intCurPassNumber = 1;
+  Prepare(TRunServices{});
+}
+
+void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
+  if (Preparing())
+    throw EInvalidOperation(QStringLiteral("%1 is being prepared already")
+                                .arg(Name().isEmpty() ? ClassName() : Name()));
+  TRunContext run(services.Progress ? *services.Progress : FIdleRun->Progress(),
+                  services.Asker ? *services.Asker : FIdleRun->Asker(), services.Cancel);
+  TActiveRun active(FRun, *FIdleRun, run);
+  run.PassNumber = 1;
   // The first of two passes only needs to know where the pages break: it measures them
   // without recording, and the second pass records them.
-  FMeasuring = FTwoPass;
-  FAbandoned = false;
+  run.Measuring = FTwoPass;
   bool measuringStarted = false;
-  BeginProgressCount();
+  run.BeginCount();
   try {
     PrepareStart();
-    measuringStarted = FMeasuring;
+    measuringStarted = run.Measuring;
     if (FAnimatedStatus)
-      ShowModalCallBack([this] { PrepareReport(); });
+      run.Progress().Run([this] { PrepareReport(); });
     else
       PrepareReport();
-    FMeasuring = false;
-    if (FAbandoned) {
+    run.Measuring = false;
+    if (run.Abandoned) {
       // Nothing was made; the pages of an earlier run stay as they were.
-    } else if (FTwoPass && ProgressCanceled()) {
+    } else if (FTwoPass && run.Canceled()) {
       // A cancelled first pass ends the run as a cancelled single pass does: its pages are
       // recorded up to the point where it stopped, with no pass against the cancelled count.
-      ReplayProgressCount(ProgressCount());
+      run.ReplayStop();
       PrepareReport();
     } else if (FTwoPass) {
-      intNumBars = GetNumBars();
-      intNumPages = GetNumPages();
-      intCurPassNumber = 2;
-      if (FAnimatedStatus) DestroyProgressDlg();
+      run.MeasuredBars = GetNumBars();
+      run.MeasuredPages = GetNumPages();
+      run.PassNumber = 2;
+      if (FAnimatedStatus) run.Progress().End();
       PrepareStart();
-      SetScreenCursor(crDefault);  // the second PrepareStart set the cursor once more
+      run.Progress().Busy(false);  // the second PrepareStart showed the busy run once more
       PrepareReport();
     }
   } catch (...) {
-    if (FMeasuring && measuringStarted) {
+    if (run.Measuring && measuringStarted) {
       // The measuring pass drew nothing: its pages are recorded again, up to where it failed,
       // as a failing single pass leaves them. The first error is the one reported.
-      FMeasuring = false;
+      run.Measuring = false;
       try {
-        ReplayProgressCount(ProgressCount());
+        run.ReplayStop();
         PrepareReport();
         FPrepared = false;  // stopped where the first run failed, so the run is still unfinished
       } catch (...) {
       }
     }
-    FMeasuring = false;
-    EndProgressCount();
+    run.Measuring = false;
+    run.EndReplay();
     // A run that fails leaves no open page canvas behind.
     ClosePageCanvas();
     PrepareEnd();
-    intCurPassNumber = 0;
     throw;
   }
-  EndProgressCount();
   PrepareEnd();
-  // The counts answer the real store again.
-  intCurPassNumber = 0;
 }
 
 void TLXPrintBaseComponent::PrintStart() {
   if (FAnimatedStatus) {
     const int shift = GetLanguageShift();
-    CreateProgressDlg(shift, ProgressCaption(), GetString(shift, 2053), GetString(shift, 1104), 0,
-                      int(FPages.size()), 0);
+    FRun->Progress().Begin({shift, ProgressCaption(), GetString(shift, 2053),
+                            GetString(shift, 1104), 0, int(FPages.size()), 0});
   }
   SavePrinter();
   FPrinterSetting->SetPrinterSettings();
@@ -452,7 +492,7 @@ void TLXPrintBaseComponent::PrintStart() {
 
 void TLXPrintBaseComponent::PrintEnd() {
   RestorePrinter();
-  if (FAnimatedStatus) DestroyProgressDlg();
+  if (FAnimatedStatus) FRun->Progress().End();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,11 +554,13 @@ void TLXRCompositeReport::PrepareReport() {
   if (FReports.empty()) {
     NewPage(false);
   } else {
-    intCurPage = 0;
+    Cursor().Page = 0;
     int offset = 0;
     for (TLXPrintBaseComponent* report : FReports) {
       if (!report) continue;
-      report->Prepare();
+      // The parts run with this run's sink, asker and token: a cancel stops the whole.
+      if (Canceled()) break;
+      report->Prepare(RunServices());
       const int n = report->NumPages();
       // The composite lists its own page objects sharing the sub-report's drawings, so the
       // sub-report keeps its numbering and may be prepared again or freed.

@@ -12,6 +12,7 @@
 #include "engine/language.h"
 #include "engine/printer_settings.h"
 #include "engine/report_types.h"
+#include "engine/run_context.h"
 #include "engine/texts.h"
 #include "platform/core/component.h"
 #include "platform/core/export_macro.h"
@@ -108,7 +109,7 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   virtual int GetNumBars() const;
   // The first page with that page and bar number; null when there is none.
   TPageInfo* GetPage(int page, int bar) const;
-  TPageInfo* CurrentPage() const { return GetPage(intCurPage, intCurBar); }
+  TPageInfo* CurrentPage() const { return GetPage(GetCurPage(), GetCurBar()); }
   const std::vector<std::unique_ptr<TPageInfo>>& Pages() const { return FPages; }
   // Takes a page into the store (prepared-report files and composites build stores this way).
   void AddPage(std::unique_ptr<TPageInfo> page);
@@ -137,6 +138,12 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   virtual int GetPageNoCountBy() const { return 1; }
   virtual int GetPageNoStartAt() const { return 0; }
   virtual int GetCurColumn() const { return 0; }
+  // The page and bar being produced during a run (from 0); between runs the page and bar the
+  // last run or a preview left current.
+  int GetCurPage() const { return FRun->Page(); }
+  void SetCurPage(int page) { FRun->Cursor().Page = page; }
+  int GetCurBar() const { return FRun->Bar(); }
+  void SetCurBar(int bar) { FRun->Cursor().Bar = bar; }
   virtual int GetColumnNumber() const { return 1; }
   virtual void LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
                               TFieldType& VariableType, Variant& Value);
@@ -147,9 +154,21 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   TGetVariableEvent VariableResolver();
 
   // --- Preparation cycle
-  // Prepares the pages: printer settings applied, one or two passes of PrepareReport under
-  // the progress dialog, everything restored afterwards (also when the work fails).
+  // Prepares the pages: printer settings applied, one or two passes of PrepareReport in a run
+  // of their own, everything restored afterwards (also when the work fails). Without services
+  // the progress dialog shows the run and the parameter dialog asks; a worker thread passes a
+  // headless sink and asker (engine/run_context.h). A component is prepared by one run at a
+  // time: a second Prepare while its run goes on raises EInvalidOperation.
   void Prepare();
+  void Prepare(const TRunServices& services);
+  // The active run; between runs the component's idle one, whose cursor keeps the page and bar
+  // the last run left and whose services are the dialogs.
+  TRunContext& Run() const { return *FRun; }
+  // The layout cursor of the active run.
+  TLayoutCursor& Cursor() const { return FRun->Cursor(); }
+  // Whether the active run is to stop (engine/run_context.h).
+  bool Canceled() const { return FRun->Canceled(); }
+  bool Preparing() const { return FRun != FIdleRun.get(); }
   void PrepareStart();
   void PrepareEnd();
   void PrintStart();
@@ -158,10 +177,10 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   void RestorePrinter();
   // True during the first pass of a two-pass run: pages are counted and measured on MFCanvas,
   // but nothing is recorded (the second pass records them).
-  bool Measuring() const { return FMeasuring; }
+  bool Measuring() const { return FRun->Measuring; }
   // Called by a PrepareReport that leaves the page store as it was (the user cancelled its
   // questions): the preparation cycle runs no further pass.
-  void AbandonPreparation() { FAbandoned = true; }
+  void AbandonPreparation() { FRun->Abandoned = true; }
 
   // --- System data
   // The value of a system-data kind; sdBandLineNo answers `current` unchanged.
@@ -249,19 +268,12 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   TNotifyEvent OnAfterPrint;
   TGetVariableEvent OnGetVariable;
 
-  // Layout state of the current page, screen pixels from the page's top edge.
-  int intMaxPageHeight = 0;
-  int intLastPageHeight = 0;
-  int intCurHeight = -1;
-  int intCurPassNumber = 0;
-  int intNumPages = 0;
-  int intNumBars = 0;
-  int intCurPage = -1;
-  int intCurBar = 0;
-
  protected:
   void ClosePageCanvas();
   QString ProgressCaption() const;
+  // The services of a run inside this one (the parts of a composite): the same sink, asker and
+  // cancel token.
+  TRunServices RunServices() const;
 
  private:
   bool FPrepared = false;
@@ -285,8 +297,8 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   QString FProductVersion;
   std::unique_ptr<TMetafileCanvas> FMFCanvas;
   bool FPrinterSaved = false;
-  bool FMeasuring = false;
-  bool FAbandoned = false;
+  std::unique_ptr<TRunContext> FIdleRun;
+  TRunContext* FRun = nullptr;
   std::vector<QPointer<QObject>> FEmbeddedPreviews;
 };
 

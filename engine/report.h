@@ -80,7 +80,7 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
 
   int GetPageNoCountBy() const override { return FCountBy; }
   int GetPageNoStartAt() const override { return FStartAt; }
-  int GetCurColumn() const override { return intCurColumn; }
+  int GetCurColumn() const override { return Cursor().Column; }
   int GetColumnNumber() const override { return FColumnNumber; }
 
   TColumnEvent OnBeginColumn;
@@ -131,8 +131,9 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void NewPage(bool isNewBar) override;
 
   // --- Values during preparation
-  // Asks the parameters that have to be asked (engine/ui/parameter_dialog.h); false when the user
-  // cancels, and the parameters are then as they were.
+  // Asks the parameters that have to be asked through the run's asker (the parameter dialog
+  // unless the run was given another); false when the user cancels, and the parameters are then
+  // as they were.
   bool AskParameters();
   // Recomputes CurValue of every band and object (print conditions).
   void UpdateControlStates();
@@ -156,14 +157,6 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void ReadState(TReader& reader) override;
   // The datasets the report owns, in creation order: the template's own queries.
   std::vector<TDataSet*> OwnedDatasets() const;
-
-  // Layout of the page being produced, screen pixels.
-  int intBarWidth = 0;
-  int intColumnLeft = 0;
-  int intColumnTop = 0;
-  int intColumnBottom = 0;
-  bool boolWasNewPage = false;
-  int intCurColumn = 0;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

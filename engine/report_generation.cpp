@@ -35,27 +35,33 @@ class TRunGuard {
 // Band operations
 
 void TLXReport::MeasureBand(TLXRBand* Band) {
-  intLastPageHeight = Band->PrintBand(intCurHeight, intMaxPageHeight, LXRMeasureOnly);
+  TLayoutCursor& cursor = Cursor();
+  cursor.LastPageHeight = Band->PrintBand(cursor.CurHeight, cursor.MaxPageHeight, LXRMeasureOnly);
 }
 
 void TLXReport::DrawBandAtTop(TLXRBand* Band) {
-  intLastPageHeight = Band->PrintBand(intCurHeight, intCurHeight + intLastPageHeight, 0);
-  intCurHeight += intLastPageHeight;
+  TLayoutCursor& cursor = Cursor();
+  cursor.LastPageHeight =
+      Band->PrintBand(cursor.CurHeight, cursor.CurHeight + cursor.LastPageHeight, 0);
+  cursor.CurHeight += cursor.LastPageHeight;
 }
 
 void TLXReport::DrawBandAtBottom(TLXRBand* Band) {
-  intLastPageHeight = Band->PrintBand(intMaxPageHeight - intLastPageHeight, intMaxPageHeight, 0);
-  intMaxPageHeight -= intLastPageHeight;
+  TLayoutCursor& cursor = Cursor();
+  cursor.LastPageHeight =
+      Band->PrintBand(cursor.MaxPageHeight - cursor.LastPageHeight, cursor.MaxPageHeight, 0);
+  cursor.MaxPageHeight -= cursor.LastPageHeight;
 }
 
 void TLXReport::PrintBandInFlow(TLXRBand* Band) {
+  TLayoutCursor& cursor = Cursor();
   MeasureBand(Band);
   // A band that does not fit goes to the next column or page, also at the end of the data, so
   // the last footers never run into the page footer. It keeps the height measured here.
-  if (intCurHeight + intLastPageHeight > intMaxPageHeight) {
-    const int measured = intLastPageHeight;
+  if (cursor.CurHeight + cursor.LastPageHeight > cursor.MaxPageHeight) {
+    const int measured = cursor.LastPageHeight;
     NewPage(false);
-    intLastPageHeight = measured;
+    cursor.LastPageHeight = measured;
   }
   DrawBandAtTop(Band);
 }
@@ -64,24 +70,25 @@ void TLXReport::PrintBandInFlow(TLXRBand* Band) {
 // Page furniture
 
 void TLXReport::NewPage(bool isNewBar) {
-  if (intCurColumn >= 0 && intCurColumn < FColumnNumber && OnEndColumn)
-    OnEndColumn(this, intCurColumn);
-  if (isNewBar || intCurColumn >= FColumnNumber - 1) {
-    intCurColumn = 0;
-    intColumnTop = 0;
-    intColumnBottom = 0;
+  TLayoutCursor& cursor = Cursor();
+  if (cursor.Column >= 0 && cursor.Column < FColumnNumber && OnEndColumn)
+    OnEndColumn(this, cursor.Column);
+  if (isNewBar || cursor.Column >= FColumnNumber - 1) {
+    cursor.Column = 0;
+    cursor.ColumnTop = 0;
+    cursor.ColumnBottom = 0;
     TLXPrintComponent::NewPage(isNewBar);
   } else {
-    ++intCurColumn;
+    ++cursor.Column;
   }
 
   const TPageInfo* page = CurrentPage();
-  intBarWidth = page->PageWidth() - page->OffsetLeft - page->OffsetRight;
-  const int columnWidth = (intBarWidth - (FColumnNumber - 1) * FColumnSpace) / FColumnNumber;
-  intColumnLeft = (columnWidth + FColumnSpace) * intCurColumn + page->OffsetLeft;
-  intMaxPageHeight = page->PageHeight() - page->OffsetBottom;
-  intCurHeight = page->OffsetTop;
-  intLastPageHeight = 0;
+  cursor.BarWidth = page->PageWidth() - page->OffsetLeft - page->OffsetRight;
+  const int columnWidth = (cursor.BarWidth - (FColumnNumber - 1) * FColumnSpace) / FColumnNumber;
+  cursor.ColumnLeft = (columnWidth + FColumnSpace) * cursor.Column + page->OffsetLeft;
+  cursor.MaxPageHeight = page->PageHeight() - page->OffsetBottom;
+  cursor.CurHeight = page->OffsetTop;
+  cursor.LastPageHeight = 0;
 
   // Page, bar and column numbers are those of the page being started, in system data and in
   // expressions that name them alike. A running calculation is left alone: taking the record
@@ -93,16 +100,15 @@ void TLXReport::NewPage(bool isNewBar) {
         const TLXRSysDataType kind = sysData->SysData();
         if (kind == sdPageNo || kind == sdBarNo || kind == sdColumnNo) sysData->UpdateCurValue();
       } else if (auto* expression = ObjectAs<TLXRExpression>(object)) {
-        if (expression->Calculation()->CalcType() == ctNothing &&
-            expression->NamesPagePosition())
+        if (expression->Calculation()->CalcType() == ctNothing && expression->NamesPagePosition())
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });
       }
     }
 
   bool titleOnItsOwnPage = false;
-  if (intCurColumn == 0) {
-    TLXRBand* title = intCurPage == 0 ? GetBand(GetIndexBand(btReportTitle)) : nullptr;
+  if (cursor.Column == 0) {
+    TLXRBand* title = cursor.Page == 0 ? GetBand(GetIndexBand(btReportTitle)) : nullptr;
     if (title) {
       MeasureBand(title);
       DrawBandAtTop(title);
@@ -110,21 +116,21 @@ void TLXReport::NewPage(bool isNewBar) {
     }
     // Page headers and footers print on the first page of a bar only when NewPage is set.
     TLXRBand* header = GetBand(GetIndexBand(btPageHeader));
-    if (header && (intCurPage > 0 || header->NewPage())) {
+    if (header && (cursor.Page > 0 || header->NewPage())) {
       MeasureBand(header);
       DrawBandAtTop(header);
     }
-    intColumnTop = intCurHeight;
+    cursor.ColumnTop = cursor.CurHeight;
     TLXRBand* footer = GetBand(GetIndexBand(btPageFooter));
-    if (footer && (intCurPage > 0 || footer->NewPage())) {
+    if (footer && (cursor.Page > 0 || footer->NewPage())) {
       MeasureBand(footer);
       DrawBandAtBottom(footer);
     }
-    intColumnBottom = intMaxPageHeight;
+    cursor.ColumnBottom = cursor.MaxPageHeight;
   }
   if (FColumnNumber > 1) {
-    intCurHeight = intColumnTop;
-    intMaxPageHeight = intColumnBottom;
+    cursor.CurHeight = cursor.ColumnTop;
+    cursor.MaxPageHeight = cursor.ColumnBottom;
     if (TLXRBand* header = GetBand(GetIndexBand(btColumnHeader))) {
       MeasureBand(header);
       DrawBandAtTop(header);
@@ -134,11 +140,11 @@ void TLXReport::NewPage(bool isNewBar) {
       DrawBandAtBottom(footer);
     }
   }
-  boolWasNewPage = true;
+  cursor.WasNewPage = true;
   RestartPageTotals();
 
   // Groups still open carry their headers over to the new page or column.
-  if (intCurColumn != 0 || intCurPage != 0) {
+  if (cursor.Column != 0 || cursor.Page != 0) {
     for (TLXRBand* band : FBands) {
       if (band->BandType() != btGroupHeader || !band->ReprintHeader()) continue;
       const TLXRBand* footer = GetBand(band->GetLinkedFooterIndex());
@@ -156,7 +162,7 @@ void TLXReport::NewPage(bool isNewBar) {
     }
   }
   if (titleOnItsOwnPage) NewPage(false);
-  if (OnBeginColumn) OnBeginColumn(this, intCurColumn);
+  if (OnBeginColumn) OnBeginColumn(this, cursor.Column);
 }
 
 void TLXReport::RestartPageTotals() {
@@ -209,6 +215,7 @@ void TLXReport::CheckPageLayout() const {
 }
 
 void TLXReport::PrepareReport() {
+  TLayoutCursor& cursor = Cursor();
   const int shift = GetLanguageShift();
   if (!FDataSet)
     throw Exception(Format(GetString(shift, 2076), {FormatArg(QStringLiteral("DataSet"))}));
@@ -216,7 +223,7 @@ void TLXReport::PrepareReport() {
   // The parameters are asked once per preparation: the second of two passes, and the pass
   // that records a cancelled first pass again, use the answers of the first.
   const bool firstPass =
-      intCurPassNumber == 0 || (intCurPassNumber == 1 && (!TwoPass() || Measuring()));
+      Run().PassNumber == 0 || (Run().PassNumber == 1 && (!TwoPass() || Measuring()));
   if (firstPass) FParametersAccepted = AskParameters();
   if (!FParametersAccepted) {
     AbandonPreparation();
@@ -227,7 +234,7 @@ void TLXReport::PrepareReport() {
   TLXPrintComponent::PrepareReport();
   FReportState = rsPrepare;
   // The first NewPage then opens a real page and ends no column.
-  intCurColumn = FColumnNumber + 1;
+  cursor.Column = FColumnNumber + 1;
   TDataSet& data = *FDataSet;
   {
     TRunGuard guard(*this, data, Options().Contains(roDisableControls));
@@ -244,15 +251,19 @@ void TLXReport::PrepareReport() {
       UpdateCurValues(-1, -1, uvAllBand, QString(), QString());
       FFootersBehind = false;
       NewPage(bar > 1);
-      boolWasNewPage = true;
-      while (!data.Eof() && !ProgressCanceled()) PrintRecord();
+      cursor.WasNewPage = true;
+      while (!data.Eof() && !Canceled()) PrintRecord();
       PrintSummary();
     }
     EndDoc();
     ResetPrintedValues(rtEndReport, QString());
   }
-  intCurPage = 0;
-  intCurBar = 0;
+  cursor.Page = 0;
+  cursor.Bar = 0;
+}
+
+bool TLXReport::AskParameters() {
+  return Run().Asker().Ask(*Parameters(), GetLanguageShift());
 }
 
 void TLXReport::AdvanceRecord(int FromBand) {
@@ -271,6 +282,7 @@ void TLXReport::TakeNextRecord(int FromBand) {
 }
 
 void TLXReport::PrintRecord() {
+  TLayoutCursor& cursor = Cursor();
   TDataSet& data = *FDataSet;
   UpdateControlStates();
   int lastSubDetail = -1;
@@ -281,7 +293,7 @@ void TLXReport::PrintRecord() {
   }
   bool subDetailFollows = false;
   bool advanced = false;
-  for (int i = 0; i < BandCount() && !ProgressCanceled(); ++i) {
+  for (int i = 0; i < BandCount() && !Canceled(); ++i) {
     TLXRBand* band = FBands[size_t(i)];
     const TBandType type = band->BandType();
     // Without a detail band nothing else moves the dataset on: it moves where the details
@@ -297,11 +309,12 @@ void TLXReport::PrintRecord() {
     if (due && type == btGroupHeader) {
       UpdateCurValues(-1, -1, uvOnlyCustomVariables, band->Expression(), QString());
       UpdateCurValues(-1, -1, uvAllBand, band->Expression(), QString());
-      if ((band->NewPage() && !boolWasNewPage) ||
-          double(intCurHeight) + band->LessThan() > double(intMaxPageHeight) ||
+      if ((band->NewPage() && !cursor.WasNewPage) ||
+          double(cursor.CurHeight) + band->LessThan() > double(cursor.MaxPageHeight) ||
           (band->NewPageIfNotFit() &&
-           int64_t(intCurHeight) + band->GetFullGroupHeight(intCurHeight, intMaxPageHeight) >
-               intMaxPageHeight))
+           int64_t(cursor.CurHeight) +
+                   band->GetFullGroupHeight(cursor.CurHeight, cursor.MaxPageHeight) >
+               cursor.MaxPageHeight))
         NewPage(false);
     }
     TDataSet* own = band->OwnDataset();
@@ -323,9 +336,9 @@ void TLXReport::PrintRecord() {
       AdvanceRecord(i);
       advanced = true;
     }
-    if (type == btDetail) boolWasNewPage = false;
+    if (type == btDetail) cursor.WasNewPage = false;
   }
-  if (!hasDetail && !advanced && !data.Eof() && !ProgressCanceled()) AdvanceRecord(-1);
+  if (!hasDetail && !advanced && !data.Eof() && !Canceled()) AdvanceRecord(-1);
   // At the end the record pointer stays on the last record, which the values have seen.
   if (data.Eof()) return;
   UpdateCurValues(-1, -1, uvOnlyGroupFooter, QString(), QString());
@@ -338,10 +351,6 @@ void TLXReport::PrintSummary() {
   if (!summary) return;
   if (summary->NewPage()) NewPage(false);
   PrintBandInFlow(summary);
-}
-
-bool TLXReport::AskParameters() {
-  return AskParameterValues(*Parameters(), GetLanguageShift());
 }
 
 }  // namespace lxr

@@ -1,9 +1,9 @@
 #include "engine/ui_seam.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/report_types.h"
+#include "engine/run_context.h"
 
 namespace lxr {
 
@@ -13,10 +13,6 @@ TLXRUserInterface& Installed() {
   static TLXRUserInterface ui;
   return ui;
 }
-
-// The answers "go on" given since BeginProgressCount, and those a replay still owes (-1: none).
-int gGoOnAnswers = 0;
-int gReplayLeft = -1;
 
 }  // namespace
 
@@ -49,32 +45,8 @@ bool DestroyProgressDlg() {
 }
 
 bool ProgressCanceled() {
-  if (gReplayLeft >= 0) {
-    if (gReplayLeft == 0) return true;
-    --gReplayLeft;
-    return false;
-  }
   const auto& pressed = Installed().CancelPressed;
-  const bool canceled = pressed && pressed();
-  if (!canceled) ++gGoOnAnswers;
-  return canceled;
-}
-
-void BeginProgressCount() {
-  gGoOnAnswers = 0;
-  gReplayLeft = -1;
-}
-
-int ProgressCount() {
-  return gGoOnAnswers;
-}
-
-void ReplayProgressCount(int answers) {
-  gReplayLeft = std::max(0, answers);
-}
-
-void EndProgressCount() {
-  BeginProgressCount();
+  return pressed && pressed();
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {
@@ -91,22 +63,11 @@ void FinalizeProgressDlg() {
 
 // --- Parameters ----------------------------------------------------------------------------
 
-ELXRParameterNotAsked::ELXRParameterNotAsked(QString AParameterName)
-    : Exception(QStringLiteral("Parameter '%1' needs a value and there is no dialog to ask for "
-                               "it; give it a value before preparing the report")
-                    .arg(AParameterName)),
-      ParameterName(std::move(AParameterName)) {}
-
-bool MustAskParameter(const TLXRParameter& P) {
-  if (P.ParameterMode() == pmAskAlways) return true;
-  return P.Value().IsEmpty() || P.Value().IsNull();
-}
-
 bool AskParameterValues(TLXRParameters& Params, int LangShift) {
   if (const auto& ask = Installed().AskParameters) return ask(Params, LangShift);
   for (int i = 0; i < Params.Count(); ++i) {
     const TLXRParameter& p = *Params.GetParameter(i);
-    if (p.Value().IsEmpty() || p.Value().IsNull()) throw ELXRParameterNotAsked(p.Name());
+    if (p.Value().IsEmpty() || p.Value().IsNull()) throw ELXRUnansweredParameter(p.Name());
   }
   return true;
 }

@@ -31,17 +31,9 @@ LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const Q
 LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the display; False without one.
 LXR_EXPORT bool DestroyProgressDlg();
-// Whether the user asked to cancel, or a replay (below) says so; False without a display.
+// Whether the user pressed the display's Cancel; False without a display. A run asks through
+// its context (engine/run_context.h), which also keeps the answers of a stopped pass.
 LXR_EXPORT bool ProgressCanceled();
-// Counting and replaying the answers of ProgressCanceled, for work that must stop at the same
-// point twice (a measuring pass that was cancelled, recorded again up to where it stopped).
-// BeginProgressCount starts counting the answers "go on"; ReplayProgressCount makes
-// ProgressCanceled answer "go on" that many times more and then "cancelled", whatever the
-// display says; EndProgressCount ends both.
-LXR_EXPORT void BeginProgressCount();
-LXR_EXPORT int ProgressCount();
-LXR_EXPORT void ReplayProgressCount(int answers);
-LXR_EXPORT void EndProgressCount();
 // Runs CallBack inside the display's modal loop, or directly without one. An exception from
 // CallBack is raised again here.
 LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
@@ -50,19 +42,10 @@ LXR_EXPORT void FinalizeProgressDlg();
 
 // --- Parameters -------------------------------------------------------------------------
 
-// True when P has to be asked: always, or while it holds no value (unassigned or Null).
-LXR_EXPORT bool MustAskParameter(const TLXRParameter& P);
 // Asks the parameters that have to be asked and stores the answers; False when the user
 // cancels. Headless, nothing is asked: a parameter without a value raises
-// ELXRParameterNotAsked.
+// ELXRUnansweredParameter (engine/run_context.h) naming it.
 LXR_EXPORT bool AskParameterValues(TLXRParameters& Params, int LangShift);
-
-// A parameter needs a value and there is no user interface to ask for it.
-class LXR_EXPORT ELXRParameterNotAsked : public Exception {
- public:
-  explicit ELXRParameterNotAsked(QString AParameterName);
-  const QString ParameterName;
-};
 
 // --- The user interface behind them --------------------------------------------------------
 
@@ -73,7 +56,7 @@ struct LXR_EXPORT TLXRUserInterface {
       CreateProgress;
   std::function<bool(const QString& Status, int Position)> UpdateProgress;
   std::function<bool()> DestroyProgress;
-  // Whether the user pressed Cancel; the counting and replay above stay the engine's.
+  // Whether the user pressed Cancel.
   std::function<bool()> CancelPressed;
   std::function<void(TLXRCallBack CallBack)> RunModal;
   std::function<void()> FinalizeProgress;

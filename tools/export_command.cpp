@@ -11,6 +11,7 @@
 #include "engine/export_base.h"
 #include "engine/prepared_file.h"
 #include "engine/report.h"
+#include "engine/run_context.h"
 #include "engine/texts.h"
 #include "engine/ui/parameter_dialog.h"
 #include "engine/utils.h"
@@ -341,7 +342,10 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
     // The pages are laid out for the printer they will print on.
     if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
     progress.Say(QStringLiteral("preparing"));
-    report->Prepare();
+    // No screen to show progress or ask on: a parameter still without a value fails naming it.
+    THeadlessProgressSink sink;
+    THeadlessParameterAsker asker;
+    report->Prepare({&sink, &asker});
   }
   if (report->NumPages() == 0) throw ELXRExportError(QStringLiteral("The report has no pages"));
   return report;

@@ -247,7 +247,9 @@ int TableCommand(const QStringList& args) {
     addTotal(false, expression, kind, index, QString(), -1, alignment);
     if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
   }
-  printer->Prepare();
+  THeadlessProgressSink sink;
+  THeadlessParameterAsker asker;
+  printer->Prepare({&sink, &asker});
   DeliverTablePages(*printer, o.Output, filter);
   return 0;
 }

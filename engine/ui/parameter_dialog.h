@@ -46,4 +46,8 @@ class LXR_EXPORT TfrmLXRParameters : public TLXForm {
 // parameter asker of engine/ui_seam.h.
 LXR_EXPORT bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
 
+// DialogParameterAsker (engine/run_context.h) is the asker this dialog backs. Off the
+// application thread it cannot show a window and raises ELXRUnansweredParameter for the first
+// parameter that must be asked.
+
 }  // namespace lxr

@@ -260,7 +260,7 @@ void TLXRPagePreview::SetPageNumber(int Value) {
       Value > FLXPrintComponent->NumPages())
     return;
   FPageNumber = Value - 1;
-  FLXPrintComponent->intCurPage = FPageNumber;
+  FLXPrintComponent->SetCurPage(FPageNumber);
   ShowNewPlace();
   if (PageNumberChangeEvent) PageNumberChangeEvent();
 }
@@ -270,7 +270,7 @@ void TLXRPagePreview::SetBarNumber(int Value) {
       Value > FLXPrintComponent->NumBars())
     return;
   FBarNumber = Value - 1;
-  FLXPrintComponent->intCurBar = FBarNumber;
+  FLXPrintComponent->SetCurBar(FBarNumber);
   ShowNewPlace();
   if (BarNumberChangeEvent) BarNumberChangeEvent();
 }
@@ -456,7 +456,7 @@ TLXRThumbnailStrip::TLXRThumbnailStrip(TLXRPreview* owner) : QScrollArea(owner),
 const QPixmap* TLXRThumbnailStrip::Picture(int k) {
   TLXPrintBaseComponent* report = FOwner->Report();
   if (!report) return nullptr;
-  const TPageInfo* page = report->GetPage(k - 1, report->intCurBar);
+  const TPageInfo* page = report->GetPage(k - 1, report->GetCurBar());
   if (!page || page->PageHeight() <= 0 || page->PageWidth() <= 0) return nullptr;
   if (const QPixmap* cached = FPictures.object(k)) return cached;
   ++PaintedThumbnails;

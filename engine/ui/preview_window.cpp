@@ -302,8 +302,8 @@ void TfrmLXPreview::FormActivate() {
   LXRPreview->SetPageNumber(1);
   LXRPreview->SetBarNumber(1);
   // The page area may have shown page 1 already without the component being there.
-  report->intCurPage = LXRPreview->PageNumber() - 1;
-  report->intCurBar = LXRPreview->BarNumber() - 1;
+  report->SetCurPage(LXRPreview->PageNumber() - 1);
+  report->SetCurBar(LXRPreview->BarNumber() - 1);
   PageNumberChanged();
   FFitOnResize = true;
   lblNumPages->setText(GetString(LangShift, 1830) + QString::number(report->NumPages()));
@@ -385,7 +385,7 @@ void TfrmLXPreview::btnZoomInOutClick() {
 void TfrmLXPreview::SetNumPage(int Tag) {
   TLXPrintBaseComponent* report = Report();
   if (!report) return;
-  int page = report->intCurPage;
+  int page = report->GetCurPage();
   switch (Tag) {
     case 1:
       page = 0;
@@ -488,8 +488,8 @@ void TfrmLXPreview::btnPrinterSetupClick() {
   report->PrinterSetting()->GetPrinterSettings();
   report->Prepare();
   // The new pages replace the old ones: the view keeps its page, bar and zoom where they exist.
-  report->intCurPage = 0;
-  report->intCurBar = 0;
+  report->SetCurPage(0);
+  report->SetCurBar(0);
   LXRPreview->SetReport(report);
   LXRPreview->SetPageNumber(qMin(page, report->NumPages()));
   LXRPreview->SetBarNumber(qMin(bar, report->NumBars()));

@@ -66,7 +66,7 @@ void TLXPrintBaseComponent::Print() {
   dialog.SelectPrinter(FPrinterSetting->PrinterName(), FPrinterSetting->PrinterIndex());
   if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  dialog.GetPageChoice(GetNumPages(), GetCurPage(), &pages);
   FPrinterSetting->SetCopies(dialog.Copies());
   FPrinterSetting->SetCollate(dialog.Collate());
   PrintPages(&pages);
@@ -86,7 +86,7 @@ void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
   if (!AFileName.isEmpty()) dialog.SetFileName(AFileName);
   if (dialog.Execute() != mrOk) return;
   TStringList pages;
-  dialog.GetPageChoice(GetNumPages(), intCurPage, &pages);
+  dialog.GetPageChoice(GetNumPages(), GetCurPage(), &pages);
   SavePagesAs(dialog.ExportFormatIndex(), dialog.FileName(), dialog.SeparateFiles(), &pages);
   AFileName = dialog.FileName();
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/run_context.h"
 #include "engine/texts.h"
 #include "platform/ui/dialogs.h"
 
@@ -204,8 +205,6 @@ struct TDialogTexts {
 
 QPointer<TfrmLXRProcess> gDialog;
 QList<QPointer<QWidget>> gDisabled;
-// Answered by CancelPressed without a dialog; never set.
-bool gCanceled = false;
 // What the running dialog showed before each inner work took it over, innermost last.
 QList<TDialogTexts> gOuterTexts;
 std::function<void(TfrmLXRProcess*)> gCreateHook;
@@ -267,6 +266,7 @@ namespace ui {
 
 bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position) {
+  if (!OnApplicationThread()) return false;
   const TDialogTexts texts{LangShift, Caption, Status, CancelCaption, Min, Max, Position};
   if (gDialog && gDialog->ModalRunning()) {
     // Inner work shares the running dialog; it cannot be freed while its loop runs.
@@ -276,7 +276,6 @@ bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Sta
     return true;
   }
   if (gDialog) FreeDialog();
-  gCanceled = false;
 
   TfrmLXRProcess* dlg = nullptr;
   try {
@@ -301,6 +300,7 @@ bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Sta
 }
 
 bool UpdateProgressDlg(const QString& Status, int Position) {
+  if (!OnApplicationThread()) return false;
   TfrmLXRProcess* dlg = gDialog;
   if (!dlg) return false;
   if (!dlg->isVisible()) dlg->show();
@@ -312,7 +312,7 @@ bool UpdateProgressDlg(const QString& Status, int Position) {
 }
 
 bool DestroyProgressDlg() {
-  if (!gDialog) return false;
+  if (!OnApplicationThread() || !gDialog) return false;
   if (gDialog->ModalRunning()) {
     // The end of inner work: the running dialog shows the outer work's texts again. A call
     // without matching inner work leaves the running dialog alone.
@@ -331,10 +331,15 @@ bool DestroyProgressDlg() {
 }
 
 bool CancelPressed() {
-  return gDialog ? gDialog->CancelPressed : gCanceled;
+  if (!OnApplicationThread()) return false;
+  return gDialog && gDialog->CancelPressed;
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {
+  if (!OnApplicationThread()) {
+    if (CallBack) CallBack();
+    return;
+  }
   TfrmLXRProcess* dlg = gDialog;
   if (!dlg || dlg->ModalRunning()) {
     if (CallBack) CallBack();
@@ -378,7 +383,7 @@ void FinalizeProgressDlg() {
 }  // namespace ui
 
 TfrmLXRProcess* ProgressDlg() {
-  return gDialog;
+  return OnApplicationThread() ? gDialog.data() : nullptr;
 }
 
 void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook) {

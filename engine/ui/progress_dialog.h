@@ -5,7 +5,9 @@
 // other windows are disabled, messages are pumped so the screen stays painted, and a Cancel
 // button sets a flag the work polls.
 //
-// One dialog exists at most, process-wide. Its life:
+// One dialog exists at most, process-wide, on the application thread: called from another thread
+// the functions below do nothing and answer False (ShowModalCallBack runs the work directly).
+// Its life:
 //   CreateProgressDlg   makes it (hidden) and disables the other windows;
 //   ShowModalCallBack   shows it modally and runs the work from its activation, or
 //   UpdateProgressDlg   shows it non-modally on the first progress report;
@@ -121,6 +123,10 @@ LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
 // Frees a dialog that still exists (engine shut-down).
 LXR_EXPORT void FinalizeProgressDlg();
 }  // namespace ui
+
+// DialogProgressSink (engine/run_context.h) is the sink this dialog backs: Begin, Step and End are
+// CreateProgressDlg, UpdateProgressDlg and DestroyProgressDlg, Run is ShowModalCallBack, a Cancel
+// click is a cancel request, and a busy run shows the hourglass cursor. It keeps no state.
 
 // The current dialog, or null.
 LXR_EXPORT TfrmLXRProcess* ProgressDlg();

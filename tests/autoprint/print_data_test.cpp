@@ -68,8 +68,8 @@ class PrintDataTest : public ::testing::Test {
 // ---- Macros -----------------------------------------------------------------------------------
 
 TEST_F(PrintDataTest, MacrosExpandAndChooseTheirPass) {
-  Printer->intCurPage = 2;
-  Printer->intCurBar = 0;
+  Printer->SetCurPage(2);
+  Printer->SetCurBar(0);
   struct Case {
     const char* Line;
     bool PagePass;
@@ -128,8 +128,8 @@ TEST_F(PrintDataTest, ChangingTheMacroCharacterKeepsEveryLinesMeaning) {
   Printer->SetMacroChar(QLatin1Char('#'));
   EXPECT_EQ(Printer->Header()->Strings(0), QStringLiteral("#A#L#DT#FB"));
   // The default footer holds a plain '#' ("page #"): it must stay plain, the page number a code.
-  Printer->intCurPage = 4;
-  Printer->intCurBar = 1;
+  Printer->SetCurPage(4);
+  Printer->SetCurBar(1);
   QString footer = Printer->Footer()->Strings(0);
   TAlignment a;
   TBevels b;

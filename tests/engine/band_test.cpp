@@ -124,8 +124,8 @@ TEST_F(BandPrint, ObjectsPrintInTheBarTheirLeftEdgeLiesIn) {
   second->SetDisplayName(QStringLiteral("second bar"));
   Detail->PrintBand(200, 260, 0);
   Report->NewPage(true);
-  Report->intBarWidth = 300;
-  Report->intColumnLeft = 7;
+  Report->Cursor().BarWidth = 300;
+  Report->Cursor().ColumnLeft = 7;
   Detail->PrintBand(200, 260, 0);
   Report->EndDoc();
   const auto bar0 = TextRecords(*Report->GetPage(0, 0)->Data());
@@ -151,7 +151,7 @@ TEST_F(BandPrint, MeasuringConsidersTheObjectsOfEveryBar) {
 }
 
 TEST_F(BandPrint, NoBarWidthMeansOneBarAndNoDivisionByZero) {
-  Report->intBarWidth = 0;
+  Report->Cursor().BarWidth = 0;
   auto* probe = Add<TProbe>(Detail);
   probe->SetBounds(30, 0, 50, 20);
   Detail->PrintBand(0, 60, 0);

@@ -33,8 +33,8 @@ class TBarPages : public TLXPrintComponent {
         }
       }
     EndDoc();
-    intCurPage = 0;
-    intCurBar = 0;
+    SetCurPage(0);
+    SetCurBar(0);
   }
   std::vector<int> FBarPages;
   int FOutlined = 0;

@@ -45,8 +45,8 @@ class TPages : public TLXPrintComponent {
       }
     }
     EndDoc();
-    intCurPage = 0;
-    intCurBar = 0;
+    SetCurPage(0);
+    SetCurBar(0);
   }
 
  private:
@@ -208,7 +208,7 @@ TEST_F(ExportDriver, AStoreWithoutTheCurrentPageTakesTheSizeOfTheFirstExportedPa
     TMetafileCanvas(page->Data(), QString(), QString()).TextOut(10, 10, QStringLiteral("x"));
     p.AddPage(std::move(page));
   }
-  p.intCurPage = 0;
+  p.SetCurPage(0);
   ASSERT_EQ(p.CurrentPage(), nullptr);
   p.ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-3")).get(), Filter);
   ASSERT_GE(Log().size(), 2u);
@@ -362,8 +362,8 @@ std::unique_ptr<TPages> SizedStore(const std::vector<std::pair<int, int>>& bars,
     page->SetPageHeight(height);
     p->AddPage(std::move(page));
   }
-  p->intCurPage = 0;
-  p->intCurBar = 0;
+  p->SetCurPage(0);
+  p->SetCurBar(0);
   return p;
 }
 

@@ -215,12 +215,12 @@ TEST(PreparedFile, ReadsBackWhatItWroteByteForByte) {
 
   TLXPrintBaseComponent copy(nullptr);
   copy.LXProperty()->Comments()->Add(QStringLiteral("kept"));
-  copy.intCurPage = 2;
-  copy.intCurBar = 1;
+  copy.SetCurPage(2);
+  copy.SetCurBar(1);
   LoadFromBytes(copy, bytes);
   EXPECT_TRUE(copy.Prepared());
-  EXPECT_EQ(copy.intCurPage, 0);
-  EXPECT_EQ(copy.intCurBar, 0);
+  EXPECT_EQ(copy.GetCurPage(), 0);
+  EXPECT_EQ(copy.GetCurBar(), 0);
   EXPECT_EQ(copy.NumPages(), 3);
   EXPECT_EQ(copy.NumBars(), 2);
   EXPECT_EQ(copy.LXProperty()->Title(), report.LXProperty()->Title());

@@ -101,7 +101,7 @@ TEST_F(Preview, PageAreaIgnoresPagesAndZoomsOutsideTheReport) {
   EXPECT_EQ(pageEvents, 0);
   area.SetPageNumber(3);
   EXPECT_EQ(area.PageNumber(), 3);
-  EXPECT_EQ(report->intCurPage, 2);
+  EXPECT_EQ(report->GetCurPage(), 2);
   EXPECT_EQ(pageEvents, 1);
 
   area.SetZoom(100);  // the zoom it has
@@ -132,10 +132,10 @@ TEST_F(Preview, ZoomByClickGrowsAndShrinksByHalf) {
 
 TEST_F(Preview, WindowStartsOnPageOneFittedToWidthAndPagesWithButtonsAndKeys) {
   auto report = Prepared({3, 3});
-  report->intCurPage = 2;
+  report->SetCurPage(2);
   auto form = Window(report.get());
   EXPECT_EQ(form->LXRPreview->PageNumber(), 1);
-  EXPECT_EQ(report->intCurPage, 0);
+  EXPECT_EQ(report->GetCurPage(), 0);
   EXPECT_EQ(form->LXRPreview->Zoom(), form->LXRPreview->GetZoomFitToWidth());
   EXPECT_EQ(form->cbScale->currentIndex(), 9);
   EXPECT_TRUE(form->btnZoomToWidth->isChecked());
@@ -196,7 +196,7 @@ TEST_F(Preview, TabsSwitchBarsOnTheSamePageAndShortBarsShowNothing) {
   form->LXRPreview->SetPageNumber(3);
   form->tsSheets->setCurrentIndex(1);
   EXPECT_EQ(form->LXRPreview->BarNumber(), 2);
-  EXPECT_EQ(report->intCurBar, 1);
+  EXPECT_EQ(report->GetCurBar(), 1);
   EXPECT_EQ(form->LXRPreview->PageNumber(), 3);
   // Page 3 of bar 2 does not exist: the page area and the thumbnails draw without it.
   EXPECT_EQ(report->CurrentPage(), nullptr);
@@ -348,7 +348,7 @@ class TFramedPage : public TLXPrintComponent {
     MFCanvas()->Rectangle(50, 50, page->PageWidth() - 50, page->PageHeight() - 50);
     MFCanvas()->TextOut(200, 300, QStringLiteral("Printed as previewed"));
     EndDoc();
-    intCurPage = 0;
+    SetCurPage(0);
   }
 };
 
@@ -551,7 +551,7 @@ TEST_F(Preview, EmbeddedWindowLivesInsideItsParent) {
   EXPECT_EQ(form->LXRPreview->PageNumber(), 1);
   EXPECT_EQ(form->LXRPreview->Zoom(), form->LXRPreview->GetZoomFitToWidth());
   form->btnLastPage->click();
-  EXPECT_EQ(report->intCurPage, 2);
+  EXPECT_EQ(report->GetCurPage(), 2);
   // Esc does not close an embedded window.
   QTest::keyClick(form, Qt::Key_Escape);
   EXPECT_TRUE(form->isVisible());
@@ -566,7 +566,7 @@ TEST_F(Preview, EmbeddedWindowLivesInsideItsParent) {
   EXPECT_TRUE(form->btnClose->isVisibleTo(form) && form->btnClose->isEnabled());
   EXPECT_FALSE(form->windowIcon().isNull());
   EXPECT_EQ(host.findChild<TfrmLXPreview*>(), nullptr);
-  EXPECT_EQ(report->intCurPage, 2);
+  EXPECT_EQ(report->GetCurPage(), 2);
   form->SetParent(&host);
   QApplication::processEvents();
   EXPECT_TRUE(form->IsEmbedded());

@@ -167,7 +167,7 @@ TEST(PrintBase, PagesAreMetafilesOfThePaperWithTheFrameAtTheMargins) {
 TEST(PrintBase, SystemDataAndNameResolution) {
   TProducer p(nullptr);
   p.LXProperty()->SetAuthor(QStringLiteral("Ann"));
-  p.intCurPage = 2;
+  p.SetCurPage(2);
   const TClockOverride clock(QDateTime(QDate(2024, 2, 29), QTime(18, 0)));
   EXPECT_EQ(p.GetSysDataValue(sdDate).AsInteger(), int(EncodeDate(2024, 2, 29)));
   EXPECT_DOUBLE_EQ(p.GetSysDataValue(sdTime).AsDouble(), 0.75);
@@ -225,7 +225,7 @@ TEST(PrintBase, PageNumbersCountedByAndStartingAt) {
     int GetPageNoCountBy() const override { return 2; }
     int GetPageNoStartAt() const override { return 10; }
   } p(nullptr);
-  p.intCurPage = 2;
+  p.SetCurPage(2);
   EXPECT_EQ(p.GetSysDataValue(sdPageNo).AsInteger(), 16);
 }
 
@@ -316,10 +316,10 @@ class TCancellable : public TLXPrintComponent {
     TLXPrintComponent::PrepareReport();
     ++runs;
     BeginDoc();
-    for (int i = 0; i < FPages && !ProgressCanceled(); ++i) {
+    for (int i = 0; i < FPages && !Canceled(); ++i) {
       NewPage(false);
       MFCanvas()->TextOut(100, 100, QStringLiteral("Page %1 of %2").arg(i + 1).arg(NumPages()));
-      if (intCurPassNumber == FCancelPass && i + 1 == FCancelPage)
+      if (Run().PassNumber == FCancelPass && i + 1 == FCancelPage)
         QTest::mouseClick(ProgressDlg()->btnCancel, Qt::LeftButton);
     }
     EndDoc();
@@ -366,7 +366,7 @@ TRunState RunState(const TCancellable& p, const QWidget& other) {
                   p.Status(),
                   p.NumPages(),
                   p.NumBars(),
-                  p.intCurPassNumber,
+                  p.Run().PassNumber,
                   ProgressDlg() != nullptr,
                   ProgressCanceled(),
                   other.isEnabled(),

@@ -39,8 +39,8 @@ TLXRBand* ReportFixture::Band(TBandType type, int height, bool append) {
 void ReportFixture::OpenPage() {
   Report->BeginDoc();
   Report->NewPage(false);
-  Report->intBarWidth = 300;
-  Report->intColumnLeft = 7;
+  Report->Cursor().BarWidth = 300;
+  Report->Cursor().ColumnLeft = 7;
 }
 
 }  // namespace lxr::test

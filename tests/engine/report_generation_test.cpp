@@ -69,10 +69,10 @@ class Generation : public ReportFixture {
       TDataSet* data = band->GetDataset();
       name += QLatin1Char(':') + data->Fields(data->FieldCount() - 1)->AsString();
     }
-    QString entry = QStringLiteral("%1 p%2").arg(name).arg(Report->intCurPage + 1);
-    if (Report->BarNumber() > 1) entry += QStringLiteral(" b%1").arg(Report->intCurBar);
+    QString entry = QStringLiteral("%1 p%2").arg(name).arg(Report->GetCurPage() + 1);
+    if (Report->BarNumber() > 1) entry += QStringLiteral(" b%1").arg(Report->GetCurBar());
     if (Report->ColumnNumber() > 1)
-      entry += QStringLiteral(" c%1 x%2").arg(Report->intCurColumn).arg(call->Rect.Left);
+      entry += QStringLiteral(" c%1 x%2").arg(Report->GetCurColumn()).arg(call->Rect.Left);
     entry += QStringLiteral(" y%1").arg(call->Rect.Top);
     if (ShowHeights) entry += QStringLiteral(" h%1").arg(call->Rect.Height());
     Pages.push_back(entry.toStdString());
@@ -112,7 +112,7 @@ TEST_F(Generation, TitleHeadersFootersDetailsAndSummaryFillThePages) {
   EXPECT_TRUE(Report->Prepared());
   EXPECT_EQ(Report->NumPages(), 2);
   EXPECT_EQ(Report->ReportState(), rsNone);
-  EXPECT_EQ(Report->intCurPage, 0);
+  EXPECT_EQ(Report->GetCurPage(), 0);
 }
 
 TEST_F(Generation, PageHeadersAndFootersWithoutNewPageSkipTheFirstPage) {
@@ -369,7 +369,7 @@ TEST_F(Generation, PageTotalsCountEveryRowOfTheirPage) {
   std::map<int, std::string> last;
   Report->AfterBandPrint = [&](TObject*, TLXRControl* band, bool measuring, bool&) {
     if (measuring || band != detail) return;
-    last[Report->intCurPage + 1] =
+    last[Report->GetCurPage() + 1] =
         (VarToStr(sum->CurValue()) + QLatin1Char('/') + VarToStr(total->CurValue())).toStdString();
   };
   Report->Prepare();
@@ -584,7 +584,8 @@ TEST_F(Generation, AFailingExpressionNamesItsBandObjectAndText) {
     const char* expression;
   };
   const Case cases[] = {
-      {"value", [](TLXRBand*, TLXRExpression* memo) { memo->SetExpression(QStringLiteral("SUM(x")); },
+      {"value",
+       [](TLXRBand*, TLXRExpression* memo) { memo->SetExpression(QStringLiteral("SUM(x")); },
        "Detail1", "Memo3", "SUM(x"},
       {"print condition",
        [](TLXRBand*, TLXRExpression* memo) {
@@ -619,9 +620,9 @@ TEST_F(Generation, AFailingExpressionNamesItsBandObjectAndText) {
         EXPECT_EQ(e.Object(), QLatin1String(c.object));
         EXPECT_EQ(e.Expression(), QLatin1String(c.expression));
         EXPECT_FALSE(e.Reason().isEmpty());
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Band '%1', object '%2', expression '%3': ")
-                                               .arg(QLatin1String(c.band), QLatin1String(c.object),
-                                                    QLatin1String(c.expression))))
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("Band '%1', object '%2', expression '%3': ")
+                .arg(QLatin1String(c.band), QLatin1String(c.object), QLatin1String(c.expression))))
             << e.Message().toStdString();
         EXPECT_TRUE(e.Message().endsWith(e.Reason()));
       }

@@ -349,7 +349,7 @@ TEST_F(TextObjects, SystemDataFollowsItsKindWithFormatAndName) {
 
 TEST_F(TextObjects, SystemDataTakesItsValueFromTheReportAndItsBand) {
   Report->LXProperty()->SetAuthor(QStringLiteral("Ada"));
-  Report->intCurPage = 2;
+  Report->SetCurPage(2);
   Band->BandType = btGroupHeader;
   Band->Line = 4;
   TTestBand* detail = AddBand();

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include "engine/run_context.h"
 #include "engine/startup.h"
 #include "engine/ui_seam.h"
 #include "tests/engine/report_fixture.h"
@@ -44,28 +45,14 @@ TEST_F(HeadlessCore, AParameterWithoutValueIsNamedInsteadOfAsked) {
   try {
     Report->Prepare();
     FAIL() << "prepared with a parameter nobody could answer";
-  } catch (const ELXRParameterNotAsked& e) {
-    EXPECT_EQ(e.ParameterName, QStringLiteral("Region"));
+  } catch (const ELXRUnansweredParameter& e) {
+    EXPECT_EQ(e.Parameter(), QStringLiteral("Region"));
     EXPECT_TRUE(e.Message().contains(QStringLiteral("'Region'"))) << e.what();
   }
   EXPECT_FALSE(Report->Prepared());
   region->SetValue(QStringLiteral("North"));
   Report->Prepare();
   EXPECT_TRUE(Report->Prepared());
-}
-
-TEST(HeadlessProgress, AReplayAnswersGoOnAsCountedThenCancel) {
-  BeginProgressCount();
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(ProgressCanceled());
-  EXPECT_EQ(ProgressCount(), 3);
-  ReplayProgressCount(2);
-  EXPECT_FALSE(ProgressCanceled());
-  EXPECT_FALSE(ProgressCanceled());
-  EXPECT_TRUE(ProgressCanceled());
-  EXPECT_TRUE(ProgressCanceled()) << "a replay that ran out stays cancelled";
-  EndProgressCount();
-  EXPECT_FALSE(ProgressCanceled());
-  EndProgressCount();
 }
 
 // An installed user interface takes the questions, and removing it brings the headless answers
