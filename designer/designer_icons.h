@@ -1,0 +1,26 @@
+#pragma once
+
+// The pictures of the designer window: tool-bar buttons, palette glyphs, the band titles'
+// collapse glyphs and the status line's logo. The desktop theme's icon is taken where a standard
+// name fits; our own drawings (resources/icons/designer_*.xpm) otherwise, so every button has a
+// picture with no theme at all.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include "platform/core/export_macro.h"
+
+namespace lxr {
+
+// The picture of a designer button by its objectName ("btnNewReport", "btnAlignLeft", ...).
+LXR_EXPORT QIcon DesignerButtonIcon(const QString& ControlName);
+// The palette glyph of a printable-object class by class name ("TLXRLabel"); the generic
+// object glyph for a class without one of its own.
+LXR_EXPORT QIcon PaletteGlyph(const QString& ClassName);
+// The band title's glyph: minus while expanded, plus while collapsed.
+LXR_EXPORT QPixmap TreeGlyph(bool Expanded);
+// The small picture of the status line's logo panel.
+LXR_EXPORT QPixmap DesignerLogo();
+
+}  // namespace lxr
