@@ -80,7 +80,8 @@ struct TClassGlyph {
 
 constexpr const char* kGenericGlyph = "designer_object.xpm";
 
-// By the upper-cased class name, as a class registered from elsewhere names its own glyph.
+// Keyed by the upper-cased class name, so the case a caller spells it in does not matter;
+// "LXRCONTROL" is the generic object, the glyph of every class without one here.
 constexpr std::array kClassGlyphs = {
     TClassGlyph{"TLXRLABEL", "designer_label.xpm"},
     TClassGlyph{"TLXREXPRESSION", "designer_expression.xpm"},
