@@ -313,15 +313,12 @@ void TLXPrintBaseComponent::LXRGetVariable(TObject*, const QString& VariableName
                                            TFieldType& VariableType, Variant& Value) {
   const QString name = VariableName.trimmed().toUpper();
   bool found = false;
-  for (int k = 0; k < LXRSysDataTypeCount; ++k) {
+  if (const int k = FindSysDataKind(name); k >= 0) {
     const auto kind = TLXRSysDataType(k);
-    if (name == GetSysDataName(0, kind).toUpper()) {
-      Accept = true;
-      VariableType = SysDataFieldType(kind);
-      Value = GetSysDataValue(kind, Variant());
-      found = true;
-      break;
-    }
+    Accept = true;
+    VariableType = SysDataFieldType(kind);
+    Value = GetSysDataValue(kind, Variant());
+    found = true;
   }
   // Variables answer only names nothing else (a report's parameters) has answered yet.
   if (!found && !Accept) {

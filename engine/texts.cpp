@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QtGlobal>
 #include <atomic>
+#include <mutex>
 
 #include "platform/core/embedded.h"
 
@@ -202,6 +203,25 @@ QString GetSysDataName(int LangShift, TLXRSysDataType Kind) {
   const int ordinal = static_cast<int>(Kind);
   if (ordinal < 0 || ordinal >= LXRSysDataTypeCount) return {};
   return GetString(LangShift, kSysDataNameBase + ordinal);
+}
+
+int FindSysDataKind(const QString& UpperName) {
+  struct TNames {
+    const QHash<int, QString>* Table = nullptr;
+    QString Upper[LXRSysDataTypeCount];
+  };
+  static std::mutex lock;
+  static TNames names;
+  const QHash<int, QString>* table = &Table();
+  std::lock_guard<std::mutex> guard(lock);
+  if (names.Table != table) {
+    for (int k = 0; k < LXRSysDataTypeCount; ++k)
+      names.Upper[k] = GetSysDataName(lnEnglish, TLXRSysDataType(k)).toUpper();
+    names.Table = table;
+  }
+  for (int k = 0; k < LXRSysDataTypeCount; ++k)
+    if (UpperName == names.Upper[k]) return k;
+  return -1;
 }
 
 TLXRLangID LangIDFromLocale() {

@@ -41,6 +41,9 @@ inline constexpr int LXRSysDataTypeCount = 15;
 // Display name of a system-data kind (texts 1030 to 1044). The English names are also the names
 // under which expressions reach the values.
 LXR_EXPORT QString GetSysDataName(int LangShift, TLXRSysDataType Kind);
+// The kind whose English name is UpperName (already upper-cased); -1 for none. Expressions ask
+// for their names on every record, so the names are upper-cased once per string table.
+LXR_EXPORT int FindSysDataKind(const QString& UpperName);
 
 // The default display format of each system-data kind.
 extern LXR_EXPORT const QString arrSysDataFormat[LXRSysDataTypeCount];
