@@ -1,5 +1,6 @@
 // Numbers as text: general, fixed, exponent and currency forms, float pictures, integers in
 // decimal and hex.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -412,14 +413,41 @@ QString RenderPicture(QStringView s, const PictureLayout& p, const Decimal& valu
   return out;
 }
 
+// A picture's sections, each read once.
+struct TParsedPicture {
+  QString format;  // the sections are views into it
+  QList<QStringView> sections;
+  std::array<PictureLayout, 3> layouts;
+
+  QStringView Section(int i) const { return i < sections.size() ? sections[i] : QStringView(); }
+};
+
+// The pictures of the last few calls, found by the identity of their text as display formats
+// are: a caller formats value after value with the picture it keeps. Pictures over characters
+// they do not own are read again every time.
+const TParsedPicture& ParsedPicture(const QString& format) {
+  static constexpr int kRecent = 4;
+  thread_local std::array<TParsedPicture, kRecent> recent;
+  thread_local int next = 0;
+  for (const TParsedPicture& picture : recent)
+    if (picture.format.data_ptr().isSharedWith(format.data_ptr()) &&
+        picture.format.constData() == format.constData() && picture.format.size() == format.size())
+      return picture;
+  thread_local TParsedPicture once;
+  TParsedPicture& slot = format.data_ptr().isMutable() ? recent[next] : once;
+  if (&slot != &once) next = (next + 1) % kRecent;
+  slot.format = format;
+  slot.sections = SplitSections(slot.format);
+  for (int i = 0; i < 3; ++i) slot.layouts[size_t(i)] = ParsePicture(slot.Section(i));
+  return slot;
+}
+
 QString FormatDecimalPicture(const QString& format, const Decimal& value, int generalPrecision,
                              const TFormatSettings& fs) {
   if (value.kind != Decimal::Finite) return SpecialText(value);
   if (format.isEmpty()) return GeneralText(value, generalPrecision, 0, fs);
-  const QList<QStringView> sections = SplitSections(format);
-  auto section = [&](int i) -> QStringView {
-    return i < sections.size() ? sections[i] : QStringView();
-  };
+  const TParsedPicture& picture = ParsedPicture(format);
+  auto section = [&](int i) { return picture.Section(i); };
   const bool hasZero = !section(2).isEmpty();
   int chosen = 0;
   if (value.IsZero() && hasZero)
@@ -430,7 +458,7 @@ QString FormatDecimalPicture(const QString& format, const Decimal& value, int ge
   Decimal source = value;
   for (;;) {
     const QStringView s = section(chosen);
-    const PictureLayout p = ParsePicture(s);
+    const PictureLayout& p = picture.layouts[size_t(chosen)];
     Decimal magnitude = source;
     magnitude.negative = false;
     if (!p.scientific && magnitude.exponent > 18 && !magnitude.IsZero())

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -395,6 +396,29 @@ TEST_F(SysUtils, FormatFloatPictures) {
       {"0.0", 1e25, "1E25"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.text) << c.format;
+}
+
+// A picture is read once for the values formatted with it; a picture that changes, in place or
+// in new characters where the old ones were, is read again.
+TEST_F(SysUtils, AChangedPictureIsReadAgain) {
+  QString picture = QStringLiteral("0.00;(0.00)");
+  picture.detach();
+  EXPECT_EQ(FormatFloat(picture, -1.5), "(1.50)");
+  EXPECT_EQ(FormatFloat(picture, 2), "2.00");
+  picture[3] = u'#';
+  EXPECT_EQ(FormatFloat(picture, 2.5), "2.5");
+  EXPECT_EQ(FormatFloat(picture, -1.5), "(1.50)");
+  for (int round = 0; round < 30; ++round) {
+    const auto made = std::make_unique<QString>(round % 2 ? QStringLiteral("#,##0.0")
+                                                          : QStringLiteral("0.000E+00"));
+    made->detach();
+    EXPECT_EQ(FormatFloat(*made, 12345.25), round % 2 ? "12,345.3" : "1.235E+04") << round;
+  }
+  for (int round = 0; round < 3; ++round)
+    for (int decimals = 0; decimals < 6; ++decimals) {
+      const QString text = QStringLiteral("0.") + QString(decimals, u'0');
+      EXPECT_EQ(FormatFloat(text, 0.5).size(), decimals == 0 ? 1 : 2 + decimals) << decimals;
+    }
 }
 
 TEST_F(SysUtils, FormatFloatUsesTheCurrentSeparators) {
