@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "engine/utils.h"
@@ -391,13 +392,25 @@ QString TDisplayFormat::ApplyText(const QString& value, const TFormatSettings& s
   return text;
 }
 
+QString TDisplayFormat::Apply(double value, int len, const TFormatSettings& settings) const {
+  double number;
+  if ((FFamily == Family::Number || FFamily == Family::DateTime) &&
+      TryFloatTextValue(value, number))
+    return FFamily == Family::Number ? NumberText(number, len, settings)
+                                     : DateTimeText(number, settings);
+  return Apply(FloatToStr(value, settings), len, settings);
+}
+
 QString TDisplayFormat::ApplyNumber(const QString& value, int len,
                                     const TFormatSettings& settings) const {
   double v = 0;
   // A text that is no number is shown as it is: printing it as 0 would show a value that
   // is not there.
   if (!IsBlank(value) && !TryStrToFloat(value, v, settings)) return value;
+  return NumberText(v, len, settings);
+}
 
+QString TDisplayFormat::NumberText(double v, int len, const TFormatSettings& settings) const {
   if (FNumberKind != NumberKind::Custom) {
     const bool currency = FNumberKind == NumberKind::Currency;
     const int decimals = currency ? settings.CurrencyDecimals : 2;
@@ -458,6 +471,10 @@ QString TDisplayFormat::ApplyDateTime(const QString& value, const TFormatSetting
   if (value.isEmpty()) return value;
   double v = 0;
   if (!TryStrToFloat(value, v, settings)) return value;
+  return DateTimeText(v, settings);
+}
+
+QString TDisplayFormat::DateTimeText(double v, const TFormatSettings& settings) const {
   if (FPicture.isEmpty()) return QString();
   LocalSettings fs(settings);
   if (!FDateSeparator.isNull()) fs.Set(&TFormatSettings::DateSeparator, FDateSeparator);
@@ -471,15 +488,46 @@ QString TDisplayFormat::ApplyDateTime(const QString& value, const TFormatSetting
 
 namespace {
 
-// A report prints the same few formats over and over: each is read once.
-const TDisplayFormat& ReadFormat(const QString& Format) {
-  thread_local QHash<QString, TDisplayFormat> formats;
-  auto it = formats.constFind(Format);
-  if (it == formats.constEnd()) {
-    if (formats.size() >= 256) formats.clear();
-    it = formats.insert(Format, TDisplayFormat(Format));
+// A report prints the same few formats over and over: each is read once. The formats of the
+// last few calls are found by the identity of their text, without hashing it: an object hands
+// in its own format text every time, and characters shared with the text kept here are never
+// changed in place. Texts over characters they do not own (literals, raw data) are looked up
+// by their contents.
+class TFormatCache {
+ public:
+  const TDisplayFormat& Get(const QString& format) {
+    for (Recent& recent : FRecent)
+      if (recent.format && recent.text.data_ptr().isSharedWith(format.data_ptr()) &&
+          recent.text.constData() == format.constData() && recent.text.size() == format.size())
+        return *recent.format;
+    auto it = FFormats.constFind(format);
+    if (it == FFormats.constEnd()) {
+      if (FFormats.size() >= 256) FFormats.clear();
+      it = FFormats.insert(format, std::make_shared<const TDisplayFormat>(format));
+    }
+    if (format.data_ptr().isMutable()) {
+      Recent& slot = FRecent[FNext];
+      FNext = (FNext + 1) % kRecent;
+      slot.text = format;
+      slot.format = *it;
+    }
+    return **it;
   }
-  return *it;
+
+ private:
+  static constexpr int kRecent = 8;
+  struct Recent {
+    QString text;
+    std::shared_ptr<const TDisplayFormat> format;
+  };
+  QHash<QString, std::shared_ptr<const TDisplayFormat>> FFormats;
+  std::array<Recent, kRecent> FRecent;
+  int FNext = 0;
+};
+
+const TDisplayFormat& ReadFormat(const QString& Format) {
+  thread_local TFormatCache formats;
+  return formats.Get(Format);
 }
 
 }  // namespace
@@ -490,6 +538,16 @@ QString GetTextByFormat(const QString& Value, const QString& Format, int Len) {
     return ReadFormat(Format).Apply(Value, Len, FormatSettings());
   } catch (const std::exception&) {
     return Value;
+  }
+}
+
+QString GetTextByFormat(const Variant& Value, const QString& Format, int Len) {
+  if (Format.isEmpty() || Value.VarType() != varDouble)
+    return GetTextByFormat(VarToStr(Value), Format, Len);
+  try {
+    return ReadFormat(Format).Apply(Value.AsDouble(), Len, FormatSettings());
+  } catch (const std::exception&) {
+    return VarToStr(Value);
   }
 }
 

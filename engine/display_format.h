@@ -33,6 +33,9 @@ class LXR_EXPORT TDisplayFormat {
 
   // The text to print for Value (see GetTextByFormat); raises what the platform routines raise.
   QString Apply(const QString& value, int len, const TFormatSettings& settings) const;
+  // The same for the value whose text is FloatToStr(value, settings), without the text where
+  // the format reads a number.
+  QString Apply(double value, int len, const TFormatSettings& settings) const;
   // Whether Apply pads to len.
   bool UsesWidth() const { return FFamily == Family::Number && FLeadingZeros; }
 
@@ -43,7 +46,9 @@ class LXR_EXPORT TDisplayFormat {
 
   QString ApplyText(const QString& value, const TFormatSettings& settings) const;
   QString ApplyNumber(const QString& value, int len, const TFormatSettings& settings) const;
+  QString NumberText(double value, int len, const TFormatSettings& settings) const;
   QString ApplyDateTime(const QString& value, const TFormatSettings& settings) const;
+  QString DateTimeText(double value, const TFormatSettings& settings) const;
   QString WithSign(const QString& number, bool negative) const;
 
   Family FFamily = Family::None;
@@ -85,6 +90,9 @@ class LXR_EXPORT TDisplayFormat {
 // that is not a number) or any other failure inside, give Value unchanged. Reads the
 // process-wide settings and never changes them. Formats are read once and kept.
 LXR_EXPORT QString GetTextByFormat(const QString& Value, const QString& Format, int Len);
+// The same for a value given as a Variant, whose text is VarToStr(Value): a number is formatted
+// from the number, without writing and reading its text.
+LXR_EXPORT QString GetTextByFormat(const Variant& Value, const QString& Format, int Len);
 // Whether Len changes what GetTextByFormat gives under Format ("@NL"), so callers measure the
 // object only when it does.
 LXR_EXPORT bool FormatUsesWidth(const QString& Format);

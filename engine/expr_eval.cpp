@@ -417,20 +417,66 @@ Variant GetCalculatedValue(TLXRDataManager* ADataManager, const QString& Express
   return GetCalculatedValue(parser, Format, CalcType, PrevValue, CurValue, ValueCount);
 }
 
-Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
-                           const Variant& PrevValue, const Variant& CurValue, int* ValueCount) {
+namespace {
+
+// A value's float text, or that text read back as a number (TryFloatTextValue), which
+// VarToStr writes as the same text.
+Variant FloatText(double value, bool asNumber) {
+  double number;
+  if (asNumber && TryFloatTextValue(value, number)) return Variant(number);
+  return Variant(FloatToStr(value));
+}
+
+// What StrToFloatDef(FloatToStr(value), 0) gives.
+double FloatTextOrZero(double value) {
+  double number;
+  return TryFloatTextValue(value, number) ? number : 0;
+}
+
+// The number a running calculation reads from a value: what StrToFloatDef(text, 0) gives for
+// its text (GetValueStr), found without the text for doubles and integers. Empty is set for a
+// blank text, which has no number to offer.
+double RunningOperand(const Variant& value, const QString& Format, bool& empty) {
+  empty = false;
+  const TVarType type = value.VarType();
+  // Written by FloatToStr with a format and without one.
+  if (type == varDouble) return FloatTextOrZero(value.AsDouble());
+  // Integers are written digit for digit (below 10^15 by FloatToStr too) and read back to the
+  // nearest double.
+  if (type != varBoolean && VarIsOrdinal(value)) return value.AsDouble();
+  const QString text = VarIsNull(value) ? QString() : GetValueStr(value, Format);
+  empty = Trim(text).isEmpty();
+  return StrToFloatDef(text, 0);
+}
+
+// The running value a step starts from: the number its text reads back as.
+double RunningStart(const Variant& current) {
+  if (current.VarType() == varDouble) return FloatTextOrZero(current.AsDouble());
+  return StrToFloatDef(VarToStr(current), 0);
+}
+
+// GetCalculatedValue, and with Numbers GetCalculatedNumber.
+Variant CalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+                        const Variant& PrevValue, const Variant& CurValue, int* ValueCount,
+                        bool Numbers) {
   try {
     const Variant value = Parser.Evaluate();
-    const QString text = VarIsNull(value) ? QString() : GetValueStr(value, Format);
-    if (CalcType == ctNothing) return Variant(text);
+    if (CalcType == ctNothing) {
+      if (VarIsNull(value)) return Variant(QString());
+      const TVarType type = value.VarType();
+      // GetValueStr writes these as float text under a format.
+      if (!Format.isEmpty() && type >= varInteger && type <= varDate)
+        return FloatText(value.AsDouble(), Numbers);
+      return Variant(GetValueStr(value, Format));
+    }
 
     // An empty value has no number to offer: the count counts it and the sum adds nothing,
     // but it must not pull the lowest, highest or average towards 0.
-    const bool empty = Trim(text).isEmpty();
+    bool empty = false;
+    const double add = RunningOperand(value, Format, empty);
     if (empty && (CalcType == ctAverage || CalcType == ctLowest || CalcType == ctHighest))
       return CurValue;
-    const double cur = StrToFloatDef(VarToStr(CurValue), 0);
-    const double add = StrToFloatDef(text, 0);
+    const double cur = RunningStart(CurValue);
     const bool first = VarIsNull(PrevValue);
     double running = 0;
     switch (CalcType) {
@@ -459,12 +505,24 @@ Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType
       case ctNothing:
         break;
     }
-    return Variant(FloatToStr(Checked(running)));
+    return FloatText(Checked(running), Numbers);
   } catch (const std::exception&) {
     // A failed record must not show the text of the record before it.
     if (CalcType == ctNothing) return Variant(QString());
     return CurValue;
   }
+}
+
+}  // namespace
+
+Variant GetCalculatedValue(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+                           const Variant& PrevValue, const Variant& CurValue, int* ValueCount) {
+  return CalculatedValue(Parser, Format, CalcType, PrevValue, CurValue, ValueCount, false);
+}
+
+Variant GetCalculatedNumber(TExprParser& Parser, const QString& Format, TCalcType CalcType,
+                            const Variant& PrevValue, const Variant& CurValue, int* ValueCount) {
+  return CalculatedValue(Parser, Format, CalcType, PrevValue, CurValue, ValueCount, true);
 }
 
 }  // namespace lxr

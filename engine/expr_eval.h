@@ -42,6 +42,14 @@ LXR_EXPORT Variant GetCalculatedValue(TExprParser& Parser, const QString& Format
                            const Variant& PrevValue, const Variant& CurValue,
                            int* ValueCount = nullptr);
 
+// GetCalculatedValue for an object that shows its value later through its display format: a
+// number under a format and a running value come back as numbers (varDouble), the number
+// their float text reads back as. VarToStr gives exactly the text GetCalculatedValue gives, a
+// running value reads back from either form alike, and the text is made only when it is shown.
+LXR_EXPORT Variant GetCalculatedNumber(TExprParser& Parser, const QString& Format,
+                                       TCalcType CalcType, const Variant& PrevValue,
+                                       const Variant& CurValue, int* ValueCount = nullptr);
+
 // The process-wide random generator behind RANDOM. RandomizeOnce seeds it from the system's
 // entropy the first time it is called (at engine start-up) and does nothing afterwards.
 LXR_EXPORT void RandomizeOnce();

@@ -26,7 +26,7 @@ QString FormattedText(const TLXRLabel& object, TCanvas& canvas, const Variant& v
   const int len = FormatUsesWidth(format)
                       ? GetCharWidth(canvas, object.Width() - object.Frame()->Width() - 2)
                       : 0;
-  return GetTextByFormat(VarToStr(value), format, len);
+  return GetTextByFormat(value, format, len);
 }
 
 // Sets the canvas font's escapement for its lifetime.
@@ -220,7 +220,7 @@ void TLXRExpression::UpdateCurValue() {
   // (a footer total, say) still counts every record before it.
   const Variant& current = CurValue();
   const Variant previous = current.IsEmpty() || current.IsNull() ? Variant::Null() : current;
-  SetCurValue(GetCalculatedValue(parser, FFormat, calcType, previous, current, &FValueCount));
+  SetCurValue(GetCalculatedNumber(parser, FFormat, calcType, previous, current, &FValueCount));
 }
 
 bool TLXRExpression::NamesPagePosition() const {

@@ -1,5 +1,6 @@
 // Numbers as text: general, fixed, exponent and currency forms, float pictures, integers in
 // decimal and hex.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -412,14 +413,41 @@ QString RenderPicture(QStringView s, const PictureLayout& p, const Decimal& valu
   return out;
 }
 
+// A picture's sections, each read once.
+struct TParsedPicture {
+  QString format;  // the sections are views into it
+  QList<QStringView> sections;
+  std::array<PictureLayout, 3> layouts;
+
+  QStringView Section(int i) const { return i < sections.size() ? sections[i] : QStringView(); }
+};
+
+// The pictures of the last few calls, found by the identity of their text as display formats
+// are: a caller formats value after value with the picture it keeps. Pictures over characters
+// they do not own are read again every time.
+const TParsedPicture& ParsedPicture(const QString& format) {
+  static constexpr int kRecent = 4;
+  thread_local std::array<TParsedPicture, kRecent> recent;
+  thread_local int next = 0;
+  for (const TParsedPicture& picture : recent)
+    if (picture.format.data_ptr().isSharedWith(format.data_ptr()) &&
+        picture.format.constData() == format.constData() && picture.format.size() == format.size())
+      return picture;
+  thread_local TParsedPicture once;
+  TParsedPicture& slot = format.data_ptr().isMutable() ? recent[next] : once;
+  if (&slot != &once) next = (next + 1) % kRecent;
+  slot.format = format;
+  slot.sections = SplitSections(slot.format);
+  for (int i = 0; i < 3; ++i) slot.layouts[size_t(i)] = ParsePicture(slot.Section(i));
+  return slot;
+}
+
 QString FormatDecimalPicture(const QString& format, const Decimal& value, int generalPrecision,
                              const TFormatSettings& fs) {
   if (value.kind != Decimal::Finite) return SpecialText(value);
   if (format.isEmpty()) return GeneralText(value, generalPrecision, 0, fs);
-  const QList<QStringView> sections = SplitSections(format);
-  auto section = [&](int i) -> QStringView {
-    return i < sections.size() ? sections[i] : QStringView();
-  };
+  const TParsedPicture& picture = ParsedPicture(format);
+  auto section = [&](int i) { return picture.Section(i); };
   const bool hasZero = !section(2).isEmpty();
   int chosen = 0;
   if (value.IsZero() && hasZero)
@@ -430,7 +458,7 @@ QString FormatDecimalPicture(const QString& format, const Decimal& value, int ge
   Decimal source = value;
   for (;;) {
     const QStringView s = section(chosen);
-    const PictureLayout p = ParsePicture(s);
+    const PictureLayout& p = picture.layouts[size_t(chosen)];
     Decimal magnitude = source;
     magnitude.negative = false;
     if (!p.scientific && magnitude.exponent > 18 && !magnitude.IsZero())
@@ -462,29 +490,33 @@ QString FloatToStr(double value) {
 
 namespace {
 
-// The general form of 15 digits written straight from the shortest digits, for the values
-// reports are full of (counts, day numbers, money, running sums) that print without exponent;
-// a null text for any other value, which takes the full road. Rounds as RoundDigits does.
-QString ShortGeneralText(double value, const TFormatSettings& settings) {
-  constexpr int kPrecision = 15;
-  const double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return QString();
+constexpr int kGeneralPrecision = 15;
+
+// The shortest digits of a positive finite magnitude, rounded half away from zero to the 15
+// of the general form as RoundDigits does: magnitude = 0.digits * 10^exponent.
+struct TGeneralDigits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+bool GeneralDigits(double magnitude, TGeneralDigits& out) {
   char sci[40];
   const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
-  if (res.ec != std::errc()) return QString();
-  char digits[24];
+  if (res.ec != std::errc()) return false;
+  char* digits = out.digits;
   int n = 0;
   const char* p = sci;
   for (; p < res.ptr && *p != 'e'; ++p)
-    if (*p != '.' && n < int(sizeof digits)) digits[n++] = *p;
-  if (p + 2 >= res.ptr) return QString();
+    if (*p != '.' && n < int(sizeof out.digits)) digits[n++] = *p;
+  if (p + 2 >= res.ptr) return false;
   int exp = 0;
   for (const char* e = p + 2; e < res.ptr; ++e) exp = exp * 10 + (*e - '0');
   if (p[1] == '-') exp = -exp;
-  int exponent = exp + 1;  // value = 0.digits * 10^exponent
-  if (n > kPrecision) {
-    const bool up = digits[kPrecision] >= '5';
-    n = kPrecision;
+  int exponent = exp + 1;
+  if (n > kGeneralPrecision) {
+    const bool up = digits[kGeneralPrecision] >= '5';
+    n = kGeneralPrecision;
     if (up) {
       int i = n - 1;
       while (i >= 0 && digits[i] == '9') --i;
@@ -498,6 +530,23 @@ QString ShortGeneralText(double value, const TFormatSettings& settings) {
       }
     }
   }
+  out.count = n;
+  out.exponent = exponent;
+  return true;
+}
+
+// The general form of 15 digits written straight from the shortest digits, for the values
+// reports are full of (counts, day numbers, money, running sums) that print without exponent;
+// a null text for any other value, which takes the full road. Rounds as RoundDigits does.
+QString ShortGeneralText(double value, const TFormatSettings& settings) {
+  constexpr int kPrecision = kGeneralPrecision;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return QString();
+  TGeneralDigits general;
+  if (!GeneralDigits(magnitude, general)) return QString();
+  const char* digits = general.digits;
+  int n = general.count;
+  const int exponent = general.exponent;
   while (n > 0 && digits[n - 1] == '0') --n;
   if (n == 0 || exponent > kPrecision || exponent < -3) return QString();
   // Written into a buffer first: one allocation for the text.
@@ -524,6 +573,63 @@ QString ShortGeneralText(double value, const TFormatSettings& settings) {
 QString FloatToStr(double value, const TFormatSettings& settings) {
   if (QString fast = ShortGeneralText(value, settings); !fast.isNull()) return fast;
   return FloatToStrF(value, ffGeneral, 15, 0, settings);
+}
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// TryFloatTextValue the long way, digit by digit as FloatToStr and StrToFloat go: the shortest
+// digits, rounded half away from zero to 15, read back.
+bool FloatTextValueByDigits(double magnitude, double& out) {
+  TGeneralDigits general;
+  if (!GeneralDigits(magnitude, general)) return false;
+  char text[48];
+  char* w = std::copy(general.digits, general.digits + general.count, text);
+  *w++ = 'e';
+  w = std::to_chars(w, text + sizeof text, general.exponent - general.count).ptr;
+  const auto read = std::from_chars(text, w, out);
+  if (read.ec == std::errc::result_out_of_range) {
+    // As StrToFloat reads it: too small is 0, too large no number.
+    if (general.exponent > 0) return false;
+    out = 0;
+    return true;
+  }
+  return read.ec == std::errc() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool TryFloatTextValue(double value, double& out) {
+  if (!std::isfinite(value)) return false;
+  const double magnitude = std::fabs(value);
+  // Whole numbers below 10^15 are written digit for digit.
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    out = magnitude == 0 ? 0.0 : value;
+    return true;
+  }
+  if (magnitude >= 1e-4 && magnitude < 1e15) {
+    // Scaled to fifteen whole digits, the value lies so close to a whole number n that the
+    // shortest digits round to n whatever their last places: the product's rounding and the
+    // distance of the shortest digits from the value make at most 0.18 of a unit here.
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    int scale = 14 - int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    double scaled = magnitude * kPowersOfTen[scale];
+    if (scaled >= 1e15 && scale > 0) scaled = magnitude * kPowersOfTen[--scale];
+    const double whole = std::nearbyint(scaled);
+    if (whole > 1e14 && whole < 1e15 && std::fabs(scaled - whole) < 0.3) {
+      // Both exact, so the quotient is the double nearest to the fifteen digits.
+      const double rounded = whole / kPowersOfTen[scale];
+      out = value < 0 ? -rounded : rounded;
+      return true;
+    }
+  }
+  if (!FloatTextValueByDigits(magnitude, out)) return false;
+  if (value < 0) out = -out;
+  return true;
 }
 
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {

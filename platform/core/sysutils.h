@@ -180,6 +180,10 @@ LXR_EXPORT qint64 StrToInt64Def(const QString& text, qint64 def);
 // General format with 15 significant digits: 1E20, 0.0001, 1E-5, 123.456.
 LXR_EXPORT QString FloatToStr(double value);
 LXR_EXPORT QString FloatToStr(double value, const TFormatSettings& settings);
+// The number StrToFloat reads back from FloatToStr(value), found without the text: the value
+// rounded to the 15 significant digits FloatToStr writes (either zero gives 0). False for what
+// reads back as no number: NaN, the infinities and the top of the range, which rounds past it.
+LXR_EXPORT bool TryFloatTextValue(double value, double& out);
 // Precision counts significant digits (at most 18); digits are decimals for ffFixed, ffNumber
 // and ffCurrency and the least number of exponent digits for ffGeneral and ffExponent.
 LXR_EXPORT QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);

@@ -12,11 +12,14 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
@@ -730,6 +733,55 @@ bool KeepsText(TFieldType t) {
   return !IsNumericFieldType(t) && !IsDateFieldType(t) && t != ftBoolean;
 }
 
+// A value of an SQLite result as the statement holds it, texts and bytes as views into it.
+struct TSqliteValue {
+  int type = SQLITE_NULL;
+  qint64 integer = 0;
+  double real = 0;
+  QStringView text;
+  const char* bytes = nullptr;
+  int size = 0;
+
+  TSqliteValue(sqlite3_stmt* statement, int column) : type(sqlite3_column_type(statement, column)) {
+    switch (type) {
+      case SQLITE_INTEGER:
+        integer = sqlite3_column_int64(statement, column);
+        break;
+      case SQLITE_FLOAT:
+        real = sqlite3_column_double(statement, column);
+        break;
+      case SQLITE_BLOB:
+        bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        size = sqlite3_column_bytes(statement, column);
+        break;
+      case SQLITE_NULL:
+        break;
+      default: {
+        // The text first, then its length, as SQLite asks.
+        const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
+        text = QStringView(chars, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+        break;
+      }
+    }
+  }
+
+  // The QVariant Qt's SQLite driver makes of it (with doubles read as doubles).
+  QVariant ToQVariant() const {
+    switch (type) {
+      case SQLITE_INTEGER:
+        return QVariant(qlonglong(integer));
+      case SQLITE_FLOAT:
+        return QVariant(real);
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(bytes, size));
+      case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+      default:
+        return QVariant(QString(text.data(), text.size()));
+    }
+  }
+};
+
 // Reads the values of one column into the record cache as they come, each in the kind of the
 // column's field (ColumnValue), and settles the column's type once all are in: an integer column
 // needing 64 bits becomes ftLargeint, a column typed by its values gets that type.
@@ -740,6 +792,34 @@ class TColumnReader {
     FField.SetDataType(type);
     FWide.SetFieldName(name);
     FWide.SetDataType(ftLargeint);
+  }
+
+  // A value straight from SQLite: texts, whole numbers and floats of their own columns go into
+  // the cache without a QVariant; the rest as the Qt driver would have handed them over.
+  void Read(TRowCache& rows, int row, int col, const TSqliteValue& raw,
+            TStoredDateReader& dates) {
+    if (raw.type == SQLITE_NULL) return;
+    if (!FByValues) {
+      const TFieldType t = FField.DataType();
+      if (raw.type == SQLITE_TEXT && KeepsText(t)) {
+        rows.SetText(row, col, raw.text);
+        return;
+      }
+      if (raw.type == SQLITE_TEXT && IsDateFieldType(t)) {
+        if (!raw.text.trimmed().isEmpty()) rows.SetDate(row, col, StoredDate(FField, raw.text, dates));
+        return;
+      }
+      if (raw.type == SQLITE_INTEGER && t == ftInteger && raw.integer >= INT32_MIN &&
+          raw.integer <= INT32_MAX) {
+        rows.SetValue(row, col, Variant(int(raw.integer)));
+        return;
+      }
+      if (raw.type == SQLITE_FLOAT && t == ftFloat) {
+        rows.SetValue(row, col, Variant(raw.real));
+        return;
+      }
+    }
+    Read(rows, row, col, raw.ToQVariant(), dates);
   }
 
   void Read(TRowCache& rows, int row, int col, const QVariant& raw, TStoredDateReader& dates) {
@@ -833,6 +913,45 @@ bool PrepareStatement(QSqlQuery& q, const QString& sql, const QStringList& order
     q.bindValue(i, ToQVariant(p->Value(), p->DataType()));
   }
   return true;
+}
+
+// The statement under a query of Qt's SQLite driver that reads doubles as doubles; null for
+// any other.
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q) {
+  const QSqlResult* result = q.result();
+  if (!result || q.numericalPrecisionPolicy() == QSql::LowPrecisionInt32 ||
+      q.numericalPrecisionPolicy() == QSql::LowPrecisionInt64)
+    return nullptr;
+  const QVariant handle = result->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+  return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// Reads the rows of a statement the SQLite driver has run, straight from SQLite: the driver
+// has stepped onto the first row already (a statement not stepped yet holds no values). False
+// with the driver's message in `error` when a step fails.
+bool ReadSqliteRows(sqlite3_stmt* statement, TRowCache& rows,
+                    const std::vector<std::unique_ptr<TColumnReader>>& readers,
+                    TStoredDateReader& dates, QString& error) {
+  const int columns = int(readers.size());
+  bool onRow = sqlite3_data_count(statement) > 0;
+  for (;;) {
+    if (!onRow) {
+      const int status = sqlite3_step(statement);
+      if (status == SQLITE_DONE) return true;
+      if (status != SQLITE_ROW) {
+        error = QString::fromUtf16(static_cast<const char16_t*>(
+                    sqlite3_errmsg16(sqlite3_db_handle(statement)))) +
+                QStringLiteral(" Unable to fetch row");
+        sqlite3_reset(statement);
+        return false;
+      }
+    }
+    onRow = false;
+    const int row = rows.AppendRow();
+    for (int c = 0; c < columns; ++c)
+      readers[size_t(c)]->Read(rows, row, c, TSqliteValue(statement, c), dates);
+  }
 }
 
 // The declared type of each column that SQLite says comes from a table; empty for the others.
@@ -1054,14 +1173,19 @@ void TSQLQuery::InternalOpen() {
           readers.push_back(std::make_unique<TColumnReader>(record.fieldName(c), t, byValues));
           FRows.InsertColumn(c);
         }
-        // Each value is read once, straight into the record cache.
+        // Each value is read once, straight into the record cache; from SQLite without the
+        // driver's QVariant of every value.
         TStoredDateReader dates(FormatSettings());
-        while (q.next()) {
-          const int row = FRows.AppendRow();
-          for (int c = 0; c < columns; ++c)
-            readers[size_t(c)]->Read(FRows, row, c, q.value(c), dates);
+        if (sqlite3_stmt* statement = sqlite ? SqliteStatement(q) : nullptr) {
+          ReadSqliteRows(statement, FRows, readers, dates, error);
+        } else {
+          while (q.next()) {
+            const int row = FRows.AppendRow();
+            for (int c = 0; c < columns; ++c)
+              readers[size_t(c)]->Read(FRows, row, c, q.value(c), dates);
+          }
+          if (q.lastError().isValid()) error = q.lastError().text();
         }
-        if (q.lastError().isValid()) error = q.lastError().text();
       }
     }
   }

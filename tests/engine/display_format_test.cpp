@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "tests/platform/qstring_printer.h"
@@ -336,6 +339,69 @@ TEST_F(DisplayFormatEnglish, AParsedFormatUsesTheSettingsItIsGiven) {
   EXPECT_EQ(format.Apply(QStringLiteral("1234,5"), 0, GermanSettings()), "1234,50 €");
   EXPECT_EQ(format.Apply(QStringLiteral("1234.5"), 0, FormatSettings()), "1234.50 $");
   EXPECT_EQ(FormatSettings(), TFormatSettings::Default());
+}
+
+// A number handed over as a number prints exactly as its float text does, under every family
+// and in both styles, also where the format reads no number or the number is none.
+TEST_F(DisplayFormatEnglish, ANumberPrintsAsItsFloatText) {
+  const char* const formats[] = {"",
+                                 "@C @U ",
+                                 "@N ",
+                                 "@N @CT ",
+                                 "@N @NB ",
+                                 "@N @ND2 @NS. @NR0.01 ",
+                                 "@N @ND3 @NT, @NN3 @CT @CS€ @CP3 @CN8 ",
+                                 "@N @ND2 @NL ",
+                                 "@N @NS ",
+                                 "@D @DS ",
+                                 "@D @DL @T @TS ",
+                                 "@T @T12 "};
+  const double values[] = {0,     -0.0,    0.005,     51234.5,     -51234.555, 1.0 / 3,
+                           45000, 25978.9176666, 1e20, 1e-5, -1e300, 1.7976931348623157e308,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()};
+  // Other values go by their text.
+  EXPECT_EQ(GetTextByFormat(Variant(QStringLiteral("12.5")), QStringLiteral("@N @ND2 "), 0),
+            "12.50");
+  EXPECT_EQ(GetTextByFormat(Variant(7), QStringLiteral("@N @ND1 "), 0), "7.0");
+  EXPECT_EQ(GetTextByFormat(Variant::Null(), QStringLiteral("@N @ND1 "), 0),
+            GetTextByFormat(QString(), QStringLiteral("@N @ND1 "), 0));
+  for (bool german : {false, true}) {
+    if (german) FormatSettings() = GermanSettings();
+    for (const char* format : formats)
+      for (double value : values)
+        for (int len : {0, 12})
+          ASSERT_EQ(GetTextByFormat(Variant(value), QString::fromUtf8(format), len),
+                    GetTextByFormat(FloatToStr(value), QString::fromUtf8(format), len))
+              << format << " on " << value << (german ? " (German)" : "");
+  }
+}
+
+// A format is read once; the text that changes, in place or in the object that holds it, is
+// read again, also when its new characters take the place of the old ones in memory.
+TEST_F(DisplayFormatEnglish, AChangedFormatIsReadAgain) {
+  QString format = QStringLiteral("@N @ND2 ");
+  format.detach();
+  EXPECT_EQ(GetTextByFormat(Variant(1.5), format, 0), "1.50");
+  EXPECT_EQ(GetTextByFormat(Variant(1.5), format, 0), "1.50");
+  format[6] = u'3';
+  EXPECT_EQ(GetTextByFormat(Variant(1.5), format, 0), "1.500");
+  format = QStringLiteral("@N @ND1 ");
+  EXPECT_EQ(GetTextByFormat(QStringLiteral("1.25"), format, 0), "1.3");
+  for (int decimals = 0; decimals < 40; ++decimals) {
+    // Freed and made again: the allocator hands out the same memory over and over.
+    const auto text = std::make_unique<QString>(QStringLiteral("@N @ND%1 ").arg(decimals % 10));
+    EXPECT_EQ(GetTextByFormat(Variant(2.0), *text, 0),
+              decimals % 10 == 0 ? QStringLiteral("2")
+                                 : QStringLiteral("2.") + QString(decimals % 10, u'0'));
+  }
+  // More formats in turn than the recent ones the cache looks at first.
+  for (int round = 0; round < 3; ++round)
+    for (int decimals = 0; decimals < 12; ++decimals) {
+      const QString text = QStringLiteral("@N @ND%1 ").arg(decimals);
+      EXPECT_EQ(GetTextByFormat(Variant(0.5), text, 0).size(), decimals == 0 ? 1 : 2 + decimals)
+          << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "engine/expr_eval.h"
 
 #include <limits>
+#include <random>
 
+#include "engine/utils.h"
 #include "tests/engine/expr_fixture.h"
 
 namespace lxr {
@@ -283,6 +285,82 @@ TEST_F(ExprEvalTest, FailedEvaluationDoesNotShowThePreviousRecord) {
   EXPECT_THROW(GetCalculatedValue(FManager.get(), QStringLiteral("[Nope]"), QString(), ctSum,
                                   Variant::Null(), Variant::Null(), Resolver()),
                EDatabaseError);
+}
+
+// A column X of doubles (an infinity stands for Null) in a data manager of its own.
+struct NumberColumn {
+  TMemDataSet Values{nullptr};
+  TLXRDataManager Manager{nullptr};
+  explicit NumberColumn(const std::vector<double>& values) {
+    Values.SetName(QStringLiteral("Vals"));
+    Values.AddField(QStringLiteral("X"), ftFloat);
+    for (double v : values) Values.AppendRow({std::isinf(v) ? Variant::Null() : Variant(v)});
+    Values.Open();
+    Manager.Datasets()->Add()->SetDataset(&Values);
+  }
+};
+
+// The running value as it was always kept, as text: each step reads the text of the step
+// before and the float text of the value, and writes the sum as float text.
+QString SumAsText(const QString& before, double value) {
+  return FloatToStr(StrToFloatDef(before, 0) + StrToFloatDef(FloatToStr(value), 0));
+}
+
+// Objects keep their running values as numbers, variables as texts; every step shows the same
+// text either way, and the sums show what summing texts showed: sums of cents stay on whole
+// cents although a double sum drifts (10,000 times 0.01 adds up to 100.000000000014).
+TEST_F(ExprEvalTest, RunningNumbersShowTheTextsOfRunningTexts) {
+  const double empty = std::numeric_limits<double>::infinity();
+  std::mt19937_64 random(3);
+  std::vector<double> cents(10000, 0.01), amounts, means;
+  for (int i = 0; i < 3000; ++i) amounts.push_back(double(100 + random() % 199901) / 100);
+  for (int i = 0; i < 300; ++i) means.push_back(double(random() % 1000000) / (1 + random() % 999));
+  const struct {
+    const char* expression;
+    TCalcType type;
+    std::vector<double> values;
+    const char* last;  // the text after the last step; null: not fixed here
+    double summedFactor = 0;  // a sum of X times this, checked against SumAsText
+  } cases[] = {
+      {"X", ctSum, cents, "100", 1},
+      {"X", ctSum, amounts, nullptr, 1},
+      {"X * 3", ctSum, amounts, nullptr, 3},
+      {"X", ctAverage, means, nullptr},
+      {"X", ctAverage, {1, empty, 2, empty, 2}, "1.66666666666667"},
+      {"X", ctCount, {1, empty, 2}, "3"},
+      {"X", ctLowest, {empty, 0.3, empty, 0.1 + 0.2, -0.0, 7}, "0"},
+      {"X", ctHighest, {empty, -1e300, empty, 2.675, 1.0 / 3}, "2.675"},
+      {"X", ctHighest, {1e20, 1.5e20, 1e-7}, "1.5E20"},
+      {"X", ctSum, {1e-5, 2e-5, 1.0000000000000015}, "1.00003"},
+      // A failing step keeps the value: 1 / (X - 2) fails on 2.
+      {"1 / (X - 2)", ctSum, {4, 2, 3, 2, 6}, "1.75"},
+      {"1 / (X - 2)", ctAverage, {4, 2, 3}, "0.75"},
+      {"1 / (X - 2)", ctLowest, {2, 2.5, 2}, "2"},
+  };
+  for (const auto& c : cases) {
+    NumberColumn column(c.values);
+    TExprParser parser(&column.Manager, QString::fromLatin1(c.expression), {});
+    RunningValue number, text;
+    QString summed;
+    for (size_t i = 0; i < c.values.size(); ++i, column.Values.Next()) {
+      number.Prev = number.Cur;
+      number.Cur = GetCalculatedNumber(parser, QString(), c.type, number.Prev, number.Cur,
+                                       &number.Count);
+      text.Prev = text.Cur;
+      text.Cur =
+          GetCalculatedValue(parser, QString(), c.type, text.Prev, text.Cur, &text.Count);
+      ASSERT_EQ(VarToStr(number.Cur), VarToStr(text.Cur)) << c.expression << " step " << i;
+      ASSERT_TRUE(VarIsNull(number.Cur) || number.Cur.VarType() == varDouble) << c.expression;
+      ASSERT_EQ(number.Count, text.Count);
+      if (c.summedFactor != 0) {
+        summed = SumAsText(summed, column.Values.Fields(0)->AsFloat() * c.summedFactor);
+        ASSERT_EQ(VarToStr(number.Cur), summed) << c.expression << " step " << i;
+      }
+    }
+    if (c.last) {
+      EXPECT_EQ(VarToStr(number.Cur), QString::fromLatin1(c.last)) << c.expression;
+    }
+  }
 }
 
 TEST_F(ExprEvalTest, DisplayFormatWritesNumbersAsFloatText) {

@@ -413,6 +413,42 @@ TEST_F(SqlQueryTest, Errors) {
   EXPECT_THROW(loose.Open(), EDatabaseError);
 }
 
+// The rows come in whole: the first once, none of an empty result, every text as SQLite hands
+// it out (characters beyond 16 bits, bytes that are no UTF-8), and a row that fails on the way
+// fails the query instead of ending it early.
+TEST_F(SqlQueryTest, EveryRowOnceEveryTextAsStoredAndAFailingRowFails) {
+  Exec(QStringLiteral("CREATE TABLE t (id INTEGER, s TEXT, r REAL, v)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (1, 'Grüße 😀', 0.1, 7), (2, CAST(x'41ff42' AS TEXT), "
+                      "-2.5e300, 'x'), (3, '', 3, x''), (-9223372036854775807 - 1, 'ok', NULL, "
+                      "2.5)"));
+  OpenSql(QStringLiteral("SELECT * FROM t WHERE id > 0 ORDER BY id"));
+  ASSERT_EQ(query.RecordCount(), 3);
+  QStringList texts;
+  for (; !query.Eof(); query.Next()) texts << query.Fields(1)->AsString();
+  EXPECT_EQ(texts, QStringList({QStringLiteral("Grüße 😀"), QStringLiteral("A\uFFFDB"), QString()}));
+  query.First();
+  EXPECT_EQ(query.Fields(0)->AsInteger(), 1);
+  EXPECT_EQ(query.Fields(2)->AsFloat(), 0.1);
+  query.Next();
+  EXPECT_EQ(query.Fields(2)->AsFloat(), -2.5e300);
+  EXPECT_EQ(query.Fields(3)->DataType(), ftBlob);  // an integer, a text and bytes
+  query.Close();
+  OpenSql(QStringLiteral("SELECT id FROM t WHERE id = 1"));
+  EXPECT_EQ(query.RecordCount(), 1);
+  query.Close();
+  OpenSql(QStringLiteral("SELECT id FROM t WHERE id > 100"));
+  EXPECT_EQ(query.RecordCount(), 0);
+  query.Close();
+  // abs() of the lowest integer overflows on the last row.
+  try {
+    OpenSql(QStringLiteral("SELECT abs(id) FROM t"));
+    ADD_FAILURE() << "read " << query.RecordCount() << " rows";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("integer overflow"))) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(query.Active());
+}
+
 TEST_F(SqlQueryTest, PasswordStaysSecret) {
   TSQLConnection pg(nullptr);
   pg.SetDatabaseName(QStringLiteral("postgresql://scott:tiger123@127.0.0.1:1/db"));

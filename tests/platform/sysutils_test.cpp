@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -232,6 +236,76 @@ TEST_F(SysUtils, FloatToStrOfEverydayNumbersIsTheGeneralForm) {
   }
 }
 
+// The number a float text reads back as, found without the text, is what the text gives: at
+// the edges of the short road (1E-4, 1E15, the 1E14 of fifteen whole digits), near halves of
+// the fifteenth digit, at the ends of the double range, and for running sums, means and random
+// values in both styles.
+TEST_F(SysUtils, FloatTextValueIsWhatTheFloatTextReadsBackAs) {
+  std::vector<double> values = {0,
+                                -0.0,
+                                1,
+                                -1,
+                                0.1,
+                                0.01,
+                                1e-4,
+                                9.9999999999999e-5,
+                                1e14,
+                                1e14 + 0.5,
+                                99999999999999.97,
+                                999999999999999.0,
+                                999999999999999.4,
+                                999999999999999.6,
+                                1e15,
+                                1e15 + 1,
+                                0.15 / 0.1,
+                                1.0000000000000005,
+                                1.0000000000000015,
+                                2.675,
+                                1.0 / 3,
+                                16.0 / 3,
+                                0.1 + 0.2,
+                                123456789012345.5,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                1e-320,
+                                -1e-320,
+                                1.7976931348623157e308,
+                                1.7976931348623e308,
+                                -1.5e300,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 random(11);
+  double sum = 0, cents = 0;
+  for (int i = 1; i <= 30000; ++i) {
+    const double amount = double(random() % 200000) / 100;
+    sum += amount;
+    cents += 0.01;
+    values.push_back(sum);
+    values.push_back(-sum);
+    values.push_back(cents);
+    values.push_back(sum / i);
+    values.push_back(amount / double(1 + random() % 97));
+    values.push_back(std::ldexp(double(random() >> 11), int(random() % 140) - 100));
+    double bits;
+    const quint64 pattern = random();
+    std::memcpy(&bits, &pattern, sizeof bits);
+    values.push_back(bits);
+  }
+  for (bool german : {false, true}) {
+    if (german) UseGermanStyle();
+    for (double v : values) {
+      double viaText = 0, direct = 0;
+      const bool readable = TryStrToFloat(FloatToStr(v), viaText);
+      ASSERT_EQ(TryFloatTextValue(v, direct), readable) << v;
+      if (readable) {
+        ASSERT_EQ(std::bit_cast<quint64>(direct), std::bit_cast<quint64>(viaText))
+            << std::setprecision(17) << v << " " << direct << " " << viaText;
+      }
+    }
+  }
+}
+
 TEST_F(SysUtils, FloatToStrFFormats) {
   const struct {
     double value;
@@ -322,6 +396,29 @@ TEST_F(SysUtils, FormatFloatPictures) {
       {"0.0", 1e25, "1E25"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.text) << c.format;
+}
+
+// A picture is read once for the values formatted with it; a picture that changes, in place or
+// in new characters where the old ones were, is read again.
+TEST_F(SysUtils, AChangedPictureIsReadAgain) {
+  QString picture = QStringLiteral("0.00;(0.00)");
+  picture.detach();
+  EXPECT_EQ(FormatFloat(picture, -1.5), "(1.50)");
+  EXPECT_EQ(FormatFloat(picture, 2), "2.00");
+  picture[3] = u'#';
+  EXPECT_EQ(FormatFloat(picture, 2.5), "2.5");
+  EXPECT_EQ(FormatFloat(picture, -1.5), "(1.50)");
+  for (int round = 0; round < 30; ++round) {
+    const auto made = std::make_unique<QString>(round % 2 ? QStringLiteral("#,##0.0")
+                                                          : QStringLiteral("0.000E+00"));
+    made->detach();
+    EXPECT_EQ(FormatFloat(*made, 12345.25), round % 2 ? "12,345.3" : "1.235E+04") << round;
+  }
+  for (int round = 0; round < 3; ++round)
+    for (int decimals = 0; decimals < 6; ++decimals) {
+      const QString text = QStringLiteral("0.") + QString(decimals, u'0');
+      EXPECT_EQ(FormatFloat(text, 0.5).size(), decimals == 0 ? 1 : 2 + decimals) << decimals;
+    }
 }
 
 TEST_F(SysUtils, FormatFloatUsesTheCurrentSeparators) {
