@@ -139,26 +139,44 @@ qint64 TextAdvancesAt(quint32 count) {
   return kTextFixed + ((qint64(count) * 2 + 3) & ~qint64(3));
 }
 
+// A column being written: bytes appended through a pointer, the room grown ahead of them.
 class TColumn {
  public:
-  void Byte(quint8 b) { FBytes.push_back(char(b)); }
+  explicit TColumn(qsizetype expected) { Grow(expected); }
+  void Byte(quint8 b) {
+    Room(1);
+    FAt[FSize++] = char(b);
+  }
   void Unsigned(quint32 v) {
+    Room(5);
     while (v >= 0x80) {
-      FBytes.push_back(char(v | 0x80));
+      FAt[FSize++] = char(v | 0x80);
       v >>= 7;
     }
-    FBytes.push_back(char(v));
+    FAt[FSize++] = char(v);
   }
   void Signed(quint32 difference) {
     const qint32 d = qint32(difference);
     Unsigned((quint32(d) << 1) ^ quint32(d >> 31));
   }
-  void Bytes(const char* p, qsizetype n) { FBytes.append(p, n); }
-  const QByteArray& Data() const { return FBytes; }
-  void Reserve(qsizetype n) { FBytes.reserve(n); }
+  void Bytes(const char* p, qsizetype n) {
+    Room(n);
+    std::memcpy(FAt + FSize, p, size_t(n));
+    FSize += n;
+  }
+  QByteArrayView Data() const { return QByteArrayView(FBytes.constData(), FSize); }
 
  private:
+  void Room(qsizetype n) {
+    if (FSize + n > FBytes.size()) Grow(std::max(FBytes.size() * 2, FSize + n + 256));
+  }
+  void Grow(qsizetype size) {
+    FBytes.resize(size);
+    FAt = FBytes.data();
+  }
   QByteArray FBytes;
+  char* FAt = nullptr;
+  qsizetype FSize = 0;
 };
 
 [[noreturn]] void Damaged(const QString& what) {
@@ -284,10 +302,8 @@ void AppendHeaderNumber(QByteArray& out, quint32 v) {
 }  // namespace
 
 QByteArray PackDrawingBytes(QByteArrayView emf) {
-  TColumn kinds, raw, fields, text, advances;
-  fields.Reserve(emf.size() / 8);
-  text.Reserve(emf.size() / 8);
-  advances.Reserve(emf.size() / 8);
+  TColumn kinds(emf.size() / 64), raw(emf.size() / 16), fields(emf.size() / 8),
+      text(emf.size() / 8), advances(emf.size() / 8);
   std::array<quint32, kTextFields> previous{};
   TAdvanceMemory memory;
   const char* const data = emf.data();
