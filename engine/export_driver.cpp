@@ -136,12 +136,13 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   F->SetPageReplay([this, &filePages](const TLXRExport::TLXRPageVisitor& Visit) {
     for (const TFilePage& p : filePages) {
       const TPageInfo* info = GetPage(p.Page, p.Bar);
-      if (!info || !info->Data())
+      const std::shared_ptr<const TMetafile> drawing = info ? info->Data() : nullptr;
+      if (!drawing)
         throw ELXRExportError(QStringLiteral("Page %1 of bar %2 left the report while it was "
                                              "being exported")
                                   .arg(p.Page + 1)
                                   .arg(p.Bar + 1));
-      Visit(p.Page, p.Bar, p.OffsetX, p.OffsetY, *info->Data());
+      Visit(p.Page, p.Bar, p.OffsetX, p.OffsetY, *drawing);
     }
   });
 
@@ -158,7 +159,8 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
                             numBars * page + bar);
         const TPageInfo* info = GetPage(page, bar);
         if (!info) continue;  // a shorter bar has no such page
-        const TMetafile& M = *info->Data();
+        const std::shared_ptr<const TMetafile> drawing = info->Data();
+        const TMetafile& M = *drawing;
         F->NewPage(page, bar);
         if (!IsSeparatePages) {
           F->SetOffsetX(OneFileExtent(bar, M.Width(), axAcross));

@@ -59,7 +59,7 @@ void WriteRecord(TStream& stream, const TPageInfo* page) {
   stream.WriteInt32(page->OffsetBottom);
   // The enhanced bytes even for a picture loaded from a Windows metafile: the format holds
   // enhanced metafiles only.
-  const TMetafile* data = page->Data();
+  const std::shared_ptr<const TMetafile> data = page->Data();
   if (data->Empty())
     stream.WriteBytes(EmptyMetafileBytes(data->MMWidth(), data->MMHeight()));
   else
@@ -148,7 +148,7 @@ class TPreparedReader {
     page->OffsetRight = ReadInt("right offset");
     page->OffsetTop = ReadInt("top offset");
     page->OffsetBottom = ReadInt("bottom offset");
-    ReadMetafile(*page->Data(), page->intNumPage, page->intNumBar);
+    ReadMetafile(*page->EditData(), page->intNumPage, page->intNumBar);
     if (page->intNumPage < 0 || page->intNumBar < 0) return nullptr;
     const qint64 pageNumber = page->intNumPage, barNumber = page->intNumBar;
     // Page and bar numbers become the store's page and bar counts: beyond the highest page
@@ -294,8 +294,13 @@ void TLXPrintBaseComponent::LoadPreparedReportFromStream(TStream& AStream) {
   // Read aside: the store changes only once the whole file has been read.
   std::vector<std::unique_ptr<TPageInfo>> pages;
   pages.reserve(size_t(records));
-  for (qint64 i = 0; i < records; ++i)
-    if (auto page = reader.ReadRecord()) pages.push_back(std::move(page));
+  for (qint64 i = 0; i < records; ++i) {
+    if (auto page = reader.ReadRecord()) {
+      // Packed at once: a file of thousands of pages is never held whole.
+      page->Pack();
+      pages.push_back(std::move(page));
+    }
+  }
 
   FreePages();
   for (auto& page : pages) AddPage(std::move(page));

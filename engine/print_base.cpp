@@ -1,6 +1,7 @@
 #include "engine/print_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ui_seam.h"
 #include "platform/core/datetime.h"
@@ -36,19 +37,53 @@ std::unique_ptr<TPageInfo> TPageInfo::Share() const {
   copy->FPageWidth = FPageWidth;
   copy->FPageHeight = FPageHeight;
   copy->FData = FData;
+  copy->FStored = FStored;
   return copy;
+}
+
+std::shared_ptr<const TMetafile> TPageInfo::Data() const {
+  if (FStored) return FStored->Unpack();
+  return FData;
+}
+
+TMetafile* TPageInfo::EditData() {
+  if (FStored) {
+    FData = FStored->Unpack();
+    FStored.reset();
+  }
+  return FData.get();
+}
+
+void TPageInfo::Pack() {
+  if (FStored) return;
+  if (auto stored = TStoredDrawing::Pack(*FData)) {
+    FStored = std::move(stored);
+    FData.reset();
+  }
+}
+
+void TPageInfo::Spill(const std::shared_ptr<TSpillFile>& file) {
+  if (FStored && !FStored->Spilled()) FStored = FStored->SpillTo(file);
+}
+
+qsizetype TPageInfo::DrawingSize() const {
+  return FStored ? FStored->DrawingSize() : FData->Data().size();
+}
+
+qsizetype TPageInfo::HeldBytes() const {
+  return FStored ? FStored->HeldBytes() : FData->Data().size();
 }
 
 void TPageInfo::SetPageWidth(int width) {
   if (width == FPageWidth) return;
   FPageWidth = width;
-  FData->SetWidth(width);
+  EditData()->SetWidth(width);
 }
 
 void TPageInfo::SetPageHeight(int height) {
   if (height == FPageHeight) return;
   FPageHeight = height;
-  FData->SetHeight(height);
+  EditData()->SetHeight(height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,15 +198,30 @@ void TLXPrintBaseComponent::AddPage(std::unique_ptr<TPageInfo> page) {
   FHighestPage = std::max(FHighestPage, page->intNumPage);
   FHighestBar = std::max(FHighestBar, page->intNumBar);
   FPages.push_back(std::move(page));
+  StorePage(*FPages.back());
+}
+
+void TLXPrintBaseComponent::StorePage(TPageInfo& page) {
+  page.Pack();
+  const qsizetype held = page.HeldBytes();
+  if (FPageBytesHeld + held > FPageMemoryBudget && held > 0) {
+    if (!FSpill) FSpill = std::make_shared<TSpillFile>(FPageSpillFolder);
+    // A failed write raises and leaves the page packed in memory: nothing is lost.
+    page.Spill(FSpill);
+  }
+  FPageBytesHeld += page.HeldBytes();
 }
 
 void TLXPrintBaseComponent::FreePages() {
   // The page being drawn belongs to the store; its canvas goes first.
   FMFCanvas.reset();
+  FRecording = nullptr;
   FPages.clear();
   FPageIndex.clear();
   FHighestPage = -1;
   FHighestBar = -1;
+  FPageBytesHeld = 0;
+  FSpill.reset();
 }
 
 void TLXPrintBaseComponent::PrepareReport() {
@@ -194,8 +244,10 @@ void TLXPrintBaseComponent::EndDoc() {
 }
 
 void TLXPrintBaseComponent::ClosePageCanvas() {
-  // Freeing the canvas completes the page's metafile.
+  // Freeing the canvas completes the page's metafile, which is then kept packed.
   FMFCanvas.reset();
+  TPageInfo* finished = std::exchange(FRecording, nullptr);
+  if (finished) StorePage(*finished);
 }
 
 void TLXPrintBaseComponent::NewPage(bool isNewBar) {
@@ -230,17 +282,19 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
   page->OffsetTop = FPrinterSetting->GetPageOffsetTop();
   page->OffsetBottom = FPrinterSetting->GetPageOffsetBottom();
   TPageInfo* added = page.get();
+  // The page before is finished first, so that it is packed before this one is added.
+  ClosePageCanvas();
   AddPage(std::move(page));
 
   cursor.CurHeight = added->OffsetTop;
   cursor.MaxPageHeight = added->PageHeight() - added->OffsetBottom;
 
-  ClosePageCanvas();
   // Pages of one report are much alike: the last page's size is room enough for this one.
   qsizetype expected = 0;
-  if (FPages.size() > 1) expected = FPages[FPages.size() - 2]->Data()->Data().size();
+  if (FPages.size() > 1) expected = FPages[FPages.size() - 2]->DrawingSize();
   // A measuring canvas keeps the drawing state and measures text, but records nothing.
-  FMFCanvas = std::make_unique<TMetafileCanvas>(run.Measuring ? nullptr : added->Data(),
+  FRecording = run.Measuring ? nullptr : added;
+  FMFCanvas = std::make_unique<TMetafileCanvas>(run.Measuring ? nullptr : added->EditData(),
                                                 GetString(0, 1080), FProductVersion, expected);
   FFrame->DrawFrame(*FMFCanvas,
                     {added->OffsetLeft, added->OffsetTop, added->PageWidth() - added->OffsetRight,

@@ -19,6 +19,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/page_store.h"
 
 class QWidget;
 
@@ -34,8 +35,9 @@ using TLXROptions = TSet<TLXROption>;
 using TPageEvent = std::function<void(TObject* Sender, int Page, int Bar)>;
 
 // One prepared page: its place (page and bar, from 0), its size and margins in screen pixels,
-// and its drawing. The drawing is shared, read-only once recorded, so a composite report can
-// list a sub-report's pages without depending on the sub-report keeping them.
+// and its drawing. A finished drawing is kept packed (platform/graphics/page_store.h), in memory
+// or in the store's spill file, and shared read-only, so a composite report can list a
+// sub-report's pages without depending on the sub-report keeping them.
 class LXR_EXPORT TPageInfo {
  public:
   TPageInfo();
@@ -50,8 +52,20 @@ class LXR_EXPORT TPageInfo {
   void SetPageWidth(int width);
   int PageHeight() const { return FPageHeight; }
   void SetPageHeight(int height);
-  TMetafile* Data() const { return FData.get(); }
-  const std::shared_ptr<TMetafile>& SharedData() const { return FData; }
+  // The drawing to read: the metafile itself while it is being recorded or was never packed,
+  // otherwise the packed page unpacked for this caller (hold the result while reading it).
+  // Every reader of pages comes here.
+  std::shared_ptr<const TMetafile> Data() const;
+  // The drawing to record or load into; a packed page is unpacked back for good.
+  TMetafile* EditData();
+  // Packs the drawing when it can be (a no-op once packed, and for an empty drawing).
+  void Pack();
+  // Moves the packed drawing into the spill file (after Pack).
+  void Spill(const std::shared_ptr<TSpillFile>& file);
+  // The bytes of the drawing, unpacked.
+  qsizetype DrawingSize() const;
+  // The bytes the drawing keeps in memory: packed, or whole while not packed.
+  qsizetype HeldBytes() const;
 
   int intNumPage = 0;
   int intNumBar = 0;
@@ -64,7 +78,9 @@ class LXR_EXPORT TPageInfo {
   int FPageHeight = 0;
 
  private:
+  // One of the two: the metafile, or its packed form.
   std::shared_ptr<TMetafile> FData;
+  std::shared_ptr<const TStoredDrawing> FStored;
 };
 
 // Document properties of a print component and of an export filter.
@@ -112,8 +128,18 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   TPageInfo* CurrentPage() const { return GetPage(GetCurPage(), GetCurBar()); }
   const std::vector<std::unique_ptr<TPageInfo>>& Pages() const { return FPages; }
   // Takes a page into the store (prepared-report files and composites build stores this way).
+  // A page with a drawing is packed, and spilled past the memory budget.
   void AddPage(std::unique_ptr<TPageInfo> page);
   void FreePages();
+  // The bytes of packed pages kept in memory beyond which further pages go to a temporary file
+  // in PageSpillFolder (empty: the system's temporary folder).
+  qint64 PageMemoryBudget() const { return FPageMemoryBudget; }
+  void SetPageMemoryBudget(qint64 bytes) { FPageMemoryBudget = bytes; }
+  const QString& PageSpillFolder() const { return FPageSpillFolder; }
+  void SetPageSpillFolder(const QString& folder) { FPageSpillFolder = folder; }
+  // The bytes the store's drawings keep in memory, and those in its spill file.
+  qint64 PageBytesHeld() const { return FPageBytesHeld; }
+  qint64 PageBytesSpilled() const { return FSpill ? FSpill->Size() : 0; }
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
@@ -279,6 +305,14 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   bool FPrepared = false;
   TStatus FStatus = stIdle;
   std::vector<std::unique_ptr<TPageInfo>> FPages;
+  // Keeps a finished page packed, or spilled once the pages held reach the budget.
+  void StorePage(TPageInfo& page);
+  static constexpr qint64 kDefaultPageMemoryBudget = qint64(64) << 20;
+  qint64 FPageMemoryBudget = kDefaultPageMemoryBudget;
+  QString FPageSpillFolder;
+  qint64 FPageBytesHeld = 0;
+  std::shared_ptr<TSpillFile> FSpill;
+  TPageInfo* FRecording = nullptr;  // the page MFCanvas draws on
   static quint64 PageKey(int page, int bar) { return quint64(quint32(page)) << 32 | quint32(bar); }
   QHash<quint64, int> FPageIndex;  // (page, bar) -> the first page with these numbers
   int FHighestPage = -1;           // the highest page and bar numbers added

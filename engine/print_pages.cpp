@@ -48,13 +48,13 @@ void TLXPrintBaseComponent::PrintPages(const TStrings* lstValidPages) {
                         numBars * page + bar);
     if (!chosen.contains(QString::number(page))) return;
     TPageInfo* info = GetPage(page - 1, bar);
-    if (!info || !info->Data()) return;
+    const std::shared_ptr<const TMetafile> drawing = info ? info->Data() : nullptr;
+    if (!drawing) return;
     // A sheet is started only for a page that follows, so none is left blank at the end.
     if (pagePrinted) printer->NewPage();
     pagePrinted = true;
     QPainter* painter = printer->Painter();
-    PlayMetafile(*info->Data(), *painter,
-                 QRectF(0, 0, printer->PageWidth(), printer->PageHeight()));
+    PlayMetafile(*drawing, *painter, QRectF(0, 0, printer->PageWidth(), printer->PageHeight()));
   };
   // The printer's own state comes back after the job, whether it was delivered or not.
   auto finish = [&] {

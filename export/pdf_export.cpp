@@ -57,6 +57,7 @@ void TLXRExportToPDF::StartExport() {
   FPageOpen = FJobStarted = false;
   FTextFontCount = FNextTextFont = 0;
   Stream.clear();
+  FSpool.reset();
 }
 
 void TLXRExportToPDF::NewPage(int APage, int ABar) {
@@ -98,7 +99,7 @@ void TLXRExportToPDF::WriteString(QByteArrayView Line) {
 
 void TLXRExportToPDF::AddRef(int Object) {
   if (Object >= int(CrossRef.size())) CrossRef.resize(size_t(Object) + 1, -1);
-  CrossRef[size_t(Object)] = Stream.size();
+  CrossRef[size_t(Object)] = WrittenSize();
 }
 
 void TLXRExportToPDF::WriteStreamObject(int Object, QByteArrayView Data, QByteArrayView Entries) {
@@ -153,10 +154,22 @@ void TLXRExportToPDF::SaveToFile(const QString& FileName) {
   if (FPageOpen) FlushPage();
   EndJob();
   FJobStarted = false;
-  QByteArray bytes = std::move(Stream);
+  const std::unique_ptr<TSpillFile> spool = std::move(FSpool);
+  QByteArray tail = std::move(Stream);
   Stream = QByteArray();
-  SaveToFileAtomically(FileName,
-                       [&bytes](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
+  SaveToFileAtomically(FileName, [&](TStream& s) {
+    if (spool) spool->CopyTo(s);
+    s.WriteBuffer(tail.constData(), tail.size());
+  });
+}
+
+void TLXRExportToPDF::Spool() {
+  // Made when first needed: a file of a few pages never leaves memory.
+  if (!FSpool) FSpool = std::make_unique<TSpillFile>();
+  FSpool->Append(Stream);
+  FDigest.addData(Stream);
+  FSpooled += Stream.size();
+  Stream.resize(0);
 }
 
 int TLXRExportToPDF::PageHeight() const {
@@ -166,6 +179,9 @@ int TLXRExportToPDF::PageHeight() const {
 void TLXRExportToPDF::OpenPage() {
   if (!FJobStarted) {
     Stream.clear();
+    FSpool.reset();
+    FSpooled = 0;
+    FDigest.reset();
     StartJob();
     FJobStarted = true;
   }
@@ -605,6 +621,9 @@ void TLXRExportToPDF::FlushPage() {
   WriteString("endobj");
   FPage.Content.clear();
   FPageOpen = false;
+  // Written out a batch of pages at a time, so the file is never held whole.
+  constexpr qsizetype kSpoolBatch = qsizetype(1) << 20;
+  if (Stream.size() >= kSpoolBatch) Spool();
 }
 
 void TLXRExportToPDF::EndJob() {
@@ -651,13 +670,15 @@ void TLXRExportToPDF::EndJob() {
     WriteString("endobj");
   }
 
-  const qint64 xref = Stream.size();
+  const qint64 xref = WrittenSize();
   WriteCrossRef();
   WriteString("trailer");
   WriteString("<< /Root 1 0 R ");
   WriteString("/Info 2 0 R ");
   // The identifier comes from the bytes before it, so the same report gives the same file.
-  const QByteArray id = QCryptographicHash::hash(Stream, QCryptographicHash::Md5).toHex().toUpper();
+  // Nothing is spooled after this: the rest stays in Stream for SaveToFile.
+  FDigest.addData(Stream);
+  const QByteArray id = FDigest.result().toHex().toUpper();
   WriteString("/ID [<" + id + "> <" + id + ">] ");
   line = "/Size ";
   AppendPdfInteger(line, ObjNo);

@@ -6,11 +6,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "export/pdf_fonts.h"
 #include "platform/core/export_macro.h"
 #include "platform/graphics/emf_format.h"
+#include "platform/graphics/page_store.h"
 
 namespace lxr {
 
@@ -33,8 +36,9 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   void StartExport() override;
   void NewPage(int APage, int ABar) override;
   void ExportEMFRecord(TEmfEnumerator& DC, const TEmfEnumRecord& EMFRecord) override;
-  // Writes the pages since the last save as one complete file. Page contents are written as the
-  // records come; the file is held in memory until this save.
+  // Writes the pages since the last save as one complete file. The objects go to a temporary
+  // file as the pages come (a few pages' worth is held in memory); this save adds the fonts,
+  // the document information and the cross-reference table and puts the file in place whole.
   void SaveToFile(const QString& FileName) override;
 
   // Encoding of image streams, page contents and embedded font programs.
@@ -162,7 +166,15 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   const TTextFont& TextFont(const TLogFontW& LogFont);
   bool FPageOpen = false;
   bool FJobStarted = false;
-  QByteArray Stream;             // the file as written so far
+  QByteArray Stream;  // the file's last bytes, not yet in FSpool
+  // The file's earlier bytes (a temporary file made once the file outgrows a batch), their
+  // count and the digest of them (the file's identifier).
+  std::unique_ptr<TSpillFile> FSpool;
+  qint64 FSpooled = 0;
+  QCryptographicHash FDigest{QCryptographicHash::Md5};
+  // Moves Stream to the temporary file.
+  void Spool();
+  qint64 WrittenSize() const { return FSpooled + Stream.size(); }
   std::vector<qint64> CrossRef;  // offset by object number, -1 when not written yet
   TLXRPDFFonts tblFont;
   // Image objects by the digest of their pixels: a picture met again is the same object.

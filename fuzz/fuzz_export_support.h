@@ -48,9 +48,10 @@ inline bool LoadPages(TLXPrintBaseComponent& store, const uint8_t* data, size_t 
   try {
     if (IsPageMetafile(bytes)) {
       auto page = std::make_unique<TPageInfo>();
-      page->Data()->LoadFromBytes(bytes);
-      page->SetPageWidth(page->Data()->Width());
-      page->SetPageHeight(page->Data()->Height());
+      TMetafile* drawing = page->EditData();
+      drawing->LoadFromBytes(bytes);
+      page->SetPageWidth(drawing->Width());
+      page->SetPageHeight(drawing->Height());
       store.AddPage(std::move(page));
       store.SetPrepared(true);
     } else {

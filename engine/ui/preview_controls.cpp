@@ -121,7 +121,7 @@ void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& P
   for (const TLXRPrevHighlightRect& h : Highlights)
     Painter.fillRect(QRect(h.r.Left, h.r.Top, h.r.Right - h.r.Left, h.r.Bottom - h.r.Top),
                      ToQColor(h.Background));
-  if (const TMetafile* data = Page.Data(); data && !data->Empty())
+  if (const auto data = Page.Data(); data && !data->Empty())
     PlayMetafile(*data, Painter, QRectF(0, 0, data->Width(), data->Height()));
   if (ShowMargins) {
     QPen pen(Qt::darkGreen, 0, Qt::DotLine);

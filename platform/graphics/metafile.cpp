@@ -189,6 +189,12 @@ void TMetafile::LoadFromBytes(const QByteArray& bytes) {
   FEnhanced = true;
 }
 
+void TMetafile::LoadCheckedBytes(QByteArray bytes) {
+  const TEmfHeader header = TEmfHeader::Read(TEmfRecordView(bytes, 0));
+  Adopt(std::move(bytes), header);
+  FEnhanced = true;
+}
+
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const {
   if (Empty() || rect.IsEmpty()) return;
   PlayMetafile(*this, canvas, rect);

@@ -72,6 +72,9 @@ class LXR_EXPORT TMetafile : public TGraphic {
   void LoadFromStream(TStream& stream) override;
   void LoadFromFile(const QString& fileName);
   void LoadFromBytes(const QByteArray& bytes);
+  // Takes enhanced-metafile bytes this process checked before (a page kept packed in memory
+  // and unpacked again): only the header is read.
+  void LoadCheckedBytes(QByteArray bytes);
   // Writes the exact bytes (nothing for an empty metafile). A metafile loaded and saved again
   // is byte-identical. With Enhanced false the records are written as a placeable Windows
   // metafile; a Windows metafile loaded and saved again unchanged is byte-identical too.

@@ -205,7 +205,7 @@ TEST_F(ExportDriver, AStoreWithoutTheCurrentPageTakesTheSizeOfTheFirstExportedPa
     page->intNumPage = n;
     page->SetPageWidth(300);
     page->SetPageHeight(200);
-    TMetafileCanvas(page->Data(), QString(), QString()).TextOut(10, 10, QStringLiteral("x"));
+    TMetafileCanvas(page->EditData(), QString(), QString()).TextOut(10, 10, QStringLiteral("x"));
     p.AddPage(std::move(page));
   }
   p.SetCurPage(0);

@@ -332,7 +332,7 @@ TEST(PreparedFile, MissingBarsAreWrittenAsPlaceholdersThatReadingSkips) {
     info->intNumBar = bar;
     info->SetPageWidth(300);
     info->SetPageHeight(200);
-    if (bar == 0) info->Data()->LoadFromBytes(drawn);
+    if (bar == 0) info->EditData()->LoadFromBytes(drawn);
     store.AddPage(std::move(info));
   }
   store.SetPrepared(true);
