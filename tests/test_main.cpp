@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "engine/ui/ui_startup.h"
 
@@ -12,6 +14,9 @@ int main(int argc, char** argv) {
   qputenv("LC_ALL", "C");
   // Only the built-in virtual printer, so results do not depend on the machine's printers.
   qputenv("LXR_PRINTER_BACKEND", "virtual");
+  // The designer's saved layout goes to a folder of the run, never the user's own settings.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   lxr::TEngineUiScope engine;
