@@ -121,8 +121,16 @@ void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& P
   for (const TLXRPrevHighlightRect& h : Highlights)
     Painter.fillRect(QRect(h.r.Left, h.r.Top, h.r.Right - h.r.Left, h.r.Bottom - h.r.Top),
                      ToQColor(h.Background));
-  if (const auto data = Page.Data(); data && !data->Empty())
-    PlayMetafile(*data, Painter, QRectF(0, 0, data->Width(), data->Height()));
+  try {
+    if (const auto data = Page.Data(); data && !data->Empty())
+      PlayMetafile(*data, Painter, QRectF(0, 0, data->Width(), data->Height()));
+  } catch (const std::exception& e) {
+    // A page that cannot be read back (its spill file damaged or gone) says why on the page
+    // instead of leaving the paint event.
+    Painter.setPen(Qt::red);
+    Painter.drawText(QRectF(0, 0, pw, ph), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromUtf8(e.what()));
+  }
   if (ShowMargins) {
     QPen pen(Qt::darkGreen, 0, Qt::DotLine);
     pen.setCosmetic(true);
