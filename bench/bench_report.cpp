@@ -67,7 +67,7 @@ struct Run {
   double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
   // The two passes of the preparation: measuring (pages counted, nothing recorded) and
   // recording; and the processor time the whole preparation took.
-  double measuring = 0, recording = 0, prepareCpu = 0;
+  double measuring = 0, recording = 0, prepareCpu = 0, measuringCpu = 0, recordingCpu = 0;
   int pages = 0;
   qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
@@ -113,9 +113,12 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
 
   // The recording pass starts with the first page begun while the report no longer measures.
   Clock::time_point recordingStart{};
+  double recordingStartCpu = 0;
   report.OnBeginPage = [&](lxr::TObject*, int, int) {
-    if (recordingStart == Clock::time_point{} && !report.Measuring())
+    if (recordingStart == Clock::time_point{} && !report.Measuring()) {
       recordingStart = Clock::now();
+      recordingStartCpu = CpuSeconds();
+    }
   };
   start = Clock::now();
   const double cpuStart = CpuSeconds();
@@ -126,6 +129,8 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   if (recordingStart != Clock::time_point{}) {
     r.measuring = std::chrono::duration<double>(recordingStart - start).count();
     r.recording = r.prepare - r.measuring;
+    r.measuringCpu = recordingStartCpu - cpuStart;
+    r.recordingCpu = r.prepareCpu - r.measuringCpu;
   }
   r.pages = report.NumPages();
   for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
@@ -190,7 +195,8 @@ int main(int argc, char** argv) {
     if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
     lxr::TExportScope exporters;  // the engine and the export filters
     const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
-    std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu;
+    std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
+        measuringCpu, recordingCpu;
     Run last;
     for (int run = 0; run < runs; ++run) {
       last = RunOnce(rows, db, templatePath, lrp, pdf);
@@ -202,6 +208,8 @@ int main(int argc, char** argv) {
       measuring.push_back(last.measuring);
       recording.push_back(last.recording);
       prepareCpu.push_back(last.prepareCpu);
+      measuringCpu.push_back(last.measuringCpu);
+      recordingCpu.push_back(last.recordingCpu);
     }
     const double prepareS = Median(prepare), exportS = Median(export_);
     const double peak = ProcStatusMiB("VmHWM");
@@ -213,9 +221,11 @@ int main(int argc, char** argv) {
                 prepareS > 0 ? last.pages / prepareS : 0.0);
     std::printf("  prepare, cpu     %.3f s\n", Median(prepareCpu));
     const double measuringS = Median(measuring), recordingS = Median(recording);
-    std::printf("  measuring pass   %.3f s  (%.0f%% of the recording pass)\n", measuringS,
-                recordingS > 0 ? 100.0 * measuringS / recordingS : 0.0);
-    std::printf("  recording pass   %.3f s\n", recordingS);
+    const double measuringCpuS = Median(measuringCpu), recordingCpuS = Median(recordingCpu);
+    std::printf("  measuring pass   %.3f s, cpu %.3f s  (%.0f%% of the recording pass's cpu)\n",
+                measuringS, measuringCpuS,
+                recordingCpuS > 0 ? 100.0 * measuringCpuS / recordingCpuS : 0.0);
+    std::printf("  recording pass   %.3f s, cpu %.3f s\n", recordingS, recordingCpuS);
     std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
                 last.lrpBytes / std::max(1, last.pages));
     if (!pdf.isEmpty() && !PdfFilter())

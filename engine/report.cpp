@@ -413,15 +413,22 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
   }
   const int from = std::max(FromBand, 0);
   const int to = ToBand < 0 ? BandCount() - 1 : std::min(ToBand, BandCount() - 1);
+  // A pass that records nothing leaves out the values only drawing reads: those of the
+  // expressions in bands it does not draw, unless they run on from record to record or the
+  // program may watch them being worked out.
+  const bool onlyDrawingReads =
+      Measuring() && !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
   for (int b = from; b <= to; ++b) {
     TLXRBand* band = FBands[size_t(b)];
     const bool footer = band->BandType() == btGroupFooter;
     if ((UpdateType == uvWithoutGroupFooter && footer) ||
         (UpdateType == uvOnlyGroupFooter && !footer))
       continue;
+    const bool undrawn = onlyDrawingReads && band->PassesUndrawn();
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
       if (auto* expression = ObjectAs<TLXRExpression>(object)) {
+        if (undrawn && expression->Calculation()->CalcType() == ctNothing) continue;
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });

@@ -89,6 +89,12 @@ QString TLXRLabel::GetValueForShow(TCanvas& ACanvas, const Variant& Value) {
   return GetValueStr(Value, QString());
 }
 
+bool TLXRLabel::CanPassUndrawn() const {
+  return IsExactly({&TLXRLabel::StaticClass(), &TLXRExpression::StaticClass(),
+                    &TLXRSysData::StaticClass()}) &&
+         HighLights()->Count() == 0;
+}
+
 int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) {
   int result = TLXRControl::Draw(ACanvas, ARect, intBandHeight, Flags);
   Flags |= DT_EXPANDTABS | DT_NOPREFIX | (FWordWrap ? DT_WORDBREAK : 0u);

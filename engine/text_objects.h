@@ -30,6 +30,9 @@ class LXR_EXPORT TLXRLabel : public TLXRControl {
   int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) override;
   // The text printed for Value.
   virtual QString GetValueForShow(TCanvas& ACanvas, const Variant& Value);
+  // Drawing leaves the value as the one printed last.
+  bool CanPassUndrawn() const override;
+  void PassUndrawn() override { SetPrevValue(CurValue()); }
 
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
