@@ -336,6 +336,10 @@ bool TLXRBand::PassesUndrawn() const {
   if (FStretch || !report || report->BeforeControlPrint || report->AfterControlPrint ||
       HighLights()->Count() > 0)
     return false;
+  return report->Preparing() ? FObjectsPassUndrawn : ObjectsPassUndrawn();
+}
+
+bool TLXRBand::ObjectsPassUndrawn() const {
   for (int i = 0; i < Objects.Count(); ++i)
     if (!Object(i)->CanPassUndrawn()) return false;
   return true;

@@ -176,10 +176,10 @@ QString TLXReport::GetFileName() const {
 
 void TLXReport::LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
                                TFieldType& VariableType, Variant& Value) {
-  const QString name = VariableName.trimmed().toUpper();
+  const QString name = UpperName(VariableName.trimmed());
   for (int i = 0; i < FParameters->Count(); ++i) {
     const TLXRParameter* p = (*FParameters)[i];
-    if (p->Name().toUpper() == name || p->DisplayLabel().toUpper() == name) {
+    if (IsUpperNameOf(name, p->Name()) || IsUpperNameOf(name, p->DisplayLabel())) {
       Accept = true;
       Value = p->Value();
       VariableType = FieldTypeOf(Value);

@@ -48,6 +48,8 @@ class LXR_EXPORT TLXRLabel : public TLXRControl {
   int DoDrawText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags, const QString& Text);
 
  private:
+  int DoDrawUnrotatedText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags,
+                          const QString& Text);
   bool FWordWrap = true;
   int FAngle = 0;
   bool FStretch = true;
