@@ -455,6 +455,9 @@ void TLXReport::ResetPrintedValues(TResetType ResetType, const QString& GroupNam
     }
     for (int i = 0; i < band->Objects.Count(); ++i) {
       auto* expression = ObjectAs<TLXRExpression>(band->Object(i));
+      // A new run has printed nothing yet: a text printed once in an earlier run or pass,
+      // and not to be repeated, prints again.
+      if (!expression && ResetType == rtEndReport) band->Object(i)->SetPrevValue(Variant::Null());
       if (!expression) continue;
       const TLXRCalculation* calc = expression->Calculation();
       if (ResetType == rtEndReport ||

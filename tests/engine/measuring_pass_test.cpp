@@ -197,5 +197,25 @@ TEST_F(MeasuringPass, EveryBandMeasuresAsWhenEveryBandIsDrawn) {
   }
 }
 
+// A text not to be repeated prints where it first appears in every run, also in the second of
+// two passes and when the report is prepared again.
+TEST_F(MeasuringPass, ATextPrintedOnceIsPrintedOnceInEveryRun) {
+  TLXRBand* header = Band(btPageHeader, 24);
+  header->SetNewPage(true);
+  auto* title = Text<TLXRLabel>(header, 0);
+  title->SetDisplayName(QStringLiteral("Notes"));
+  title->LXPrintWhen()->SetRepeatedValues(false);
+  for (const bool twoPass : {false, true}) {
+    Report->SetTwoPass(twoPass);
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(testing::Message() << "two passes " << twoPass << ", run " << run);
+      Report->Prepare();
+      ASSERT_GE(Report->NumPages(), 2);
+      EXPECT_TRUE(PageText(*Report->GetPage(0, 0)).startsWith(QStringLiteral("Notes Page 1")));
+      EXPECT_FALSE(PageText(*Report->GetPage(1, 0)).contains(QStringLiteral("Notes")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lxr::test
