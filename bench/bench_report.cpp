@@ -2,7 +2,8 @@
 // database of generated orders, read through TSQLQuery sorted by customer and id, prepared in
 // two passes, saved as a prepared-report file (.lrp) and, with --pdf, exported through the
 // registered PDF export filter (export figures stay 0 while there is none). Prints
-// seconds per phase (median of the runs), pages, pages per second and peak memory; the last
+// seconds per phase (median of the runs; preparation also split into its measuring and its
+// recording pass, and as processor time), pages, pages per second and peak memory; the last
 // line is the one outside scripts read:
 //
 //   rows=N pages=P prepare_s=X export_s=Y peak_mib=M pdf_bytes=B
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "bench/bench_db.h"
@@ -48,6 +50,14 @@ double ProcStatusMiB(const char* key) {
   return 0;
 }
 
+// Processor seconds the process has used so far: on a shared machine a steadier figure than
+// the elapsed time.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -55,6 +65,9 @@ double Median(std::vector<double> values) {
 
 struct Run {
   double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
+  // The two passes of the preparation: measuring (pages counted, nothing recorded) and
+  // recording; and the processor time the whole preparation took.
+  double measuring = 0, recording = 0, prepareCpu = 0, measuringCpu = 0, recordingCpu = 0;
   int pages = 0;
   qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
@@ -98,9 +111,27 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   report.SetDataSet(&orders);
   r.load = SecondsSince(start);
 
+  // The recording pass starts with the first page begun while the report no longer measures.
+  Clock::time_point recordingStart{};
+  double recordingStartCpu = 0;
+  report.OnBeginPage = [&](lxr::TObject*, int, int) {
+    if (recordingStart == Clock::time_point{} && !report.Measuring()) {
+      recordingStart = Clock::now();
+      recordingStartCpu = CpuSeconds();
+    }
+  };
   start = Clock::now();
+  const double cpuStart = CpuSeconds();
   report.Prepare();
   r.prepare = SecondsSince(start);
+  r.prepareCpu = CpuSeconds() - cpuStart;
+  report.OnBeginPage = nullptr;
+  if (recordingStart != Clock::time_point{}) {
+    r.measuring = std::chrono::duration<double>(recordingStart - start).count();
+    r.recording = r.prepare - r.measuring;
+    r.measuringCpu = recordingStartCpu - cpuStart;
+    r.recordingCpu = r.prepareCpu - r.measuringCpu;
+  }
   r.pages = report.NumPages();
   for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
 
@@ -164,7 +195,8 @@ int main(int argc, char** argv) {
     if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
     lxr::TExportScope exporters;  // the engine and the export filters
     const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
-    std::vector<double> read, load, prepare, save, export_;
+    std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
+        measuringCpu, recordingCpu;
     Run last;
     for (int run = 0; run < runs; ++run) {
       last = RunOnce(rows, db, templatePath, lrp, pdf);
@@ -173,6 +205,11 @@ int main(int argc, char** argv) {
       prepare.push_back(last.prepare);
       save.push_back(last.lrp);
       export_.push_back(last.pdf);
+      measuring.push_back(last.measuring);
+      recording.push_back(last.recording);
+      prepareCpu.push_back(last.prepareCpu);
+      measuringCpu.push_back(last.measuringCpu);
+      recordingCpu.push_back(last.recordingCpu);
     }
     const double prepareS = Median(prepare), exportS = Median(export_);
     const double peak = ProcStatusMiB("VmHWM");
@@ -182,6 +219,13 @@ int main(int argc, char** argv) {
     std::printf("  load template    %.3f s\n", Median(load));
     std::printf("  prepare          %.3f s  (%.0f pages/s, two passes)\n", prepareS,
                 prepareS > 0 ? last.pages / prepareS : 0.0);
+    std::printf("  prepare, cpu     %.3f s\n", Median(prepareCpu));
+    const double measuringS = Median(measuring), recordingS = Median(recording);
+    const double measuringCpuS = Median(measuringCpu), recordingCpuS = Median(recordingCpu);
+    std::printf("  measuring pass   %.3f s, cpu %.3f s  (%.0f%% of the recording pass's cpu)\n",
+                measuringS, measuringCpuS,
+                recordingCpuS > 0 ? 100.0 * measuringCpuS / recordingCpuS : 0.0);
+    std::printf("  recording pass   %.3f s, cpu %.3f s\n", recordingS, recordingCpuS);
     std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
                 last.lrpBytes / std::max(1, last.pages));
     if (!pdf.isEmpty() && !PdfFilter())

@@ -247,6 +247,9 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
     const int columnLeft = cursor.ColumnLeft;
     const int bar = cursor.Bar;
     int top = Top;
+    // A pass that records nothing needs no more of a band that does not stretch than its
+    // designed height: its objects are not laid out, only left as drawing would leave them.
+    const bool undrawn = !measuring && report->Measuring() && PassesUndrawn();
     if (measuring) {
       ++FLineNo;
     } else {
@@ -261,15 +264,23 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
         entry->SetBarNo(bar);
         entry->SetTop(Top);
       }
-      const int x = InStrip(Left(), barWidth) + columnLeft;
-      TRect r{x, Top, x + Width(), Bottom};
-      Draw(*canvas, r, 0, Flags);
+      if (undrawn) {
+        for (int i = 0; i < Objects.Count(); ++i) {
+          TLXRControl* object = Object(i);
+          if (object->Visible() && object->CanBePrinted() && InBar(object->Left(), bar, barWidth))
+            object->PassUndrawn();
+        }
+      } else {
+        const int x = InStrip(Left(), barWidth) + columnLeft;
+        TRect r{x, Top, x + Width(), Bottom};
+        Draw(*canvas, r, 0, Flags);
+      }
       top = std::max(Top, 0);
     }
     // A band that does not stretch is as high as it is: measuring it asks its objects nothing,
     // unless the program watches them being measured.
-    const bool askObjects =
-        !measuring || FStretch || report->BeforeControlPrint || report->AfterControlPrint;
+    const bool askObjects = !undrawn && (!measuring || FStretch || report->BeforeControlPrint ||
+                                         report->AfterControlPrint);
     for (int i = 0; askObjects && i < Objects.Count(); ++i) {
       TLXRControl* object = Object(i);
       if (report->BeforeControlPrint) report->BeforeControlPrint(report, object, measuring);
@@ -318,6 +329,20 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
   bool abort = false;
   if (report && report->AfterBandPrint) report->AfterBandPrint(report, this, measuring, abort);
   return result;
+}
+
+bool TLXRBand::PassesUndrawn() const {
+  const TLXReport* report = OwnerReport();
+  if (FStretch || !report || report->BeforeControlPrint || report->AfterControlPrint ||
+      HighLights()->Count() > 0)
+    return false;
+  return report->Preparing() ? FObjectsPassUndrawn : ObjectsPassUndrawn();
+}
+
+bool TLXRBand::ObjectsPassUndrawn() const {
+  for (int i = 0; i < Objects.Count(); ++i)
+    if (!Object(i)->CanPassUndrawn()) return false;
+  return true;
 }
 
 namespace {

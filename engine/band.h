@@ -99,6 +99,12 @@ class LXR_EXPORT TLXRBand : public TLXRControl, public TLXRBandLink {
   // Measures (LXRMeasureOnly) or draws the band between Top and Bottom on the report's current
   // page and answers its height.
   int PrintBand(int Top, int Bottom, unsigned Flags);
+  // Whether a pass that records nothing may take the band at its designed height without
+  // drawing its objects: it does not stretch, nothing watches its objects print, and each of
+  // them may be left undrawn (CanPassUndrawn). Asked for every band on every record, so a
+  // preparation asks its objects once a pass (NoteObjectsForPass).
+  bool PassesUndrawn() const;
+  void NoteObjectsForPass() { FObjectsPassUndrawn = ObjectsPassUndrawn(); }
   // The height of the whole group this header opens, measured by walking its records as
   // preparation would; every value, line number and the dataset position are restored.
   int GetFullGroupHeight(int Top, int Limit);
@@ -130,6 +136,9 @@ class LXR_EXPORT TLXRBand : public TLXRControl, public TLXRBandLink {
   TDataSet* FDataset = nullptr;
   // The group expression, parsed once for all records.
   TLXRParsedExpression FGroupTree;
+  // Whether every object could be left undrawn when the pass began.
+  bool FObjectsPassUndrawn = false;
+  bool ObjectsPassUndrawn() const;
 };
 
 }  // namespace lxr

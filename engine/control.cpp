@@ -1,5 +1,7 @@
 #include "engine/control.h"
 
+#include <algorithm>
+
 #include "engine/data_manager.h"
 #include "engine/expr_eval.h"
 #include "engine/print_base.h"
@@ -356,6 +358,11 @@ void TLXRControl::DrawPoint(TCanvas& ACanvas, int X, int Y) {
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
+
+bool TLXRControl::IsExactly(std::initializer_list<const TClass*> Classes) const {
+  const TClass* own = &ClassType();
+  return std::find(Classes.begin(), Classes.end(), own) != Classes.end();
+}
 
 bool TLXRControl::IsLineObject() const {
   return ClassName() == QLatin1String("TLXRLine");

@@ -9,6 +9,7 @@
 // designer window.
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <vector>
@@ -109,6 +110,12 @@ class LXR_EXPORT TLXRControl : public TComponent {
   // to be repeated, during preparation) draws nothing and answers 0. intBandHeight is the
   // largest height its band met so far.
   virtual int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags);
+  // For a pass that records nothing and needs from a band only its designed height: whether
+  // drawing the object may be left out there, PassUndrawn leaving in the object what drawing
+  // would. An object whose drawing does more (loads, evaluates highlights, draws in a way of
+  // its own class) answers false and is drawn.
+  virtual bool CanPassUndrawn() const { return false; }
+  virtual void PassUndrawn() {}
   // Design-time painting onto ACanvas (the surface's canvas, in its coordinates), with the
   // selection grips when selected.
   virtual void Paint(TCanvas& ACanvas, int ParentHeight);
@@ -241,6 +248,8 @@ class LXR_EXPORT TLXRControl : public TComponent {
                    int Angle);
   void DrawSelection(TCanvas& ACanvas, const TRect& R);
   static void DrawPoint(TCanvas& ACanvas, int X, int Y);
+  // Whether the object is of exactly one of the classes (not of a class derived from them).
+  bool IsExactly(std::initializer_list<const TClass*> Classes) const;
   // Lines draw their frame as their body: their content is not moved inside the frame.
   bool IsLineObject() const;
   // The report's data manager and name resolver (none without a report).

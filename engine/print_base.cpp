@@ -363,9 +363,38 @@ TFieldType SysDataFieldType(TLXRSysDataType kind) {
 }
 }  // namespace
 
+namespace {
+
+bool IsAscii(const QString& Text) {
+  return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+}  // namespace
+
+QString UpperName(const QString& Name) {
+  if (!IsAscii(Name)) return Name.toUpper();
+  QString upper = Name;
+  for (qsizetype i = 0; i < upper.size(); ++i)
+    if (const char16_t c = upper.at(i).unicode(); c != AsciiUpper(c))
+      upper[i] = QChar(AsciiUpper(c));
+  return upper;
+}
+
+bool IsUpperNameOf(const QString& Upper, const QString& Name) {
+  if (!IsAscii(Name)) return Name.toUpper() == Upper;
+  if (Name.size() != Upper.size()) return false;
+  for (qsizetype i = 0; i < Name.size(); ++i)
+    if (AsciiUpper(Name.at(i).unicode()) != Upper.at(i).unicode()) return false;
+  return true;
+}
+
 void TLXPrintBaseComponent::LXRGetVariable(TObject*, const QString& VariableName, bool& Accept,
                                            TFieldType& VariableType, Variant& Value) {
-  const QString name = VariableName.trimmed().toUpper();
+  const QString name = UpperName(VariableName.trimmed());
   bool found = false;
   if (const int k = FindSysDataKind(name); k >= 0) {
     const auto kind = TLXRSysDataType(k);
@@ -378,7 +407,7 @@ void TLXPrintBaseComponent::LXRGetVariable(TObject*, const QString& VariableName
   if (!found && !Accept) {
     for (int i = 0; i < FVariables->Count(); ++i) {
       const TLXRVariable* v = (*FVariables)[i];
-      if (name == v->Name().toUpper()) {
+      if (IsUpperNameOf(name, v->Name())) {
         Accept = true;
         VariableType = ftString;
         Value = VarIsNull(v->CurValue()) ? Variant(QString()) : v->CurValue();

@@ -34,6 +34,13 @@ using TLXROptions = TSet<TLXROption>;
 // Page events get the page counted from 1 and the bar counted from 0.
 using TPageEvent = std::function<void(TObject* Sender, int Page, int Bar)>;
 
+// Names of system data, variables and parameters are matched in upper case, as QString::toUpper
+// gives it. Expressions ask for names on every record, and nearly every name is ASCII, whose
+// upper case needs none of the Unicode tables toUpper looks through.
+LXR_EXPORT QString UpperName(const QString& Name);
+// Whether Upper is UpperName(Name).
+LXR_EXPORT bool IsUpperNameOf(const QString& Upper, const QString& Name);
+
 // One prepared page: its place (page and bar, from 0), its size and margins in screen pixels,
 // and its drawing. A finished drawing is kept packed (platform/graphics/page_store.h), in memory
 // or in the store's spill file, and shared read-only, so a composite report can list a

@@ -176,10 +176,10 @@ QString TLXReport::GetFileName() const {
 
 void TLXReport::LXRGetVariable(TObject* Sender, const QString& VariableName, bool& Accept,
                                TFieldType& VariableType, Variant& Value) {
-  const QString name = VariableName.trimmed().toUpper();
+  const QString name = UpperName(VariableName.trimmed());
   for (int i = 0; i < FParameters->Count(); ++i) {
     const TLXRParameter* p = (*FParameters)[i];
-    if (p->Name().toUpper() == name || p->DisplayLabel().toUpper() == name) {
+    if (IsUpperNameOf(name, p->Name()) || IsUpperNameOf(name, p->DisplayLabel())) {
       Accept = true;
       Value = p->Value();
       VariableType = FieldTypeOf(Value);
@@ -413,15 +413,22 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
   }
   const int from = std::max(FromBand, 0);
   const int to = ToBand < 0 ? BandCount() - 1 : std::min(ToBand, BandCount() - 1);
+  // A pass that records nothing leaves out the values only drawing reads: those of the
+  // expressions in bands it does not draw, unless they run on from record to record or the
+  // program may watch them being worked out.
+  const bool onlyDrawingReads =
+      Measuring() && !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
   for (int b = from; b <= to; ++b) {
     TLXRBand* band = FBands[size_t(b)];
     const bool footer = band->BandType() == btGroupFooter;
     if ((UpdateType == uvWithoutGroupFooter && footer) ||
         (UpdateType == uvOnlyGroupFooter && !footer))
       continue;
+    const bool undrawn = onlyDrawingReads && band->PassesUndrawn();
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
       if (auto* expression = ObjectAs<TLXRExpression>(object)) {
+        if (undrawn && expression->Calculation()->CalcType() == ctNothing) continue;
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });
@@ -448,6 +455,9 @@ void TLXReport::ResetPrintedValues(TResetType ResetType, const QString& GroupNam
     }
     for (int i = 0; i < band->Objects.Count(); ++i) {
       auto* expression = ObjectAs<TLXRExpression>(band->Object(i));
+      // A new run has printed nothing yet: a text printed once in an earlier run or pass,
+      // and not to be repeated, prints again.
+      if (!expression && ResetType == rtEndReport) band->Object(i)->SetPrevValue(Variant::Null());
       if (!expression) continue;
       const TLXRCalculation* calc = expression->Calculation();
       if (ResetType == rtEndReport ||

@@ -233,6 +233,7 @@ void TLXReport::PrepareReport() {
 
   TLXPrintComponent::PrepareReport();
   FReportState = rsPrepare;
+  for (TLXRBand* band : FBands) band->NoteObjectsForPass();
   // The first NewPage then opens a real page and ends no column.
   cursor.Column = FColumnNumber + 1;
   TDataSet& data = *FDataSet;

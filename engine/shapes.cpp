@@ -90,6 +90,12 @@ void TLXRShape::DrawLine(TCanvas& ACanvas, const TRect& R) const {
   }
 }
 
+bool TLXRShape::CanPassUndrawn() const {
+  return IsExactly({&TLXRShape::StaticClass(), &TLXRLine::StaticClass(),
+                    &TLXRRectangle::StaticClass(), &TLXREllipse::StaticClass()}) &&
+         HighLights()->Count() == 0;
+}
+
 int TLXRShape::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) {
   // The height the band gives the object, frame included: a shape that reaches the band's
   // bottom fits its body inside the frame like one drawn at its own height.

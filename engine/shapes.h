@@ -29,6 +29,8 @@ class LXR_EXPORT TLXRShape : public TLXRControl {
   // Measuring answers the base's height; drawing draws the shape inside the frame (a line on
   // the object's own rectangle) and answers the same.
   int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) override;
+  // Drawing leaves nothing in a shape.
+  bool CanPassUndrawn() const override;
   // The one line of R that LineType names, from its first point to its second.
   void DrawLine(TCanvas& ACanvas, const TRect& R) const;
 

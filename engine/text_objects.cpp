@@ -81,12 +81,21 @@ void TLXRLabel::SetStretch(bool Value) {
 }
 
 void TLXRLabel::UpdateCurValue() {
+  // A label's text stays from record to record: its value is set again only when it changed.
+  const Variant& current = CurValue();
+  if (current.VarType() == varUString && current.AsString() == DisplayName()) return;
   SetCurValue(Variant(DisplayName()));
 }
 
 QString TLXRLabel::GetValueForShow(TCanvas& ACanvas, const Variant& Value) {
   (void)ACanvas;
   return GetValueStr(Value, QString());
+}
+
+bool TLXRLabel::CanPassUndrawn() const {
+  return IsExactly({&TLXRLabel::StaticClass(), &TLXRExpression::StaticClass(),
+                    &TLXRSysData::StaticClass()}) &&
+         HighLights()->Count() == 0;
 }
 
 int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) {
@@ -117,10 +126,11 @@ int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned 
 
 int TLXRLabel::DoDrawText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags,
                           const QString& Text) {
+  ACanvas.Brush()->SetStyle(bsClear);
+  if (FAngle == 0) return DoDrawUnrotatedText(ACanvas, ARect, Flags, Text);
   const double radians = FAngle * 0.017453292519943295;
   const double c = std::cos(radians);
   const double s = std::sin(radians);
-  ACanvas.Brush()->SetStyle(bsClear);
   // Offsets are worked out with the unrotated font and the whole text on one line.
   const int w = ACanvas.TextWidth(Text);
   const int h = ACanvas.TextHeight(Text);
@@ -179,6 +189,26 @@ int TLXRLabel::DoDrawText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags,
   const TRect r{ARect.Left + x, ARect.Top + y, ARect.Right, ARect.Bottom};
   TRotation rotation(ACanvas, a);
   return DrawWrapText(ACanvas, Text, r, Flags, a);
+}
+
+int TLXRLabel::DoDrawUnrotatedText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags,
+                                   const QString& Text) {
+  // As the rotated case at angle 0, where the cosine is 1 and the sine 0: only the alignment
+  // needs the text's width, and a left-aligned text not even that.
+  const int innerWidth = Width() - 2 * Frame()->Width();
+  int x = std::min(0, innerWidth);
+  if (Alignment() != taLeftJustify) {
+    const int w = ACanvas.TextWidth(Text);
+    x = Alignment() == taCenter ? innerWidth / 2 - w / 2 : std::max(innerWidth - w, 0);
+    // A wrapped text wider than the object is aligned line by line inside the frame.
+    if ((Flags & DT_WORDBREAK) && w > innerWidth) {
+      x = 0;
+      Flags |= Alignment() == taCenter ? DT_CENTER : DT_RIGHT;
+    }
+  }
+  const TRect r{ARect.Left + x, ARect.Top + std::min(0, Height() - 2 * Frame()->Width()),
+                ARect.Right, ARect.Bottom};
+  return DrawWrapText(ACanvas, Text, r, Flags, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

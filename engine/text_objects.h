@@ -30,6 +30,9 @@ class LXR_EXPORT TLXRLabel : public TLXRControl {
   int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) override;
   // The text printed for Value.
   virtual QString GetValueForShow(TCanvas& ACanvas, const Variant& Value);
+  // Drawing leaves the value as the one printed last.
+  bool CanPassUndrawn() const override;
+  void PassUndrawn() override { SetPrevValue(CurValue()); }
 
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
@@ -45,6 +48,8 @@ class LXR_EXPORT TLXRLabel : public TLXRControl {
   int DoDrawText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags, const QString& Text);
 
  private:
+  int DoDrawUnrotatedText(TCanvas& ACanvas, const TRect& ARect, unsigned Flags,
+                          const QString& Text);
   bool FWordWrap = true;
   int FAngle = 0;
   bool FStretch = true;

@@ -1,8 +1,19 @@
 #include "tests/engine/report_fixture.h"
 
+#include "platform/graphics/emf_enumerator.h"
+
 namespace lxr::test {
 
 LXR_IMPLEMENT_CLASS(TProbe, TLXRControl)
+
+QString PageText(const TPageInfo& page) {
+  QString text;
+  TEmfEnumerator(*page.Data()).Enumerate([&](const auto& record, const TEmfEnumerator&) {
+    if (record.Type() == EMR_EXTTEXTOUTW) text += TEmrExtTextOut::Read(record.View).Text + u' ';
+    return true;
+  });
+  return text.trimmed();
+}
 
 void ReportFixture::SetUp() {
   if (!IsClassRegistered(TProbe::StaticClass())) RegisterClass(TProbe::StaticClass());

@@ -34,6 +34,9 @@ class TProbe : public TLXRControl {
   std::vector<Call> Calls;
 };
 
+// The texts of a page in drawing order, separated by spaces.
+QString PageText(const TPageInfo& page);
+
 class ReportFixture : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -12,7 +12,6 @@
 #include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
-#include "platform/graphics/emf_enumerator.h"
 #include "platform/ui/form.h"
 #include "tests/engine/report_fixture.h"
 #include "tests/platform/qstring_printer.h"
@@ -296,15 +295,6 @@ TEST_F(Generation, EveryBarWalksEveryRecordAndOpensWithTheTitle) {
     for (const QString& e : bar) expected.push_back(e.arg(b).toStdString());
   EXPECT_EQ(Run(), expected);
   EXPECT_EQ(Report->NumBars(), 2);
-}
-
-QString PageText(const TPageInfo& page) {
-  QString text;
-  TEmfEnumerator(*page.Data()).Enumerate([&](const auto& record, const TEmfEnumerator&) {
-    if (record.Type() == EMR_EXTTEXTOUTW) text += TEmrExtTextOut::Read(record.View).Text + u' ';
-    return true;
-  });
-  return text.trimmed();
 }
 
 TEST_F(Generation, TwoPassesNumberPagesOfTheirCount) {
