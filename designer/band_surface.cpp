@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "designer/component_guard.h"
 #include "engine/band.h"
 #include "platform/graphics/qt_canvas.h"
 
@@ -32,30 +33,41 @@ class TBandSurface::TControlItem : public TWindowlessItem {
   void PaintItem(QPainter&) override {
     if (TCanvas* canvas = FSurface->FPainting) FControl->Paint(*canvas, FSurface->height());
   }
+  // A handler may rebuild the page view, which detaches the control and frees this item, or
+  // free the control itself: each handler is copied before it runs, and nothing of the item or
+  // of a freed control is read after it.
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, QPoint Pos) override {
-    if (FControl->OnMouseDown) FControl->OnMouseDown(FControl, Button, Shift, Pos.x(), Pos.y());
-    if (Shift.Contains(ssDouble) && FControl->OnDblClick) FControl->OnDblClick(FControl);
+    TComponentGuard<TLXRControl> control(FControl);
+    if (Shift.Contains(ssDouble)) {
+      if (TNotifyEvent handler = control->OnDblClick) handler(control.Get());
+    }
+    if (!control) return;
+    if (TMouseEvent handler = control->OnMouseDown)
+      handler(control.Get(), Button, Shift, Pos.x(), Pos.y());
   }
   void ItemMouseMove(TShiftState Shift, QPoint Pos) override {
-    if (FControl->OnMouseMove) FControl->OnMouseMove(FControl, Shift, Pos.x(), Pos.y());
+    if (TMouseMoveEvent handler = FControl->OnMouseMove) handler(FControl, Shift, Pos.x(), Pos.y());
   }
   void ItemMouseUp(TMouseButton Button, TShiftState Shift, QPoint Pos) override {
-    if (FControl->OnMouseUp) FControl->OnMouseUp(FControl, Button, Shift, Pos.x(), Pos.y());
+    if (TMouseEvent handler = FControl->OnMouseUp)
+      handler(FControl, Button, Shift, Pos.x(), Pos.y());
   }
   QString ItemHint() const override { return FControl->Hint(); }
   bool ItemContextMenu(QPoint, QPoint GlobalPos) override {
-    if (!FSurface->OnContextMenu) return false;
-    FSurface->OnContextMenu(FControl, GlobalPos);
+    auto handler = FSurface->OnContextMenu;
+    if (!handler) return false;
+    handler(FControl, GlobalPos);
     return true;
   }
   // What is dragged comes from other windows as data, not as an object of ours: Source is null.
   bool ItemDragOver(const QMimeData*, QPoint Pos, TDragState State) override {
     bool accept = false;
-    if (FControl->OnDragOver) FControl->OnDragOver(FControl, nullptr, Pos.x(), Pos.y(), State, accept);
+    if (TDragOverEvent handler = FControl->OnDragOver)
+      handler(FControl, nullptr, Pos.x(), Pos.y(), State, accept);
     return accept;
   }
   void ItemDragDrop(const QMimeData*, QPoint Pos) override {
-    if (FControl->OnDragDrop) FControl->OnDragDrop(FControl, nullptr, Pos.x(), Pos.y());
+    if (TDragDropEvent handler = FControl->OnDragDrop) handler(FControl, nullptr, Pos.x(), Pos.y());
   }
 
  private:

@@ -97,6 +97,10 @@ void TWindowlessHost::DetachAll() {
   while (!FItems.empty()) Detach(FItems.back());
 }
 
+bool TWindowlessHost::Holds(const TWindowlessItem* Item) const {
+  return std::find(FItems.begin(), FItems.end(), Item) != FItems.end();
+}
+
 TWindowlessItem* TWindowlessHost::ItemAt(QPoint Pos) const {
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
     if ((*it)->ItemVisible() && (*it)->ItemBounds().contains(Pos)) return *it;
@@ -258,9 +262,12 @@ void TWindowlessHost::dropEvent(QDropEvent* event) {
   TWindowlessItem* item = ItemAt(pos);
   bool accept = false;
   if (item) {
+    const QPoint local = Local(item, pos);
     RunGuarded(this, [&] {
-      accept = item->ItemDragOver(event->mimeData(), Local(item, pos), dsDragMove);
-      if (accept) item->ItemDragDrop(event->mimeData(), Local(item, pos));
+      accept = item->ItemDragOver(event->mimeData(), local, dsDragMove);
+      // The handler may have taken the item off (or freed it).
+      accept = accept && Holds(item);
+      if (accept) item->ItemDragDrop(event->mimeData(), local);
     });
   }
   if (accept)

@@ -84,6 +84,7 @@ class LXR_EXPORT TWindowlessHost : public QWidget {
   void DetachAll();
   // In painting order: the first at the bottom.
   const std::vector<TWindowlessItem*>& Items() const { return FItems; }
+  bool Holds(const TWindowlessItem* Item) const;
   // The topmost visible item whose bounds hold Pos; null for none.
   TWindowlessItem* ItemAt(QPoint Pos) const;
   // The item that has the mouse from a press to the release; null between.

@@ -369,6 +369,32 @@ TEST_F(PageView, MouseMenusAndMessagesOfBandsAndObjectsGoToTheWindowsHooks) {
   EXPECT_EQ(UpdateDesigner(objects[0], WM_CHANGESELECTED, 0, 0), 7);
 }
 
+TEST_F(PageView, AHandlerMayRebuildTheViewUnderTheClickThatCalledIt) {
+  view->ReCreateBands();
+  int rebuilt = 0;
+  std::vector<QString> heard;
+  // As a command of the context menu or an insertion does: the strips and their items go.
+  view->ControlMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+    heard.push_back(Shift.Contains(ssDouble) ? QStringLiteral("double") : QStringLiteral("down"));
+    view->ReCreateBands();
+    ++rebuilt;
+  };
+  objects[2]->OnDblClick = [&](TObject*) { heard.push_back(QStringLiteral("dblclick")); };
+  TBandSurface* surface = view->Strips()[1].Surface;
+  SendMouse(surface, QEvent::MouseButtonDblClick, {15, 8}, {15, 8}, Qt::LeftButton,
+            Qt::LeftButton);
+  // The handlers were given back by the rebuild and set anew, so the double click is heard
+  // before the press that rebuilt.
+  EXPECT_EQ(heard, (std::vector<QString>{"dblclick", "double"}));
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(surface->MouseCapture(), nullptr);
+  SendMouse(surface, QEvent::MouseButtonRelease, {15, 8}, {15, 8}, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(objects[2]->Parent(), view->Strips()[1].Surface);
+  Click(view->Strips()[1].Surface, {15, 8});
+  EXPECT_EQ(rebuilt, 2);
+}
+
 class TFailingPageView : public TDesignerPageView {
  public:
   using TDesignerPageView::TDesignerPageView;
