@@ -51,6 +51,7 @@ class TLogItem : public TWindowlessItem {
   }
   bool ItemDragOver(const QMimeData* Data, QPoint Pos, TDragState State) override {
     Write(QStringLiteral("drag %1 %2,%3").arg(int(State)).arg(Pos.x()).arg(Pos.y()));
+    if (LeaveOnDrag && Host()) Host()->Detach(this);
     return Data && Data->hasText();
   }
   void ItemDragDrop(const QMimeData* Data, QPoint Pos) override {
@@ -67,6 +68,7 @@ class TLogItem : public TWindowlessItem {
   std::vector<QString>* Log;
   bool Visible = true;
   bool ThrowOnDown = false;
+  bool LeaveOnDrag = false;
 };
 
 void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Pos, Qt::MouseButton Button,
@@ -150,6 +152,19 @@ TEST_F(WindowlessHost, HintsMenusAndDropsGoToTheItemUnderTheMouse) {
       "top menu 15,15",    "bottom drag 0 10,5", "bottom drag 1 40,20", "top drag 0 10,10",
       "top drag 2 11,11", "top drop field 11,11"};
   EXPECT_EQ(log, expected);
+}
+
+TEST_F(WindowlessHost, ADropIsNotDeliveredToAnItemItsOwnHandlerTookOff) {
+  QMimeData data;
+  data.setText(QStringLiteral("field"));
+  QDragEnterEvent enter(QPoint(41, 21), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&host, &enter);
+  top.LeaveOnDrag = true;
+  QDropEvent drop(QPointF(41, 21), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&host, &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(log, (std::vector<QString>{"top drag 0 11,11", "top drag 2 11,11"}));
+  EXPECT_EQ(top.Host(), nullptr);
 }
 
 TEST_F(WindowlessHost, DetachingAndDestroyingTheHostDeleteNoItem) {
