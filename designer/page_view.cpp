@@ -256,7 +256,14 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   strip.Title->SetLinkedBand(Band);
   strip.Title->SetOptions(&Options());
   QWidget* panelWidget = panel.get();
-  strip.Title->OnPanelHeight = [this, panelWidget](int Height) { SetPanelHeight(panelWidget, Height); };
+  TBandTitle* title = strip.Title;
+  strip.Title->OnPanelHeight = [this, panelWidget, title](int Height) {
+    // Expanded, the strip shows the band as high as it is now, also when its height changed
+    // while collapsed (the inspector).
+    TLXRBand* band = title->LinkedBand();
+    SetPanelHeight(panelWidget,
+                   band && title->BandState() == bsExpanded ? PanelHeightFor(*band) : Height);
+  };
 
   strip.Surface = panel->Surface = new TBandSurface(panel.get());
   strip.Surface->setObjectName(QStringLiteral("BandSurface"));
@@ -269,7 +276,6 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   strip.Surface->OnHint = [this](const QString& Hint) {
     if (OnHint) OnHint(Hint);
   };
-  TBandTitle* title = strip.Title;
   strip.Surface->OnBandHeight = [this, panelWidget, title](TLXRBand* Changed) {
     if (title->BandState() == bsExpanded)
       SetPanelHeight(panelWidget, PanelHeightFor(*Changed));

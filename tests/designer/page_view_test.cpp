@@ -209,6 +209,13 @@ TEST_F(PageView, CollapsingATitleShowsTheBarOnlyAndExpandingGivesTheHeightBack) 
   first.Title->SetBandState(bsExpanded);
   EXPECT_EQ(first.Panel->height(), 61);
   EXPECT_EQ(second.Panel->y(), 61 + 3);
+  // A height given to the band while collapsed (the inspector) is the one shown on expanding.
+  first.Title->SetBandState(bsCollapsed);
+  bands[0]->SetHeight(50);
+  EXPECT_EQ(first.Panel->height(), 21);
+  first.Title->SetBandState(bsExpanded);
+  EXPECT_EQ(first.Panel->height(), 71);
+  bands[0]->SetHeight(40);
 
   // A press on the glyph toggles whatever the tool; elsewhere only the arrow presses the title.
   designer.Options()->curPalette = 3;
