@@ -37,7 +37,8 @@ class LXR_EXPORT TDesignerPageView : public QScrollArea {
   static constexpr int SplitterHeight = 3;
   static constexpr int RulerWidth = 25;
 
-  // One band's strip: the band panel (ruler, title, inner panel) and the splitter below it.
+  // One band's strip: the band panel (ruler, title, inner panel) and the splitter below it,
+  // named "BandPanel", "BandRuler", "BandTitle", "BandSurface" and "BandSplitter".
   struct TStrip {
     QWidget* Panel = nullptr;
     TLXRuler* Ruler = nullptr;
