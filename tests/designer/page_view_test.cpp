@@ -101,6 +101,11 @@ TEST_F(PageView, NamedPartsAndAnEmptyPageOfThePapersSize) {
   EXPECT_FALSE(view->Container()->tabBar()->isVisibleTo(view->Container()));
   EXPECT_TRUE(view->Strips().empty());
 
+  // The empty page shows against the grey of the view.
+  view->resize(400, 300);
+  const QImage shown = view->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(100, 100), ToQColor(clBtnFace));
+  EXPECT_NE(shown.pixelColor(100, 100), view->viewport()->palette().color(QPalette::Dark));
   EXPECT_EQ(view->PageWidth(), BarWidth());
   EXPECT_EQ(view->PageHeight(), report.PrinterSetting()->PaperSizeHeight());
   EXPECT_EQ(view->Sheet()->size(),
@@ -158,7 +163,7 @@ TEST_F(PageView, TheDesignerColourGoesToPanelsTitlesSplittersAndRulers) {
   view->ApplyColors();
   for (const TDesignerPageView::TStrip& strip : view->Strips()) {
     EXPECT_EQ(strip.Title->Color(), TColor(0x30C020));
-    EXPECT_EQ(strip.Splitter->palette().window().color(), ToQColor(0x30C020));
+    EXPECT_EQ(strip.Splitter->grab().toImage().pixelColor(10, 1), ToQColor(0x30C020));
     EXPECT_EQ(strip.Panel->palette().window().color(), ToQColor(0x30C020));
     EXPECT_EQ(strip.Ruler->Color(), TColor(0x30C020));
     EXPECT_EQ(strip.Ruler->MarginColor(), TColor(0xCF3FDF));
