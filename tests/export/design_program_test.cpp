@@ -1,0 +1,200 @@
+// `lxreport design` on a real X server: the window as the screen shows it, and the window driven
+// by real mouse input (xdotool): a tool bar dragged by its grip, a hint in the status line, the
+// close button. The pictures stay in build/tests/screenshots for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+QString Example(const char* name) {
+  return QStringLiteral(LXR_EXAMPLES_DIR "/") + QLatin1String(name);
+}
+
+QString Shot(const char* name) {
+  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
+  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
+  QFile::remove(file);
+  return file;
+}
+
+// Pixels of Area of about the colour Rgb.
+int PixelsOf(const QImage& image, const QRect& area, QRgb rgb) {
+  int n = 0;
+  const QColor want(rgb);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c(image.pixel(x, y));
+      n += std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+           std::abs(c.blue() - want.blue()) < 40;
+    }
+  return n;
+}
+
+class DesignProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "import"}))
+        << "xvfb-run (xvfb), xdotool or import (imagemagick) is missing";
+  }
+  // The user's settings live here, not in the home folder of whoever runs the tests.
+  QString ConfigHome() const { return Dir.filePath(QStringLiteral("config")); }
+  QStringList Environment() const { return {QStringLiteral("XDG_CONFIG_HOME=") + ConfigHome()}; }
+  // The designer's saved layout, as the program wrote it.
+  QString LayoutFile() const {
+    const QStringList found =
+        QDir(ConfigHome()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList files;
+    for (const QString& sub : QDir(ConfigHome()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      for (const QString& f : QDir(ConfigHome() + '/' + sub).entryList(QDir::Files))
+        files << ConfigHome() + '/' + sub + '/' + f;
+    for (const QString& f : found) files << ConfigHome() + '/' + f;
+    return files.value(0);
+  }
+
+  // Runs Script with bash on a virtual X server of its own; LXREPORT names the program.
+  TRun RunUnderX(const QString& script) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LXREPORT"), QStringLiteral(LXR_TOOL_PATH));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
+                              "/lsan-window-system.supp:print_suppressions=0"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xvfb-run"),
+            {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", "set -euo pipefail\n" + script});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(DesignProgram, TheWindowShowsItsBarsPaletteAndStatusLine) {
+  const QString shotFile = Shot("design-orders.png");
+  const TRun run = Lxreport({"design", Example("orders_by_category.lxr"), "--db",
+                             QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                            TDisplay::VirtualXServer, Environment());
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  // Maximised on the 1280 x 1400 screen.
+  EXPECT_EQ(shot.width(), 1280);
+  EXPECT_GT(shot.height(), 1300);
+  // The bars' grips in the two rows, the palette's grip on the left.
+  for (const QPoint& grip : {QPoint(2, 2), QPoint(2, 32)}) {
+    SCOPED_TRACE(grip.y());
+    EXPECT_GT(DrawnPixels(shot, QRect(grip, QSize(10, 25))), 20);
+  }
+  EXPECT_GT(DrawnPixels(shot, QRect(3, 62, 25, 10)), 20);
+  // The product's name in green at the status line's right end.
+  const int status = shot.height() - 20;
+  EXPECT_GT(PixelsOf(shot, QRect(shot.width() - 180, status, 180, 20), qRgb(0, 128, 0)), 30);
+  // The two style lists of the frame bar show their samples.
+  EXPECT_GT(DrawnPixels(shot, QRect(600, 34, 180, 22)), 50);
+}
+
+TEST_F(DesignProgram, AGripDragsItsBarAndTheCloseButtonEndsTheSession) {
+  const QString before = Shot("design-xdotool-before.png");
+  const QString after = Shot("design-xdotool-dragged.png");
+  // Coordinates inside the window: the font bar's grip at (2, 32) + (5, 12); the first button
+  // of the standard bar at (14, 4); the close button, last of that bar, at (533, 4).
+  const QString script = QString::fromUtf8(R"sh(
+"$LXREPORT" design "%1" --db "%2" &
+pid=$!
+win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root "%3"
+xdotool mousemove --sync $((X + 7)) $((Y + 44))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.2
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync $((X + 7 + 20 * step)) $((Y + 44 + 6 * step))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --sync $((X + 25)) $((Y + 15))
+sleep 1
+import -window root "%4"
+xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+wait $pid
+)sh")
+                             .arg(Example("orders_by_category.lxr"), QStringLiteral(LXR_DEMO_DB),
+                                  before, after);
+  const TRun run = RunUnderX(script);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+  EXPECT_EQ(run.Err, "");
+
+  const QImage start = QImage(before).convertToFormat(QImage::Format_RGB32);
+  const QImage dragged = QImage(after).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(start.isNull());
+  ASSERT_FALSE(dragged.isNull());
+  // The font bar left its place at the second row's start and went 100 right, 30 down: its grip
+  // is drawn there now, and the page view starts a row lower.
+  EXPECT_GT(DrawnPixels(start, QRect(2, 32, 10, 25)), 20);
+  EXPECT_GT(DrawnPixels(dragged, QRect(102, 62, 10, 25)), 20);
+  EXPECT_EQ(DrawnPixels(dragged, QRect(2, 34, 10, 20)), 0);
+  // The status line shows the first button's hint (dark text at its left end).
+  const int status = dragged.height() - 20;
+  EXPECT_GT(PixelsOf(dragged, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 40);
+  EXPECT_LT(PixelsOf(start, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 5);
+}
+
+TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
+  // A file that does not exist yet, with a name that is no identifier, opens a blank report.
+  const QString fresh = Dir.filePath(QStringLiteral("2025 sales-report.lxr"));
+  const QString picture = Dir.filePath(QStringLiteral("fresh.png"));
+  TRun run = Lxreport({"design", fresh, "--screenshot", picture}, TDisplay::None, Environment());
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  EXPECT_FALSE(QImage(picture).isNull());
+  EXPECT_FALSE(QFile::exists(fresh)) << "opening writes no template";
+
+  const struct {
+    QStringList Args;
+    const char* Says;
+  } bad[] = {
+      {{"design", Dir.filePath("a.lxr"), "-o", Dir.filePath("a.pdf")}, "design takes no output"},
+      {{"design", Dir.filePath("a.lxr"), "--pages", "1"}, "design takes no output"},
+      {{"design", Dir.filePath("a.lrp")}, "is a prepared report, not a template"},
+      {{"design"}, "no template given"},
+      {{"design", Dir.filePath("a.lxr"), "--dataset", "X=SELECT 1"}, "--dataset needs a database"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.Args.join(' ').toStdString());
+    run = Lxreport(b.Args, TDisplay::None, Environment());
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Err.contains(QLatin1String(b.Says))) << run.Err.toStdString();
+  }
+  // A template that cannot be read fails before any window, naming the file.
+  QFile broken(Dir.filePath("broken.lxr"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("object nothing\n");
+  broken.close();
+  run = Lxreport({"design", broken.fileName()}, TDisplay::None, Environment());
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.startsWith("lxreport: ")) << run.Err.toStdString();
+}
+
+}  // namespace
+}  // namespace lxr::test
