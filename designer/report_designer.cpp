@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -351,6 +352,14 @@ void TfrmReportDesigner::showEvent(QShowEvent* e) {
 void TfrmReportDesigner::resizeEvent(QResizeEvent* e) {
   TLXForm::resizeEvent(e);
   AlignPanels();
+}
+
+void TfrmReportDesigner::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  TLXForm::keyPressEvent(e);
 }
 
 bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {

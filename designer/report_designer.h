@@ -113,6 +113,9 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape does not close the designer as it closes a dialog: the window closes by its button
+  // or its frame only.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateToolbars();

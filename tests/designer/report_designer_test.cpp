@@ -330,6 +330,16 @@ TEST_F(ReportDesignerTest, TheStatusLinesPanelsKeepToItsRightEdge) {
   EXPECT_EQ(form->pnlControl->width(), 150);
 }
 
+TEST_F(ReportDesignerTest, EscapeLeavesTheWindowOpenAndTheCloseButtonClosesIt) {
+  auto form = OpenWindow();
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->result(), 0);
+  form->btnClose->click();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), int(QDialog::Rejected));
+}
+
 TEST_F(ReportDesignerTest, LayoutMethodsDoNothingWithoutADesigner) {
   TfrmReportDesigner form(nullptr);
   const QRect font = form.pnlFont->geometry();
