@@ -149,13 +149,15 @@ TEST_F(ReportDesignerTest, EveryNamedControlIsThereWithItsClassTagsAndGroups) {
   EXPECT_FALSE(Child<QToolButton>(form.get(), "btnPrint")->isCheckable());
 }
 
-TEST_F(ReportDesignerTest, ToolbarButtonsShowNoText) {
+TEST_F(ReportDesignerTest, ToolbarButtonsShowAPictureAndNoText) {
   auto form = OpenWindow();
   for (const char* name : kToolbarButtons) {
     SCOPED_TRACE(name);
     auto* b = Child<QToolButton>(form.get(), name);
     EXPECT_TRUE(b->text().isEmpty());
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(b->icon().isNull());
+    EXPECT_FALSE(b->icon().pixmap(16, 16).isNull());
   }
 }
 
@@ -213,6 +215,7 @@ TEST_F(ReportDesignerTest, ThePaletteHasOneButtonPerRegisteredClassAndChoosesThe
     EXPECT_EQ(b->geometry(), QRect(4, 64 + 24 * int(i), 24, 24));
     EXPECT_EQ(b->property("Tag").toInt(), int(i) + 2);
     EXPECT_FALSE(b->autoRaise()) << "flat as the options say at the first activation";
+    EXPECT_FALSE(b->icon().isNull());
     EXPECT_TRUE(b->text().isEmpty());
     const QString hint = classes[i].HintIndex >= 1 ? GetString(0, classes[i].HintIndex)
                                                     : classes[i].Hint;
