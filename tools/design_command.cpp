@@ -1,6 +1,7 @@
 #include "tools/design_command.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "designer/designer_component.h"
@@ -22,6 +23,12 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
     TUnattendedScope unattended(SayOnStderr(err));
     report = LoadTemplateWithData(o, owner, err, true);
   }
+  // Without a screen nobody could ever close the window: the program would wait for good.
+  const QString platform = QGuiApplication::platformName();
+  if (o.Screenshot.isEmpty() &&
+      (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")))
+    throw TUsageError{QStringLiteral("design shows a window and there is no display to show it on "
+                                     "(set DISPLAY, or give --screenshot OUT.png)")};
   // As DesignReport does: the user's layout is read before and written after the session.
   TLXRDesigner designer(&owner);
   designer.SetReport(report);
