@@ -13,7 +13,7 @@ namespace lxr {
 
 namespace {
 
-constexpr int kBarHeight = 30;
+constexpr int kBarHeight = TfrmReportDesigner::kBarHeight;
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonTop = 4;
@@ -122,7 +122,7 @@ void TToolbarGrabber::mouseMoveEvent(QMouseEvent* event) {
   QPoint to = FBarStart + (event->globalPosition().toPoint() - FPressGlobal);
   // Inside the container; one row below the lowest bar opens a new row.
   const int maxX = std::max(0, container->width() - bar->width());
-  const int maxY = std::max(0, std::min(container->height(), 3 * kBarHeight));
+  const int maxY = std::max(0, std::min(container->height(), TfrmReportDesigner::kMaxBarTop));
   to.setX(std::clamp(to.x(), 0, maxX));
   to.setY(std::clamp(to.y(), 0, maxY));
   if (to != bar->pos()) {

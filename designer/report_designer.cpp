@@ -322,7 +322,23 @@ void TfrmReportDesigner::SaveLayout() {
 void TfrmReportDesigner::LoadLayout() {
   if (!LXRDesigner) return;
   LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
+  KeepBarsReachable();
   pnlAlignResize();
+}
+
+void TfrmReportDesigner::KeepBarsReachable() {
+  // The settings file may come from a larger screen or be edited by hand: a bar stays on this
+  // screen, in the container's first rows, no higher than a row and no narrower than its grip.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  for (QWidget* bar : MovableBars()) {
+    const QRect r = bar->geometry();
+    const int w = std::clamp(r.width(), 20, std::max(20, screenWidth));
+    const int h = std::clamp(r.height(), 10, TfrmReportDesigner::kBarHeight);
+    const int x = std::clamp(r.x(), 0, std::max(0, screenWidth - w));
+    const int y = std::clamp(r.y(), 0, kMaxBarTop);
+    if (QRect(x, y, w, h) != r) bar->setGeometry(x, y, w, h);
+  }
 }
 
 bool TfrmReportDesigner::event(QEvent* e) {

@@ -60,9 +60,16 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
 
   TLXRDesigner* LXRDesigner;
 
+  // A tool bar is one row high; the container holds at most four rows.
+  static constexpr int kBarHeight = 30;
+  static constexpr int kMaxBarTop = 3 * kBarHeight;
+
   // Writes and reads the options and the four movable bars' places; nothing without a designer.
   void SaveLayout();
   void LoadLayout();
+  // Brings the bars that a saved layout puts off the screen, too low or too high back into
+  // reach (LoadLayout does this after reading).
+  void KeepBarsReachable();
 
   // The window title, the logo's texts and every hint in the report's language.
   void FillStringsFromRes() override;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,6 +321,31 @@ TEST_F(ReportDesignerTest, DraggingAGripMovesItsBarInsideTheContainer) {
   QTest::mouseMove(form->pbGrabberElement, QPoint(60, 60));
   QTest::mouseRelease(form->pbGrabberElement, Qt::LeftButton, {}, QPoint(60, 60));
   EXPECT_EQ(form->pnlElements->pos(), elements);
+}
+
+TEST_F(ReportDesignerTest, ABarPlacedOutOfReachComesBackIntoTheContainer) {
+  auto form = OpenWindow();
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  const struct {
+    QRect Stored;
+    QRect Kept;
+  } cases[] = {
+      {QRect(100, 30, 300, 30), QRect(100, 30, 300, 30)},
+      {QRect(50000, 30, 300, 30), QRect(screen - 300, 30, 300, 30)},
+      {QRect(-40, -500, 300, 30), QRect(0, 0, 300, 30)},
+      {QRect(10, 5000, 300, 30000), QRect(10, 90, 300, 30)},
+      {QRect(10, 0, 100000, 30), QRect(0, 0, screen, 30)},
+      {QRect(10, 0, 0, 0), QRect(10, 0, 20, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored.x());
+    form->pnlFont->setGeometry(c.Stored);
+    form->KeepBarsReachable();
+    EXPECT_EQ(form->pnlFont->geometry(), c.Kept);
+  }
+  form->pnlFont->setGeometry(QRect(10, 5000, 300, 30000));
+  form->KeepBarsReachable();
+  EXPECT_EQ(form->pnlToolbarContainer->height(), 120);
 }
 
 TEST_F(ReportDesignerTest, TheStatusLinesPanelsKeepToItsRightEdge) {
