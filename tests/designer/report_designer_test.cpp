@@ -82,7 +82,7 @@ TEST_F(ReportDesignerTest, EveryNamedControlIsThereWithItsClassTagsAndGroups) {
        {"pnlToolbarContainer", "pnlMode", "pnlFont", "pnlFrame", "pnlAlign", "pbGrabberStandard",
         "pbGrabberFont", "pbGrabberFrame", "pbGrabberAlign", "pnlElements", "pbGrabberElement",
         "pnlStatusBar", "pnlControl", "pnlMousePos", "pnlLogo", "lblLogo1", "lblLogo2",
-        "imgLogo", "ScrollBox"}) {
+        "imgLogo", "ScrollBox", "LXRulerUp", "pcContainer", "tsPage1"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(Child(form.get(), name), nullptr);
   }
@@ -97,6 +97,7 @@ TEST_F(ReportDesignerTest, EveryNamedControlIsThereWithItsClassTagsAndGroups) {
   EXPECT_EQ(Child<TLXBrushPenStyleCombo>(form.get(), "cbBrushStyle")->BrushPenMode(), bpmBrush);
   EXPECT_TRUE(form->cbBrushStyle->ShowNames());
   EXPECT_EQ(qobject_cast<QWidget*>(form->ScrollBox), Child(form.get(), "ScrollBox"));
+  EXPECT_FALSE(form->windowIcon().isNull());
 
   const struct {
     const char* Name;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -38,6 +39,64 @@ int PixelsOf(const QImage& image, const QRect& area, QRgb rgb) {
            std::abs(c.blue() - want.blue()) < 40;
     }
   return n;
+}
+
+// One band or object of the page view as the program placed it in the window.
+struct TPlaced {
+  QString Kind, Class, Name;
+  QRect Rect;
+};
+
+std::vector<TPlaced> ReadGeometry(const QString& file) {
+  QFile in(file);
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+  std::vector<TPlaced> placed;
+  for (const QByteArray& line : in.readAll().split('\n')) {
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != 7) continue;
+    placed.push_back({QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), QString::fromUtf8(f[2]),
+                      QRect(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
+  }
+  return placed;
+}
+
+// The dark (text and line) pixels' extent inside Area; empty when there are none. The grid's
+// silver dots are not dark.
+QRect Ink(const QImage& image, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.rect().contains(x, y) && QColor(image.pixel(x, y)).lightness() < 110)
+        ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// A text's words in a PDF as pdftotext -bbox places them: the box around the first run of
+// words that spells Text, in points; empty when it is not there.
+QRectF WordsBox(const QString& bboxHtml, const QString& text) {
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  struct TWord {
+    QRectF Box;
+    QString Text;
+  };
+  std::vector<TWord> words;
+  for (auto it = word.globalMatch(bboxHtml); it.hasNext();) {
+    const auto m = it.next();
+    words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                     m.captured(5)});
+  }
+  const QStringList wanted = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (size_t i = 0; i + wanted.size() <= words.size(); ++i) {
+    bool same = true;
+    for (qsizetype k = 0; k < wanted.size() && same; ++k) same = words[i + k].Text == wanted[k];
+    if (!same) continue;
+    QRectF box = words[i].Box;
+    for (qsizetype k = 1; k < wanted.size(); ++k) box |= words[i + k].Box;
+    return box;
+  }
+  return {};
 }
 
 class DesignProgram : public ::testing::Test {
@@ -158,6 +217,75 @@ wait $pid
   const int status = dragged.height() - 20;
   EXPECT_GT(PixelsOf(dragged, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 40);
   EXPECT_LT(PixelsOf(start, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 5);
+}
+
+TEST_F(DesignProgram, ObjectsStandWhereThePrintedPageHasThem) {
+  ASSERT_TRUE(HaveTools({"pdftotext"})) << "pdftotext (poppler-utils) is missing";
+  const QString shotFile = Shot("design-orders-objects.png");
+  const QString geometry = Dir.filePath(QStringLiteral("geometry.tsv"));
+  TRun run = Lxreport({"design", Example("orders_by_category.lxr"), "--db",
+                       QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                      TDisplay::VirtualXServer,
+                      Environment() << QStringLiteral("LXR_DESIGN_GEOMETRY=") + geometry);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  const std::vector<TPlaced> placed = ReadGeometry(geometry);
+  ASSERT_GE(placed.size(), 20u);
+
+  // Every band has its strip with a title above it, and every object is drawn in its place.
+  int bands = 0;
+  for (const TPlaced& p : placed) {
+    SCOPED_TRACE((p.Kind + ' ' + p.Name).toStdString());
+    if (p.Kind == QLatin1String("band")) {
+      ++bands;
+      EXPECT_FALSE(Ink(shot, QRect(p.Rect.left(), p.Rect.top() - 21, 200, 21)).isEmpty())
+          << "the band's title";
+    } else {
+      const QRect ink = Ink(shot, p.Rect);
+      EXPECT_GT(ink.width(), 10) << "the object's text";
+    }
+  }
+  EXPECT_EQ(bands, 7);
+
+  // The labels' texts stand, left and right, where the printed page has them, relative to the
+  // first label of the page header: a point of the page is 96/72 pixels on the screen.
+  const QString pdf = Dir.filePath(QStringLiteral("orders.pdf"));
+  run = Lxreport({"export", Example("orders_by_category.lxr"), "--db",
+                  QStringLiteral(LXR_DEMO_DB), "-o", pdf});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString html = RunTool(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+  const TPlaced* reference = nullptr;
+  for (const TPlaced& p : placed)
+    if (p.Name == QLatin1String("Order")) reference = &p;
+  ASSERT_NE(reference, nullptr);
+  const QRect refInk = Ink(shot, reference->Rect);
+  const QRectF refWords = WordsBox(html, reference->Name);
+  ASSERT_FALSE(refWords.isEmpty());
+  // And from the page's printable left edge, where the bands start: the paper's width less the
+  // bands' width is the two margins, which the virtual printer makes alike.
+  static const QRegularExpression pageWidth(QStringLiteral(R"re(<page width="([\d.]+)")re"));
+  const double paper = pageWidth.match(html).captured(1).toDouble() * 96.0 / 72.0;
+  ASSERT_GT(paper, 700);
+  int compared = 0;
+  const TPlaced* band = nullptr;
+  for (const TPlaced& p : placed) {
+    if (p.Kind == QLatin1String("band")) band = &p;
+    if (p.Class != QLatin1String("TLXRLabel")) continue;
+    SCOPED_TRACE(p.Name.toStdString());
+    const QRectF words = WordsBox(html, p.Name);
+    ASSERT_FALSE(words.isEmpty()) << "not on the printed pages";
+    const QRect ink = Ink(shot, p.Rect.adjusted(0, -2, 0, 2));
+    const double scale = 96.0 / 72.0;
+    // The width of a text differs a little between the screen's and the PDF's font hinting.
+    const double slack = 3 + 0.03 * ink.width();
+    EXPECT_NEAR(ink.left() - refInk.left(), (words.left() - refWords.left()) * scale, slack);
+    EXPECT_NEAR(ink.right() - refInk.left(), (words.right() - refWords.left()) * scale, slack);
+    const double margin = (paper - band->Rect.width()) / 2;
+    EXPECT_NEAR(ink.left() - band->Rect.left(), words.left() * scale - margin, slack + 1);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 7);
 }
 
 TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
