@@ -170,9 +170,11 @@ TEST_F(DesignProgram, TheWindowShowsItsBarsPaletteAndStatusLine) {
 
 TEST_F(DesignProgram, AGripDragsItsBarAndTheCloseButtonEndsTheSession) {
   const QString before = Shot("design-xdotool-before.png");
+  const QString collapsed = Shot("design-xdotool-collapsed.png");
   const QString after = Shot("design-xdotool-dragged.png");
-  // Coordinates inside the window: the font bar's grip at (2, 32) + (5, 12); the first button
-  // of the standard bar at (14, 4); the close button, last of that bar, at (533, 4).
+  // Coordinates inside the window: the first band's title glyph at (34, 86) + (4, 10); the font
+  // bar's grip at (2, 32) + (5, 12); the first button of the standard bar at (14, 4); the close
+  // button, last of that bar, at (533, 4).
   const QString script = QString::fromUtf8(R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
@@ -180,6 +182,9 @@ win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$win")"
 import -window root "%3"
+xdotool mousemove --sync $((X + 38)) $((Y + 96)) click 1
+sleep 0.5
+import -window root "%5"
 xdotool mousemove --sync $((X + 7)) $((Y + 44))
 sleep 0.3
 xdotool mousedown 1
@@ -199,7 +204,7 @@ if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid
 wait $pid
 )sh")
                              .arg(Example("orders_by_category.lxr"), QStringLiteral(LXR_DEMO_DB),
-                                  before, after);
+                                  before, after, collapsed);
   const TRun run = RunUnderX(script);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");
@@ -208,6 +213,12 @@ wait $pid
   const QImage dragged = QImage(after).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(start.isNull());
   ASSERT_FALSE(dragged.isNull());
+  // A click on the first band's glyph collapsed it to its title: the next band's title (in the
+  // designer colour) moved up into the place of the first band's area.
+  const QImage folded = QImage(collapsed).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(folded.isNull());
+  EXPECT_EQ(QColor(start.pixel(700, 120)).lightness(), 255) << "the first band's area";
+  EXPECT_EQ(folded.pixel(700, 120), qRgb(0xDD, 0xDD, 0xDD)) << "the second band's title";
   // The font bar left its place at the second row's start and went 100 right, 30 down: its grip
   // is drawn there now, and the page view starts a row lower.
   EXPECT_GT(DrawnPixels(start, QRect(2, 32, 10, 25)), 20);
