@@ -237,8 +237,11 @@ void TfrmReportDesigner::DisplayHint(const QString& Hint) {
 void TfrmReportDesigner::UpdateFlat() {
   if (!LXRDesigner) return;
   const bool flat = LXRDesigner->Options()->Flat();
-  for (QToolButton* b : findChildren<QToolButton*>())
-    if (!FPaletteButtons.contains(b)) b->setAutoRaise(flat);
+  // The window's own buttons: those of the bars and the palette's arrow and band buttons, not
+  // the palette's class buttons nor the page view's scroll arrows.
+  for (QFrame* panel : {pnlMode, pnlFont, pnlFrame, pnlAlign, pnlElements})
+    for (QToolButton* b : panel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (!FPaletteButtons.contains(b)) b->setAutoRaise(flat);
   // The colour buttons declare no meta-object of their own: findChildren cannot tell them.
   for (QWidget* w : findChildren<QWidget*>())
     if (auto* b = dynamic_cast<TLXCustomColorBtn*>(w); b && b->window() == this) b->SetFlat(flat);
