@@ -6,6 +6,7 @@
 // picture with no theme at all.
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -13,12 +14,15 @@
 
 namespace lxr {
 
-// The picture of a designer button by its objectName ("btnNewReport", "btnAlignLeft", ...).
+// The picture of a designer button by its objectName ("btnNewReport", "btnAlignLeft", ...);
+// a null icon for a name the designer has no button of.
 LXR_EXPORT QIcon DesignerButtonIcon(const QString& ControlName);
-// The palette glyph of a printable-object class by class name ("TLXRLabel"); the generic
-// object glyph for a class without one of its own.
+// Our own drawing of that button (16 x 16), whatever the theme offers; null for an unknown name.
+LXR_EXPORT QImage DesignerButtonDrawing(const QString& ControlName);
+// The palette glyph of a printable-object class by class name ("TLXRLabel", in any case); the
+// generic object glyph for a class without one of its own.
 LXR_EXPORT QIcon PaletteGlyph(const QString& ClassName);
-// The band title's glyph: minus while expanded, plus while collapsed.
+// The band title's glyph (9 x 9): minus while expanded, plus while collapsed.
 LXR_EXPORT QPixmap TreeGlyph(bool Expanded);
 // The small picture of the status line's logo panel.
 LXR_EXPORT QPixmap DesignerLogo();

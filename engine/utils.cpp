@@ -24,16 +24,21 @@ extern const int lxr_icons_count;
 
 // --- Icons -----------------------------------------------------------------------------------
 
-QIcon LXRBuiltInIcon(const char* FileName) {
+QImage LXRBuiltInImage(const char* FileName) {
   // Pixmaps exist only in a GUI application.
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QIcon();
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QImage();
   for (int i = 0; i < lxr_icons_count; ++i) {
     if (qstrcmp(lxr_icons[i].name, FileName) != 0) continue;
     QImage image;
     image.loadFromData(lxr_icons[i].data, int(lxr_icons[i].size), "XPM");
-    return QIcon(QPixmap::fromImage(image));
+    return image;
   }
-  return QIcon();
+  return QImage();
+}
+
+QIcon LXRBuiltInIcon(const char* FileName) {
+  const QImage image = LXRBuiltInImage(FileName);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 // --- Text ----------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/graphics/geometry.h"
 
 class QIcon;
+class QImage;
 
 namespace lxr {
 
@@ -28,6 +29,8 @@ class TStrings;
 // An icon of our own drawing compiled into the program (resources/icons, e.g. "lxreport.xpm");
 // a null icon outside a GUI application or for a name that is not there.
 LXR_EXPORT QIcon LXRBuiltInIcon(const char* FileName);
+// The same picture as an image at its own size; a null image where the icon is null.
+LXR_EXPORT QImage LXRBuiltInImage(const char* FileName);
 
 // --- Text ----------------------------------------------------------------------------------
 

@@ -314,17 +314,18 @@ ICONS = {
 }
 
 
-def write(name, draw, description, folder):
+def write(name, draw, description, folder, width=SIZE, height=SIZE, script='draw_icons.py'):
     # The XPM reader takes every quoted text for data, in comments too.
     assert '"' not in description, description
     icon = Icon()
     draw(icon)
-    used = sorted({c for row in icon.px for c in row}, key=lambda c: list(PALETTE).index(c))
+    px = [row[:width] for row in icon.px[:height]]
+    used = sorted({c for row in px for c in row}, key=lambda c: list(PALETTE).index(c))
     lines = ['/* XPM */', 'static char *%s[] = {' % name,
-             '/* %s, drawn by draw_icons.py */' % description,
-             '"%d %d %d 1",' % (SIZE, SIZE, len(used))]
+             '/* %s, drawn by %s */' % (description, script),
+             '"%d %d %d 1",' % (width, height, len(used))]
     lines += ['"%s c %s",' % (c, PALETTE[c]) for c in used]
-    rows = ['"%s"' % ''.join(row) for row in icon.px]
+    rows = ['"%s"' % ''.join(row) for row in px]
     lines.append(',\n'.join(rows))
     lines.append('};')
     with open(os.path.join(folder, name + '.xpm'), 'w') as f:
