@@ -15,6 +15,7 @@
 #include "designer/band_surface.h"
 #include "designer/band_title.h"
 #include "designer/designer_component.h"
+#include "designer/report_designer.h"
 #include "designer/ruler.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
@@ -22,6 +23,7 @@
 #include "engine/texts.h"
 #include "platform/graphics/qt_canvas.h"
 #include "platform/ui/dialog_recorder.h"
+#include "platform/ui/form.h"
 
 namespace lxr {
 namespace {
@@ -405,6 +407,27 @@ TEST_F(PageView, AHandlerMayRebuildTheViewUnderTheClickThatCalledIt) {
   EXPECT_EQ(objects[2]->Parent(), view->Strips()[1].Surface);
   Click(view->Strips()[1].Surface, {15, 8});
   EXPECT_EQ(rebuilt, 2);
+}
+
+TEST_F(PageView, TheDesignerWindowBorrowsEveryBandWhileOpenAndGivesThemBackWhenClosed) {
+  TDialogRecorder recorder;
+  size_t strips = 0;
+  bool borrowed = true;
+  TModalRunnerScope runner([&](QDialog* Form) {
+    static_cast<TfrmReportDesigner*>(Form)->FormShow();
+    auto* shown = dynamic_cast<TDesignerPageView*>(Form->findChild<QWidget*>("ScrollBox"));
+    if (!shown) return mrCancel;
+    strips = shown->Strips().size();
+    for (size_t i = 0; i < bands.size() && i < strips; ++i)
+      borrowed = borrowed && bands[i]->Parent() == shown->Strips()[i].Surface &&
+                 objects[2 * i]->Parent() == shown->Strips()[i].Surface;
+    return mrCancel;
+  });
+  designer.Execute();
+  EXPECT_EQ(strips, 3u);
+  EXPECT_TRUE(borrowed);
+  ExpectAllGivenBack();
+  EXPECT_EQ(report.BandCount(), 3);
 }
 
 class TFailingPageView : public TDesignerPageView {
