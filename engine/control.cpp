@@ -290,14 +290,17 @@ void TLXRControl::SetVisible(bool Value) {
 
 void TLXRControl::SetParent(TLXRControlParent* Value) {
   if (FParent == Value) return;
-  if (FParent) {
+  if (TLXRControlParent* old = FParent) {
     Invalidate();
-    auto& list = FParent->FControls;
+    auto& list = old->FControls;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FParent = nullptr;
+    old->ControlRemoved(this);
   }
   FParent = Value;
   if (FParent) {
     FParent->FControls.push_back(this);
+    FParent->ControlAdded(this);
     Invalidate();
   }
 }

@@ -85,6 +85,12 @@ class LXR_EXPORT TLXRControlParent {
     return 0;
   }
 
+ protected:
+  // Told after Control joined or left the surface (Controls() is already up to date), so a
+  // surface can keep its own records of what it shows.
+  virtual void ControlAdded(TLXRControl* Control) { (void)Control; }
+  virtual void ControlRemoved(TLXRControl* Control) { (void)Control; }
+
  private:
   friend class TLXRControl;
   std::vector<TLXRControl*> FControls;

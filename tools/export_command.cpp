@@ -37,6 +37,13 @@ std::pair<QString, QString> SplitAssignment(const QString& option, const QString
 
 }  // namespace
 
+std::function<void(const QString&)> SayOnStderr(QTextStream& err) {
+  return [&err](const QString& message) {
+    err << "lxreport: " << message << '\n';
+    err.flush();
+  };
+}
+
 TReportOptions ParseReportOptions(const QStringList& args, TReportCommand command) {
   TReportOptions o;
   for (qsizetype i = 0; i < args.size(); ++i) {
@@ -72,7 +79,7 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
       o.CodePage = value().toInt(&ok);
       if (!ok || o.CodePage <= 0)
         throw TUsageError{QStringLiteral("--codepage expects a code page number (1251, ...)")};
-    } else if (a == QLatin1String("--screenshot") && command == rcPreview)
+    } else if (a == QLatin1String("--screenshot") && (command == rcPreview || command == rcDesign))
       o.Screenshot = value();
     else if (a.startsWith(QLatin1Char('-')))
       throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
@@ -86,6 +93,9 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
     throw TUsageError{QStringLiteral("no output file given (-o OUT.ext)")};
   if (command == rcPreview && (!o.Output.isEmpty() || !o.Pages.isEmpty() || o.Separate))
     throw TUsageError{QStringLiteral("preview takes no output file, pages or --separate")};
+  if (command == rcDesign &&
+      (!o.Output.isEmpty() || !o.Pages.isEmpty() || o.Separate || !o.Params.empty()))
+    throw TUsageError{QStringLiteral("design takes no output file, pages, parameters or --separate")};
   if (command == rcPrint && o.Separate)
     throw TUsageError{QStringLiteral("print takes no --separate")};
   if (!o.Datasets.empty() && o.Database.isEmpty())
@@ -94,6 +104,15 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
 }
 
 namespace {
+
+// A component name made from a file's name: "orders 2024.lxr" -> "orders_2024".
+QString ReportNameOfFile(const QString& file) {
+  QString name = QFileInfo(file).completeBaseName();
+  for (QChar& c : name)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') c = u'_';
+  if (name.isEmpty() || name.front().isDigit()) name.prepend(QStringLiteral("Report"));
+  return name;
+}
 
 bool IsPreparedFile(const QString& name) {
   return name.endsWith(QLatin1String(LXRPreparedExtension), Qt::CaseInsensitive);
@@ -280,11 +299,13 @@ void BindTemplateDatasets(TLXReport& report, TSQLConnection* connection,
 
 }  // namespace
 
-TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
+TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTextStream& err,
+                                bool blankWhenMissing) {
   TProgress progress(err);
+  const bool blank = blankWhenMissing && !QFileInfo::exists(o.Template);
   // Before any database work: a missing file, a folder, a pipe or a device fails here, saying
   // which it is.
-  TFileStream(o.Template, fmOpenRead);
+  if (!blank) TFileStream(o.Template, fmOpenRead);
   // The datasets and the report share one owner, so the template's references find them.
   TSQLConnection* connection = nullptr;
   if (!o.Database.isEmpty()) {
@@ -307,23 +328,37 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
   auto* report = new TLXReport(&owner);
   report->SetAnimatedStatus(false);
   if (IsPreparedFile(o.Template)) {
+    if (blankWhenMissing)
+      throw TUsageError{QStringLiteral("'%1' is a prepared report, not a template").arg(o.Template)};
     if (!o.Datasets.empty() || !o.Params.empty())
       throw TUsageError{QStringLiteral("a prepared-report file takes no datasets or parameters")};
     progress.Say(QStringLiteral("reading %1").arg(o.Template));
     report->LoadPreparedReport(o.Template);
+    return report;
+  }
+  if (blank) {
+    report->SetName(ReportNameOfFile(o.Template));
   } else {
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
-    BindTemplateDatasets(*report, connection, queries);
-    for (TSQLQuery* q : queries) {
-      try {
-        q->Open();
-      } catch (const Exception& e) {
-        throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
-      }
+  }
+  BindTemplateDatasets(*report, connection, queries);
+  for (TSQLQuery* q : queries) {
+    try {
+      q->Open();
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
     }
-    // A template that names no dataset (or one not given) takes the only one given.
-    if (!report->DataSet() && queries.size() == 1) report->SetDataSet(queries.front());
+  }
+  // A template that names no dataset (or one not given) takes the only one given.
+  if (!report->DataSet() && queries.size() == 1) report->SetDataSet(queries.front());
+  return report;
+}
+
+TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
+  TProgress progress(err);
+  TLXReport* report = LoadTemplateWithData(o, owner, err, false);
+  if (!IsPreparedFile(o.Template)) {
     if (!report->DataSet())
       throw ELXRExportError(
           QStringLiteral("The template's dataset was not given; give it with --dataset NAME=SQL"));
@@ -386,10 +421,7 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     err.flush();
   };
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TUnattendedScope unattended([&err](const QString& message) {
-    err << "lxreport: " << message << '\n';
-    err.flush();
-  });
+  TUnattendedScope unattended(SayOnStderr(err));
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct TUsageError {
   QString Message;
 };
 
-enum TReportCommand { rcExport, rcPrint, rcPreview };
+enum TReportCommand { rcExport, rcPrint, rcPreview, rcDesign };
 
 // What the commands that prepare a report are given on the command line.
 struct TReportOptions {
@@ -39,12 +40,21 @@ struct TReportOptions {
   QString Printer;
   int Copies = 1;
   bool Collate = false;
-  QString Screenshot;  // preview: a picture of the window instead of showing it
+  QString Screenshot;  // preview, design: a picture of the window instead of showing it
   int CodePage = 0;    // export: the code page of the 8-bit formats; 0 = the filters' default
 };
 
+// What a command run from a terminal or a script says instead of asking a dialog: one line on
+// stderr, for TUnattendedScope.
+std::function<void(const QString&)> SayOnStderr(QTextStream& err);
+
 // Reads the options of a command (args start after its name); raises TUsageError.
 TReportOptions ParseReportOptions(const QStringList& args, TReportCommand command);
+// Opens the database and the datasets, loads the template into a report owned by `owner` and
+// binds and opens its datasets as every command does (or reads a prepared-report file). With
+// blankWhenMissing a template file that does not exist yet gives an empty report named after it.
+TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTextStream& err,
+                                bool blankWhenMissing);
 // Opens the database and datasets, loads the template (or reads a prepared-report file) into a
 // report owned by `owner` and prepares it, without asking anything.
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err);

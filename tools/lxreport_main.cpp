@@ -16,6 +16,8 @@
 //                   shows a report in the preview window
 //   lxreport dump TEMPLATE.lxr
 //                   prints the template in its text form: bands and objects, their properties
+//   lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]... [--screenshot OUT.png]
+//                   opens the designer on a template (a new one when the file does not exist)
 //   lxreport formats  lists the export formats
 //   lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]
 //                   writes every demo template of examples/demos.txt, run on the demo
@@ -35,6 +37,7 @@
 #include "export/picture_filters.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
+#include "tools/design_command.h"
 #include "tools/dump_command.h"
 #include "tools/export_command.h"
 #include "tools/print_command.h"
@@ -119,6 +122,8 @@ const char kUsage[] =
     "       lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"
     "       lxreport dump TEMPLATE.lxr\n"
+    "       lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]...\n"
+    "                       [--screenshot OUT.png]\n"
     "       lxreport formats\n"
     "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
 
@@ -208,6 +213,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("table")) return lxr::tool::TableCommand(args.mid(2));
     if (command == QLatin1String("print")) return lxr::tool::PrintCommand(args.mid(2), out, err);
     if (command == QLatin1String("preview")) return lxr::tool::PreviewCommand(args.mid(2), err);
+    if (command == QLatin1String("design")) return lxr::tool::DesignCommand(args.mid(2), err);
   } catch (const lxr::tool::TUsageError& e) {
     err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
     return 2;

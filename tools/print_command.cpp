@@ -18,10 +18,6 @@
 
 namespace lxr::tool {
 
-namespace {
-
-// What the screen shows of the window once the window system has drawn it; on a platform
-// without a screen (offscreen) the window's own rendering.
 QImage ScreenPicture(QWidget& form) {
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
@@ -42,8 +38,6 @@ QImage ScreenPicture(QWidget& form) {
   if (!screen) return form.grab().toImage();
   return screen->grabWindow(form.winId()).toImage();
 }
-
-}  // namespace
 
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPrint);
@@ -67,10 +61,7 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             .arg(o.Output)};
   if (o.Copies < 1) throw TUsageError{QStringLiteral("--copies expects a number above 0")};
   // A program run from a terminal or a script has nobody to answer a dialog.
-  TUnattendedScope unattended([&err](const QString& message) {
-    err << "lxreport: " << message << '\n';
-    err.flush();
-  });
+  TUnattendedScope unattended(SayOnStderr(err));
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
   if (!o.Printer.isEmpty()) report->PrinterSetting()->SetPrinterName(o.Printer);
@@ -94,10 +85,7 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
   TComponent owner(nullptr);
   TLXReport* report;
   {
-    TUnattendedScope unattended([&err](const QString& message) {
-    err << "lxreport: " << message << '\n';
-    err.flush();
-  });
+    TUnattendedScope unattended(SayOnStderr(err));
     report = LoadReportForOutput(o, owner, err);
   }
   ShowPreview(*report, o.Screenshot);

@@ -2,12 +2,14 @@
 
 // The commands of the lxreport program that show or print a report: `preview` and `print`.
 
+#include <QImage>
 #include <QStringList>
 #include <QTextStream>
 
 namespace lxr {
 class TLXPrintBaseComponent;
 }
+class QWidget;
 
 namespace lxr::tool {
 
@@ -21,5 +23,8 @@ int PreviewCommand(const QStringList& args, QTextStream& err);
 // The preview window on prepared pages until it is closed, or with a screenshot file a picture
 // of it on the first page instead.
 void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot);
+// What the screen shows of a window once the window system has drawn it; on a platform without
+// a screen (offscreen) the window's own rendering.
+QImage ScreenPicture(QWidget& form);
 
 }  // namespace lxr::tool

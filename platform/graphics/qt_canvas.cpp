@@ -215,6 +215,11 @@ void TQtCanvas::PaintPolyline(const std::vector<TPoint>& points) {
     if (Pen()->Width() <= 1) {
       // Segment by segment: each leaves out its end pixel, so joints are drawn once.
       for (size_t i = 1; i < points.size(); ++i) StrokeSegment(*p, points[i - 1], points[i]);
+    } else if (std::all_of(points.begin(), points.end(),
+                           [&](const TPoint& pt) { return pt == points.front(); })) {
+      // A wide line from a point to itself is a dot of the pen's width (its round ends), as
+      // the designer's selection grips are drawn; Qt strokes nothing for it.
+      p->drawPoint(QPointF(points.front().X + 0.5, points.front().Y + 0.5));
     } else {
       QPolygonF poly;
       for (const TPoint& pt : points) poly << QPointF(pt.X + 0.5, pt.Y + 0.5);

@@ -575,16 +575,6 @@ TEST_F(LxreportProgram, AnErrorIsOneLineWhateverTheRuntimeFolder) {
   }
 }
 
-// The number of pixels in a rectangle of the picture that differ from the colour at its
-// top left corner: what is drawn there.
-int DrawnPixels(const QImage& image, const QRect& area) {
-  const QRgb ground = image.pixel(area.topLeft());
-  int drawn = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) drawn += image.pixel(x, y) != ground;
-  return drawn;
-}
-
 TEST_F(LxreportProgram, OnASmallScreenThePreviewFitsWithItsIconsAndPageNavigator) {
   ASSERT_TRUE(HaveTools({"xvfb-run"})) << "xvfb-run (xvfb) is missing";
   const QString shotFile = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/preview-1024x768.png");

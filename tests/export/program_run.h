@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,16 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The number of pixels in a rectangle of a screenshot that differ from the colour at its top
+// left corner: what is drawn there.
+inline int DrawnPixels(const QImage& image, const QRect& area) {
+  const QRgb ground = image.pixel(area.topLeft());
+  int drawn = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) drawn += image.pixel(x, y) != ground;
+  return drawn;
 }
 
 }  // namespace lxr::test

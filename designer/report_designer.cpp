@@ -1,0 +1,398 @@
+#include "designer/report_designer.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QToolButton>
+
+#include "designer/color_button.h"
+#include "designer/designer_component.h"
+#include "designer/designer_icons.h"
+#include "designer/designer_layout.h"
+#include "designer/page_view.h"
+#include "engine/report.h"
+#include "engine/texts.h"
+#include "engine/utils.h"
+#include "platform/ui/captions.h"
+
+namespace lxr {
+
+namespace {
+
+constexpr int kElementsWidth = 32;
+constexpr int kStatusHeight = 20;
+constexpr int kPaletteTop = 64;
+constexpr int kPaletteStep = 24;
+
+QLabel* StatusPanel(QWidget* parent, const char* name, int width) {
+  auto* panel = CreateControl<QLabel>(parent, name, 0, 1, width, kStatusHeight - 2);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setIndent(3);
+  return panel;
+}
+
+// The long part of a hint: what follows the first "|", or the whole text.
+QString LongHint(const QString& Hint) {
+  const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+  return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+}  // namespace
+
+TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
+    : TLXForm(parent, Qt::Window), LXRDesigner(Designer) {
+  setObjectName(QStringLiteral("frmReportDesigner"));
+  setWindowIcon(LXRBuiltInIcon("lxreport.xpm"));
+  setWindowTitle(QStringLiteral("Report designer"));
+  // Opens maximised: on the screen's whole working area even where no window manager maximises.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  else
+    resize(1024, 700);
+  setWindowState(Qt::WindowMaximized);
+
+  CreateToolbars();
+
+  pnlElements = new QFrame(this);
+  pnlElements->setObjectName(QStringLiteral("pnlElements"));
+  pnlElements->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pbGrabberElement = new TToolbarGrabber(pnlElements, "pbGrabberElement", 3, 2, 25, 10, false);
+  btnArrow = CreateControl<QToolButton>(pnlElements, "btnArrow", 4, 16, 24, 24);
+  btnBand = CreateControl<QToolButton>(pnlElements, "btnBand", 4, 40, 24, 24);
+  for (QToolButton* b : {btnArrow, btnBand}) {
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIcon(DesignerButtonIcon(b->objectName()));
+    b->setIconSize(QSize(16, 16));
+    b->setAutoRaise(true);
+  }
+  btnArrow->setCheckable(true);
+  btnArrow->setChecked(true);
+  btnArrow->setProperty("Tag", 0);
+  btnArrow->setProperty("GroupIndex", 1);
+  FPaletteGroup = new QButtonGroup(pnlElements);
+  FPaletteGroup->addButton(btnArrow);
+  QObject::connect(btnArrow, &QToolButton::clicked, this, [this] { SetPaletteTool(0); });
+
+  CreateStatusBar();
+
+  ScrollBox = new TDesignerPageView(Designer, this);
+  FOldOnHint = ScrollBox->OnHint;
+  ScrollBox->OnHint = [this](const QString& hint) {
+    if (FOldOnHint) FOldOnHint(hint);
+    DisplayHint(hint);
+  };
+  QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+
+  // The status line shows each control's hint while the mouse is over it.
+  for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
+  pnlAlignResize();
+}
+
+TfrmReportDesigner::~TfrmReportDesigner() {
+  // The report keeps its bands and objects: they leave the page view unparented.
+  ScrollBox->DetachAll();
+  ScrollBox->OnHint = FOldOnHint;
+}
+
+TLXReport* TfrmReportDesigner::Report() const {
+  return LXRDesigner ? LXRDesigner->Report() : nullptr;
+}
+
+std::vector<QWidget*> TfrmReportDesigner::MovableBars() const {
+  return {pnlMode, pnlFont, pnlFrame, pnlAlign};
+}
+
+void TfrmReportDesigner::CreateStatusBar() {
+  pnlStatusBar = new QLabel(this);
+  pnlStatusBar->setObjectName(QStringLiteral("pnlStatusBar"));
+  pnlStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pnlStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlStatusBar->setIndent(4);
+  pnlControl = StatusPanel(pnlStatusBar, "pnlControl", 150);
+  pnlMousePos = StatusPanel(pnlStatusBar, "pnlMousePos", 100);
+  pnlLogo = CreateControl<QFrame>(pnlStatusBar, "pnlLogo", 0, 1, 180, kStatusHeight - 2);
+  pnlLogo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  imgLogo = CreateControl<QLabel>(pnlLogo, "imgLogo", 2, 1, 16, 16);
+  imgLogo->setPixmap(DesignerLogo());
+  imgLogo->setScaledContents(true);
+  QFont bold = font();
+  bold.setBold(true);
+  lblLogo1 = CreateControl<QLabel>(pnlLogo, "lblLogo1", 21, 2, 156, 14);
+  lblLogo2 = CreateControl<QLabel>(pnlLogo, "lblLogo2", 22, 3, 156, 14);
+  for (QLabel* label : {lblLogo1, lblLogo2}) {
+    label->setFont(bold);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+  }
+  // White under green, one pixel apart: a lit edge.
+  lblLogo1->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+  lblLogo2->setStyleSheet(QStringLiteral("color: #008000; background: transparent;"));
+  lblLogo2->raise();
+}
+
+void TfrmReportDesigner::CreatePalette() {
+  const std::vector<TLXRRegisterControl>* controls = LXRControls();
+  if (!controls) return;
+  const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
+  const bool flat = LXRDesigner ? LXRDesigner->Options()->Flat() : true;
+  for (size_t i = 0; i < controls->size(); ++i) {
+    const TLXRRegisterControl& entry = (*controls)[i];
+    auto* b = CreateControl<QToolButton>(pnlElements, entry.ControlClassName.toLatin1().constData(),
+                                         4, kPaletteTop + kPaletteStep * int(i), 24, 24);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIcon(PaletteGlyph(entry.ControlClassName));
+    b->setIconSize(QSize(16, 16));
+    b->setCheckable(true);
+    b->setAutoRaise(flat);
+    b->setMouseTracking(true);
+    const int tag = int(i) + 2;
+    b->setProperty("Tag", tag);
+    b->setProperty("GroupIndex", 1);
+    const QString hint = entry.HintIndex >= 1 ? GetString(shift, entry.HintIndex) : entry.Hint;
+    b->setToolTip(hint);
+    b->setStatusTip(LongHint(hint));
+    FPaletteGroup->addButton(b);
+    QObject::connect(b, &QToolButton::clicked, this, [this, tag] { SetPaletteTool(tag); });
+    b->show();
+    FPaletteButtons << b;
+  }
+}
+
+void TfrmReportDesigner::SetPaletteTool(int Tag) {
+  if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
+}
+
+void TfrmReportDesigner::FillStringsFromRes() {
+  TLXReport* report = Report();
+  const int shift = report ? report->GetLanguageShift() : LangShift;
+  LangShift = shift;
+  if (report) {
+    setWindowTitle(report->ProductVersion());
+    lblLogo1->setText(report->ProductVersion());
+  }
+  lblLogo2->setText(lblLogo1->text());
+  FillCaptions(this, shift,
+               {{"btnNewReport", 1851, cpToolTip},
+                {"btnWizardReport", 1852, cpToolTip},
+                {"btnOpenReport", 1853, cpToolTip},
+                {"btnSaveToFile", 1854, cpToolTip},
+                {"btnPrint", 1855, cpToolTip},
+                {"btnPreview", 1856, cpToolTip},
+                {"btnCut", 1005, cpToolTip},
+                {"btnCopy", 1006, cpToolTip},
+                {"btnPaste", 1007, cpToolTip},
+                {"btnClear", 1008, cpToolTip},
+                {"btnFront", 1001, cpToolTip},
+                {"btnBack", 1002, cpToolTip},
+                {"btnGroup", 1009, cpToolTip},
+                {"btnUnGroup", 1010, cpToolTip},
+                {"btnInvertGroup", 1011, cpToolTip},
+                {"btnLayout", 1857, cpToolTip},
+                {"btnReportSet", 1858, cpToolTip},
+                {"btnGroups", 1859, cpToolTip},
+                {"btnLXRExplorer", 1860, cpToolTip},
+                {"btnLXRObjectInspector", 1863, cpToolTip},
+                {"btnAbout", 1815, cpToolTip},
+                {"btnClose", 1816, cpToolTip},
+                {"cbFont", 1870, cpToolTip},
+                {"cbFontSize", 1871, cpToolTip},
+                {"btnBold", 1872, cpToolTip},
+                {"btnItalic", 1873, cpToolTip},
+                {"btnUnderline", 1874, cpToolTip},
+                {"btnLeftJustify", 1875, cpToolTip},
+                {"btnCenterJustify", 1876, cpToolTip},
+                {"btnRightJustify", 1877, cpToolTip},
+                {"btnBackColor", 1878, cpToolTip},
+                {"btnFrameColor", 1879, cpToolTip},
+                {"btnFontColor", 1880, cpToolTip},
+                {"btnUpLine", 1890, cpToolTip},
+                {"btnLeftLine", 1891, cpToolTip},
+                {"btnDownLine", 1892, cpToolTip},
+                {"btnRightLine", 1893, cpToolTip},
+                {"btnTypeLine", 1894, cpToolTip},
+                {"btnAlignLeft", 1900, cpToolTip},
+                {"btnAlignHCenter", 1901, cpToolTip},
+                {"btnAlignHWinCenter", 1902, cpToolTip},
+                {"btnAlignHSpace", 1903, cpToolTip},
+                {"btnAlignRight", 1904, cpToolTip},
+                {"btnAlignTop", 1905, cpToolTip},
+                {"btnAlignVCenter", 1906, cpToolTip},
+                {"btnAlignVWinCenter", 1907, cpToolTip},
+                {"btnAlignVSpace", 1908, cpToolTip},
+                {"btnAlignBottom", 1909, cpToolTip},
+                {"btnArrow", 1910, cpToolTip}},
+               &GetString);
+  // The status line shows the same texts.
+  for (QWidget* child : findChildren<QWidget*>())
+    if (!child->toolTip().isEmpty()) child->setStatusTip(LongHint(child->toolTip()));
+}
+
+void TfrmReportDesigner::DisplayHint(const QString& Hint) {
+  pnlStatusBar->setText(LongHint(Hint));
+}
+
+void TfrmReportDesigner::UpdateFlat() {
+  if (!LXRDesigner) return;
+  const bool flat = LXRDesigner->Options()->Flat();
+  // The window's own buttons: those of the bars and the palette's arrow and band buttons, not
+  // the palette's class buttons nor the page view's scroll arrows.
+  for (QFrame* panel : {pnlMode, pnlFont, pnlFrame, pnlAlign, pnlElements})
+    for (QToolButton* b : panel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (!FPaletteButtons.contains(b)) b->setAutoRaise(flat);
+  // The colour buttons declare no meta-object of their own: findChildren cannot tell them.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<TLXCustomColorBtn*>(w); b && b->window() == this) b->SetFlat(flat);
+}
+
+void TfrmReportDesigner::UpdateToolbars() {
+  if (!LXRDesigner) return;
+  const TLXRDToolbars bars = LXRDesigner->Options()->Toolbars();
+  pnlMode->setVisible(bars.Contains(rtStandard));
+  pnlFont->setVisible(bars.Contains(rtFont));
+  pnlFrame->setVisible(bars.Contains(rtFrame));
+  pnlElements->setVisible(bars.Contains(rtElement));
+  pnlAlign->setVisible(bars.Contains(rtAlignment));
+  pnlAlignResize();
+  AlignPanels();
+}
+
+void TfrmReportDesigner::ApplyColorToRuller() {
+  ScrollBox->ApplyColors();
+}
+
+void TfrmReportDesigner::pnlStatusBarResize() {
+  pnlLogo->move(pnlStatusBar->width() - pnlLogo->width(), pnlLogo->y());
+  pnlMousePos->move(pnlLogo->x() - pnlMousePos->width() - 2, pnlMousePos->y());
+  pnlControl->move(pnlMousePos->x() - pnlControl->width() - 2, pnlControl->y());
+}
+
+void TfrmReportDesigner::pnlAlignResize() {
+  int height = 1;
+  const QObjectList& children = pnlToolbarContainer->children();
+  bool any = false;
+  for (QObject* object : children) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child) continue;
+    if (!any) height = 0;
+    any = true;
+    // Hidden while the window is not shown yet counts as visible when not hidden on purpose.
+    if (child->isHidden()) continue;
+    height = std::max(height, child->y() + child->height());
+  }
+  if (height != pnlToolbarContainer->height()) {
+    pnlToolbarContainer->resize(pnlToolbarContainer->width(), height);
+    AlignPanels();
+  }
+}
+
+void TfrmReportDesigner::AlignPanels() {
+  if (FAligning) return;
+  FAligning = true;
+  const int w = width(), h = height();
+  const int top = pnlToolbarContainer->height();
+  pnlToolbarContainer->setGeometry(0, 0, w, top);
+  pnlStatusBar->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+  const int left = pnlElements->isHidden() ? 0 : kElementsWidth;
+  const int middle = std::max(0, h - kStatusHeight - top);
+  pnlElements->setGeometry(0, top, kElementsWidth, middle);
+  ScrollBox->setGeometry(left, top, std::max(0, w - left), middle);
+  pnlStatusBarResize();
+  FAligning = false;
+}
+
+void TfrmReportDesigner::FormShow() {
+  ScrollBox->ReCreateBands();
+}
+
+void TfrmReportDesigner::FormActivate() {
+  if (FInitialized) return;
+  FInitialized = true;
+  FillStringsFromRes();
+  if (TLXReport* report = Report()) report->SetReportState(rsDesign);
+  pnlStatusBarResize();
+  CreatePalette();
+}
+
+void TfrmReportDesigner::SaveLayout() {
+  if (!LXRDesigner) return;
+  const QString version = Report() ? Report()->ProductVersion() : QString();
+  SaveDesignerLayout(*LXRDesigner->Options(), version, MovableBars());
+}
+
+void TfrmReportDesigner::LoadLayout() {
+  if (!LXRDesigner) return;
+  LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
+  KeepBarsReachable();
+  pnlAlignResize();
+}
+
+void TfrmReportDesigner::KeepBarsReachable() {
+  // The settings file may come from a larger screen or be edited by hand: a bar stays on this
+  // screen, in the container's first rows, no higher than a row and no narrower than its grip.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  for (QWidget* bar : MovableBars()) {
+    const QRect r = bar->geometry();
+    const int w = std::clamp(r.width(), 20, std::max(20, screenWidth));
+    const int h = std::clamp(r.height(), 10, TfrmReportDesigner::kBarHeight);
+    const int x = std::clamp(r.x(), 0, std::max(0, screenWidth - w));
+    const int y = std::clamp(r.y(), 0, kMaxBarTop);
+    if (QRect(x, y, w, h) != r) bar->setGeometry(x, y, w, h);
+  }
+}
+
+bool TfrmReportDesigner::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    DisplayHint(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  if (e->type() == QEvent::WindowActivate) {
+    const bool handled = TLXForm::event(e);
+    RunGuarded(this, [this] { FormActivate(); });
+    return handled;
+  }
+  return TLXForm::event(e);
+}
+
+void TfrmReportDesigner::showEvent(QShowEvent* e) {
+  TLXForm::showEvent(e);
+  if (e->spontaneous()) return;
+  AlignPanels();
+  RunGuarded(this, [this] {
+    FormShow();
+    // A window the window system never activates (no window manager) still gets its texts.
+    FormActivate();
+  });
+}
+
+void TfrmReportDesigner::resizeEvent(QResizeEvent* e) {
+  TLXForm::resizeEvent(e);
+  AlignPanels();
+}
+
+void TfrmReportDesigner::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  TLXForm::keyPressEvent(e);
+}
+
+bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      if (watched->parent() == pnlToolbarContainer) pnlAlignResize();
+      break;
+    default:
+      break;
+  }
+  return TLXForm::eventFilter(watched, e);
+}
+
+}  // namespace lxr

@@ -1,0 +1,341 @@
+// `lxreport design` on a real X server: the window as the screen shows it, and the window driven
+// by real mouse input (xdotool): a tool bar dragged by its grip, a hint in the status line, the
+// close button. The pictures stay in build/tests/screenshots for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
+
+namespace lxr::test {
+namespace {
+
+QString Example(const char* name) {
+  return QStringLiteral(LXR_EXAMPLES_DIR "/") + QLatin1String(name);
+}
+
+QString Shot(const char* name) {
+  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
+  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
+  QFile::remove(file);
+  return file;
+}
+
+// Pixels of Area of about the colour Rgb.
+int PixelsOf(const QImage& image, const QRect& area, QRgb rgb) {
+  int n = 0;
+  const QColor want(rgb);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c(image.pixel(x, y));
+      n += std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+           std::abs(c.blue() - want.blue()) < 40;
+    }
+  return n;
+}
+
+// One band or object of the page view as the program placed it in the window.
+struct TPlaced {
+  QString Kind, Class, Name;
+  QRect Rect;
+};
+
+std::vector<TPlaced> ReadGeometry(const QString& file) {
+  QFile in(file);
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+  std::vector<TPlaced> placed;
+  for (const QByteArray& line : in.readAll().split('\n')) {
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != 7) continue;
+    placed.push_back({QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), QString::fromUtf8(f[2]),
+                      QRect(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt())});
+  }
+  return placed;
+}
+
+// The dark (text and line) pixels' extent inside Area; empty when there are none. The grid's
+// silver dots are not dark.
+QRect Ink(const QImage& image, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.rect().contains(x, y) && QColor(image.pixel(x, y)).lightness() < 110)
+        ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// A text's words in a PDF as pdftotext -bbox places them: the box around the first run of
+// words that spells Text, in points; empty when it is not there.
+QRectF WordsBox(const QString& bboxHtml, const QString& text) {
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  struct TWord {
+    QRectF Box;
+    QString Text;
+  };
+  std::vector<TWord> words;
+  for (auto it = word.globalMatch(bboxHtml); it.hasNext();) {
+    const auto m = it.next();
+    words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                     m.captured(5)});
+  }
+  const QStringList wanted = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (size_t i = 0; i + wanted.size() <= words.size(); ++i) {
+    bool same = true;
+    for (qsizetype k = 0; k < wanted.size() && same; ++k) same = words[i + k].Text == wanted[k];
+    if (!same) continue;
+    QRectF box = words[i].Box;
+    for (qsizetype k = 1; k < wanted.size(); ++k) box |= words[i + k].Box;
+    return box;
+  }
+  return {};
+}
+
+class DesignProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "import"}))
+        << "xvfb-run (xvfb), xdotool or import (imagemagick) is missing";
+  }
+  // The user's settings live here, not in the home folder of whoever runs the tests.
+  QString ConfigHome() const { return Dir.filePath(QStringLiteral("config")); }
+  QStringList Environment() const { return {QStringLiteral("XDG_CONFIG_HOME=") + ConfigHome()}; }
+  // The designer's saved layout, as the program wrote it.
+  QString LayoutFile() const {
+    const QStringList found =
+        QDir(ConfigHome()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList files;
+    for (const QString& sub : QDir(ConfigHome()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      for (const QString& f : QDir(ConfigHome() + '/' + sub).entryList(QDir::Files))
+        files << ConfigHome() + '/' + sub + '/' + f;
+    for (const QString& f : found) files << ConfigHome() + '/' + f;
+    return files.value(0);
+  }
+
+  // Runs Script with bash on a virtual X server of its own; LXREPORT names the program.
+  TRun RunUnderX(const QString& script) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LXREPORT"), QStringLiteral(LXR_TOOL_PATH));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
+                              "/lsan-window-system.supp:print_suppressions=0"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xvfb-run"),
+            {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", "set -euo pipefail\n" + script});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(DesignProgram, TheWindowShowsItsBarsPaletteAndStatusLine) {
+  const QString shotFile = Shot("design-orders.png");
+  const TRun run = Lxreport({"design", Example("orders_by_category.lxr"), "--db",
+                             QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                            TDisplay::VirtualXServer, Environment());
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  // Maximised on the 1280 x 1400 screen.
+  EXPECT_EQ(shot.width(), 1280);
+  EXPECT_GT(shot.height(), 1300);
+  // The bars' grips in the two rows, the palette's grip on the left.
+  for (const QPoint& grip : {QPoint(2, 2), QPoint(2, 32)}) {
+    SCOPED_TRACE(grip.y());
+    EXPECT_GT(DrawnPixels(shot, QRect(grip, QSize(10, 25))), 20);
+  }
+  EXPECT_GT(DrawnPixels(shot, QRect(3, 62, 25, 10)), 20);
+  // The product's name in green at the status line's right end.
+  const int status = shot.height() - 20;
+  EXPECT_GT(PixelsOf(shot, QRect(shot.width() - 180, status, 180, 20), qRgb(0, 128, 0)), 30);
+  // The two style lists of the frame bar show their samples.
+  EXPECT_GT(DrawnPixels(shot, QRect(600, 34, 180, 22)), 50);
+}
+
+TEST_F(DesignProgram, AGripDragsItsBarAndTheCloseButtonEndsTheSession) {
+  const QString before = Shot("design-xdotool-before.png");
+  const QString collapsed = Shot("design-xdotool-collapsed.png");
+  const QString after = Shot("design-xdotool-dragged.png");
+  // Coordinates inside the window: the first band's title glyph at (34, 86) + (4, 10); the font
+  // bar's grip at (2, 32) + (5, 12); the first button of the standard bar at (14, 4); the close
+  // button, last of that bar, at (533, 4).
+  const QString script = QString::fromUtf8(R"sh(
+"$LXREPORT" design "%1" --db "%2" &
+pid=$!
+win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root "%3"
+xdotool mousemove --sync $((X + 38)) $((Y + 96)) click 1
+sleep 0.5
+import -window root "%5"
+xdotool mousemove --sync $((X + 7)) $((Y + 44))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.2
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync $((X + 7 + 20 * step)) $((Y + 44 + 6 * step))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --sync $((X + 25)) $((Y + 15))
+sleep 1
+import -window root "%4"
+xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+wait $pid
+)sh")
+                             .arg(Example("orders_by_category.lxr"), QStringLiteral(LXR_DEMO_DB),
+                                  before, after, collapsed);
+  const TRun run = RunUnderX(script);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+  EXPECT_EQ(run.Err, "");
+
+  const QImage start = QImage(before).convertToFormat(QImage::Format_RGB32);
+  const QImage dragged = QImage(after).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(start.isNull());
+  ASSERT_FALSE(dragged.isNull());
+  // A click on the first band's glyph collapsed it to its title: the next band's title (in the
+  // designer colour) moved up into the place of the first band's area.
+  const QImage folded = QImage(collapsed).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(folded.isNull());
+  EXPECT_EQ(QColor(start.pixel(700, 120)).lightness(), 255) << "the first band's area";
+  EXPECT_EQ(folded.pixel(700, 120), qRgb(0xDD, 0xDD, 0xDD)) << "the second band's title";
+  // The font bar left its place at the second row's start and went 100 right, 30 down: its grip
+  // is drawn there now, and the page view starts a row lower.
+  EXPECT_GT(DrawnPixels(start, QRect(2, 32, 10, 25)), 20);
+  EXPECT_GT(DrawnPixels(dragged, QRect(102, 62, 10, 25)), 20);
+  EXPECT_EQ(DrawnPixels(dragged, QRect(2, 34, 10, 20)), 0);
+  // The status line shows the first button's hint (dark text at its left end).
+  const int status = dragged.height() - 20;
+  EXPECT_GT(PixelsOf(dragged, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 40);
+  EXPECT_LT(PixelsOf(start, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 5);
+}
+
+TEST_F(DesignProgram, ObjectsStandWhereThePrintedPageHasThem) {
+  ASSERT_TRUE(HaveTools({"pdftotext"})) << "pdftotext (poppler-utils) is missing";
+  const QString shotFile = Shot("design-orders-objects.png");
+  const QString geometry = Dir.filePath(QStringLiteral("geometry.tsv"));
+  TRun run = Lxreport({"design", Example("orders_by_category.lxr"), "--db",
+                       QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                      TDisplay::VirtualXServer,
+                      Environment() << QStringLiteral("LXR_DESIGN_GEOMETRY=") + geometry);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  const std::vector<TPlaced> placed = ReadGeometry(geometry);
+  ASSERT_GE(placed.size(), 20u);
+
+  // Every band has its strip with a title above it, and every object is drawn in its place.
+  int bands = 0;
+  for (const TPlaced& p : placed) {
+    SCOPED_TRACE((p.Kind + ' ' + p.Name).toStdString());
+    if (p.Kind == QLatin1String("band")) {
+      ++bands;
+      EXPECT_FALSE(Ink(shot, QRect(p.Rect.left(), p.Rect.top() - 21, 200, 21)).isEmpty())
+          << "the band's title";
+    } else {
+      const QRect ink = Ink(shot, p.Rect);
+      EXPECT_GT(ink.width(), 10) << "the object's text";
+    }
+  }
+  EXPECT_EQ(bands, 7);
+
+  // The labels' texts stand, left and right, where the printed page has them, relative to the
+  // first label of the page header: a point of the page is 96/72 pixels on the screen.
+  const QString pdf = Dir.filePath(QStringLiteral("orders.pdf"));
+  run = Lxreport({"export", Example("orders_by_category.lxr"), "--db",
+                  QStringLiteral(LXR_DEMO_DB), "-o", pdf});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString html = RunTool(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+  const TPlaced* reference = nullptr;
+  for (const TPlaced& p : placed)
+    if (p.Name == QLatin1String("Order")) reference = &p;
+  ASSERT_NE(reference, nullptr);
+  const QRect refInk = Ink(shot, reference->Rect);
+  const QRectF refWords = WordsBox(html, reference->Name);
+  ASSERT_FALSE(refWords.isEmpty());
+  // And from the page's printable left edge, where the bands start: the paper's width less the
+  // bands' width is the two margins, which the virtual printer makes alike.
+  static const QRegularExpression pageWidth(QStringLiteral(R"re(<page width="([\d.]+)")re"));
+  const double paper = pageWidth.match(html).captured(1).toDouble() * 96.0 / 72.0;
+  ASSERT_GT(paper, 700);
+  int compared = 0;
+  const TPlaced* band = nullptr;
+  for (const TPlaced& p : placed) {
+    if (p.Kind == QLatin1String("band")) band = &p;
+    if (p.Class != QLatin1String("TLXRLabel")) continue;
+    SCOPED_TRACE(p.Name.toStdString());
+    const QRectF words = WordsBox(html, p.Name);
+    ASSERT_FALSE(words.isEmpty()) << "not on the printed pages";
+    const QRect ink = Ink(shot, p.Rect.adjusted(0, -2, 0, 2));
+    const double scale = 96.0 / 72.0;
+    // The width of a text differs a little between the screen's and the PDF's font hinting.
+    const double slack = 3 + 0.03 * ink.width();
+    EXPECT_NEAR(ink.left() - refInk.left(), (words.left() - refWords.left()) * scale, slack);
+    EXPECT_NEAR(ink.right() - refInk.left(), (words.right() - refWords.left()) * scale, slack);
+    const double margin = (paper - band->Rect.width()) / 2;
+    EXPECT_NEAR(ink.left() - band->Rect.left(), words.left() * scale - margin, slack + 1);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 7);
+}
+
+TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
+  // A file that does not exist yet, with a name that is no identifier, opens a blank report.
+  const QString fresh = Dir.filePath(QStringLiteral("2025 sales-report.lxr"));
+  const QString picture = Dir.filePath(QStringLiteral("fresh.png"));
+  TRun run = Lxreport({"design", fresh, "--screenshot", picture}, TDisplay::None, Environment());
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  EXPECT_FALSE(QImage(picture).isNull());
+  EXPECT_FALSE(QFile::exists(fresh)) << "opening writes no template";
+
+  const struct {
+    QStringList Args;
+    const char* Says;
+  } bad[] = {
+      {{"design", Dir.filePath("a.lxr"), "-o", Dir.filePath("a.pdf")}, "design takes no output"},
+      {{"design", Dir.filePath("a.lxr"), "--pages", "1"}, "design takes no output"},
+      {{"design", Dir.filePath("a.lrp")}, "is a prepared report, not a template"},
+      {{"design"}, "no template given"},
+      {{"design", Dir.filePath("a.lxr"), "--dataset", "X=SELECT 1"}, "--dataset needs a database"},
+      // Without a display nobody could close the window.
+      {{"design", Example("orders_by_category.lxr"), "--db", LXR_DEMO_DB}, "there is no display"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.Args.join(' ').toStdString());
+    run = Lxreport(b.Args, TDisplay::None, Environment());
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Err.contains(QLatin1String(b.Says))) << run.Err.toStdString();
+  }
+  // A template that cannot be read fails before any window, naming the file.
+  QFile broken(Dir.filePath("broken.lxr"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("object nothing\n");
+  broken.close();
+  run = Lxreport({"design", broken.fileName()}, TDisplay::None, Environment());
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.startsWith("lxreport: ")) << run.Err.toStdString();
+}
+
+}  // namespace
+}  // namespace lxr::test

@@ -1,0 +1,89 @@
+#include "tools/design_command.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "designer/band_surface.h"
+#include "designer/designer_component.h"
+#include "designer/page_view.h"
+#include "designer/report_designer.h"
+#include "engine/band.h"
+#include "engine/report.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/form.h"
+#include "platform/ui/unattended.h"
+#include "tools/export_command.h"
+#include "tools/print_command.h"
+
+namespace lxr::tool {
+
+namespace {
+
+// For the program's tests: where each band and object of the page view is in the window, one
+// tab-separated line each (kind, class, display name, left, top, width, height), so that a test
+// can hold the screenshot against the report's printed pages.
+void WriteGeometry(TfrmReportDesigner& form, const QString& file) {
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    throw EFCreateError(QStringLiteral("Cannot write the geometry file '%1'").arg(file));
+  QTextStream text(&out);
+  for (const TDesignerPageView::TStrip& strip : form.ScrollBox->Strips()) {
+    TLXRBand* band = strip.Surface ? strip.Surface->Band() : nullptr;
+    if (!band) continue;
+    const QPoint origin = strip.Surface->mapTo(&form, QPoint(0, 0));
+    auto line = [&](const char* kind, const TLXRControl& c) {
+      text << kind << '\t' << c.ClassName() << '\t' << c.DisplayName() << '\t'
+           << origin.x() + c.Left() << '\t' << origin.y() + c.Top() << '\t' << c.Width() << '\t'
+           << c.Height() << '\n';
+    };
+    line("band", *band);
+    for (int i = 0; i < band->Objects.Count(); ++i) line("object", *band->Object(i));
+  }
+  text.flush();
+  if (out.error() != QFileDevice::NoError)
+    throw EWriteError(QStringLiteral("Cannot write the geometry file '%1'").arg(file));
+}
+
+}  // namespace
+
+int DesignCommand(const QStringList& args, QTextStream& err) {
+  const TReportOptions o = ParseReportOptions(args, rcDesign);
+  TComponent owner(nullptr);
+  TLXReport* report;
+  {
+    // A template that cannot be read or bound fails here, on stderr, before any window.
+    TUnattendedScope unattended(SayOnStderr(err));
+    report = LoadTemplateWithData(o, owner, err, true);
+  }
+  // Without a screen nobody could ever close the window: the program would wait for good.
+  const QString platform = QGuiApplication::platformName();
+  if (o.Screenshot.isEmpty() &&
+      (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")))
+    throw TUsageError{QStringLiteral("design shows a window and there is no display to show it on "
+                                     "(set DISPLAY, or give --screenshot OUT.png)")};
+  // As DesignReport does: the user's layout is read before and written after the session.
+  TLXRDesigner designer(&owner);
+  designer.SetReport(report);
+  designer.Options()->SetAutoSaveOptions(true);
+  if (o.Screenshot.isEmpty()) {
+    designer.Execute();
+    return 0;
+  }
+  const QString geometry = qEnvironmentVariable("LXR_DESIGN_GEOMETRY");
+  TModalRunnerScope runner([&o, &geometry](QDialog* form) {
+    form->show();
+    const bool saved = ScreenPicture(*form).save(o.Screenshot);
+    if (!saved)
+      throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(o.Screenshot));
+    if (auto* designer = dynamic_cast<TfrmReportDesigner*>(form); designer && !geometry.isEmpty())
+      WriteGeometry(*designer, geometry);
+    form->hide();
+    return mrCancel;
+  });
+  designer.Execute();
+  return 0;
+}
+
+}  // namespace lxr::tool
