@@ -25,6 +25,9 @@ class LXR_EXPORT TLXRDOptions : public TPersistent {
  public:
   TLXRDOptions();
   static void DeclareProperties(TPropertyTable& table);
+  // Copies the twelve published options from other designer options; curPalette, the state of
+  // an open window, stays.
+  void Assign(const TPersistent* Source) override;
 
   bool DisplayGrid() const { return FDisplayGrid; }
   void SetDisplayGrid(bool v) { FDisplayGrid = v; }
@@ -86,7 +89,8 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
   TLXRDOptions* Options() const { return FOptions.get(); }
   void SetOptions(const TLXRDOptions* Value);
 
-  // The selection list: owned list, objects not owned.
+  // The selection list: owned list, objects not owned. An object freed while listed leaves the
+  // list (and the change event fires), so the list never holds a freed object.
   const std::vector<TLXRControl*>& SelectedList() const { return FSelected; }
   int SelectedCount() const { return static_cast<int>(FSelected.size()); }
   // The i-th selected object; null outside the list.
@@ -95,6 +99,9 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
   void AddSelected(TLXRControl* cntr);
   void DeleteSelected(TLXRControl* cntr);
   void ToggleSelected(TLXRControl* cntr);
+  // For every band of Report in order: the band is unselected, then each of its objects is
+  // selected and added (lxSelect), unselected and deleted (lxUnSelect), or inverted and toggled
+  // (lxRevert); lxBandUnSelect leaves the objects and the list alone. Nothing without a report.
   void SelectElements(TLXRSelectMode SelectMode);
   // Fired after every change of the selection list.
   TNotifyEvent OnSelectedChange;
@@ -103,9 +110,16 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
   void Execute();
 
  protected:
+  // A freed report or selected object is let go; a report inserted beside the designer while it
+  // has one becomes its report. (An insertion is recognised once the new component is whole:
+  // inserted after its construction, as a form adds a component dropped on it.)
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void Listed(TLXRControl* cntr);
+  void Unlisted(TLXRControl* cntr);
+  void Changed();
+
   TLXReport* FReport = nullptr;
   std::unique_ptr<TLXRDOptions> FOptions;
   std::vector<TLXRControl*> FSelected;
@@ -113,5 +127,24 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
 
 // Designs Report with a designer of its own that reads and writes the saved layout.
 LXR_EXPORT void DesignReport(TLXReport* Report);
+
+// Registers the designer's classes for streaming (a form holding a designer reads back), and
+// takes them back.
+LXR_EXPORT void RegisterDesignerClasses();
+LXR_EXPORT void UnRegisterDesignerClasses();
+
+// Start-up of a program with the designer: the engine with its windows, then the designer's
+// classes. Counted like the engine's pair.
+LXR_EXPORT void InitializeDesigner();
+LXR_EXPORT void FinalizeDesigner();
+
+// Runs InitializeDesigner for its lifetime.
+class LXR_EXPORT TDesignerScope {
+ public:
+  TDesignerScope() { InitializeDesigner(); }
+  ~TDesignerScope() { FinalizeDesigner(); }
+  TDesignerScope(const TDesignerScope&) = delete;
+  TDesignerScope& operator=(const TDesignerScope&) = delete;
+};
 
 }  // namespace lxr

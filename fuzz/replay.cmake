@@ -22,7 +22,7 @@ foreach(corpus text_file csv_grid)
   target_link_libraries(replay_${corpus} PRIVATE lxr_autoprint)
 endforeach()
 # These drive the platform's controls and form seams, which are its user-interface library.
-foreach(corpus component_text template_export)
+foreach(corpus component_text template_export settings_store)
   target_link_libraries(replay_${corpus} PRIVATE lxr_platform_ui)
 endforeach()
 

@@ -16,6 +16,8 @@
 //                   shows a report in the preview window
 //   lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]... [--screenshot OUT.png]
 //                   opens the designer on a template (a new one when the file does not exist)
+//   lxreport dump TEMPLATE.lxr
+//                   prints the template in its text form: bands and objects, their properties
 //   lxreport formats  lists the export formats
 //   lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]
 //                   writes every demo template of examples/demos.txt, run on the demo
@@ -36,6 +38,7 @@
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
 #include "tools/design_command.h"
+#include "tools/dump_command.h"
 #include "tools/export_command.h"
 #include "tools/print_command.h"
 #include "tools/table_command.h"
@@ -120,6 +123,7 @@ const char kUsage[] =
     "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"
     "       lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]...\n"
     "                       [--screenshot OUT.png]\n"
+    "       lxreport dump TEMPLATE.lxr\n"
     "       lxreport formats\n"
     "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
 
@@ -200,6 +204,12 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("demo")) return Demo(out, args.mid(2));
     if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
     if (command == QLatin1String("formats")) return lxr::tool::FormatsCommand(out);
+    if (command == QLatin1String("dump")) {
+      QFile standardOutput;
+      if (!standardOutput.open(stdout, QIODevice::WriteOnly))
+        throw lxr::EWriteError(QStringLiteral("Cannot write to the standard output"));
+      return lxr::tool::DumpCommand(args.mid(2), standardOutput);
+    }
     if (command == QLatin1String("table")) return lxr::tool::TableCommand(args.mid(2));
     if (command == QLatin1String("print")) return lxr::tool::PrintCommand(args.mid(2), out, err);
     if (command == QLatin1String("preview")) return lxr::tool::PreviewCommand(args.mid(2), err);

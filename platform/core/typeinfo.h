@@ -226,9 +226,10 @@ class LXR_HIDDEN TPropertyTable::Builder {
     SetDefault(*FLast, static_cast<int64_t>(def));
     return *this;
   }
-  // Set property; the getter returns a TSet<E>.
+  // Set property; the getter returns a TSet<E>. `def` is the declared default as bits.
   template <class G, class S>
-  Builder& Set(const char* name, G get, S set, const char* typeName) {
+  Builder& Set(const char* name, G get, S set, const char* typeName,
+               std::optional<int64_t> def = std::nullopt) {
     using SetT = std::decay_t<std::invoke_result_t<G, const C&>>;
     using E = decltype(ElementOf(static_cast<SetT*>(nullptr)));
     const TEnumType& type = EnumTypeOf(static_cast<E*>(nullptr));
@@ -245,6 +246,7 @@ class LXR_HIDDEN TPropertyTable::Builder {
         detail::CallSet<C>(o, set, SetT::FromBits(uint32_t(v)));
       };
     }
+    if (def) SetDefault(p, *def);
     FLast = &FTable.Add(std::move(p));
     return *this;
   }

@@ -1,0 +1,224 @@
+// The user's settings store: where the file lies, how values are kept and read back, what cannot
+// be read, and that a write which fails says so and leaves the old file.
+#include "platform/ui/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/file_size_limit.h"
+
+namespace lxr {
+namespace {
+
+const QString kKey = QStringLiteral("\\SOFTWARE\\Varnholt\\LXReport\\Designer");
+
+// Sets an environment variable for a scope (unset when Value is null).
+class TEnvScope {
+ public:
+  TEnvScope(const char* Name, const QByteArray& Value)
+      : FName(Name), FHad(qEnvironmentVariableIsSet(Name)), FOld(qgetenv(Name)) {
+    if (Value.isNull())
+      qunsetenv(Name);
+    else
+      qputenv(Name, Value);
+  }
+  ~TEnvScope() {
+    if (FHad)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  bool FHad;
+  QByteArray FOld;
+};
+
+class SettingsStore : public ::testing::Test {
+ protected:
+  QString File() const { return Dir.filePath(QStringLiteral("lxreport/settings.ini")); }
+  void WriteFile(const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(File()).absolutePath());
+    QFile f(File());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+  QByteArray FileBytes() const {
+    QFile f(File());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(SettingsStore, TheFileLiesInTheUsersConfigurationFolder) {
+  const QByteArray home = QFile::encodeName(Dir.filePath(QStringLiteral("home")));
+  const TEnvScope homeScope("HOME", home);
+  const QString fallback =
+      QString::fromLocal8Bit(home) + QStringLiteral("/.config/lxreport/settings.ini");
+  {
+    const TEnvScope config("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()));
+    EXPECT_EQ(TSettingsStore::DefaultFileName(), File());
+  }
+  // Unset, empty or relative: the XDG rules say to use the default.
+  for (const QByteArray& value : {QByteArray(), QByteArray(""), QByteArray("relative/config")}) {
+    const TEnvScope config("XDG_CONFIG_HOME", value);
+    EXPECT_EQ(TSettingsStore::DefaultFileName(), fallback) << value.constData();
+  }
+}
+
+TEST_F(SettingsStore, ValuesAreKeptAsTheirTypeAndReadBack) {
+  TSettingsStore store(kKey, File());
+  EXPECT_EQ(store.Group(), QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+  const QString text = QStringLiteral("LXReport 1.0, \"quoted\" @at ; semi \u00e9\u4e2d");
+  store.WriteBool(QStringLiteral("On"), true);
+  store.WriteBool(QStringLiteral("Off"), false);
+  store.WriteInteger(QStringLiteral("Negative"), -5);
+  store.WriteBits(QStringLiteral("Color"), 0xFF00000Fu);
+  store.WriteString(QStringLiteral("Version"), text);
+  store.WriteString(QStringLiteral("Empty"), QString());
+  EXPECT_FALSE(QFile::exists(File()));  // nothing before the flush
+  store.Flush();
+
+  const QString written = QString::fromUtf8(FileBytes());
+  for (const char* line : {"On=1", "Off=0", "Negative=-5", "Color=4278190095"})
+    EXPECT_TRUE(written.contains(QLatin1String(line))) << line << "\n" << written.toStdString();
+
+  const TSettingsStore again(kKey, File());
+  EXPECT_EQ(again.ReadBool(QStringLiteral("On")).Value, true);
+  EXPECT_EQ(again.ReadBool(QStringLiteral("Off")).State, ssPresent);
+  EXPECT_EQ(again.ReadBool(QStringLiteral("Off")).Value, false);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Negative")).Value, -5);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Color")).Value, int(0xFF00000Fu));
+  EXPECT_EQ(again.ReadString(QStringLiteral("Version")).Value, text);
+  EXPECT_EQ(again.ReadString(QStringLiteral("Empty")).State, ssPresent);
+  // Names are found in any case; a missing one is missing.
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("nEGATIVE")).Value, -5);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Absent")).State, ssMissing);
+  EXPECT_FALSE(again.ValueExists(QStringLiteral("Absent")));
+  // Another key of the same file holds its own values.
+  EXPECT_EQ(TSettingsStore(QStringLiteral("\\SOFTWARE\\Other"), File())
+                .ReadInteger(QStringLiteral("Negative"))
+                .State,
+            ssMissing);
+}
+
+TEST_F(SettingsStore, AValueSpeltInAnotherCaseIsReplacedNotDoubled) {
+  WriteFile("[SOFTWARE]\nVarnholt\\LXReport\\Designer\\gridsizex=3\n");
+  TSettingsStore store(kKey, File());
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("GridSizeX")).Value, 3);
+  store.WriteInteger(QStringLiteral("GridSizeX"), 9);
+  store.Flush();
+  const QString written = QString::fromUtf8(FileBytes());
+  EXPECT_FALSE(written.contains(QLatin1String("gridsizex"))) << written.toStdString();
+  EXPECT_EQ(TSettingsStore(kKey, File()).ReadInteger(QStringLiteral("gridsizex")).Value, 9);
+}
+
+TEST_F(SettingsStore, ValuesThatAreNoneOfTheirTypeAreUnreadableAndSaySo) {
+  WriteFile(
+      "[Test]\n"
+      "word=abc\n"
+      "big=4294967296\n"
+      "small=-2147483649\n"
+      "huge=99999999999999999999999999\n"
+      "list=1, 2\n"
+      "point=@Variant(\\0\\0\\0\\x13\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
+      "yes=yes\n"
+      "top=4294967295\n"
+      "spaced=  12  \n"
+      "upper=TRUE\n"
+      "long=" +
+      QByteArray(TSettingsStore::kMaxText + 1, 'x') + "\n");
+  const TSettingsStore store(QStringLiteral("\\Test"), File());
+  EXPECT_TRUE(store.FileProblem().isEmpty()) << store.FileProblem().toStdString();
+  for (const char* name : {"word", "big", "small", "huge", "list", "point", "yes"}) {
+    const TSettingValue<int> v = store.ReadInteger(QLatin1String(name));
+    EXPECT_EQ(v.State, ssUnreadable) << name;
+    EXPECT_TRUE(v.Problem.contains(QLatin1String(name)) && v.Problem.contains(File()))
+        << v.Problem.toStdString();
+    EXPECT_EQ(store.ReadBool(QLatin1String(name)).State, ssUnreadable) << name;
+  }
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("top")).Value, -1);
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("spaced")).Value, 12);
+  EXPECT_EQ(store.ReadBool(QStringLiteral("upper")).Value, true);
+  EXPECT_EQ(store.ReadString(QStringLiteral("list")).State, ssUnreadable);
+  EXPECT_EQ(store.ReadString(QStringLiteral("point")).State, ssUnreadable);
+  EXPECT_EQ(store.ReadString(QStringLiteral("long")).State, ssUnreadable);
+  EXPECT_EQ(store.ReadString(QStringLiteral("word")).Value, QStringLiteral("abc"));
+}
+
+TEST_F(SettingsStore, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"too large",
+       [&] { WriteFile("[Test]\na=1\n" + QByteArray(TSettingsStore::kMaxFileSize, ';')); }},
+      {"a folder", [&] { QDir().mkpath(File()); }},
+      {"not INI", [&] { WriteFile("[Test]\na=1\n[unterminated\n"); }},
+  };
+  for (const Case& c : cases) {
+    QDir(Dir.path()).removeRecursively();
+    QDir().mkpath(Dir.path());
+    c.make();
+    const QByteArray before = FileBytes();
+    // Opened twice: the second store must not take the file for sound either.
+    (void)TSettingsStore(QStringLiteral("\\Test"), File());
+    TSettingsStore store(QStringLiteral("\\Test"), File());
+    EXPECT_FALSE(store.FileProblem().isEmpty()) << c.what;
+    const TSettingValue<int> a = store.ReadInteger(QStringLiteral("a"));
+    EXPECT_EQ(a.State, ssUnreadable) << c.what;
+    store.WriteInteger(QStringLiteral("a"), 2);
+    try {
+      store.Flush();
+      ADD_FAILURE() << c.what << ": the write was taken";
+    } catch (const ESettingsError& e) {
+      EXPECT_EQ(e.FileName(), File()) << c.what;
+      EXPECT_TRUE(e.Message().contains(File())) << e.Message().toStdString();
+    }
+    EXPECT_EQ(FileBytes(), before) << c.what;
+  }
+}
+
+TEST_F(SettingsStore, AWriteThatFailsRaisesAnErrorNamingTheFileAndKeepsTheOldFile) {
+  // The folder cannot be made: a file stands where it would be.
+  {
+    QFile blocker(Dir.filePath(QStringLiteral("lxreport")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    TSettingsStore store(kKey, File());
+    store.WriteInteger(QStringLiteral("a"), 1);
+    EXPECT_THROW(store.Flush(), ESettingsError);
+    blocker.remove();
+  }
+  // The disk fills while the file is written.
+  WriteFile("[Test]\nold=1\n");
+  const QByteArray before = FileBytes();
+  TSettingsStore store(QStringLiteral("\\Test"), File());
+  store.WriteString(QStringLiteral("new"), QString(4096, QLatin1Char('x')));
+  {
+    const test::TFileSizeLimitScope limit(1024);
+    ASSERT_TRUE(limit.Active());
+    try {
+      store.Flush();
+      ADD_FAILURE() << "a write past the disk's end was taken";
+    } catch (const ESettingsError& e) {
+      EXPECT_EQ(e.FileName(), File());
+    }
+  }
+  EXPECT_EQ(FileBytes(), before);
+  // The values stay pending, so a later flush can still write them.
+  EXPECT_EQ(store.PendingWrites().size(), 1u);
+  store.Flush();
+  EXPECT_EQ(TSettingsStore(QStringLiteral("\\Test"), File())
+                .ReadString(QStringLiteral("new"))
+                .Value.size(),
+            4096);
+}
+
+}  // namespace
+}  // namespace lxr
