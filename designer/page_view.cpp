@@ -34,6 +34,8 @@ void SetBackground(QWidget* Widget, TColor Color) {
   QPalette palette = Widget->palette();
   palette.setColor(QPalette::Window, ToQColor(Color));
   Widget->setPalette(palette);
+  // Filled with that colour, not with the dark role the scrolling view passes down.
+  Widget->setBackgroundRole(QPalette::Window);
   Widget->setAutoFillBackground(true);
 }
 
@@ -146,6 +148,8 @@ TDesignerPageView::TDesignerPageView(TLXRDesigner* Designer, QWidget* parent)
   FContainer->tabBar()->hide();
   FSheet = new QWidget;
   FSheet->setObjectName(QStringLiteral("tsPage1"));
+  // The page shows as a sheet of its own against the grey around it, bands or none.
+  SetBackground(FSheet, clBtnFace);
   FContainer->addTab(FSheet, QString());
   setWidget(FPage);
   LayoutStrips();
@@ -412,7 +416,11 @@ void TDesignerPageView::LayoutStrips() {
   const int height = int(std::min(kLargestPage, std::max<int64_t>(FPageHeight, y)));
   FSheet->setMinimumSize(width, height);
   FContainer->setFixedSize(width, height);
-  FSheet->resize(width, height);
+  // The page control lays its sheet out only once shown; until then (a picture taken first, a
+  // test) the sheet's holder is sized here as the control will size it: all of it, no tabs.
+  if (QWidget* holder = FSheet->parentWidget(); holder && holder != FContainer)
+    holder->setGeometry(0, 0, width, height);
+  FSheet->setGeometry(0, 0, width, height);
   FRulerUp->setGeometry(0, 0, width, FRulerUp->height());
   FContainer->move(0, FRulerUp->height());
   FPage->resize(width, FRulerUp->height() + height);

@@ -15,6 +15,7 @@
 #include "designer/band_surface.h"
 #include "designer/band_title.h"
 #include "designer/designer_component.h"
+#include "designer/report_designer.h"
 #include "designer/ruler.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
@@ -22,6 +23,7 @@
 #include "engine/texts.h"
 #include "platform/graphics/qt_canvas.h"
 #include "platform/ui/dialog_recorder.h"
+#include "platform/ui/form.h"
 
 namespace lxr {
 namespace {
@@ -101,6 +103,11 @@ TEST_F(PageView, NamedPartsAndAnEmptyPageOfThePapersSize) {
   EXPECT_FALSE(view->Container()->tabBar()->isVisibleTo(view->Container()));
   EXPECT_TRUE(view->Strips().empty());
 
+  // The empty page shows against the grey of the view.
+  view->resize(400, 300);
+  const QImage shown = view->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(100, 100), ToQColor(clBtnFace));
+  EXPECT_NE(shown.pixelColor(100, 100), view->viewport()->palette().color(QPalette::Dark));
   EXPECT_EQ(view->PageWidth(), BarWidth());
   EXPECT_EQ(view->PageHeight(), report.PrinterSetting()->PaperSizeHeight());
   EXPECT_EQ(view->Sheet()->size(),
@@ -158,7 +165,7 @@ TEST_F(PageView, TheDesignerColourGoesToPanelsTitlesSplittersAndRulers) {
   view->ApplyColors();
   for (const TDesignerPageView::TStrip& strip : view->Strips()) {
     EXPECT_EQ(strip.Title->Color(), TColor(0x30C020));
-    EXPECT_EQ(strip.Splitter->palette().window().color(), ToQColor(0x30C020));
+    EXPECT_EQ(strip.Splitter->grab().toImage().pixelColor(10, 1), ToQColor(0x30C020));
     EXPECT_EQ(strip.Panel->palette().window().color(), ToQColor(0x30C020));
     EXPECT_EQ(strip.Ruler->Color(), TColor(0x30C020));
     EXPECT_EQ(strip.Ruler->MarginColor(), TColor(0xCF3FDF));
@@ -400,6 +407,27 @@ TEST_F(PageView, AHandlerMayRebuildTheViewUnderTheClickThatCalledIt) {
   EXPECT_EQ(objects[2]->Parent(), view->Strips()[1].Surface);
   Click(view->Strips()[1].Surface, {15, 8});
   EXPECT_EQ(rebuilt, 2);
+}
+
+TEST_F(PageView, TheDesignerWindowBorrowsEveryBandWhileOpenAndGivesThemBackWhenClosed) {
+  TDialogRecorder recorder;
+  size_t strips = 0;
+  bool borrowed = true;
+  TModalRunnerScope runner([&](QDialog* Form) {
+    static_cast<TfrmReportDesigner*>(Form)->FormShow();
+    auto* shown = dynamic_cast<TDesignerPageView*>(Form->findChild<QWidget*>("ScrollBox"));
+    if (!shown) return mrCancel;
+    strips = shown->Strips().size();
+    for (size_t i = 0; i < bands.size() && i < strips; ++i)
+      borrowed = borrowed && bands[i]->Parent() == shown->Strips()[i].Surface &&
+                 objects[2 * i]->Parent() == shown->Strips()[i].Surface;
+    return mrCancel;
+  });
+  designer.Execute();
+  EXPECT_EQ(strips, 3u);
+  EXPECT_TRUE(borrowed);
+  ExpectAllGivenBack();
+  EXPECT_EQ(report.BandCount(), 3);
 }
 
 class TFailingPageView : public TDesignerPageView {
