@@ -324,8 +324,11 @@ void TfrmReportDesigner::SaveLayout() {
 
 void TfrmReportDesigner::LoadLayout() {
   if (!LXRDesigner) return;
-  LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
+  // What cannot be read keeps its default; the user hears which values those were.
+  const QStringList problems = LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
   KeepBarsReachable();
+  if (!problems.isEmpty())
+    ShowMessageBox(this, problems.join(QLatin1Char('\n')), QString(), mbiWarning);
   pnlAlignResize();
 }
 

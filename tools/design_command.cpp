@@ -71,6 +71,9 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
     designer.Execute();
     return 0;
   }
+  // Nobody looks at the window: what it would say goes to stderr. (Its own modal runner gives
+  // way to the picture's, installed after it.)
+  TUnattendedScope unattended(SayOnStderr(err));
   const QString geometry = qEnvironmentVariable("LXR_DESIGN_GEOMETRY");
   TModalRunnerScope runner([&o, &geometry](QDialog* form) {
     form->show();

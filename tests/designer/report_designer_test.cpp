@@ -9,6 +9,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -452,6 +456,107 @@ TEST_F(ReportDesignerTest, AMachineWithoutPrintersDesignsOnTheVirtualPrinter) {
   EXPECT_EQ(during, QStringList{TVirtualPrinterBackend::PrinterName()});
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
   EXPECT_EQ(Report->ReportState(), rsNone);
+}
+
+// The user's settings in a folder of the test's own while it lives.
+class TConfigHome {
+ public:
+  TConfigHome() : FOld(qgetenv("XDG_CONFIG_HOME")), FHad(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
+  }
+  ~TConfigHome() {
+    if (FHad)
+      qputenv("XDG_CONFIG_HOME", FOld);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+  }
+  QString File() const { return FDir.filePath(QStringLiteral("lxreport/settings.ini")); }
+
+ private:
+  QTemporaryDir FDir;
+  QByteArray FOld;
+  bool FHad;
+};
+
+TEST_F(ReportDesignerTest, WithAutoSaveTheLayoutIsWrittenOnCloseAndReadOnTheNextOpening) {
+  TConfigHome home;
+  Designer.Options()->SetAutoSaveOptions(false);
+  {
+    TModalRunnerScope runner([](QDialog*) { return mrCancel; });
+    Designer.Execute();
+  }
+  EXPECT_FALSE(QFile::exists(home.File())) << "nothing is written without AutoSaveOptions";
+
+  Designer.Options()->SetAutoSaveOptions(true);
+  {
+    TModalRunnerScope runner([](QDialog* form) {
+      auto* designer = static_cast<TfrmReportDesigner*>(form);
+      designer->pnlFont->move(120, 60);
+      designer->pnlFrame->hide();
+      designer->LXRDesigner->Options()->SetGridSizeX(16);
+      return mrCancel;
+    });
+    Designer.Execute();
+  }
+  ASSERT_TRUE(QFile::exists(home.File()));
+  QSettings ini(home.File(), QSettings::IniFormat);
+  ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+  EXPECT_EQ(ini.value(QStringLiteral("pnlFontLeft")).toInt(), 120);
+  EXPECT_EQ(ini.value(QStringLiteral("pnlFontTop")).toInt(), 60);
+  EXPECT_EQ(ini.value(QStringLiteral("GridSizeX")).toInt(), 16);
+  EXPECT_EQ(ini.value(QStringLiteral("Version")).toString(), Report->ProductVersion());
+
+  // A designer of its own, as DesignReport makes one, starts from the saved layout.
+  TLXRDesigner fresh;
+  fresh.SetReport(Report.get());
+  fresh.Options()->SetAutoSaveOptions(true);
+  QRect font;
+  bool frameShown = true;
+  int height = 0;
+  {
+    TModalRunnerScope runner([&](QDialog* form) {
+      auto* designer = static_cast<TfrmReportDesigner*>(form);
+      font = designer->pnlFont->geometry();
+      frameShown = !designer->pnlFrame->isHidden();
+      height = designer->pnlToolbarContainer->height();
+      return mrCancel;
+    });
+    fresh.Execute();
+  }
+  EXPECT_EQ(font.topLeft(), QPoint(120, 60));
+  EXPECT_FALSE(frameShown);
+  EXPECT_EQ(height, 90);
+  EXPECT_EQ(fresh.Options()->GridSizeX(), 16);
+  EXPECT_TRUE(Dialogs.Calls.isEmpty());
+}
+
+TEST_F(ReportDesignerTest, AnUnreadableSavedValueKeepsItsDefaultAndTheUserIsTold) {
+  TConfigHome home;
+  QDir().mkpath(QFileInfo(home.File()).path());
+  {
+    QSettings ini(home.File(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+    ini.setValue(QStringLiteral("GridSizeX"), QStringLiteral("wide"));
+    ini.setValue(QStringLiteral("GridSizeY"), 0);
+    ini.setValue(QStringLiteral("pnlFontLeft"), 40);
+  }
+  QRect font;
+  TModalRunnerScope runner([&](QDialog* form) {
+    font = static_cast<TfrmReportDesigner*>(form)->pnlFont->geometry();
+    return mrCancel;
+  });
+  DesignReport(Report.get());
+  EXPECT_EQ(font.left(), 40) << "the readable values are taken";
+  const QList<TDialogCall> boxes = Dialogs.CallsOf(dkMessageBox);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0].Icon, mbiWarning);
+  EXPECT_TRUE(boxes[0].Text.contains(QLatin1String("GridSizeX"))) << boxes[0].Text.toStdString();
+  EXPECT_EQ(Report->ReportState(), rsNone);
+  // Written back on closing: the default for the unreadable size, 8 for the one below 1.
+  QSettings ini(home.File(), QSettings::IniFormat);
+  ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+  EXPECT_EQ(ini.value(QStringLiteral("GridSizeX")).toInt(), 8);
+  EXPECT_EQ(ini.value(QStringLiteral("GridSizeY")).toInt(), 8);
 }
 
 }  // namespace

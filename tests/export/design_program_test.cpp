@@ -228,6 +228,47 @@ wait $pid
   const int status = dragged.height() - 20;
   EXPECT_GT(PixelsOf(dragged, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 40);
   EXPECT_LT(PixelsOf(start, QRect(4, status + 3, 200, 14), qRgb(0, 0, 0)), 5);
+
+  // Closing the window wrote the layout: the font bar where it was dragged to.
+  QSettings saved(LayoutFile(), QSettings::IniFormat);
+  saved.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+  EXPECT_EQ(saved.value(QStringLiteral("pnlFontLeft")).toInt(), 100);
+  EXPECT_EQ(saved.value(QStringLiteral("pnlFontTop")).toInt(), 60);
+  EXPECT_EQ(saved.value(QStringLiteral("pnlModeLeft")).toInt(), 0);
+  EXPECT_EQ(saved.value(QStringLiteral("GridSizeX")).toInt(), 8);
+}
+
+TEST_F(DesignProgram, ASecondStartTakesTheSavedGridAndBarPlaces) {
+  QDir().mkpath(ConfigHome() + QStringLiteral("/lxreport"));
+  {
+    QSettings ini(ConfigHome() + QStringLiteral("/lxreport/settings.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+    ini.setValue(QStringLiteral("GridSizeX"), 16);
+    ini.setValue(QStringLiteral("pnlAlignVisible"), 0);
+  }
+  const QString shotFile = Shot("design-grid16.png");
+  const QString geometry = Dir.filePath(QStringLiteral("geometry.tsv"));
+  const TRun run = Lxreport({"design", Example("orders_by_category.lxr"), "--db",
+                             QStringLiteral(LXR_DEMO_DB), "--screenshot", shotFile},
+                            TDisplay::VirtualXServer,
+                            Environment() << QStringLiteral("LXR_DESIGN_GEOMETRY=") + geometry);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Err, "");
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  const std::vector<TPlaced> placed = ReadGeometry(geometry);
+  ASSERT_FALSE(placed.empty());
+  // The title band's first row of dots, right of its label: 16 pixels apart, 8 rows apart.
+  const QRect band = placed.front().Rect;
+  std::vector<int> dots;
+  for (int x = band.left() + 560; x < band.right() - 20; ++x)
+    if (shot.pixel(x, band.top() + 2) == qRgb(0xC0, 0xC0, 0xC0)) dots.push_back(x - band.left());
+  ASSERT_GE(dots.size(), 5u);
+  for (size_t i = 1; i < dots.size(); ++i) EXPECT_EQ(dots[i] - dots[i - 1], 16) << dots[i];
+  EXPECT_EQ(dots.front() % 16, 0);
+  EXPECT_EQ(shot.pixel(band.left() + dots.front(), band.top() + 2 + 8), qRgb(0xC0, 0xC0, 0xC0));
+  // The alignment bar stays hidden as saved: nothing drawn where it was.
+  EXPECT_EQ(DrawnPixels(shot, QRect(600, 2, 200, 26)), 0);
 }
 
 TEST_F(DesignProgram, ObjectsStandWhereThePrintedPageHasThem) {
