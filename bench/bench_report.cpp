@@ -69,7 +69,7 @@ struct Run {
   // recording; and the processor time the whole preparation took.
   double measuring = 0, recording = 0, prepareCpu = 0, measuringCpu = 0, recordingCpu = 0;
   int pages = 0;
-  qint64 emfBytes = 0, lrpBytes = 0, pdfBytes = 0;
+  qint64 emfBytes = 0, storedBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
 
 // The registered PDF export filter's class, or null while it is not built.
@@ -134,6 +134,7 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   }
   r.pages = report.NumPages();
   for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
+  r.storedBytes = report.PageBytesHeld() + report.PageBytesSpilled();
 
   start = Clock::now();
   report.SavePreparedReport(lrpPath);
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
       std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", exportS,
                   exportS > 0 ? last.pages / exportS : 0.0,
                   last.pdfBytes / std::max(1, last.pages));
-    std::printf("  page drawings    %lld bytes a page\n", last.emfBytes / std::max(1, last.pages));
+    std::printf("  page drawings    %lld bytes a page, %lld bytes a page as kept\n",
+                last.emfBytes / std::max(1, last.pages), last.storedBytes / std::max(1, last.pages));
     std::printf("  peak memory      %.1f MiB\n", peak);
     std::printf("rows=%d pages=%d prepare_s=%.3f export_s=%.3f peak_mib=%.1f pdf_bytes=%lld\n",
                 rows, last.pages, prepareS, exportS, peak, last.pdfBytes);
