@@ -111,8 +111,7 @@ QPixmap BuiltInPixmap(const char* FileName) {
 QIcon DesignerButtonIcon(const QString& ControlName) {
   const TButtonPicture* b = FindButton(ControlName);
   if (!b) return {};
-  const QIcon own = LXRBuiltInIcon(b->FileName);
-  return b->ThemeName ? QIcon::fromTheme(QLatin1String(b->ThemeName), own) : own;
+  return LXRThemedIcon(b->ThemeName, b->FileName);
 }
 
 QImage DesignerButtonDrawing(const QString& ControlName) {

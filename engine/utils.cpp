@@ -41,6 +41,11 @@ QIcon LXRBuiltInIcon(const char* FileName) {
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+QIcon LXRThemedIcon(const char* ThemeName, const char* FileName) {
+  const QIcon own = LXRBuiltInIcon(FileName);
+  return ThemeName ? QIcon::fromTheme(QLatin1String(ThemeName), own) : own;
+}
+
 // --- Text ----------------------------------------------------------------------------------
 
 QString GetFieldName(const QString& S) {

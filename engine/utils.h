@@ -29,6 +29,9 @@ class TStrings;
 // An icon of our own drawing compiled into the program (resources/icons, e.g. "lxreport.xpm");
 // a null icon outside a GUI application or for a name that is not there.
 LXR_EXPORT QIcon LXRBuiltInIcon(const char* FileName);
+// The desktop theme's icon by its standard name where the theme has one (ThemeName may be
+// null), else the built-in picture FileName: every button has a picture, with a theme or without.
+LXR_EXPORT QIcon LXRThemedIcon(const char* ThemeName, const char* FileName);
 // The same picture as an image at its own size; a null image where the icon is null.
 LXR_EXPORT QImage LXRBuiltInImage(const char* FileName);
 

@@ -30,19 +30,12 @@ namespace {
 constexpr int kScaleZooms[] = {500, 400, 200, 150, 100, 75, 50, 25, 10};
 constexpr int kFitToWidthItem = 9, kWholePageItem = 10, kCustomItem = 11;
 
-// The desktop theme's icon by its standard name where one exists, else our own drawing: every
-// button has a picture, with a theme or without.
-QIcon ToolIcon(const char* ThemeName, const char* BuiltIn) {
-  const QIcon own = LXRBuiltInIcon(BuiltIn);
-  return ThemeName ? QIcon::fromTheme(QLatin1String(ThemeName), own) : own;
-}
-
 QToolButton* IconButton(QWidget* parent, const char* name, int x, int y, int size,
                         const char* themeName, const char* builtIn, bool checkable = false) {
   auto* b = CreateControl<QToolButton>(parent, name, x, y, size, size);
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  b->setIcon(ToolIcon(themeName, builtIn));
+  b->setIcon(LXRThemedIcon(themeName, builtIn));
   b->setIconSize(QSize(16, 16));
   b->setCheckable(checkable);
   return b;
