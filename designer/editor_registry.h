@@ -1,0 +1,135 @@
+#pragma once
+
+// Which dialog edits which kind of printable object. A process-wide list maps an object class
+// name to an editor class name; EditLXRControl looks the object's own class up (newest entry
+// first, no search along the class hierarchy), makes the editor, runs it and frees it. An editor
+// is a modal form derived from TLXRBaseEditor or a non-visual TLXRBaseExternalEditor.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/export_macro.h"
+#include "platform/core/object.h"
+#include "platform/ui/form.h"
+
+namespace lxr {
+
+class TLXRControl;
+class TLXRBaseEditor;
+class TLXRBaseExternalEditor;
+
+// One entry of the list: the object class's name and the editor class's name.
+struct LXR_EXPORT TLXRRegisterEditor {
+  QString ControlClassName;
+  QString EditorClassName;
+};
+
+// An editor class as a value: its name and how to make one. Editor classes are found by name in
+// their own registry, the way persistent classes are found in the class registry.
+class LXR_EXPORT TLXREditorClass {
+ public:
+  // A form editor, an external editor, or (for callers that register something else) neither.
+  enum TKind { ekForm, ekExternal, ekOther };
+  TLXREditorClass(QString Name, TKind Kind, std::function<TLXRBaseEditor*()> CreateForm,
+                  std::function<TLXRBaseExternalEditor*()> CreateExternal)
+      : FName(std::move(Name)),
+        FKind(Kind),
+        FCreateForm(std::move(CreateForm)),
+        FCreateExternal(std::move(CreateExternal)) {}
+  const QString& ClassName() const { return FName; }
+  TKind Kind() const { return FKind; }
+  // A new editor with no owner; null when the class is not of that kind.
+  TLXRBaseEditor* CreateForm() const { return FCreateForm ? FCreateForm() : nullptr; }
+  TLXRBaseExternalEditor* CreateExternal() const {
+    return FCreateExternal ? FCreateExternal() : nullptr;
+  }
+
+ private:
+  QString FName;
+  TKind FKind;
+  std::function<TLXRBaseEditor*()> FCreateForm;
+  std::function<TLXRBaseExternalEditor*()> FCreateExternal;
+};
+
+// The base of the modal property dialogs. Descendants override BeforeEditProperties (object to
+// controls), AfterEditProperties (controls to object), FillStringsFromRes (captions in
+// LangShift's language) and, the band dialog only, IsBandEditor.
+class LXR_EXPORT TLXRBaseEditor : public TLXForm {
+ public:
+  explicit TLXRBaseEditor(QWidget* parent = nullptr);
+
+  virtual bool IsBandEditor() const { return false; }
+  virtual void BeforeEditProperties() {}
+  virtual void AfterEditProperties() {}
+
+  // Shows the dialog for AControl through the modal seam. False without showing for a band
+  // when IsBandEditor answers false, or when ShowPrevForm is false; true when the dialog closed
+  // with OK (after AfterEditProperties).
+  bool Execute(bool ShowPrevForm, TLXRControl* AControl);
+
+ protected:
+  TLXRControl* FLXRControl = nullptr;
+};
+
+// The base of the editors that show no form of their own.
+class LXR_EXPORT TLXRBaseExternalEditor {
+ public:
+  virtual ~TLXRBaseExternalEditor() = default;
+  virtual bool InternalExecute() { return true; }
+  virtual void BeforeEditProperties() {}
+  virtual void AfterEditProperties() {}
+  // False when ShowPrevForm is false; else BeforeEditProperties, InternalExecute and, when that
+  // answers true, AfterEditProperties. No band test.
+  bool Execute(bool ShowPrevForm, TLXRControl* AControl);
+
+ protected:
+  TLXRControl* FLXRControl = nullptr;
+};
+
+// Inside a form editor's class body (the class has a constructor taking a parent widget).
+#define LXR_EDITOR_FORM(Class)                                                         \
+ public:                                                                               \
+  static const ::lxr::TLXREditorClass& StaticEditorClass() {                           \
+    static const ::lxr::TLXREditorClass cls(QStringLiteral(#Class),                    \
+                                            ::lxr::TLXREditorClass::ekForm,            \
+                                            [] { return new Class(nullptr); }, {});    \
+    return cls;                                                                        \
+  }                                                                                    \
+                                                                                       \
+ private:
+
+// Inside an external editor's class body (default-constructible).
+#define LXR_EDITOR_EXTERNAL(Class)                                                                \
+ public:                                                                                          \
+  static const ::lxr::TLXREditorClass& StaticEditorClass() {                                      \
+    static const ::lxr::TLXREditorClass cls(QStringLiteral(#Class),                               \
+                                            ::lxr::TLXREditorClass::ekExternal, {},               \
+                                            [] { return new Class(); });                          \
+    return cls;                                                                                   \
+  }                                                                                               \
+                                                                                                  \
+ private:
+
+// The list, in registration order.
+LXR_EXPORT const std::vector<std::unique_ptr<TLXRRegisterEditor>>& LXREditors();
+
+// Replaces every entry of ControlClass by {ControlClass, EditorClass} at the end of the list and
+// makes EditorClass findable by name. Nothing when the object class has no name.
+LXR_EXPORT void RegisterLXREditor(const TClass& ControlClass, const TLXREditorClass& EditorClass);
+// Removes every entry of ControlClass (the editor name is not compared). EditorClass, when
+// given, leaves the editor-class registry once no remaining entry names it.
+LXR_EXPORT void UnRegisterLXREditor(const TClass& ControlClass, const TLXREditorClass* EditorClass);
+
+// Editor classes by name (case-sensitive, as the entries name them).
+LXR_EXPORT void RegisterLXREditorClass(const TLXREditorClass& EditorClass);
+LXR_EXPORT void UnRegisterLXREditorClass(const TLXREditorClass& EditorClass);
+LXR_EXPORT const TLXREditorClass* FindLXREditorClass(const QString& Name);
+
+// Edits AControl in the dialog registered for its exact class: true when confirmed (the object
+// is then repainted). False for a null object, no entry, an editor class not registered or of
+// neither base. The editor is freed in every case, also when an exception passes.
+LXR_EXPORT bool EditLXRControl(TLXRControl* AControl);
+
+}  // namespace lxr

@@ -1,0 +1,7 @@
+#include "designer/object_inspector.h"
+
+namespace lxr {
+
+TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, Qt::Tool) {}
+
+}  // namespace lxr
