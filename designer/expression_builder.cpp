@@ -1,5 +1,6 @@
 #include "designer/expression_builder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -398,7 +399,8 @@ void TfrmExpBuilder::LXRGetVariable(TObject*, const QString& VariableName, bool&
 
 bool ExpressionBuilder(QString& Expression, int LangShift, TLXRDataManager* DataManager,
                        TCollection* Variables, TCollection* Parameters) {
-  TfrmExpBuilder form;
+  // Owned here; the window the user works in keeps it in front.
+  TfrmExpBuilder form(QApplication::activeWindow());
   form.LangShift = LangShift;
   form.SetSources(DataManager, Variables, Parameters);
   form.memoExpression->setPlainText(Expression);
