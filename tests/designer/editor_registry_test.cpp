@@ -54,6 +54,8 @@ struct TEditorLog {
   int Destroyed = 0;
   // What the external editor's InternalExecute answers, or raises when unset.
   std::optional<bool> InternalAnswer = true;
+  // The form editor frees its object when it stores (as a dialog that deletes it would).
+  bool FreeOnStore = false;
 };
 TEditorLog gLog;
 
@@ -70,7 +72,10 @@ class TTestEditor : public TLXRBaseEditor {
     LangShift = 3;
   }
   void FillStringsFromRes() override { gLog.Calls << QStringLiteral("Fill %1").arg(LangShift); }
-  void AfterEditProperties() override { gLog.Calls << QStringLiteral("After"); }
+  void AfterEditProperties() override {
+    gLog.Calls << QStringLiteral("After");
+    if (gLog.FreeOnStore) delete FLXRControl;
+  }
 };
 
 class TTestBandEditor : public TTestEditor {
@@ -252,6 +257,15 @@ TEST_F(EditorRegistry, OnlyAConfirmedEditStoresAndRepaints) {
     EXPECT_EQ(Surface.Repaints, c.Edited ? 1 : 0);
     EXPECT_EQ(gLog.Destroyed, 1);
   }
+}
+
+TEST_F(EditorRegistry, AnObjectFreedByItsDialogIsNotRepainted) {
+  RegisterLXREditor(TEdTestLabel::StaticClass(), TTestEditor::StaticEditorClass());
+  gLog.FreeOnStore = true;
+  TLXRControl* object = Make(TEdTestLabel::StaticClass());
+  EXPECT_TRUE(EditLXRControl(object));
+  EXPECT_EQ(Surface.Controls(), std::vector<TLXRControl*>());
+  EXPECT_EQ(Surface.Repaints, 0);
 }
 
 TEST_F(EditorRegistry, AnErrorInTheEditorPassesToTheCallerAfterTheEditorIsFreed) {

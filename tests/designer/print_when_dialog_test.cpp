@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -395,6 +397,42 @@ TEST_F(PrintWhenDialog, TheEllipsisButtonsOpenTheBuilderOnTheirOwnEdit) {
       ASSERT_EQ(boxes.size(), 1);
       EXPECT_EQ(boxes[0].Text, "Cannot open the builder");
     }
+  }
+}
+
+// Without a test runner the dialog runs its own loop: it loads as it is shown, and only OK
+// stores what the user changed.
+TEST_F(PrintWhenDialog, TheRealModalLoopStoresOnlyOnOk) {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    ADD_FAILURE() << "modal loop did not end";
+    if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
+  });
+  watchdog.start(10000);
+  struct Case {
+    const char* Name;
+    std::function<void(TfrmPrintWhen&)> Close;
+    TModalResult Result;
+    bool Stored;
+  } cases[] = {
+      {"OK", [](TfrmPrintWhen& f) { f.btnOk->click(); }, mrOk, true},
+      {"Cancel", [](TfrmPrintWhen& f) { f.btnCancel->click(); }, mrCancel, false},
+      {"Escape", [](TfrmPrintWhen& f) { f.reject(); }, mrCancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put(*Form->PWhen, {true, false, false, "", false, false, "[A] = 1", ""});
+    QTimer::singleShot(0, [&] {
+      if (QApplication::activeModalWidget() != Form.get()) return ADD_FAILURE() << "not shown";
+      EXPECT_EQ(Form->edShowIf->text(), "[A] = 1");
+      Form->cbBlankLine->click();
+      Form->edShowIf->setText("[A] = 2");
+      c.Close(*Form);
+    });
+    EXPECT_EQ(Form->ShowModal(), c.Result);
+    EXPECT_EQ(Form->PWhen->RemoveBlankLine(), c.Stored);
+    EXPECT_EQ(Form->PWhen->ShowIf(), c.Stored ? "[A] = 2" : "[A] = 1");
   }
 }
 
