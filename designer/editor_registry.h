@@ -125,7 +125,9 @@ LXR_EXPORT void RegisterLXREditor(const TClass& ControlClass, const QString& Edi
 // given, leaves the editor-class registry once no remaining entry names it.
 LXR_EXPORT void UnRegisterLXREditor(const TClass& ControlClass, const TLXREditorClass* EditorClass);
 
-// Editor classes by name (case-sensitive, as the entries name them).
+// Editor classes by name (case-sensitive, as the entries name them). The registry keeps a copy;
+// registering a name again replaces that copy in place. FindLXREditorClass answers the copy,
+// valid until its name is unregistered; null for a name not registered.
 LXR_EXPORT void RegisterLXREditorClass(const TLXREditorClass& EditorClass);
 LXR_EXPORT void UnRegisterLXREditorClass(const TLXREditorClass& EditorClass);
 LXR_EXPORT const TLXREditorClass* FindLXREditorClass(const QString& Name);
