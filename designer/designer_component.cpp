@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "designer/editor_registry.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/ui/ui_startup.h"
@@ -209,10 +210,14 @@ void InitializeDesigner() {
   InitializeEngineUi();
   if (gDesignerStarts++ > 0) return;
   RegisterDesignerClasses();
+  RegisterBuiltInLXREditors();
 }
 
 void FinalizeDesigner() {
-  if (gDesignerStarts > 0 && --gDesignerStarts == 0) UnRegisterDesignerClasses();
+  if (gDesignerStarts > 0 && --gDesignerStarts == 0) {
+    UnRegisterBuiltInLXREditors();
+    UnRegisterDesignerClasses();
+  }
   FinalizeEngineUi();
 }
 
