@@ -13,7 +13,10 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "designer/expression_builder.h"
 #include "designer/object_inspector.h"
+#include "engine/data_manager.h"
+#include "engine/report_types.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -492,6 +495,43 @@ TEST_F(PropertyEditors, FileNameEditorOffersTheInspectorsFilterAndWritesTheChoic
   EXPECT_EQ(call.Parent, &Inspector);
   EXPECT_EQ(call.Filter, GetString(lnGerman, 2056));
   EXPECT_EQ(call.FileName, "/data/old.lxr");
+}
+
+TEST_F(PropertyEditors, ExpressionEditorOpensTheBuilderInTheInspectorsContext) {
+  TLXRDataManager dataManager(nullptr);
+  TLXRVariables variables(nullptr);
+  TLXRParameters parameters(nullptr);
+  TLXRVariable* variable = variables.Add();
+  variable->SetName("Total");
+  variable->SetExpression("1 + 2");
+  parameters.Add()->SetName("Year");
+  Inspector.LangShift = lnFrench;
+  Inspector.DataManager = &dataManager;
+  Inspector.lstVariables = &variables;
+  Inspector.lstParameters = &parameters;
+  const TPropInfo& prop = *variable->ClassType().FindProperty("Expression");
+  TLXRPropertyEditor& editor = *GetLXRPropertyEditor(variable, &prop);
+  for (TModalResult answer : {mrCancel, mrOk}) {
+    TModalRunnerScope runner([&](QDialog* form) {
+      auto* builder = dynamic_cast<TfrmExpBuilder*>(form);
+      EXPECT_NE(builder, nullptr);
+      if (!builder) return mrCancel;
+      EXPECT_EQ(builder->LangShift, lnFrench);
+      EXPECT_EQ(builder->FDataManager, &dataManager);
+      EXPECT_EQ(builder->memoExpression->toPlainText(), "1 + 2");
+      for (const char* name : {"Total", "Year"}) {
+        bool accept = false;
+        TFieldType type = ftUnknown;
+        Variant value;
+        builder->LXRGetVariable(nullptr, name, accept, type, value);
+        EXPECT_TRUE(accept) << name;
+      }
+      builder->memoExpression->setPlainText("Total * 2");
+      return answer;
+    });
+    editor.Edit(&Inspector, variable, prop);
+    EXPECT_EQ(variable->Expression(), answer == mrOk ? "Total * 2" : "1 + 2");
+  }
 }
 
 }  // namespace
