@@ -4,6 +4,7 @@
 #include <span>
 
 #include "designer/editor_registry.h"
+#include "designer/property_editors.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/ui/ui_startup.h"
@@ -211,10 +212,12 @@ void InitializeDesigner() {
   if (gDesignerStarts++ > 0) return;
   RegisterDesignerClasses();
   RegisterBuiltInLXREditors();
+  RegisterBuiltInPropertyEditors();
 }
 
 void FinalizeDesigner() {
   if (gDesignerStarts > 0 && --gDesignerStarts == 0) {
+    UnRegisterBuiltInPropertyEditors();
     UnRegisterBuiltInLXREditors();
     UnRegisterDesignerClasses();
   }
