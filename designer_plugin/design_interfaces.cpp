@@ -40,7 +40,7 @@ QString TDesignWidgetInterface::includeFile() const {
 QIcon TDesignWidgetInterface::icon() const { return DesignClassIcon(FClassName); }
 
 void TDesignWidgetInterface::initialize(QDesignerFormEditorInterface* core) {
-  if (FInitialized) return;
+  // Each form editor that asks gets the task menus, not only the first.
   FInitialized = true;
   StartDesignTime();
   if (!core) return;

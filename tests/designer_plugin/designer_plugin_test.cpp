@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +25,7 @@
 
 #include "autoprint/auto_totals.h"
 #include "autoprint/print_data.h"
+#include "designer/expression_builder.h"
 #include "designer/report_designer.h"
 #include "designer_plugin/design_icons.h"
 #include "designer_plugin/design_interfaces.h"
@@ -53,7 +58,7 @@ const std::vector<std::pair<QString, QStringList>> kWidgetBox{
 };
 
 // The module, loaded once as Qt Designer loads it.
-QDesignerCustomWidgetCollectionInterface* LoadedPlugin() {
+QDesignerCustomWidgetCollectionInterface* ThePlugin() {
   static QPluginLoader* loader = new QPluginLoader(QStringLiteral(LXR_DESIGNER_PLUGIN_FILE));
   auto* collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(loader->instance());
   EXPECT_NE(collection, nullptr) << loader->errorString().toStdString();
@@ -67,7 +72,7 @@ QStringList Texts(const QList<QAction*>& actions) {
 }
 
 TEST(DesignerPlugin, TheWidgetBoxHoldsTheGroupsInOrderEachClassWithItsOwnPicture) {
-  QDesignerCustomWidgetCollectionInterface* plugin = LoadedPlugin();
+  QDesignerCustomWidgetCollectionInterface* plugin = ThePlugin();
   ASSERT_NE(plugin, nullptr);
   std::vector<std::pair<QString, QStringList>> box;
   std::set<QByteArray> pictures;
@@ -90,13 +95,32 @@ TEST(DesignerPlugin, TheWidgetBoxHoldsTheGroupsInOrderEachClassWithItsOwnPicture
   EXPECT_EQ(pictures.size(), classes) << "two classes share a picture";
 }
 
-TEST(DesignerPlugin, PrintComponentsOfferTheirVerbsAndADoubleClickPreviewsOrDesigns) {
-  QDesignerCustomWidgetCollectionInterface* plugin = LoadedPlugin();
-  ASSERT_NE(plugin, nullptr);
-  // The form editor as far as a plugin sees it: its extension manager.
+// The form editor as far as a plugin sees it (its extension manager), with the loaded plugin's
+// interfaces initialised for it.
+class LoadedPlugin : public ::testing::Test {
+ protected:
   struct TFormEditor : QDesignerFormEditorInterface {
     TFormEditor() { setExtensionManager(new QExtensionManager(this)); }
-  } core;
+  };
+  void SetUp() override {
+    QDesignerCustomWidgetCollectionInterface* plugin = ThePlugin();
+    ASSERT_NE(plugin, nullptr);
+    for (QDesignerCustomWidgetInterface* entry : plugin->customWidgets()) {
+      entry->initialize(&Core);
+      Entries[entry->name()] = entry;
+    }
+  }
+  std::unique_ptr<QWidget> Create(const QString& ClassName) {
+    return std::unique_ptr<QWidget>(Entries.at(ClassName)->createWidget(nullptr));
+  }
+  QDesignerTaskMenuExtension* TaskMenu(QWidget* Widget) {
+    return qt_extension<QDesignerTaskMenuExtension*>(Core.extensionManager(), Widget);
+  }
+  TFormEditor Core;
+  std::map<QString, QDesignerCustomWidgetInterface*> Entries;
+};
+
+TEST_F(LoadedPlugin, PrintComponentsOfferTheirVerbsAndADoubleClickPreviewsOrDesigns) {
   struct TCase {
     QString ClassName;
     QStringList Verbs;  // empty: no task menu
@@ -113,15 +137,10 @@ TEST(DesignerPlugin, PrintComponentsOfferTheirVerbsAndADoubleClickPreviewsOrDesi
       {"TLXRExportToPDF", {}, {}},
       {"TLXRuler", {}, {}},
   };
-  std::map<QString, QDesignerCustomWidgetInterface*> entries;
-  for (QDesignerCustomWidgetInterface* entry : plugin->customWidgets()) {
-    entry->initialize(&core);
-    entries[entry->name()] = entry;
-  }
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.ClassName.toStdString());
-    std::unique_ptr<QWidget> widget(entries.at(c.ClassName)->createWidget(nullptr));
-    auto* menu = qt_extension<QDesignerTaskMenuExtension*>(core.extensionManager(), widget.get());
+    std::unique_ptr<QWidget> widget = Create(c.ClassName);
+    QDesignerTaskMenuExtension* menu = TaskMenu(widget.get());
     if (c.Verbs.isEmpty()) {
       EXPECT_EQ(menu, nullptr);
       continue;
@@ -131,6 +150,36 @@ TEST(DesignerPlugin, PrintComponentsOfferTheirVerbsAndADoubleClickPreviewsOrDesi
     ASSERT_NE(menu->preferredEditAction(), nullptr);
     EXPECT_EQ(menu->preferredEditAction()->text(), c.DoubleClick);
   }
+}
+
+TEST_F(LoadedPlugin, ATotalsFieldWithoutTheDataSetShowsWhatIsMissing) {
+  std::unique_ptr<QWidget> block = Create("TLXPrintData");
+  block->setProperty("componentText", QStringLiteral("object LXPrintData1: TLXPrintData\n"
+                                                     "  ColumnSource = csDataSet\n"
+                                                     "  Calculations = <\n"
+                                                     "    item\n"
+                                                     "    end>\n"
+                                                     "end\n"));
+  QDesignerTaskMenuExtension* menu = TaskMenu(block.get());
+  ASSERT_NE(menu, nullptr);
+  QAction* field = nullptr;
+  for (QAction* action : menu->taskActions())
+    if (action->text().startsWith(QLatin1String("FieldName of"))) field = action;
+  ASSERT_NE(field, nullptr) << Texts(menu->taskActions()).join(", ").toStdString();
+  // The plugin shows its own dialogs: whatever comes up modally is read and closed.
+  QStringList shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    shown << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  closer.start(10);
+  field->trigger();
+  closer.stop();
+  EXPECT_EQ(shown, QStringList{"Property DataSet wasn't specified."});
 }
 
 // A table printer in a block, with one calculation and the dataset or grid the case gives.
@@ -230,6 +279,41 @@ TEST_F(DesignTimeEditors, TheFieldListShowsTheMissingDataSetAndSetsTheChosenFiel
   Action("actCalculationField0")->trigger();
   EXPECT_EQ(listed, (QStringList{"Amount", "customer", "Region"}));
   EXPECT_EQ(Calculation().FieldName(), "Region");
+}
+
+TEST_F(DesignTimeEditors, AHighlightsExpressionIsBuiltWithTheFormsDatasets) {
+  TLXRHighLight* highLight = Printer->HighLights()->Add();
+  highLight->SetExpression(QStringLiteral("1 = 1"));
+  QStringList datasets, fields;
+  QString started;
+  auto answer = [&](TModalResult result) {
+    return [&, result](QDialog* form) {
+      auto* builder = dynamic_cast<TfrmExpBuilder*>(form);
+      if (!builder) return mrCancel;
+      for (int i = 0; i < builder->lbSubType->count(); ++i)
+        datasets << builder->lbSubType->item(i)->text();
+      for (int i = 0; i < builder->lbValue->count(); ++i) fields << builder->lbValue->item(i)->text();
+      started = builder->memoExpression->toPlainText();
+      builder->memoExpression->setPlainText(QStringLiteral("Orders.Amount > 100"));
+      return result;
+    };
+  };
+  {
+    TModalRunnerScope runner(answer(mrCancel));
+    EXPECT_FALSE(EditHighLightExpression(*highLight, {&Data, &Grid, Printer}));
+    EXPECT_EQ(highLight->Expression(), "1 = 1");
+  }
+  EXPECT_EQ(started, "1 = 1");
+  EXPECT_EQ(datasets, QStringList{"Orders"});
+  fields.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(fields, (QStringList{"Amount", "customer", "Region"}));
+
+  // From the block's menu: the new expression is kept.
+  TModalRunnerScope runner(answer(mrOk));
+  QAction* edit = Action("actHighLightExpression0");
+  ASSERT_NE(edit, nullptr);
+  edit->trigger();
+  EXPECT_EQ(highLight->Expression(), "Orders.Amount > 100");
 }
 
 TEST_F(DesignTimeEditors, TheGridListOffersTheFormsGridsAndSetsTheChosenOne) {

@@ -55,7 +55,14 @@ const char* const kForm = R"(<?xml version="1.0" encoding="UTF-8"?>
 <widget class="QWidget" name="Orders">
  <property name="geometry"><rect><x>0</x><y>0</y><width>420</width><height>160</height></rect></property>
  <widget class="TLXReport" name="LXReport1"><property name="geometry"><rect><x>10</x><y>10</y><width>130</width><height>30</height></rect></property></widget>
- <widget class="TLXPrintData" name="LXPrintData1"><property name="geometry"><rect><x>10</x><y>50</y><width>140</width><height>30</height></rect></property></widget>
+ <widget class="TLXPrintData" name="LXPrintData1"><property name="geometry"><rect><x>10</x><y>50</y><width>140</width><height>30</height></rect></property>
+  <property name="componentText"><string>object LXPrintData1: TLXPrintData
+  HighLights = &lt;
+    item
+      Expression = 'Amount &gt; 100'
+    end&gt;
+end
+</string></property></widget>
  <widget class="TLXRExportToPDF" name="LXRExportToPDF1"><property name="geometry"><rect><x>10</x><y>90</y><width>170</width><height>30</height></rect></property></widget>
  <widget class="TLXRuler" name="LXRuler1"><property name="geometry"><rect><x>200</x><y>10</y><width>200</width><height>24</height></rect></property></widget>
  <widget class="TColorButton" name="ColorButton1"><property name="geometry"><rect><x>200</x><y>50</y><width>40</width><height>24</height></rect></property></widget>
@@ -171,7 +178,7 @@ class QtDesignerProgram : public ::testing::Test {
   QTemporaryDir Dir;
 };
 
-TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndAReportBlockOffersItsCommands) {
+TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndTheBlocksOfferTheirCommands) {
   TQtDesignerSession designer(Dir.path(), Dir.filePath("orders.ui"));
   designer.Step("sleep 3");
   const QImage shot = designer.Shot("qt-designer-widget-box.png");
@@ -191,11 +198,9 @@ TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndAReportBlockOffersItsComm
       lastRow = at.y();
     }
   // The form's component blocks draw their pictures.
-  for (const char* name : {"TLXPrintData", "TLXRExportToPDF"}) {
-    SCOPED_TRACE(name);
-    EXPECT_NE(FindPicture(shot, forms, DesignClassPicture(QLatin1String(name), 22)),
-              QPoint(-1, -1));
-  }
+  EXPECT_NE(FindPicture(shot, forms, DesignClassPicture("TLXRExportToPDF", 22)), QPoint(-1, -1));
+  const QPoint printData = FindPicture(shot, forms, DesignClassPicture("TLXPrintData", 22));
+  ASSERT_NE(printData, QPoint(-1, -1));
   const QPoint report = FindPicture(shot, forms, DesignClassPicture("TLXReport", 22));
   ASSERT_NE(report, QPoint(-1, -1));
   const QString block = QStringLiteral("%1 %2").arg(report.x() + 40).arg(report.y() + 11);
@@ -221,6 +226,16 @@ TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndAReportBlockOffersItsComm
   const QString closing =
       designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+w; sleep 2; names");
   EXPECT_TRUE(closing.contains("Save")) << closing.toStdString();
+  designer.Step("xdotool key Escape; sleep 0.5");
+
+  // The table printer's menu edits its highlight's expression in the expression builder (the
+  // entry after the three commands), which starts with the stored expression.
+  designer.Step(QStringLiteral("xdotool mousemove --sync %1 %2 click 3; sleep 1")
+                    .arg(printData.x() + 40)
+                    .arg(printData.y() + 11));
+  const QString builder = designer.Step("xdotool key Down Down Down Down Return; sleep 2; names");
+  EXPECT_TRUE(builder.contains("Expression Builder")) << builder.toStdString();
+  designer.Shot("qt-designer-expression-builder.png");
   designer.Step("xdotool key Escape; sleep 0.5");
 }
 
