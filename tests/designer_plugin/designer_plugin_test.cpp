@@ -370,7 +370,7 @@ TEST(DesignerPlugin, QUiLoaderBuildsAFormWithOurWidgetsAndTheirStoredProperties)
       EXPECT_TRUE(loader.availableWidgets().contains(name)) << name.toStdString();
   const QByteArray ui = R"(<ui version="4.0"><class>Form</class>
 <widget class="QWidget" name="Form">
- <widget class="TLXPrintText" name="PrintText1">
+ <widget class="TLXPrintText" name="OrdersText">
   <property name="componentText"><string>object PrintText1: TLXPrintText
   FileName = 'orders.txt'
   TwoPass = True
@@ -384,10 +384,13 @@ end
   buffer.setData(ui);
   std::unique_ptr<QWidget> form(loader.load(&buffer));
   ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
-  QWidget* printText = form->findChild<QWidget*>(QStringLiteral("PrintText1"));
+  QWidget* printText = form->findChild<QWidget*>(QStringLiteral("OrdersText"));
   ASSERT_NE(printText, nullptr);
   EXPECT_STREQ(printText->metaObject()->className(), "TLXPrintText");
   const QString stored = printText->property("componentText").toString();
+  // The component is named as the form names it, whatever name its stored text carries.
+  EXPECT_TRUE(stored.startsWith(QLatin1String("object OrdersText: TLXPrintText\n")))
+      << stored.toStdString();
   EXPECT_TRUE(stored.contains(QLatin1String("FileName = 'orders.txt'"))) << stored.toStdString();
   EXPECT_TRUE(stored.contains(QLatin1String("TwoPass = True"))) << stored.toStdString();
   ASSERT_NE(form->findChild<QWidget*>(QStringLiteral("Ruler1")), nullptr);
@@ -395,6 +398,20 @@ end
                "TLXRuler");
   EXPECT_STREQ(form->findChild<QWidget*>(QStringLiteral("Amount"))->metaObject()->className(),
                "TLXNumberEdit");
+}
+
+TEST(DesignerPlugin, CmakeInstallPutsThePluginWhereQtDesignerLooks) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QProcess install;
+  install.start(QStringLiteral(LXR_CMAKE_COMMAND),
+                {"--install", LXR_BUILD_DIR, "--prefix", prefix.path()});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  // By default Qt's designer plugin folder, relative to the prefix as Qt's is to its own.
+  QPluginLoader loader(prefix.filePath(LXR_DESIGNER_PLUGIN_INSTALL_DIR "/liblxreport_designer.so"));
+  EXPECT_EQ(loader.metaData().value("IID").toString(),
+            "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface");
 }
 
 }  // namespace
