@@ -227,6 +227,15 @@ TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndTheBlocksOfferTheirComman
       designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+w; sleep 2; names");
   EXPECT_TRUE(closing.contains("Save")) << closing.toStdString();
   designer.Step("xdotool key Escape; sleep 0.5");
+  // Saved, the form holds the designed report's text form with the block.
+  designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+s; sleep 2");
+  QFile saved(Dir.filePath("orders.ui"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString ui = QString::fromUtf8(saved.readAll());
+  const qsizetype reportAt = ui.indexOf(QLatin1String("name=\"LXReport1\""));
+  ASSERT_GE(reportAt, 0) << ui.toStdString();
+  EXPECT_GT(ui.indexOf(QLatin1String("object LXReport1: TLXReport"), reportAt), reportAt)
+      << ui.toStdString();
 
   // The table printer's menu edits its highlight's expression in the expression builder (the
   // entry after the three commands), which starts with the stored expression.
