@@ -38,3 +38,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/LXReportConfigVersion.cma
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/LXReportConfig.cmake
   ${PROJECT_BINARY_DIR}/LXReportConfigVersion.cmake DESTINATION ${LXR_CONFIG_DIR})
+
+# The Qt Designer plugin goes to the designer/ folder of Qt's plugin folder, taken relative to
+# the install prefix: with the prefix Qt itself has (/usr) Qt Designer finds it at once; with
+# another prefix, QT_PLUGIN_PATH=<prefix>/${QT6_INSTALL_PLUGINS} points Qt Designer to it.
+if(TARGET lxr_designer_plugin)
+  set(LXR_DESIGNER_PLUGIN_INSTALL_DIR ${QT6_INSTALL_PLUGINS}/designer CACHE PATH
+    "Where cmake --install puts the Qt Designer plugin (relative to the install prefix)")
+  install(TARGETS lxr_designer_plugin LIBRARY DESTINATION ${LXR_DESIGNER_PLUGIN_INSTALL_DIR})
+endif()
