@@ -140,9 +140,17 @@ qint64 TextAdvancesAt(quint32 count) {
 }
 
 // A column being written: bytes appended through a pointer, the room grown ahead of them.
+// Kept from page to page, so that packing allocates nothing but the packed bytes.
 class TColumn {
  public:
-  explicit TColumn(qsizetype expected) { Grow(expected); }
+  // Empties the column, with room for `expected` bytes; room past `keep` bytes that an
+  // unusually large page needed is given back.
+  void Reset(qsizetype expected, qsizetype keep) {
+    if (FBytes.size() > keep && expected <= keep) FBytes = QByteArray();
+    FSize = 0;
+    if (expected > FBytes.size()) Grow(expected);
+    FAt = FBytes.data();
+  }
   void Byte(quint8 b) {
     Room(1);
     FAt[FSize++] = char(b);
@@ -193,13 +201,25 @@ class TColumnReader {
     return quint8(*FAt++);
   }
   quint32 Unsigned() {
+    // Most numbers are one byte; with five bytes left none needs a check per byte.
+    if (FEnd - FAt >= 5) {
+      quint32 b = quint8(*FAt++);
+      if (!(b & 0x80)) return b;
+      quint32 v = b & 0x7f;
+      for (int shift = 7; shift < 35; shift += 7) {
+        b = quint8(*FAt++);
+        v |= (b & 0x7f) << shift;
+        if (!(b & 0x80)) return v;
+      }
+      RunsOn();
+    }
     quint32 v = 0;
     for (int shift = 0; shift < 35; shift += 7) {
       const quint8 b = Byte();
       v |= quint32(b & 0x7f) << shift;
       if (!(b & 0x80)) return v;
     }
-    Damaged(QStringLiteral("a number of the %1 runs on").arg(QLatin1String(FName)));
+    RunsOn();
   }
   quint32 Signed() {
     const quint32 z = Unsigned();
@@ -213,6 +233,9 @@ class TColumnReader {
   }
 
  private:
+  [[noreturn]] void RunsOn() {
+    Damaged(QStringLiteral("a number of the %1 runs on").arg(QLatin1String(FName)));
+  }
   [[noreturn]] void Short() {
     Damaged(QStringLiteral("the %1 ends early").arg(QLatin1String(FName)));
   }
@@ -253,14 +276,23 @@ struct TZDeflater {
       throw EOutOfResources(QStringLiteral("Cannot set up the page packer"));
   }
   ~TZDeflater() { deflateEnd(&Stream); }
-  uLong Deflate(QByteArrayView in, char* out, uLong room) {
+  // The pieces deflated one after the other as one stream into `out`, which has room for
+  // deflateBound of their sum.
+  template <size_t N>
+  uLong Deflate(const std::array<QByteArrayView, N>& pieces, char* out, uLong room) {
     deflateReset(&Stream);
-    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    Stream.avail_in = uInt(in.size());
     Stream.next_out = reinterpret_cast<Bytef*>(out);
     Stream.avail_out = uInt(room);
-    if (deflate(&Stream, Z_FINISH) != Z_STREAM_END)
-      throw EOutOfResources(QStringLiteral("Cannot pack a page of %1 bytes").arg(in.size()));
+    for (size_t i = 0; i < N; ++i) {
+      const bool last = i + 1 == N;
+      Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
+      Stream.avail_in = uInt(pieces[i].size());
+      const int result = deflate(&Stream, last ? Z_FINISH : Z_NO_FLUSH);
+      if (last ? result != Z_STREAM_END : (result != Z_OK && result != Z_BUF_ERROR) ||
+                                              Stream.avail_in != 0)
+        throw EOutOfResources(QStringLiteral("Cannot pack a page of %1 bytes")
+                                  .arg(Stream.total_in + Stream.avail_in));
+    }
     return Stream.total_out;
   }
 };
@@ -283,27 +315,50 @@ struct TZInflater {
   }
 };
 
-TZDeflater& Deflater() {
-  thread_local TZDeflater deflater;
-  return deflater;
+// Room kept from page to page for packing and unpacking; past this a buffer that a large page
+// needed is given back after it.
+constexpr qsizetype kKeptRoom = qsizetype(1) << 20;
+
+// What packing needs for each page, kept by each thread: the columns and the deflated bytes.
+struct TPacker {
+  TZDeflater Deflater;
+  TColumn Kinds, Raw, Fields, Text, Advances;
+  QByteArray Out;
+};
+
+TPacker& Packer() {
+  thread_local TPacker packer;
+  return packer;
 }
 
-TZInflater& Inflater() {
-  thread_local TZInflater inflater;
-  return inflater;
+struct TUnpacker {
+  TZInflater Inflater;
+  QByteArray Columns;
+};
+
+TUnpacker& Unpacker() {
+  thread_local TUnpacker unpacker;
+  return unpacker;
 }
 
-void AppendHeaderNumber(QByteArray& out, quint32 v) {
-  char b[4];
-  qToLittleEndian<quint32>(v, b);
-  out.append(b, 4);
+// The buffer with room for `size` bytes, given back first when a large page left it large.
+char* Room(QByteArray& buffer, qsizetype size) {
+  if (buffer.size() > kKeptRoom && size <= kKeptRoom) buffer = QByteArray();
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
 }
 
 }  // namespace
 
 QByteArray PackDrawingBytes(QByteArrayView emf) {
-  TColumn kinds(emf.size() / 64), raw(emf.size() / 16), fields(emf.size() / 8),
-      text(emf.size() / 8), advances(emf.size() / 8);
+  TPacker& packer = Packer();
+  TColumn &kinds = packer.Kinds, &raw = packer.Raw, &fields = packer.Fields, &text = packer.Text,
+          &advances = packer.Advances;
+  kinds.Reset(emf.size() / 64, kKeptRoom);
+  raw.Reset(emf.size() / 16, kKeptRoom);
+  fields.Reset(emf.size() / 8, kKeptRoom);
+  text.Reset(emf.size() / 8, kKeptRoom);
+  advances.Reset(emf.size() / 8, kKeptRoom);
   std::array<quint32, kTextFields> previous{};
   TAdvanceMemory memory;
   const char* const data = emf.data();
@@ -348,24 +403,31 @@ QByteArray PackDrawingBytes(QByteArrayView emf) {
     at += size;
   }
 
-  QByteArray columns;
-  columns.reserve(kinds.Data().size() + raw.Data().size() + fields.Data().size() +
-                  text.Data().size() + advances.Data().size() + 16);
+  // The lengths of the first four columns, then the five columns, deflated as one stream
+  // without being put together first.
+  char lengths[16];
+  qsizetype columnsSize = sizeof lengths;
+  size_t i = 0;
   for (const TColumn* c : {&kinds, &raw, &fields, &text})
-    AppendHeaderNumber(columns, quint32(c->Data().size()));
-  for (const TColumn* c : {&kinds, &raw, &fields, &text, &advances}) columns.append(c->Data());
+    qToLittleEndian<quint32>(quint32(c->Data().size()), lengths + 4 * i++);
+  for (const TColumn* c : {&kinds, &raw, &fields, &text, &advances})
+    columnsSize += c->Data().size();
+  const std::array<QByteArrayView, 6> pieces{QByteArrayView(lengths, sizeof lengths),
+                                             kinds.Data(),
+                                             raw.Data(),
+                                             fields.Data(),
+                                             text.Data(),
+                                             advances.Data()};
 
-  QByteArray out;
-  const uLong bound = deflateBound(&Deflater().Stream, uLong(columns.size()));
-  out.resize(qsizetype(10 + bound));
-  out[0] = kPackedMagic;
-  out[1] = char(kPackedVersion);
-  qToLittleEndian<quint32>(quint32(total), out.data() + 2);
-  qToLittleEndian<quint32>(quint32(columns.size()), out.data() + 6);
-  const uLong packedSize = Deflater().Deflate(columns, out.data() + 10, bound);
-  out.resize(qsizetype(10 + packedSize));
-  out.squeeze();
-  return out;
+  const uLong bound = deflateBound(&packer.Deflater.Stream, uLong(columnsSize));
+  char* const deflated = Room(packer.Out, qsizetype(10 + bound));
+  deflated[0] = kPackedMagic;
+  deflated[1] = char(kPackedVersion);
+  qToLittleEndian<quint32>(quint32(total), deflated + 2);
+  qToLittleEndian<quint32>(quint32(columnsSize), deflated + 6);
+  const uLong packedSize = packer.Deflater.Deflate(pieces, deflated + 10, bound);
+  // One allocation of the exact size: the page keeps these bytes for the rest of the run.
+  return QByteArray(deflated, qsizetype(10 + packedSize));
 }
 
 QByteArray UnpackDrawingBytes(QByteArrayView packed, qint64 maxBytes) {
@@ -381,9 +443,11 @@ QByteArray UnpackDrawingBytes(QByteArrayView packed, qint64 maxBytes) {
   if (qint64(columnsSize) > 2 * qint64(total) + 64)
     Damaged(
         QStringLiteral("its columns claim %1 bytes for a page of %2").arg(columnsSize).arg(total));
-  QByteArray columns(qsizetype(columnsSize), Qt::Uninitialized);
-  if (!Inflater().Inflate(packed.sliced(10), columns.data(), columnsSize))
+  TUnpacker& unpacker = Unpacker();
+  char* const inflated = Room(unpacker.Columns, qsizetype(columnsSize));
+  if (!unpacker.Inflater.Inflate(packed.sliced(10), inflated, columnsSize))
     Damaged(QStringLiteral("its deflated bytes do not inflate to %1").arg(columnsSize));
+  const QByteArrayView columns(inflated, qsizetype(columnsSize));
 
   if (columnsSize < 16) Damaged(QStringLiteral("its column lengths are missing"));
   std::array<qint64, 4> lengths{};
