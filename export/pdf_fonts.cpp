@@ -8,6 +8,7 @@
 
 #include "export/pdf_export.h"
 #include "export/pdf_font_subset.h"
+#include "platform/core/deflate.h"
 #include "platform/graphics/code_pages.h"
 
 namespace lxr {
@@ -132,9 +133,9 @@ namespace {
 
 QByteArray Deflate(QByteArrayView data, TLXRECompressionMethod method) {
   const int level = method == cmFastest ? 0 : method == cmNormal ? 1 : 6;
-  // qCompress puts the uncompressed size before the zlib stream.
-  QByteArray z = qCompress(reinterpret_cast<const uchar*>(data.data()), int(data.size()), level);
-  return z.mid(4);
+  QByteArray z;
+  AppendDeflated(z, {data}, level);
+  return z;
 }
 
 QByteArray AsciiHex(QByteArrayView data) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/deflate.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_format.h"
@@ -267,36 +268,8 @@ bool IsPlainText(const char* r, qint64 size) {
   return count % 2 == 0 || (r[kTextFixed + count * 2] == 0 && r[kTextFixed + count * 2 + 1] == 0);
 }
 
-// One deflater and one inflater per thread, reset for each page: setting one up allocates and
-// clears a few hundred kilobytes, which for thousands of pages costs more than the packing.
-struct TZDeflater {
-  z_stream Stream{};
-  TZDeflater() {
-    if (deflateInit(&Stream, Z_BEST_SPEED) != Z_OK)
-      throw EOutOfResources(QStringLiteral("Cannot set up the page packer"));
-  }
-  ~TZDeflater() { deflateEnd(&Stream); }
-  // The pieces deflated one after the other as one stream into `out`, which has room for
-  // deflateBound of their sum.
-  template <size_t N>
-  uLong Deflate(const std::array<QByteArrayView, N>& pieces, char* out, uLong room) {
-    deflateReset(&Stream);
-    Stream.next_out = reinterpret_cast<Bytef*>(out);
-    Stream.avail_out = uInt(room);
-    for (size_t i = 0; i < N; ++i) {
-      const bool last = i + 1 == N;
-      Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
-      Stream.avail_in = uInt(pieces[i].size());
-      const int result = deflate(&Stream, last ? Z_FINISH : Z_NO_FLUSH);
-      if (last ? result != Z_STREAM_END : (result != Z_OK && result != Z_BUF_ERROR) ||
-                                              Stream.avail_in != 0)
-        throw EOutOfResources(QStringLiteral("Cannot pack a page of %1 bytes")
-                                  .arg(Stream.total_in + Stream.avail_in));
-    }
-    return Stream.total_out;
-  }
-};
-
+// One inflater per thread, reset for each page: setting one up allocates and clears a few
+// hundred kilobytes, which for thousands of pages costs more than the unpacking.
 struct TZInflater {
   z_stream Stream{};
   TZInflater() {
@@ -321,7 +294,6 @@ constexpr qsizetype kKeptRoom = qsizetype(1) << 20;
 
 // What packing needs for each page, kept by each thread: the columns and the deflated bytes.
 struct TPacker {
-  TZDeflater Deflater;
   TColumn Kinds, Raw, Fields, Text, Advances;
   QByteArray Out;
 };
@@ -412,22 +384,19 @@ QByteArray PackDrawingBytes(QByteArrayView emf) {
     qToLittleEndian<quint32>(quint32(c->Data().size()), lengths + 4 * i++);
   for (const TColumn* c : {&kinds, &raw, &fields, &text, &advances})
     columnsSize += c->Data().size();
-  const std::array<QByteArrayView, 6> pieces{QByteArrayView(lengths, sizeof lengths),
-                                             kinds.Data(),
-                                             raw.Data(),
-                                             fields.Data(),
-                                             text.Data(),
-                                             advances.Data()};
-
-  const uLong bound = deflateBound(&packer.Deflater.Stream, uLong(columnsSize));
-  char* const deflated = Room(packer.Out, qsizetype(10 + bound));
-  deflated[0] = kPackedMagic;
-  deflated[1] = char(kPackedVersion);
-  qToLittleEndian<quint32>(quint32(total), deflated + 2);
-  qToLittleEndian<quint32>(quint32(columnsSize), deflated + 6);
-  const uLong packedSize = packer.Deflater.Deflate(pieces, deflated + 10, bound);
+  QByteArray& out = packer.Out;
+  if (out.capacity() > kKeptRoom) out = QByteArray();
+  out.resize(10);
+  out[0] = kPackedMagic;
+  out[1] = char(kPackedVersion);
+  qToLittleEndian<quint32>(quint32(total), out.data() + 2);
+  qToLittleEndian<quint32>(quint32(columnsSize), out.data() + 6);
+  AppendDeflated(out,
+                 {QByteArrayView(lengths, sizeof lengths), kinds.Data(), raw.Data(), fields.Data(),
+                  text.Data(), advances.Data()},
+                 Z_BEST_SPEED);
   // One allocation of the exact size: the page keeps these bytes for the rest of the run.
-  return QByteArray(deflated, qsizetype(10 + packedSize));
+  return QByteArray(out.constData(), out.size());
 }
 
 QByteArray UnpackDrawingBytes(QByteArrayView packed, qint64 maxBytes) {
