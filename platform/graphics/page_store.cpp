@@ -141,17 +141,20 @@ qint64 TextAdvancesAt(quint32 count) {
 }
 
 // A column being written: bytes appended through a pointer, the room grown ahead of them.
-// Kept from page to page, so that packing allocates nothing but the packed bytes.
+// Its room is borrowed from `kept` and handed back when done, so that packing page after page
+// allocates nothing but the packed bytes; room past `keep` bytes that an unusually large page
+// needed is given back. A local object, so that its pointer and size stay in registers.
 class TColumn {
  public:
-  // Empties the column, with room for `expected` bytes; room past `keep` bytes that an
-  // unusually large page needed is given back.
-  void Reset(qsizetype expected, qsizetype keep) {
+  TColumn(QByteArray& kept, qsizetype expected, qsizetype keep) : FKept(kept) {
+    FBytes.swap(kept);
     if (FBytes.size() > keep && expected <= keep) FBytes = QByteArray();
-    FSize = 0;
     if (expected > FBytes.size()) Grow(expected);
     FAt = FBytes.data();
   }
+  ~TColumn() { FKept.swap(FBytes); }
+  TColumn(const TColumn&) = delete;
+  TColumn& operator=(const TColumn&) = delete;
   void Byte(quint8 b) {
     Room(1);
     FAt[FSize++] = char(b);
@@ -183,6 +186,7 @@ class TColumn {
     FBytes.resize(size);
     FAt = FBytes.data();
   }
+  QByteArray& FKept;
   QByteArray FBytes;
   char* FAt = nullptr;
   qsizetype FSize = 0;
@@ -294,8 +298,7 @@ constexpr qsizetype kKeptRoom = qsizetype(1) << 20;
 
 // What packing needs for each page, kept by each thread: the columns and the deflated bytes.
 struct TPacker {
-  TColumn Kinds, Raw, Fields, Text, Advances;
-  QByteArray Out;
+  QByteArray Kinds, Raw, Fields, Text, Advances, Out;
 };
 
 TPacker& Packer() {
@@ -324,13 +327,10 @@ char* Room(QByteArray& buffer, qsizetype size) {
 
 QByteArray PackDrawingBytes(QByteArrayView emf) {
   TPacker& packer = Packer();
-  TColumn &kinds = packer.Kinds, &raw = packer.Raw, &fields = packer.Fields, &text = packer.Text,
-          &advances = packer.Advances;
-  kinds.Reset(emf.size() / 64, kKeptRoom);
-  raw.Reset(emf.size() / 16, kKeptRoom);
-  fields.Reset(emf.size() / 8, kKeptRoom);
-  text.Reset(emf.size() / 8, kKeptRoom);
-  advances.Reset(emf.size() / 8, kKeptRoom);
+  TColumn kinds(packer.Kinds, emf.size() / 64, kKeptRoom),
+      raw(packer.Raw, emf.size() / 16, kKeptRoom), fields(packer.Fields, emf.size() / 8, kKeptRoom),
+      text(packer.Text, emf.size() / 8, kKeptRoom),
+      advances(packer.Advances, emf.size() / 8, kKeptRoom);
   std::array<quint32, kTextFields> previous{};
   TAdvanceMemory memory;
   const char* const data = emf.data();
