@@ -9,9 +9,14 @@
 //   rows=N pages=P prepare_s=X export_s=Y peak_mib=M pdf_bytes=B
 //
 //   bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]
+//   bench_report --sizes N1,N2,... [--db-folder DIR] [--pdf OUT.pdf] [--runs K]
 //
-// --db keeps the database at FILE (made when missing, reused when present).
+// --db keeps the database at FILE (made when missing, reused when present). --sizes runs each
+// size in turn (databases orders-N.db in DIR, made when missing) and prints the time per 1,000
+// pages of each phase, so that a cost growing faster than the pages shows as a rising column;
+// the recording pass is also timed by tenths of the run, which shows a cost growing within it.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -63,8 +68,13 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The recording pass is timed in tenths of its pages.
+constexpr int kSlices = 10;
+
 struct Run {
   double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
+  // Seconds each tenth of the recording pass's pages took.
+  std::vector<double> slices;
   // The two passes of the preparation: measuring (pages counted, nothing recorded) and
   // recording; and the processor time the whole preparation took.
   double measuring = 0, recording = 0, prepareCpu = 0, measuringCpu = 0, recordingCpu = 0;
@@ -112,19 +122,33 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   r.load = SecondsSince(start);
 
   // The recording pass starts with the first page begun while the report no longer measures.
-  Clock::time_point recordingStart{};
+  Clock::time_point recordingStart{}, sliceStart{};
   double recordingStartCpu = 0;
+  int recorded = 0, measuredPages = 0;
   report.OnBeginPage = [&](lxr::TObject*, int, int) {
-    if (recordingStart == Clock::time_point{} && !report.Measuring()) {
-      recordingStart = Clock::now();
+    if (report.Measuring()) {
+      ++measuredPages;
+      return;
+    }
+    const auto now = Clock::now();
+    if (recordingStart == Clock::time_point{}) {
+      recordingStart = sliceStart = now;
       recordingStartCpu = CpuSeconds();
     }
+    // The measuring pass counted the pages, so the tenths are known as the recording starts.
+    if (measuredPages > 0 && recorded > 0 &&
+        recorded * kSlices / measuredPages != (recorded - 1) * kSlices / measuredPages) {
+      r.slices.push_back(std::chrono::duration<double>(now - sliceStart).count());
+      sliceStart = now;
+    }
+    ++recorded;
   };
   start = Clock::now();
   const double cpuStart = CpuSeconds();
   report.Prepare();
   r.prepare = SecondsSince(start);
   r.prepareCpu = CpuSeconds() - cpuStart;
+  if (sliceStart != Clock::time_point{}) r.slices.push_back(SecondsSince(sliceStart));
   report.OnBeginPage = nullptr;
   if (recordingStart != Clock::time_point{}) {
     r.measuring = std::chrono::duration<double>(recordingStart - start).count();
@@ -133,7 +157,7 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
     r.recordingCpu = r.prepareCpu - r.measuringCpu;
   }
   r.pages = report.NumPages();
-  for (const auto& page : report.Pages()) r.emfBytes += page->Data()->Data().size();
+  for (const auto& page : report.Pages()) r.emfBytes += page->DrawingSize();
   r.storedBytes = report.PageBytesHeld() + report.PageBytesSpilled();
 
   start = Clock::now();
@@ -151,7 +175,10 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]\n");
+  std::fprintf(stderr,
+               "usage: bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]\n"
+               "       bench_report --sizes N1,N2,... [--db-folder DIR] [--pdf OUT.pdf] "
+               "[--runs K]\n");
   return 2;
 }
 
@@ -160,6 +187,104 @@ int Count(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   return end != text && *end == '\0' && value >= 1 && value <= 100000000 ? int(value) : 0;
+}
+
+// The medians of the runs of one size.
+struct Figures {
+  int rows = 0, pages = 0;
+  double prepare = 0, prepareCpu = 0, measuring = 0, recording = 0, lrp = 0, pdf = 0, peak = 0;
+  std::vector<double> slices;
+  qint64 pdfBytes = 0;
+};
+
+// Milliseconds per 1,000 pages.
+double PerThousand(double seconds, int pages) {
+  return pages > 0 ? seconds * 1e6 / pages : 0;
+}
+
+// Runs one size `runs` times and prints its figures.
+Figures BenchRows(int rows, const QString& db, int runs, const QString& templatePath,
+                  const QString& lrp, const QString& pdf) {
+  if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
+  // The peak of this size alone: writing 5 to clear_refs resets the process's high-water mark.
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+    clear.write("5");
+  std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
+      measuringCpu, recordingCpu;
+  std::vector<std::vector<double>> slices;
+  Run last;
+  for (int run = 0; run < runs; ++run) {
+    last = RunOnce(rows, db, templatePath, lrp, pdf);
+    read.push_back(last.read);
+    load.push_back(last.load);
+    prepare.push_back(last.prepare);
+    save.push_back(last.lrp);
+    export_.push_back(last.pdf);
+    measuring.push_back(last.measuring);
+    recording.push_back(last.recording);
+    prepareCpu.push_back(last.prepareCpu);
+    measuringCpu.push_back(last.measuringCpu);
+    recordingCpu.push_back(last.recordingCpu);
+    for (size_t k = 0; k < last.slices.size(); ++k) {
+      if (slices.size() <= k) slices.resize(k + 1);
+      slices[k].push_back(last.slices[k]);
+    }
+  }
+  Figures f;
+  f.rows = rows;
+  f.pages = last.pages;
+  f.prepare = Median(prepare);
+  f.prepareCpu = Median(prepareCpu);
+  f.measuring = Median(measuring);
+  f.recording = Median(recording);
+  f.lrp = Median(save);
+  f.pdf = Median(export_);
+  f.pdfBytes = last.pdfBytes;
+  f.peak = ProcStatusMiB("VmHWM");
+  for (const auto& slice : slices) f.slices.push_back(Median(slice));
+
+  std::printf("standard orders report, %d rows, median of %d runs\n", rows, runs);
+  std::printf("  pages            %d\n", last.pages);
+  std::printf("  read rows        %.3f s\n", Median(read));
+  std::printf("  load template    %.3f s\n", Median(load));
+  std::printf("  prepare          %.3f s  (%.0f pages/s, two passes)\n", f.prepare,
+              f.prepare > 0 ? last.pages / f.prepare : 0.0);
+  std::printf("  prepare, cpu     %.3f s\n", f.prepareCpu);
+  const double measuringCpuS = Median(measuringCpu), recordingCpuS = Median(recordingCpu);
+  std::printf("  measuring pass   %.3f s, cpu %.3f s  (%.0f%% of the recording pass's cpu)\n",
+              f.measuring, measuringCpuS,
+              recordingCpuS > 0 ? 100.0 * measuringCpuS / recordingCpuS : 0.0);
+  std::printf("  recording pass   %.3f s, cpu %.3f s\n", f.recording, recordingCpuS);
+  if (f.slices.size() > 1) {
+    // A tenth holds about pages / 10 pages.
+    const int slicePages = std::max(1, last.pages / kSlices);
+    std::printf("  recording, ms per 1,000 pages by tenth of the run:");
+    for (double slice : f.slices) std::printf(" %.0f", PerThousand(slice, slicePages));
+    std::printf("\n");
+  }
+  std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", f.lrp,
+              last.lrpBytes / std::max(1, last.pages));
+  if (!pdf.isEmpty() && !PdfFilter())
+    std::printf("  export PDF       no PDF export filter is registered\n");
+  else if (!pdf.isEmpty())
+    std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", f.pdf,
+                f.pdf > 0 ? last.pages / f.pdf : 0.0, last.pdfBytes / std::max(1, last.pages));
+  std::printf("  page drawings    %lld bytes a page, %lld bytes a page as kept\n",
+              last.emfBytes / std::max(1, last.pages), last.storedBytes / std::max(1, last.pages));
+  std::printf("  peak memory      %.1f MiB\n", f.peak);
+  std::fflush(stdout);
+  return f;
+}
+
+// "10000,100000" as sizes; empty for anything else.
+std::vector<int> Sizes(const char* text) {
+  std::vector<int> sizes;
+  for (const QByteArray& part : QByteArray(text).split(',')) {
+    const int rows = Count(part.constData());
+    if (rows == 0) return {};
+    sizes.push_back(rows);
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -171,75 +296,60 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("LXR_PRINTER_BACKEND")) qputenv("LXR_PRINTER_BACKEND", "virtual");
   QApplication app(argc, argv);
   int rows = 0, runs = 3;
-  QString db, pdf;
+  std::vector<int> sizes;
+  QString db, dbFolder, pdf;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--rows" && hasValue) {
       if ((rows = Count(argv[++i])) == 0) return Usage();
+    } else if (arg == "--sizes" && hasValue) {
+      if ((sizes = Sizes(argv[++i])).empty()) return Usage();
     } else if (arg == "--runs" && hasValue) {
       if ((runs = Count(argv[++i])) == 0) return Usage();
     } else if (arg == "--db" && hasValue) {
       db = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--db-folder" && hasValue) {
+      dbFolder = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--pdf" && hasValue) {
       pdf = QString::fromLocal8Bit(argv[++i]);
     } else {
       return Usage();
     }
   }
-  if (rows == 0) return Usage();
+  if ((rows == 0) == sizes.empty()) return Usage();
 
   QTemporaryDir scratch;
-  if (db.isEmpty()) db = scratch.filePath(QStringLiteral("orders.db"));
   const QString templatePath = QStringLiteral(LXR_ORDERS_TEMPLATE);
   try {
-    if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
     lxr::TExportScope exporters;  // the engine and the export filters
     const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
-    std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
-        measuringCpu, recordingCpu;
-    Run last;
-    for (int run = 0; run < runs; ++run) {
-      last = RunOnce(rows, db, templatePath, lrp, pdf);
-      read.push_back(last.read);
-      load.push_back(last.load);
-      prepare.push_back(last.prepare);
-      save.push_back(last.lrp);
-      export_.push_back(last.pdf);
-      measuring.push_back(last.measuring);
-      recording.push_back(last.recording);
-      prepareCpu.push_back(last.prepareCpu);
-      measuringCpu.push_back(last.measuringCpu);
-      recordingCpu.push_back(last.recordingCpu);
+    if (rows > 0) {
+      if (db.isEmpty()) db = scratch.filePath(QStringLiteral("orders.db"));
+      const Figures f = BenchRows(rows, db, runs, templatePath, lrp, pdf);
+      std::printf("rows=%d pages=%d prepare_s=%.3f export_s=%.3f peak_mib=%.1f pdf_bytes=%lld\n",
+                  rows, f.pages, f.prepare, f.pdf, f.peak, f.pdfBytes);
+      return 0;
     }
-    const double prepareS = Median(prepare), exportS = Median(export_);
-    const double peak = ProcStatusMiB("VmHWM");
-    std::printf("standard orders report, %d rows, median of %d runs\n", rows, runs);
-    std::printf("  pages            %d\n", last.pages);
-    std::printf("  read rows        %.3f s\n", Median(read));
-    std::printf("  load template    %.3f s\n", Median(load));
-    std::printf("  prepare          %.3f s  (%.0f pages/s, two passes)\n", prepareS,
-                prepareS > 0 ? last.pages / prepareS : 0.0);
-    std::printf("  prepare, cpu     %.3f s\n", Median(prepareCpu));
-    const double measuringS = Median(measuring), recordingS = Median(recording);
-    const double measuringCpuS = Median(measuringCpu), recordingCpuS = Median(recordingCpu);
-    std::printf("  measuring pass   %.3f s, cpu %.3f s  (%.0f%% of the recording pass's cpu)\n",
-                measuringS, measuringCpuS,
-                recordingCpuS > 0 ? 100.0 * measuringCpuS / recordingCpuS : 0.0);
-    std::printf("  recording pass   %.3f s, cpu %.3f s\n", recordingS, recordingCpuS);
-    std::printf("  save .lrp        %.3f s  (%lld bytes a page)\n", Median(save),
-                last.lrpBytes / std::max(1, last.pages));
-    if (!pdf.isEmpty() && !PdfFilter())
-      std::printf("  export PDF       no PDF export filter is registered\n");
-    else if (!pdf.isEmpty())
-      std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", exportS,
-                  exportS > 0 ? last.pages / exportS : 0.0,
-                  last.pdfBytes / std::max(1, last.pages));
-    std::printf("  page drawings    %lld bytes a page, %lld bytes a page as kept\n",
-                last.emfBytes / std::max(1, last.pages), last.storedBytes / std::max(1, last.pages));
-    std::printf("  peak memory      %.1f MiB\n", peak);
-    std::printf("rows=%d pages=%d prepare_s=%.3f export_s=%.3f peak_mib=%.1f pdf_bytes=%lld\n",
-                rows, last.pages, prepareS, exportS, peak, last.pdfBytes);
+    const QDir folder(dbFolder.isEmpty() ? scratch.path() : dbFolder);
+    // The first run of a process loads the fonts and the filters: an untimed run of the first
+    // size keeps that out of its figures.
+    const int first = sizes.front();
+    const QString firstDb = folder.filePath(QStringLiteral("orders-%1.db").arg(first));
+    if (!QFile::exists(firstDb)) lxr::bench::MakeDatabase(firstDb, first);
+    RunOnce(first, firstDb, templatePath, lrp, pdf);
+    std::vector<Figures> all;
+    for (int n : sizes)
+      all.push_back(BenchRows(n, folder.filePath(QStringLiteral("orders-%1.db").arg(n)), runs,
+                              templatePath, lrp, pdf));
+    std::printf("\nms per 1,000 pages (medians of %d runs)\n", runs);
+    std::printf("%10s %8s %9s %9s %9s %9s %9s %9s\n", "rows", "pages", "prepare", "cpu",
+                "measure", "record", "save", "export");
+    for (const Figures& f : all)
+      std::printf("%10d %8d %9.0f %9.0f %9.0f %9.0f %9.0f %9.0f  peak %.0f MiB\n", f.rows,
+                  f.pages, PerThousand(f.prepare, f.pages), PerThousand(f.prepareCpu, f.pages),
+                  PerThousand(f.measuring, f.pages), PerThousand(f.recording, f.pages),
+                  PerThousand(f.lrp, f.pages), PerThousand(f.pdf, f.pages), f.peak);
   } catch (const lxr::Exception& e) {
     std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.Message()));
     return 1;
@@ -249,3 +359,4 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+

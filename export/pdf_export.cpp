@@ -260,8 +260,33 @@ struct TTextRun {
   TEmfRectL Rect{0, 0, -1, -1};
 };
 
+// A wide text record as the recorder writes it, read in one piece: its fields, characters and
+// advances are all inside the record and the advances are single. Nothing else is taken; the
+// record is then read field by field, which names what lies outside it.
+bool ReadWholeWideText(const TEmfRecordView& r, TTextRun& run) {
+  constexpr qint64 kFixed = 76;
+  if (r.Type() != EMR_EXTTEXTOUTW || !r.Has(0, kFixed)) return false;
+  const char* const p = r.Bytes().data();
+  const quint32 options = EmfU32(p + 52);
+  if (options & (ETO_PDY | ETO_GLYPH_INDEX)) return false;
+  const quint32 chars = EmfU32(p + 44), offString = EmfU32(p + 48), offDx = EmfU32(p + 72);
+  if (chars && (!r.Has(offString, qint64(chars) * 2) || (offDx && !r.Has(offDx, qint64(chars) * 4))))
+    return false;
+  run.Reference = {EmfI32(p + 36), EmfI32(p + 40)};
+  run.Options = options;
+  run.Rect = {EmfI32(p + 56), EmfI32(p + 60), EmfI32(p + 64), EmfI32(p + 68)};
+  run.Text.resize(qsizetype(chars));
+  char16_t* text = reinterpret_cast<char16_t*>(run.Text.data());
+  for (quint32 i = 0; i < chars; ++i) text[i] = qFromLittleEndian<quint16>(p + offString + 2 * i);
+  run.Dx.resize(chars && offDx ? qsizetype(chars) : 0);
+  qint32* dx = run.Dx.data();
+  for (qsizetype i = 0; i < run.Dx.size(); ++i) dx[i] = EmfI32(p + offDx + 4 * i);
+  return true;
+}
+
 bool ReadTextRun(const TEmfEnumRecord& Record, TTextRun& run) {
   const TEmfRecordView& r = Record.View;
+  if (ReadWholeWideText(r, run)) return true;
   if (r.Type() == EMR_SMALLTEXTOUT) {
     if (r.U32(20) & ETO_GLYPH_INDEX) return false;
     const TEmrSmallTextOut t = TEmrSmallTextOut::Read(r);

@@ -8,6 +8,7 @@
 
 #include "export/pdf_export.h"
 #include "export/pdf_font_subset.h"
+#include "platform/core/deflate.h"
 #include "platform/graphics/code_pages.h"
 
 namespace lxr {
@@ -46,33 +47,56 @@ void AppendPdfNumber(QByteArray& out, double value, int decimals) {
 
 namespace {
 
-void AppendEscaped(QByteArray& out, char c) {
+// Writes the byte as a literal string holds it, one or two bytes, and answers their end.
+char* EscapeTo(char c, char* to) {
   switch (c) {
     case '(':
     case ')':
     case '\\':
-      out.append('\\').append(c);
+      *to++ = '\\';
+      *to++ = c;
       break;
     case '\r':
-      out.append("\\r", 2);
+      *to++ = '\\';
+      *to++ = 'r';
       break;
     case '\n':
-      out.append("\\n", 2);
+      *to++ = '\\';
+      *to++ = 'n';
       break;
     default:
-      out.append(c);
+      *to++ = c;
   }
+  return to;
+}
+
+// The `count` bytes `byteAt` gives, escaped, appended a buffer at a time: a page has thousands
+// of strings, and appending byte by byte costs more than the escaping.
+template <class ByteAt>
+void AppendEscaped(QByteArray& out, qsizetype count, ByteAt byteAt) {
+  char buffer[256];
+  char* at = buffer;
+  for (qsizetype i = 0; i < count; ++i) {
+    if (at + 2 > buffer + sizeof buffer) {
+      out.append(buffer, at - buffer);
+      at = buffer;
+    }
+    at = EscapeTo(byteAt(i), at);
+  }
+  out.append(buffer, at - buffer);
 }
 
 }  // namespace
 
 void AppendPdfStringBytes(QByteArray& out, QByteArrayView bytes) {
-  for (const char c : bytes) AppendEscaped(out, c);
+  AppendEscaped(out, bytes.size(), [&](qsizetype i) { return bytes[i]; });
 }
 
 void AppendPdfString(QByteArray& out, const TCodePage& codePage, QStringView text) {
-  for (const QChar c : text)
-    AppendEscaped(out, c.isSurrogate() ? '?' : codePage.Encode(c.unicode()));
+  AppendEscaped(out, text.size(), [&](qsizetype i) {
+    const QChar c = text[i];
+    return c.isSurrogate() ? '?' : codePage.Encode(c.unicode());
+  });
 }
 
 bool CodePageHolds(const TCodePage& codePage, QStringView text) {
@@ -109,9 +133,9 @@ namespace {
 
 QByteArray Deflate(QByteArrayView data, TLXRECompressionMethod method) {
   const int level = method == cmFastest ? 0 : method == cmNormal ? 1 : 6;
-  // qCompress puts the uncompressed size before the zlib stream.
-  QByteArray z = qCompress(reinterpret_cast<const uchar*>(data.data()), int(data.size()), level);
-  return z.mid(4);
+  QByteArray z;
+  AppendDeflated(z, {data}, level);
+  return z;
 }
 
 QByteArray AsciiHex(QByteArrayView data) {

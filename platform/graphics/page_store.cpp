@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/deflate.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_format.h"
@@ -140,9 +141,20 @@ qint64 TextAdvancesAt(quint32 count) {
 }
 
 // A column being written: bytes appended through a pointer, the room grown ahead of them.
+// Its room is borrowed from `kept` and handed back when done, so that packing page after page
+// allocates nothing but the packed bytes; room past `keep` bytes that an unusually large page
+// needed is given back. A local object, so that its pointer and size stay in registers.
 class TColumn {
  public:
-  explicit TColumn(qsizetype expected) { Grow(expected); }
+  TColumn(QByteArray& kept, qsizetype expected, qsizetype keep) : FKept(kept) {
+    FBytes.swap(kept);
+    if (FBytes.size() > keep && expected <= keep) FBytes = QByteArray();
+    if (expected > FBytes.size()) Grow(expected);
+    FAt = FBytes.data();
+  }
+  ~TColumn() { FKept.swap(FBytes); }
+  TColumn(const TColumn&) = delete;
+  TColumn& operator=(const TColumn&) = delete;
   void Byte(quint8 b) {
     Room(1);
     FAt[FSize++] = char(b);
@@ -174,6 +186,7 @@ class TColumn {
     FBytes.resize(size);
     FAt = FBytes.data();
   }
+  QByteArray& FKept;
   QByteArray FBytes;
   char* FAt = nullptr;
   qsizetype FSize = 0;
@@ -193,13 +206,25 @@ class TColumnReader {
     return quint8(*FAt++);
   }
   quint32 Unsigned() {
+    // Most numbers are one byte; with five bytes left none needs a check per byte.
+    if (FEnd - FAt >= 5) {
+      quint32 b = quint8(*FAt++);
+      if (!(b & 0x80)) return b;
+      quint32 v = b & 0x7f;
+      for (int shift = 7; shift < 35; shift += 7) {
+        b = quint8(*FAt++);
+        v |= (b & 0x7f) << shift;
+        if (!(b & 0x80)) return v;
+      }
+      RunsOn();
+    }
     quint32 v = 0;
     for (int shift = 0; shift < 35; shift += 7) {
       const quint8 b = Byte();
       v |= quint32(b & 0x7f) << shift;
       if (!(b & 0x80)) return v;
     }
-    Damaged(QStringLiteral("a number of the %1 runs on").arg(QLatin1String(FName)));
+    RunsOn();
   }
   quint32 Signed() {
     const quint32 z = Unsigned();
@@ -213,6 +238,9 @@ class TColumnReader {
   }
 
  private:
+  [[noreturn]] void RunsOn() {
+    Damaged(QStringLiteral("a number of the %1 runs on").arg(QLatin1String(FName)));
+  }
   [[noreturn]] void Short() {
     Damaged(QStringLiteral("the %1 ends early").arg(QLatin1String(FName)));
   }
@@ -244,27 +272,8 @@ bool IsPlainText(const char* r, qint64 size) {
   return count % 2 == 0 || (r[kTextFixed + count * 2] == 0 && r[kTextFixed + count * 2 + 1] == 0);
 }
 
-// One deflater and one inflater per thread, reset for each page: setting one up allocates and
-// clears a few hundred kilobytes, which for thousands of pages costs more than the packing.
-struct TZDeflater {
-  z_stream Stream{};
-  TZDeflater() {
-    if (deflateInit(&Stream, Z_BEST_SPEED) != Z_OK)
-      throw EOutOfResources(QStringLiteral("Cannot set up the page packer"));
-  }
-  ~TZDeflater() { deflateEnd(&Stream); }
-  uLong Deflate(QByteArrayView in, char* out, uLong room) {
-    deflateReset(&Stream);
-    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    Stream.avail_in = uInt(in.size());
-    Stream.next_out = reinterpret_cast<Bytef*>(out);
-    Stream.avail_out = uInt(room);
-    if (deflate(&Stream, Z_FINISH) != Z_STREAM_END)
-      throw EOutOfResources(QStringLiteral("Cannot pack a page of %1 bytes").arg(in.size()));
-    return Stream.total_out;
-  }
-};
-
+// One inflater per thread, reset for each page: setting one up allocates and clears a few
+// hundred kilobytes, which for thousands of pages costs more than the unpacking.
 struct TZInflater {
   z_stream Stream{};
   TZInflater() {
@@ -283,27 +292,45 @@ struct TZInflater {
   }
 };
 
-TZDeflater& Deflater() {
-  thread_local TZDeflater deflater;
-  return deflater;
+// Room kept from page to page for packing and unpacking; past this a buffer that a large page
+// needed is given back after it.
+constexpr qsizetype kKeptRoom = qsizetype(1) << 20;
+
+// What packing needs for each page, kept by each thread: the columns and the deflated bytes.
+struct TPacker {
+  QByteArray Kinds, Raw, Fields, Text, Advances, Out;
+};
+
+TPacker& Packer() {
+  thread_local TPacker packer;
+  return packer;
 }
 
-TZInflater& Inflater() {
-  thread_local TZInflater inflater;
-  return inflater;
+struct TUnpacker {
+  TZInflater Inflater;
+  QByteArray Columns;
+};
+
+TUnpacker& Unpacker() {
+  thread_local TUnpacker unpacker;
+  return unpacker;
 }
 
-void AppendHeaderNumber(QByteArray& out, quint32 v) {
-  char b[4];
-  qToLittleEndian<quint32>(v, b);
-  out.append(b, 4);
+// The buffer with room for `size` bytes, given back first when a large page left it large.
+char* Room(QByteArray& buffer, qsizetype size) {
+  if (buffer.size() > kKeptRoom && size <= kKeptRoom) buffer = QByteArray();
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
 }
 
 }  // namespace
 
 QByteArray PackDrawingBytes(QByteArrayView emf) {
-  TColumn kinds(emf.size() / 64), raw(emf.size() / 16), fields(emf.size() / 8),
-      text(emf.size() / 8), advances(emf.size() / 8);
+  TPacker& packer = Packer();
+  TColumn kinds(packer.Kinds, emf.size() / 64, kKeptRoom),
+      raw(packer.Raw, emf.size() / 16, kKeptRoom), fields(packer.Fields, emf.size() / 8, kKeptRoom),
+      text(packer.Text, emf.size() / 8, kKeptRoom),
+      advances(packer.Advances, emf.size() / 8, kKeptRoom);
   std::array<quint32, kTextFields> previous{};
   TAdvanceMemory memory;
   const char* const data = emf.data();
@@ -348,24 +375,28 @@ QByteArray PackDrawingBytes(QByteArrayView emf) {
     at += size;
   }
 
-  QByteArray columns;
-  columns.reserve(kinds.Data().size() + raw.Data().size() + fields.Data().size() +
-                  text.Data().size() + advances.Data().size() + 16);
+  // The lengths of the first four columns, then the five columns, deflated as one stream
+  // without being put together first.
+  char lengths[16];
+  qsizetype columnsSize = sizeof lengths;
+  size_t i = 0;
   for (const TColumn* c : {&kinds, &raw, &fields, &text})
-    AppendHeaderNumber(columns, quint32(c->Data().size()));
-  for (const TColumn* c : {&kinds, &raw, &fields, &text, &advances}) columns.append(c->Data());
-
-  QByteArray out;
-  const uLong bound = deflateBound(&Deflater().Stream, uLong(columns.size()));
-  out.resize(qsizetype(10 + bound));
+    qToLittleEndian<quint32>(quint32(c->Data().size()), lengths + 4 * i++);
+  for (const TColumn* c : {&kinds, &raw, &fields, &text, &advances})
+    columnsSize += c->Data().size();
+  QByteArray& out = packer.Out;
+  if (out.capacity() > kKeptRoom) out = QByteArray();
+  out.resize(10);
   out[0] = kPackedMagic;
   out[1] = char(kPackedVersion);
   qToLittleEndian<quint32>(quint32(total), out.data() + 2);
-  qToLittleEndian<quint32>(quint32(columns.size()), out.data() + 6);
-  const uLong packedSize = Deflater().Deflate(columns, out.data() + 10, bound);
-  out.resize(qsizetype(10 + packedSize));
-  out.squeeze();
-  return out;
+  qToLittleEndian<quint32>(quint32(columnsSize), out.data() + 6);
+  AppendDeflated(out,
+                 {QByteArrayView(lengths, sizeof lengths), kinds.Data(), raw.Data(), fields.Data(),
+                  text.Data(), advances.Data()},
+                 Z_BEST_SPEED);
+  // One allocation of the exact size: the page keeps these bytes for the rest of the run.
+  return QByteArray(out.constData(), out.size());
 }
 
 QByteArray UnpackDrawingBytes(QByteArrayView packed, qint64 maxBytes) {
@@ -381,9 +412,11 @@ QByteArray UnpackDrawingBytes(QByteArrayView packed, qint64 maxBytes) {
   if (qint64(columnsSize) > 2 * qint64(total) + 64)
     Damaged(
         QStringLiteral("its columns claim %1 bytes for a page of %2").arg(columnsSize).arg(total));
-  QByteArray columns(qsizetype(columnsSize), Qt::Uninitialized);
-  if (!Inflater().Inflate(packed.sliced(10), columns.data(), columnsSize))
+  TUnpacker& unpacker = Unpacker();
+  char* const inflated = Room(unpacker.Columns, qsizetype(columnsSize));
+  if (!unpacker.Inflater.Inflate(packed.sliced(10), inflated, columnsSize))
     Damaged(QStringLiteral("its deflated bytes do not inflate to %1").arg(columnsSize));
+  const QByteArrayView columns(inflated, qsizetype(columnsSize));
 
   if (columnsSize < 16) Damaged(QStringLiteral("its column lengths are missing"));
   std::array<qint64, 4> lengths{};

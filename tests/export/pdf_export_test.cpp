@@ -213,6 +213,38 @@ TEST_F(PdfFilter, TextsAFewPixelsApartKeepTheirOwnPlace) {
   EXPECT_EQ(Text(file, {"-raw"}).trimmed(), "Page 7");
 }
 
+// A wide text whose record has the recorder's layout is read in one piece, any other field by
+// field: the same text at the same advances gives the same content either way, and a string
+// longer than the writer escapes at a time comes out whole.
+TEST_F(PdfFilter, WideTextsGiveTheSameContentInEveryRecordLayout) {
+  filter.SetCompression(seASCIIHex);
+  const QString longText = QString(300, u'(') + QStringLiteral("\\ end)");
+  // The content of a page of one text record.
+  auto content = [&](const QString& text, quint32 options, const QVector<qint32>& dx) {
+    TPageBuilder page;
+    page.Font(1, LogFont("Arial", -12)).Select(1);
+    TEmrExtTextOut t;
+    t.Bounds = TextBounds(40, 60, 7 * int(text.size()));
+    t.Reference = {40, 60};
+    t.Text = text;
+    t.Options = options;
+    t.Rect = {0, 0, -1, -1};
+    t.Dx = dx;
+    t.AppendW(page.Records);
+    const QByteArray pdf = ReadAll(Export({&page}));
+    const qsizetype from = pdf.indexOf("BT");
+    return from < 0 ? QByteArray() : pdf.mid(from, pdf.indexOf("ET", from) + 2 - from);
+  };
+  const QVector<qint32> across(3, 7), pairs{7, 0, 7, 0, 7, 0};
+  const QByteArray whole = content(QStringLiteral("a(c"), 0, across);
+  EXPECT_TRUE(whole.contains(" Tm (a\\(c) Tj")) << whole.toStdString();
+  EXPECT_EQ(content(QStringLiteral("a(c"), ETO_PDY, pairs), whole);
+  const QByteArray escaped = content(longText, 0, QVector<qint32>(longText.size(), 7));
+  EXPECT_TRUE(escaped.contains(QByteArray("(") + QByteArray("\\(").repeated(300) +
+                               "\\\\ end\\)) Tj"))
+      << escaped.toStdString();
+}
+
 TEST_F(PdfFilter, SpecialCharactersAreEscapedEverywhere) {
   TLXProperty properties;
   properties.SetTitle(QStringLiteral("Sales (2026) \\ north"));

@@ -87,6 +87,27 @@ TEST(PageStore, PackedBytesComeBackExactly) {
   }
 }
 
+// Packing and unpacking keep their working room from page to page, and give it back after a
+// page larger than they keep: no page takes bytes of the one before, whatever their sizes.
+TEST(PageStore, PagesOfAnySizeInTurnComeBackExactly) {
+  QByteArray large;
+  for (int i = 0; large.size() <= (qsizetype(3) << 20); ++i)
+    large += TextRecord(QStringLiteral("row %1 of a long page").arg(i));
+  const QByteArray small = TextRecord(QStringLiteral("x")) + TextRecord(QStringLiteral("ab"));
+  const QByteArray medium = Recorded(test::DrawEveryOperation);
+  const QByteArray pages[] = {medium, large, small, large, medium, small, QByteArray()};
+  std::vector<QByteArray> packed;
+  for (const QByteArray& page : pages) packed.push_back(PackDrawingBytes(page));
+  for (size_t i = 0; i < packed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(UnpackDrawingBytes(packed[i], kEmfMaxBytes), pages[i]);
+    // Kept at its size: a page holds no room beyond its packed bytes.
+    EXPECT_EQ(packed[i].capacity(), packed[i].size());
+  }
+  for (size_t i = packed.size(); i-- > 0;)
+    EXPECT_EQ(UnpackDrawingBytes(PackDrawingBytes(pages[i]), kEmfMaxBytes), pages[i]);
+}
+
 TEST(PageStore, APageOfTextsPacksSmall) {
   const QByteArray page = Recorded([](TCanvas& c) {
     for (int row = 0; row < 60; ++row)
