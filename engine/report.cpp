@@ -358,10 +358,22 @@ void TLXReport::NewReport() {
 // Values during preparation
 
 void TLXReport::UpdateControlStates() {
-  TLXRDataManager* manager = GetDataManager();
-  const TGetVariableEvent resolver = VariableResolver();
+  // Asked on every record; most objects print without a condition, so the data manager and
+  // the resolver are fetched only for the first object that has one.
+  TLXRDataManager* manager = nullptr;
+  TGetVariableEvent resolver;
+  bool fetched = false;
   const auto update = [&](const TLXRBand& band, TLXRControl* control) {
     const TLXPrintWhen* when = control->LXPrintWhen();
+    if (when->ShowIf().isEmpty() && when->HideWhen().isEmpty()) {
+      control->SetCanBePrinted(true);
+      return;
+    }
+    if (!fetched) {
+      manager = GetDataManager();
+      resolver = VariableResolver();
+      fetched = true;
+    }
     const auto holds = [&](const QString& condition) {
       return WithExpressionContext(band, *control, condition, [&] {
         return IsTrue(EvaluateValue(manager, condition, resolver));
@@ -416,19 +428,25 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
   // A pass that records nothing leaves out the values only drawing reads: those of the
   // expressions in bands it does not draw, unless they run on from record to record or the
   // program may watch them being worked out.
-  const bool onlyDrawingReads =
-      Measuring() && !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
+  const bool unwatched = !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
+  const bool onlyDrawingReads = Measuring() && unwatched;
   for (int b = from; b <= to; ++b) {
     TLXRBand* band = FBands[size_t(b)];
-    const bool footer = band->BandType() == btGroupFooter;
+    const TBandType type = band->BandType();
+    const bool footer = type == btGroupFooter;
     if ((UpdateType == uvWithoutGroupFooter && footer) ||
         (UpdateType == uvOnlyGroupFooter && !footer))
       continue;
     const bool undrawn = onlyDrawingReads && band->PassesUndrawn();
+    // Page headers and footers draw only when a page starts, and a page start works out the
+    // texts that name the page position just before: working them out on every record
+    // would be overwritten unread.
+    const bool pageFurniture = unwatched && (type == btPageHeader || type == btPageFooter);
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
       if (auto* expression = ObjectAs<TLXRExpression>(object)) {
-        if (undrawn && expression->Calculation()->CalcType() == ctNothing) continue;
+        const bool once = expression->Calculation()->CalcType() == ctNothing;
+        if (once && (undrawn || (pageFurniture && expression->NamesPagePosition()))) continue;
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });

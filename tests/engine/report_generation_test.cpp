@@ -340,6 +340,33 @@ TEST_F(Generation, PageNumbersInExpressionsAreThoseOfTheirPage) {
               QStringLiteral("Page %1 of 3 Page %1 of 3").arg(p + 1));
 }
 
+// Page furniture that names the page and a field shows the record that opens its page, and the
+// pages are the same whether or not the program watches the bands print (a report nobody
+// watches works those texts out only when a page starts).
+TEST_F(Generation, PageFurnitureShowsTheRecordThatOpensItsPage) {
+  Report->SetTwoPass(true);
+  for (const TBandType type : {btPageHeader, btPageFooter}) {
+    auto* text = ReportFixture::Add<TLXRExpression>(Band(type, 20));
+    text->SetExpression(
+        QStringLiteral("Region + ' ' + INTTOSTR(PageNo) + '/' + INTTOSTR(PageCount)"));
+    text->SetBounds(0, 0, 200, 20);
+  }
+  auto* amount = ReportFixture::Add<TLXRExpression>(Band(btDetail, 400));
+  amount->SetExpression(QStringLiteral("Amount"));
+  amount->SetBounds(0, 0, 100, 20);
+  // The footer is drawn when its page starts, before the rows.
+  const QStringList expected = {"North 1/3 North 1/3 3 4", "South 2/3 South 2/3 5 6",
+                                "South 3/3 South 3/3 7"};
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    if (!watched) Report->AfterBandPrint = nullptr;
+    Report->Prepare();
+    ASSERT_EQ(Report->NumPages(), 3);
+    for (int p = 0; p < 3; ++p)
+      EXPECT_EQ(PageText(*Report->GetPage(p, 0)).toStdString(), expected[p].toStdString());
+  }
+}
+
 // A running total reset by each page counts every row printed on it, also the row that opens
 // the page, whether a row, a group header or a group footer starts it. The group footer's page
 // starts after the next record was read: the variable counts that record once all the same.
