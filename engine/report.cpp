@@ -45,11 +45,6 @@ TFieldType FieldTypeOf(const Variant& v) {
   }
 }
 
-bool IsTrue(const Variant& v) {
-  if (VarIsNull(v) || VarIsEmpty(v)) return false;
-  return v.AsBoolean();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -374,15 +369,7 @@ void TLXReport::UpdateControlStates() {
       resolver = VariableResolver();
       fetched = true;
     }
-    const auto holds = [&](const QString& condition) {
-      return WithExpressionContext(band, *control, condition, [&] {
-        return IsTrue(EvaluateValue(manager, condition, resolver));
-      });
-    };
-    bool print = true;
-    if (!when->ShowIf().isEmpty()) print = holds(when->ShowIf());
-    if (print && !when->HideWhen().isEmpty()) print = !holds(when->HideWhen());
-    control->SetCanBePrinted(print);
+    control->SetCanBePrinted(control->ConditionsHold(band, manager, resolver));
   };
   for (TLXRBand* band : FBands) {
     update(*band, band);
@@ -402,7 +389,7 @@ void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupC
   for (int i = 0; i < variables.Count(); ++i) {
     TLXRVariable* v = variables[i];
     if (!v->Calculation()->StateChanged(AGroupChanged, AVariableChanged)) continue;
-    UpdateVariable(*v);
+    UpdateVariable(i);
     if (v->ValueChanged()) {
       UpdateVariables(FromBand, ToBand, QString(), v->Name(), Depth + 1);
       UpdateCurValues(FromBand, ToBand, uvAllBand, QString(), v->Name());
@@ -410,11 +397,15 @@ void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupC
   }
 }
 
-void TLXReport::UpdateVariable(TLXRVariable& v) {
+void TLXReport::UpdateVariable(int Index) {
+  TLXRVariable& v = *(*Variables())[Index];
+  if (FVariableTrees.size() <= size_t(Index)) FVariableTrees.resize(size_t(Index) + 1);
+  std::unique_ptr<TLXRParsedExpression>& tree = FVariableTrees[size_t(Index)];
+  if (!tree) tree = std::make_unique<TLXRParsedExpression>();
+  TExprParser& parser = tree->Get(GetDataManager(), v.Expression(), VariableResolver());
   v.SetPrevValue(v.CurValue());
-  v.SetCurValue(GetCalculatedValue(GetDataManager(), v.Expression(), QString(),
-                                   v.Calculation()->CalcType(), v.PrevValue(), v.CurValue(),
-                                   VariableResolver(), v.ValueCountRef()));
+  v.SetCurValue(GetCalculatedValue(parser, QString(), v.Calculation()->CalcType(), v.PrevValue(),
+                                   v.CurValue(), v.ValueCountRef()));
 }
 
 void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
@@ -444,13 +435,15 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
     const bool pageFurniture = unwatched && (type == btPageHeader || type == btPageFooter);
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
-      if (auto* expression = ObjectAs<TLXRExpression>(object)) {
+      const TLXRControl::TRecordValue role = object->RecordValue();
+      if (role == TLXRControl::rvExpression) {
+        auto* expression = static_cast<TLXRExpression*>(object);
         const bool once = expression->Calculation()->CalcType() == ctNothing;
         if (once && (undrawn || (pageFurniture && expression->NamesPagePosition()))) continue;
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });
-      } else if (ObjectAs<TLXRLabel>(object)) {
+      } else if (role == TLXRControl::rvOwn) {
         object->UpdateCurValue();
       }
     }

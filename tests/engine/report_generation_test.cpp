@@ -410,6 +410,39 @@ TEST_F(Generation, AnEmptyDatasetGivesOnePageOfFurnitureAndSummary) {
   EXPECT_EQ(Report->NumPages(), 1);
 }
 
+// Variables and print conditions are parsed once for all records, yet a text changed while the
+// report runs, or between runs, counts from the next record on.
+TEST_F(Generation, ChangedVariableAndConditionTextsCountFromTheNextRecord) {
+  TLXRVariable* total = Report->Variables()->Add();
+  total->SetName(QStringLiteral("Total"));
+  total->SetExpression(QStringLiteral("Amount"));
+  total->Calculation()->SetCalcType(ctSum);
+  TLXRBand* detail = Add(btDetail, 20, "D");
+  detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount < 5"));
+  TLXRBand* summary = Add(btReportSummary, 20, "S");
+  Variant atSummary;
+  bool firstRun = true;
+  Report->BeforeBandPrint = [&](TObject*, TLXRControl* band, bool measuring) {
+    if (measuring) return;
+    if (band == summary) atSummary = total->CurValue();
+    // From the record after 4 on: the variable doubles, the rows above 5 print.
+    if (firstRun && band == detail &&
+        Report->DataSet()->FieldByName(QStringLiteral("Amount"))->AsFloat() == 4) {
+      total->SetExpression(QStringLiteral("Amount * 2"));
+      detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount > 5"));
+    }
+  };
+  // 3 + 4 + 2 * (5 + 6 + 7); the rows of 3, 4, 6 and 7 print.
+  EXPECT_EQ(Run(), (Log{"D:3 p1 y16", "D:4 p1 y36", "D:6 p1 y56", "D:7 p1 y76", "S p1 y96"}));
+  EXPECT_DOUBLE_EQ(atSummary.AsDouble(), 43.0);
+  // Another run reads the texts as they stand now.
+  firstRun = false;
+  total->SetExpression(QStringLiteral("Amount * 10"));
+  detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount <> 5"));
+  EXPECT_EQ(Run(), (Log{"D:3 p1 y16", "D:4 p1 y36", "D:6 p1 y56", "D:7 p1 y76", "S p1 y96"}));
+  EXPECT_DOUBLE_EQ(atSummary.AsDouble(), 250.0);
+}
+
 // Without a detail band the records are still walked, each once, and the groups close in order.
 TEST_F(Generation, AReportWithoutDetailBandsWalksItsRecords) {
   Add(btGroupHeader, 50, "GH")->SetExpression(QStringLiteral("Region"));
