@@ -421,6 +421,8 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
   // program may watch them being worked out.
   const bool unwatched = !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
   const bool onlyDrawingReads = Measuring() && unwatched;
+  // A program handed the objects as they print may read any of them.
+  const bool objectsUnwatched = unwatched && !BeforeControlPrint && !AfterControlPrint;
   for (int b = from; b <= to; ++b) {
     TLXRBand* band = FBands[size_t(b)];
     const TBandType type = band->BandType();
@@ -432,7 +434,7 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
     // Page headers and footers draw only when a page starts, and a page start works out the
     // texts that name the page position just before: working them out on every record
     // would be overwritten unread.
-    const bool pageFurniture = unwatched && (type == btPageHeader || type == btPageFooter);
+    const bool pageFurniture = objectsUnwatched && (type == btPageHeader || type == btPageFooter);
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
       const TLXRControl::TRecordValue role = object->RecordValue();

@@ -341,8 +341,8 @@ TEST_F(Generation, PageNumbersInExpressionsAreThoseOfTheirPage) {
 }
 
 // Page furniture that names the page and a field shows the record that opens its page, and the
-// pages are the same whether or not the program watches the bands print (a report nobody
-// watches works those texts out only when a page starts).
+// pages are the same whether or not the program watches the bands or objects print (a report
+// nobody watches works those texts out only when a page starts).
 TEST_F(Generation, PageFurnitureShowsTheRecordThatOpensItsPage) {
   Report->SetTwoPass(true);
   for (const TBandType type : {btPageHeader, btPageFooter}) {
@@ -357,9 +357,13 @@ TEST_F(Generation, PageFurnitureShowsTheRecordThatOpensItsPage) {
   // The footer is drawn when its page starts, before the rows.
   const QStringList expected = {"North 1/3 North 1/3 3 4", "South 2/3 South 2/3 5 6",
                                 "South 3/3 South 3/3 7"};
-  for (const bool watched : {true, false}) {
-    SCOPED_TRACE(watched ? "watched" : "unwatched");
-    if (!watched) Report->AfterBandPrint = nullptr;
+  enum Watch { Bands, Objects, Nothing };
+  for (const Watch watch : {Bands, Objects, Nothing}) {
+    SCOPED_TRACE(int(watch));
+    Report->AfterBandPrint = nullptr;
+    Report->BeforeControlPrint = nullptr;
+    if (watch == Bands) Report->AfterBandPrint = [](TObject*, TLXRControl*, bool, bool&) {};
+    if (watch == Objects) Report->BeforeControlPrint = [](TObject*, TLXRControl*, bool) {};
     Report->Prepare();
     ASSERT_EQ(Report->NumPages(), 3);
     for (int p = 0; p < 3; ++p)
