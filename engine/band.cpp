@@ -255,8 +255,9 @@ int TLXRBand::PrintBand(int Top, int Bottom, unsigned Flags) {
     } else {
       if (!FOutlineExpression.isEmpty()) {
         const Variant text = WithExpressionContext(*this, *this, FOutlineExpression, [&] {
-          return GetCalculatedValue(DataManager(), FOutlineExpression, QString(), ctNothing,
-                                    Variant::Null(), Variant::Null(), VariableResolver());
+          TExprParser& parser =
+              FOutlineTree.Get(DataManager(), FOutlineExpression, VariableResolver());
+          return GetCalculatedValue(parser, QString(), ctNothing, Variant::Null(), Variant::Null());
         });
         TLXROutline* entry = report->Outlines()->Add();
         entry->SetText(VarIsNull(text) || VarIsEmpty(text) ? QString() : VarToStr(text));

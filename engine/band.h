@@ -136,6 +136,8 @@ class LXR_EXPORT TLXRBand : public TLXRControl, public TLXRBandLink {
   TDataSet* FDataset = nullptr;
   // The group expression, parsed once for all records.
   TLXRParsedExpression FGroupTree;
+  // The outline expression, parsed once for all the band's prints.
+  TLXRParsedExpression FOutlineTree;
   // Whether every object could be left undrawn when the pass began.
   bool FObjectsPassUndrawn = false;
   bool ObjectsPassUndrawn() const;

@@ -20,6 +20,11 @@ bool Missing(const Variant& v) {
   return v.IsEmpty() || v.IsNull();
 }
 
+// A condition without a value does not hold.
+bool IsTrue(const Variant& v) {
+  return !Missing(v) && v.AsBoolean();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -373,11 +378,26 @@ bool TLXRControl::IsLineObject() const {
 
 bool TLXRControl::ValueChanged() {
   if (Missing(FCurValue) || Missing(FPrevValue)) return true;
+  // The same text again, the common case of a group or a repeated column, needs no collation.
+  if (FCurValue.VarType() == varUString && FCurValue.Identical(FPrevValue)) return false;
   try {
     return VarCompareValue(FCurValue, FPrevValue) != vrEqual;
   } catch (const std::exception&) {
     return true;  // values that cannot be compared are different
   }
+}
+
+bool TLXRControl::ConditionsHold(const TLXRControl& Band, TLXRDataManager* Manager,
+                                 const TGetVariableEvent& Resolver) {
+  const auto holds = [&](const QString& condition, TLXRParsedExpression& tree) {
+    return WithExpressionContext(Band, *this, condition, [&] {
+      return IsTrue(tree.Get(Manager, condition, Resolver).Evaluate());
+    });
+  };
+  const QString& showIf = FLXPrintWhen->ShowIf();
+  const QString& hideWhen = FLXPrintWhen->HideWhen();
+  if (!showIf.isEmpty() && !holds(showIf, FShowIfTree)) return false;
+  return hideWhen.isEmpty() || !holds(hideWhen, FHideWhenTree);
 }
 
 int TLXRControl::FindHighLight() {
@@ -424,6 +444,7 @@ int TLXRControl::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigne
   (void)intBandHeight;
   const TLXReportState state = ReportState();
   const bool due = FLXPrintWhen->RepeatedValues() || ValueChanged() || Designing(state);
+  FDrawDue = due;
   if (!due) return 0;
   if (Flags & LXRMeasureOnly) {
     SelectDrawingFont(ACanvas, FindHighLight());

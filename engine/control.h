@@ -108,6 +108,11 @@ class LXR_EXPORT TLXRControl : public TComponent {
   virtual void SetAlignment(TAlignment Value);
   // Recomputes CurValue for the current record.
   virtual void UpdateCurValue() {}
+  // What a pass over the records asks of the object on each record: nothing, UpdateCurValue,
+  // or an expression's value under its calculation's rules. A virtual answer, because it is
+  // asked of every object on every record and looking up the class costs more.
+  enum TRecordValue { rvNone, rvOwn, rvExpression };
+  virtual TRecordValue RecordValue() const { return rvNone; }
   // Whether CurValue differs from the value printed last; a missing value counts as changed.
   virtual bool ValueChanged();
   // Draws the object into ARect (flags 0) or measures it (LXRMeasureOnly) and answers the
@@ -169,6 +174,11 @@ class LXR_EXPORT TLXRControl : public TComponent {
   // Whether the print conditions let the object print on the current record (set by the
   // generation loop).
   bool CanBePrinted() const { return FCanBePrinted; }
+  // Whether the print conditions (ShowIf, HideWhen) let the object print on the current
+  // record, read through Manager and Resolver. Each condition is parsed once for all records;
+  // an error names Band, the object and the condition.
+  bool ConditionsHold(const TLXRControl& Band, TLXRDataManager* Manager,
+                      const TGetVariableEvent& Resolver);
   void SetCanBePrinted(bool Value) { FCanBePrinted = Value; }
 
   // --- Published settings
@@ -252,6 +262,9 @@ class LXR_EXPORT TLXRControl : public TComponent {
   // line unless blank lines are removed. Answers the height of the text.
   int DrawWrapText(TCanvas& ACanvas, const QString& Text, const TRect& ARect, unsigned Format,
                    int Angle);
+  // Whether the last Draw of this class found the object due (a value to repeat or a new one),
+  // so a descendant's Draw need not compare the values again.
+  bool DrawDue() const { return FDrawDue; }
   void DrawSelection(TCanvas& ACanvas, const TRect& R);
   static void DrawPoint(TCanvas& ACanvas, int X, int Y);
   // Whether the object is of exactly one of the classes (not of a class derived from them).
@@ -272,6 +285,9 @@ class LXR_EXPORT TLXRControl : public TComponent {
   Variant FPrevValue = Variant::Null();
   Variant FCurValue;
   bool FCanBePrinted = true;
+  bool FDrawDue = false;
+  TLXRParsedExpression FShowIfTree;
+  TLXRParsedExpression FHideWhenTree;
   std::unique_ptr<TLXPrintWhen> FLXPrintWhen;
   std::unique_ptr<TLXRHighLights> FHighLights;
   QString FDisplayName;
@@ -314,8 +330,10 @@ class LXR_EXPORT ELXRExpressionError : public Exception {
 // The name a control goes by in messages: its component name, else its display name.
 LXR_EXPORT QString ControlDisplayName(const TLXRControl& Control);
 // Raises the error Cause as an ELXRExpressionError naming Band, Object and Expression.
-[[noreturn]] LXR_EXPORT void RaiseExpressionError(const TLXRControl& Band, const TLXRControl& Object,
-                                       const QString& Expression, const std::exception& Cause);
+[[noreturn]] LXR_EXPORT void RaiseExpressionError(const TLXRControl& Band,
+                                                  const TLXRControl& Object,
+                                                  const QString& Expression,
+                                                  const std::exception& Cause);
 
 // Runs Evaluate; whatever it raises comes out as an ELXRExpressionError naming where it
 // arose. A silent abort and an error that already names its place pass unchanged.
@@ -340,7 +358,8 @@ decltype(auto) WithExpressionContext(const TLXRControl& Band, const TLXRControl&
 LXR_EXPORT int UpdateDesigner(TLXRControl* Control, int Msg, int WParam, int LParam);
 // How the report selects: the band is unselected, its objects selected, unselected or inverted
 // (lxBandUnSelect leaves them alone).
-LXR_EXPORT void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects, TLXRSelectMode SelectMode);
+LXR_EXPORT void SelectBandElements(TLXRControl& Band, const TLXRBandLink& Objects,
+                                   TLXRSelectMode SelectMode);
 // The first band on the surface the object sits on; null for none, or without a surface.
 LXR_EXPORT TLXRControl* GetBandByControl(const TLXRControl* Control);
 // The lowest number from 1 to LXRMaxCursorIndex whose screen-cursor slot is free; one more than

@@ -29,6 +29,11 @@ void WatchFields(const TExprNode* node, TComponent& watch) {
   for (const TExprNode* arg : node->FArgs) WatchFields(arg, watch);
 }
 
+// Equal texts; a text compared with its own copy is found equal without reading it.
+bool SameText(const QString& a, const QString& b) {
+  return a.isSharedWith(b) || a == b;
+}
+
 }  // namespace
 
 TLXRParsedExpression::TLXRParsedExpression() = default;
@@ -46,10 +51,14 @@ void TLXRParsedExpression::Clear() {
 
 TExprParser& TLXRParsedExpression::Get(TLXRDataManager* ADataManager, const QString& Text,
                                        const TGetVariableEvent& AGetVariableEvent) {
+  // Asked for every object on every record: the common case, a tree that reads only fields,
+  // checks its sources and allocates nothing.
+  const bool built = FParser && !FWatch->Stale && ADataManager == FManager &&
+                     SameText(Text, FText) && SameDatasets(ADataManager);
+  if (built && FNames.empty()) return *FParser;
   std::vector<TName> fresh;
-  const bool current = FParser && !FWatch->Stale && ADataManager == FManager && Text == FText &&
-                       SameDatasets(ADataManager) && !NamesChanged(AGetVariableEvent, fresh);
-  if (!current) Parse(ADataManager, Text, AGetVariableEvent, fresh);
+  if (!built || NamesChanged(AGetVariableEvent, fresh))
+    Parse(ADataManager, Text, AGetVariableEvent, fresh);
   return *FParser;
 }
 
@@ -61,7 +70,7 @@ bool TLXRParsedExpression::SameDatasets(TLXRDataManager* ADataManager) const {
     const TLXRDataset* entry = list[i];
     const TDatasetEntry& kept = FDatasets[size_t(i)];
     TDataSet* ds = entry->Dataset();
-    if (ds != kept.Dataset || entry->Caption() != kept.Caption) return false;
+    if (ds != kept.Dataset || !SameText(entry->Caption(), kept.Caption)) return false;
     if (ds && (ds->Active() != kept.Active || ds->FieldCount() != kept.FieldCount)) return false;
   }
   return true;

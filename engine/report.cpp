@@ -45,11 +45,6 @@ TFieldType FieldTypeOf(const Variant& v) {
   }
 }
 
-bool IsTrue(const Variant& v) {
-  if (VarIsNull(v) || VarIsEmpty(v)) return false;
-  return v.AsBoolean();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -358,19 +353,23 @@ void TLXReport::NewReport() {
 // Values during preparation
 
 void TLXReport::UpdateControlStates() {
-  TLXRDataManager* manager = GetDataManager();
-  const TGetVariableEvent resolver = VariableResolver();
+  // Asked on every record; most objects print without a condition, so the data manager and
+  // the resolver are fetched only for the first object that has one.
+  TLXRDataManager* manager = nullptr;
+  TGetVariableEvent resolver;
+  bool fetched = false;
   const auto update = [&](const TLXRBand& band, TLXRControl* control) {
     const TLXPrintWhen* when = control->LXPrintWhen();
-    const auto holds = [&](const QString& condition) {
-      return WithExpressionContext(band, *control, condition, [&] {
-        return IsTrue(EvaluateValue(manager, condition, resolver));
-      });
-    };
-    bool print = true;
-    if (!when->ShowIf().isEmpty()) print = holds(when->ShowIf());
-    if (print && !when->HideWhen().isEmpty()) print = !holds(when->HideWhen());
-    control->SetCanBePrinted(print);
+    if (when->ShowIf().isEmpty() && when->HideWhen().isEmpty()) {
+      control->SetCanBePrinted(true);
+      return;
+    }
+    if (!fetched) {
+      manager = GetDataManager();
+      resolver = VariableResolver();
+      fetched = true;
+    }
+    control->SetCanBePrinted(control->ConditionsHold(band, manager, resolver));
   };
   for (TLXRBand* band : FBands) {
     update(*band, band);
@@ -390,7 +389,7 @@ void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupC
   for (int i = 0; i < variables.Count(); ++i) {
     TLXRVariable* v = variables[i];
     if (!v->Calculation()->StateChanged(AGroupChanged, AVariableChanged)) continue;
-    UpdateVariable(*v);
+    UpdateVariable(i);
     if (v->ValueChanged()) {
       UpdateVariables(FromBand, ToBand, QString(), v->Name(), Depth + 1);
       UpdateCurValues(FromBand, ToBand, uvAllBand, QString(), v->Name());
@@ -398,11 +397,15 @@ void TLXReport::UpdateVariables(int FromBand, int ToBand, const QString& AGroupC
   }
 }
 
-void TLXReport::UpdateVariable(TLXRVariable& v) {
+void TLXReport::UpdateVariable(int Index) {
+  TLXRVariable& v = *(*Variables())[Index];
+  if (FVariableTrees.size() <= size_t(Index)) FVariableTrees.resize(size_t(Index) + 1);
+  std::unique_ptr<TLXRParsedExpression>& tree = FVariableTrees[size_t(Index)];
+  if (!tree) tree = std::make_unique<TLXRParsedExpression>();
+  TExprParser& parser = tree->Get(GetDataManager(), v.Expression(), VariableResolver());
   v.SetPrevValue(v.CurValue());
-  v.SetCurValue(GetCalculatedValue(GetDataManager(), v.Expression(), QString(),
-                                   v.Calculation()->CalcType(), v.PrevValue(), v.CurValue(),
-                                   VariableResolver(), v.ValueCountRef()));
+  v.SetCurValue(GetCalculatedValue(parser, QString(), v.Calculation()->CalcType(), v.PrevValue(),
+                                   v.CurValue(), v.ValueCountRef()));
 }
 
 void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateType,
@@ -416,23 +419,33 @@ void TLXReport::UpdateCurValues(int FromBand, int ToBand, TUpdateValue UpdateTyp
   // A pass that records nothing leaves out the values only drawing reads: those of the
   // expressions in bands it does not draw, unless they run on from record to record or the
   // program may watch them being worked out.
-  const bool onlyDrawingReads =
-      Measuring() && !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
+  const bool unwatched = !OnGetVariable && !BeforeBandPrint && !AfterBandPrint;
+  const bool onlyDrawingReads = Measuring() && unwatched;
+  // A program handed the objects as they print may read any of them.
+  const bool objectsUnwatched = unwatched && !BeforeControlPrint && !AfterControlPrint;
   for (int b = from; b <= to; ++b) {
     TLXRBand* band = FBands[size_t(b)];
-    const bool footer = band->BandType() == btGroupFooter;
+    const TBandType type = band->BandType();
+    const bool footer = type == btGroupFooter;
     if ((UpdateType == uvWithoutGroupFooter && footer) ||
         (UpdateType == uvOnlyGroupFooter && !footer))
       continue;
     const bool undrawn = onlyDrawingReads && band->PassesUndrawn();
+    // Page headers and footers draw only when a page starts, and a page start works out the
+    // texts that name the page position just before: working them out on every record
+    // would be overwritten unread.
+    const bool pageFurniture = objectsUnwatched && (type == btPageHeader || type == btPageFooter);
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
-      if (auto* expression = ObjectAs<TLXRExpression>(object)) {
-        if (undrawn && expression->Calculation()->CalcType() == ctNothing) continue;
+      const TLXRControl::TRecordValue role = object->RecordValue();
+      if (role == TLXRControl::rvExpression) {
+        auto* expression = static_cast<TLXRExpression*>(object);
+        const bool once = expression->Calculation()->CalcType() == ctNothing;
+        if (once && (undrawn || (pageFurniture && expression->NamesPagePosition()))) continue;
         if (expression->Calculation()->StateChanged(AGroupChanged, AVariableChanged))
           WithExpressionContext(*band, *expression, expression->Expression(),
                                 [&] { expression->UpdateCurValue(); });
-      } else if (ObjectAs<TLXRLabel>(object)) {
+      } else if (role == TLXRControl::rvOwn) {
         object->UpdateCurValue();
       }
     }

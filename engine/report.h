@@ -186,8 +186,9 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void TakeNextRecord(int FromBand);
   // The page totals restart at a new page, with the record that opens it.
   void RestartPageTotals();
-  // A variable's next value: PrevValue := CurValue, CurValue := its calculation's next step.
-  void UpdateVariable(TLXRVariable& v);
+  // The next value of the variable at Index: PrevValue := CurValue, CurValue := its
+  // calculation's next step.
+  void UpdateVariable(int Index);
 
   QString FFileName;
   int FStartAt = 0;
@@ -206,6 +207,9 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   // The dataset moved on within a record's pass: the group footers and the variables take the
   // new record only at the pass's end.
   bool FFootersBehind = false;
+  // The variables' expressions by their place in the list, each parsed once for all records
+  // (parsed again when its text or its sources change).
+  std::vector<std::unique_ptr<TLXRParsedExpression>> FVariableTrees;
 };
 
 // One registered printable-object class, in the order the designer offers them.
@@ -221,7 +225,8 @@ struct LXR_EXPORT TLXRRegisterControl {
 LXR_EXPORT std::vector<TLXRRegisterControl>* LXRControls();
 // Registers the class (replacing an earlier registration) with a design cursor of its own and
 // makes it readable from streams. A class without a name is ignored.
-LXR_EXPORT void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint, int hInstance);
+LXR_EXPORT void RegisterLXRControl(TLXRControlClass AClass, int HintIndex, const QString& Hint,
+                                   int hInstance);
 // Removes the class's entries, frees their cursors and takes the class off the stream registry.
 LXR_EXPORT void UnRegisterLXRControl(TLXRControlClass AClass);
 

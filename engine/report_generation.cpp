@@ -188,7 +188,7 @@ void TLXReport::RestartPageTotals() {
   if (FFootersBehind) return;
   TLXRVariables& variables = *Variables();
   for (int i = 0; i < variables.Count(); ++i)
-    if (TLXRVariable* v = variables[i]; restarts(*v->Calculation())) UpdateVariable(*v);
+    if (restarts(*variables[i]->Calculation())) UpdateVariable(i);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,7 +109,7 @@ int TLXRLabel::Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned 
     int height = -2 * frameWidth;
     // An object that does not stretch measures as high as it is, whatever its text.
     const bool textCounts = !measuring || FStretch;
-    if (textCounts && (LXPrintWhen()->RepeatedValues() || ValueChanged() || design)) {
+    if (textCounts && DrawDue()) {
       const QString text = GetValueForShow(ACanvas, value);
       // Measuring lays the text out where drawing will: inside the frame, so a wrapped text
       // measures the lines it draws.

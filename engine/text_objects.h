@@ -25,6 +25,7 @@ class LXR_EXPORT TLXRLabel : public TLXRControl {
 
   // CurValue := the display name.
   void UpdateCurValue() override;
+  TRecordValue RecordValue() const override { return rvOwn; }
   // Draws or measures the text (see Draw of the base). With Stretch the answer is the text's
   // height plus the frame; a value that is not due counts as no text.
   int Draw(TCanvas& ACanvas, TRect& ARect, int intBandHeight, unsigned Flags) override;
@@ -66,6 +67,7 @@ class LXR_EXPORT TLXRExpression : public TLXRLabel {
   // there is neither format nor calculation, else the formatted or accumulated value. The
   // expression is parsed once and evaluated per record.
   void UpdateCurValue() override;
+  TRecordValue RecordValue() const override { return rvExpression; }
   // While preparing: the value through the display format; in the designer as a label.
   QString GetValueForShow(TCanvas& ACanvas, const Variant& Value) override;
   // Whether the expression names the page, bar or column number (any case), whose value a

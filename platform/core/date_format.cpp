@@ -207,6 +207,8 @@ QString FormatDateTime(const QString& format, TDateTime value, const TFormatSett
   DecodeDateTime(value, t.year, t.month, t.day, t.hour, t.minute, t.second, t.msec);
   t.dayOfWeek = DayOfWeek(value);
   QString out;
+  // Room for the common pictures, so the characters go in without the string growing.
+  out.reserve(32);
   AppendDateTime(out, format.isEmpty() ? QStringView(u"c") : QStringView(format), t, settings, 0);
   return out;
 }

@@ -340,6 +340,37 @@ TEST_F(Generation, PageNumbersInExpressionsAreThoseOfTheirPage) {
               QStringLiteral("Page %1 of 3 Page %1 of 3").arg(p + 1));
 }
 
+// Page furniture that names the page and a field shows the record that opens its page, and the
+// pages are the same whether or not the program watches the bands or objects print (a report
+// nobody watches works those texts out only when a page starts).
+TEST_F(Generation, PageFurnitureShowsTheRecordThatOpensItsPage) {
+  Report->SetTwoPass(true);
+  for (const TBandType type : {btPageHeader, btPageFooter}) {
+    auto* text = ReportFixture::Add<TLXRExpression>(Band(type, 20));
+    text->SetExpression(
+        QStringLiteral("Region + ' ' + INTTOSTR(PageNo) + '/' + INTTOSTR(PageCount)"));
+    text->SetBounds(0, 0, 200, 20);
+  }
+  auto* amount = ReportFixture::Add<TLXRExpression>(Band(btDetail, 400));
+  amount->SetExpression(QStringLiteral("Amount"));
+  amount->SetBounds(0, 0, 100, 20);
+  // The footer is drawn when its page starts, before the rows.
+  const QStringList expected = {"North 1/3 North 1/3 3 4", "South 2/3 South 2/3 5 6",
+                                "South 3/3 South 3/3 7"};
+  enum Watch { Bands, Objects, Nothing };
+  for (const Watch watch : {Bands, Objects, Nothing}) {
+    SCOPED_TRACE(int(watch));
+    Report->AfterBandPrint = nullptr;
+    Report->BeforeControlPrint = nullptr;
+    if (watch == Bands) Report->AfterBandPrint = [](TObject*, TLXRControl*, bool, bool&) {};
+    if (watch == Objects) Report->BeforeControlPrint = [](TObject*, TLXRControl*, bool) {};
+    Report->Prepare();
+    ASSERT_EQ(Report->NumPages(), 3);
+    for (int p = 0; p < 3; ++p)
+      EXPECT_EQ(PageText(*Report->GetPage(p, 0)).toStdString(), expected[p].toStdString());
+  }
+}
+
 // A running total reset by each page counts every row printed on it, also the row that opens
 // the page, whether a row, a group header or a group footer starts it. The group footer's page
 // starts after the next record was read: the variable counts that record once all the same.
@@ -381,6 +412,39 @@ TEST_F(Generation, AnEmptyDatasetGivesOnePageOfFurnitureAndSummary) {
   Add(btReportSummary, 50, "S");
   EXPECT_EQ(Run(), (Log{"T p1 y16", "PH p1 y116", "PF p1 y1066", "S p1 y166"}));
   EXPECT_EQ(Report->NumPages(), 1);
+}
+
+// Variables and print conditions are parsed once for all records, yet a text changed while the
+// report runs, or between runs, counts from the next record on.
+TEST_F(Generation, ChangedVariableAndConditionTextsCountFromTheNextRecord) {
+  TLXRVariable* total = Report->Variables()->Add();
+  total->SetName(QStringLiteral("Total"));
+  total->SetExpression(QStringLiteral("Amount"));
+  total->Calculation()->SetCalcType(ctSum);
+  TLXRBand* detail = Add(btDetail, 20, "D");
+  detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount < 5"));
+  TLXRBand* summary = Add(btReportSummary, 20, "S");
+  Variant atSummary;
+  bool firstRun = true;
+  Report->BeforeBandPrint = [&](TObject*, TLXRControl* band, bool measuring) {
+    if (measuring) return;
+    if (band == summary) atSummary = total->CurValue();
+    // From the record after 4 on: the variable doubles, the rows above 5 print.
+    if (firstRun && band == detail &&
+        Report->DataSet()->FieldByName(QStringLiteral("Amount"))->AsFloat() == 4) {
+      total->SetExpression(QStringLiteral("Amount * 2"));
+      detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount > 5"));
+    }
+  };
+  // 3 + 4 + 2 * (5 + 6 + 7); the rows of 3, 4, 6 and 7 print.
+  EXPECT_EQ(Run(), (Log{"D:3 p1 y16", "D:4 p1 y36", "D:6 p1 y56", "D:7 p1 y76", "S p1 y96"}));
+  EXPECT_DOUBLE_EQ(atSummary.AsDouble(), 43.0);
+  // Another run reads the texts as they stand now.
+  firstRun = false;
+  total->SetExpression(QStringLiteral("Amount * 10"));
+  detail->LXPrintWhen()->SetShowIf(QStringLiteral("Amount <> 5"));
+  EXPECT_EQ(Run(), (Log{"D:3 p1 y16", "D:4 p1 y36", "D:6 p1 y56", "D:7 p1 y76", "S p1 y96"}));
+  EXPECT_DOUBLE_EQ(atSummary.AsDouble(), 250.0);
 }
 
 // Without a detail band the records are still walked, each once, and the groups close in order.
