@@ -48,6 +48,7 @@ class LXR_EXPORT TRowCache {
   void SetValue(int row, int column, const Variant& value);
   // SetValue for a text and for a date, without a Variant in between.
   void SetText(int row, int column, QStringView text);
+  void SetText(int row, int column, QLatin1StringView text);
   void SetDate(int row, int column, TDateTime value);
   void SetNull(int row, int column);
 

@@ -85,6 +85,36 @@ TEST(RowCache, MixedKindsInOneColumnKeepEveryValue) {
   EXPECT_TRUE(cache.Value(1, 0).Identical(Variant::FromDate(45000.5)));
 }
 
+// A text given as Latin-1 bytes is the same text as given in UTF-16: both read back alike, and
+// a repeat in either form is kept once.
+TEST(RowCache, LatinOneAndUtf16TextsAreTheSameTexts) {
+  const QString texts[] = {QStringLiteral("Customer 7"), QString(), QStringLiteral("caf\u00e9"),
+                           QStringLiteral("20 \u20ac"), QString::fromLatin1("a\0b", 3)};
+  TRowCache cache;
+  cache.InsertColumn(0);
+  for (int round = 0; round < 2000; ++round)
+    for (const QString& t : texts) {
+      const int row = cache.AppendRow();
+      const QByteArray latin1 = t.toLatin1();
+      // A text with a character past Latin-1 only comes in UTF-16.
+      if (round % 2 == 0 && QString::fromLatin1(latin1) == t)
+        cache.SetText(row, 0, QLatin1StringView(latin1));
+      else
+        cache.SetText(row, 0, QStringView(t));
+    }
+  for (int row = 0; row < cache.RowCount(); ++row)
+    ASSERT_TRUE(cache.Value(row, 0).Identical(Variant(texts[row % std::size(texts)]))) << row;
+  cache.Squeeze();
+  EXPECT_LT(cache.HeapBytes(), size_t(cache.RowCount()) * 4 + 2000);
+  // Into a column of Variants (its first value a number) a Latin-1 text goes as a text.
+  TRowCache mixed;
+  mixed.InsertColumn(0);
+  mixed.SetValue(mixed.AppendRow(), 0, Variant(5));
+  mixed.SetText(mixed.AppendRow(), 0, QLatin1StringView("five"));
+  EXPECT_TRUE(mixed.Value(0, 0).Identical(Variant(5)));
+  EXPECT_TRUE(mixed.Value(1, 0).Identical(Variant(QStringLiteral("five"))));
+}
+
 TEST(RowCache, RecordsAndColumnsComeAndGo) {
   TRowCache cache;
   cache.InsertColumn(0);
