@@ -353,12 +353,13 @@ class TRowCache::TColumn {
   }
 
   void SetDate(int row, TDateTime value) {
-    Prepare(TKind::Date);
-    const size_t r = Reach(row);
-    if (FKind == TKind::Date)
-      FDoubles[r] = value;
-    else
-      FAny[r] = Variant::FromDate(value);
+    SetPlain(row, TKind::Date, &TColumn::FDoubles, value, &Variant::FromDate);
+  }
+  void SetInteger(int row, qint32 value) {
+    SetPlain(row, TKind::Integer, &TColumn::FInts, value, [](qint32 v) { return Variant(int(v)); });
+  }
+  void SetDouble(int row, double value) {
+    SetPlain(row, TKind::Double, &TColumn::FDoubles, value, [](double v) { return Variant(v); });
   }
 
   int MaxTextLength() const {
@@ -399,6 +400,17 @@ class TRowCache::TColumn {
   bool NullBit(int row) const {
     const size_t word = size_t(row) >> 6;
     return word >= FNulls.size() || ((FNulls[word] >> (row & 63)) & 1);
+  }
+
+  // Stores a value of a kind kept in a plain array; a Variant only for a column of Variants.
+  template <class T, class MakeVariant>
+  void SetPlain(int row, TKind kind, TPlainArray<T> TColumn::*array, T value, MakeVariant make) {
+    Prepare(kind);
+    const size_t r = Reach(row);
+    if (FKind == kind)
+      (this->*array)[r] = value;
+    else
+      FAny[r] = make(value);
   }
 
   // Makes the column able to hold a value of `kind`: an empty column takes that kind, a column
@@ -557,6 +569,14 @@ void TRowCache::SetText(int row, int column, QLatin1StringView text) {
 
 void TRowCache::SetDate(int row, int column, TDateTime value) {
   Column(column).SetDate(row, value);
+}
+
+void TRowCache::SetInteger(int row, int column, qint32 value) {
+  Column(column).SetInteger(row, value);
+}
+
+void TRowCache::SetDouble(int row, int column, double value) {
+  Column(column).SetDouble(row, value);
 }
 
 void TRowCache::SetNull(int row, int column) {

@@ -850,11 +850,11 @@ class TColumnReader {
       }
       if (raw.type == SQLITE_INTEGER && t == ftInteger && raw.integer >= INT32_MIN &&
           raw.integer <= INT32_MAX) {
-        rows.SetValue(row, col, Variant(int(raw.integer)));
+        rows.SetInteger(row, col, qint32(raw.integer));
         return;
       }
       if (raw.type == SQLITE_FLOAT && t == ftFloat) {
-        rows.SetValue(row, col, Variant(raw.real));
+        rows.SetDouble(row, col, raw.real);
         return;
       }
     }

@@ -81,8 +81,33 @@ TEST(RowCache, MixedKindsInOneColumnKeepEveryValue) {
   // Typed setters into such a column.
   cache.SetText(0, 0, u"typed text");
   cache.SetDate(1, 0, 45000.5);
+  cache.SetInteger(2, 0, -7);
+  cache.SetDouble(3, 0, 2.25);
   EXPECT_TRUE(cache.Value(0, 0).Identical(Variant(QStringLiteral("typed text"))));
   EXPECT_TRUE(cache.Value(1, 0).Identical(Variant::FromDate(45000.5)));
+  EXPECT_TRUE(cache.Value(2, 0).Identical(Variant(-7)));
+  EXPECT_TRUE(cache.Value(3, 0).Identical(Variant(2.25)));
+  // And into columns of their own kind, past records never given a value, as SetValue would.
+  TRowCache typed, byValue;
+  for (TRowCache* c : {&typed, &byValue})
+    for (int col = 0; col < 3; ++col) c->InsertColumn(col);
+  for (int r = 0; r < 100; ++r) {
+    typed.AppendRow();
+    byValue.AppendRow();
+    if (r % 3 == 0) continue;
+    typed.SetInteger(r, 0, r * 1000003);
+    typed.SetDouble(r, 1, r / 7.0);
+    typed.SetDate(r, 2, 45000 + r);
+    byValue.SetValue(r, 0, Variant(r * 1000003));
+    byValue.SetValue(r, 1, Variant(r / 7.0));
+    byValue.SetValue(r, 2, Variant::FromDate(45000 + r));
+  }
+  typed.SetDouble(50, 0, 0.5);  // a double in the Integer column turns it into Variants
+  byValue.SetValue(50, 0, Variant(0.5));
+  for (int r = 0; r < 100; ++r)
+    for (int col = 0; col < 3; ++col)
+      ASSERT_TRUE(typed.Value(r, col).Identical(byValue.Value(r, col))) << r << " " << col;
+  EXPECT_EQ(typed.HeapBytes(), byValue.HeapBytes());
 }
 
 // A text given as Latin-1 bytes is the same text as given in UTF-16: both read back alike, and
