@@ -94,7 +94,9 @@ class TPlainArray {
 // once; it is dropped when the cache is squeezed and built again when the next text comes.
 class TTextPool {
  public:
-  quint32 Intern(QStringView s) {
+  // A text as UTF-16, or as Latin-1 (one byte a character) when it comes so.
+  template <class View>
+  quint32 Intern(View s) {
     if (FDistinct) return Append(s);
     if ((size_t(Count()) + 1) * 2 > FSlots.size()) Rehash(Count() + 1);
     const size_t mask = FSlots.size() - 1;
@@ -161,7 +163,14 @@ class TTextPool {
     }
     return h ^ (h >> 15);
   }
-  static quint32 Hash(QStringView s) { return HashUnits(s.utf16(), s.size()); }
+  static const char16_t* Units(QStringView s) { return s.utf16(); }
+  static const uchar* Units(QLatin1StringView s) {
+    return reinterpret_cast<const uchar*>(s.data());
+  }
+  template <class View>
+  static quint32 Hash(View s) {
+    return HashUnits(Units(s), s.size());
+  }
   quint32 HashOf(quint32 id) const {
     const char* p = FBytes.data() + Start(id);
     if (!Wide(id)) return HashUnits(reinterpret_cast<const uchar*>(p), Length(id));
@@ -179,6 +188,11 @@ class TTextPool {
       if (u[i] != uchar(p[i])) return false;
     return true;
   }
+  bool Equals(quint32 id, QLatin1StringView s) const {
+    // A text kept in UTF-16 has a character past Latin-1.
+    if (Wide(id) || Length(id) != s.size()) return false;
+    return std::memcmp(FBytes.data() + Start(id), s.data(), size_t(s.size())) == 0;
+  }
 
   quint32 Append(QStringView s) {
     const char16_t* u = s.utf16();
@@ -192,6 +206,12 @@ class TTextPool {
       FStarts.back() |= kWide;
       std::memcpy(FBytes.grow(n * 2), u, n * 2);
     }
+    FStarts.push_back(FBytes.size());
+    return Count() - 1;
+  }
+  quint32 Append(QLatin1StringView s) {
+    const size_t n = size_t(s.size());
+    if (n > 0) std::memcpy(FBytes.grow(n), s.data(), n);
     FStarts.push_back(FBytes.size());
     return Count() - 1;
   }
@@ -215,6 +235,13 @@ class TTextPool {
   // Set once the texts proved mostly different: they are no longer looked up.
   bool FDistinct = false;
 };
+
+QString TextOf(QStringView text) {
+  return text.toString();
+}
+QString TextOf(QLatin1StringView text) {
+  return QString(text);
+}
 
 enum class TKind : quint8 { Empty, Integer, Int64, Double, Currency, Date, Boolean, Text, Any };
 
@@ -315,22 +342,24 @@ class TRowCache::TColumn {
     }
   }
 
-  void SetText(int row, QStringView text) {
+  template <class View>
+  void SetText(int row, View text) {
     Prepare(TKind::Text);
     const size_t r = Reach(row);
     if (FKind == TKind::Text)
       FIds[r] = Intern(text);
     else
-      FAny[r] = Variant(text.toString());
+      FAny[r] = Variant(TextOf(text));
   }
 
   void SetDate(int row, TDateTime value) {
-    Prepare(TKind::Date);
-    const size_t r = Reach(row);
-    if (FKind == TKind::Date)
-      FDoubles[r] = value;
-    else
-      FAny[r] = Variant::FromDate(value);
+    SetPlain(row, TKind::Date, &TColumn::FDoubles, value, &Variant::FromDate);
+  }
+  void SetInteger(int row, qint32 value) {
+    SetPlain(row, TKind::Integer, &TColumn::FInts, value, [](qint32 v) { return Variant(int(v)); });
+  }
+  void SetDouble(int row, double value) {
+    SetPlain(row, TKind::Double, &TColumn::FDoubles, value, [](double v) { return Variant(v); });
   }
 
   int MaxTextLength() const {
@@ -371,6 +400,17 @@ class TRowCache::TColumn {
   bool NullBit(int row) const {
     const size_t word = size_t(row) >> 6;
     return word >= FNulls.size() || ((FNulls[word] >> (row & 63)) & 1);
+  }
+
+  // Stores a value of a kind kept in a plain array; a Variant only for a column of Variants.
+  template <class T, class MakeVariant>
+  void SetPlain(int row, TKind kind, TPlainArray<T> TColumn::*array, T value, MakeVariant make) {
+    Prepare(kind);
+    const size_t r = Reach(row);
+    if (FKind == kind)
+      (this->*array)[r] = value;
+    else
+      FAny[r] = make(value);
   }
 
   // Makes the column able to hold a value of `kind`: an empty column takes that kind, a column
@@ -435,7 +475,8 @@ class TRowCache::TColumn {
     return FLastText;
   }
 
-  quint32 Intern(QStringView text) {
+  template <class View>
+  quint32 Intern(View text) {
     const quint32 id = FTexts.Intern(text);
     // Texts replaced by writing stay in the pool: start afresh once they outnumber the records.
     if (FTexts.Count() > 2 * quint32(FSize) + 1024) {
@@ -522,8 +563,20 @@ void TRowCache::SetText(int row, int column, QStringView text) {
   Column(column).SetText(row, text);
 }
 
+void TRowCache::SetText(int row, int column, QLatin1StringView text) {
+  Column(column).SetText(row, text);
+}
+
 void TRowCache::SetDate(int row, int column, TDateTime value) {
   Column(column).SetDate(row, value);
+}
+
+void TRowCache::SetInteger(int row, int column, qint32 value) {
+  Column(column).SetInteger(row, value);
+}
+
+void TRowCache::SetDouble(int row, int column, double value) {
+  Column(column).SetDouble(row, value);
 }
 
 void TRowCache::SetNull(int row, int column) {

@@ -48,7 +48,11 @@ class LXR_EXPORT TRowCache {
   void SetValue(int row, int column, const Variant& value);
   // SetValue for a text and for a date, without a Variant in between.
   void SetText(int row, int column, QStringView text);
+  void SetText(int row, int column, QLatin1StringView text);
   void SetDate(int row, int column, TDateTime value);
+  // SetValue of a 32-bit Integer and of a Double.
+  void SetInteger(int row, int column, qint32 value);
+  void SetDouble(int row, int column, double value);
   void SetNull(int row, int column);
 
   // Replaces every value of a column, Nulls included, by what `convert` makes of it. When

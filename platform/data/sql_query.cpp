@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
 
 #include <sqlite3.h>
@@ -733,12 +734,23 @@ bool KeepsText(TFieldType t) {
   return !IsNumericFieldType(t) && !IsDateFieldType(t) && t != ftBoolean;
 }
 
+// Whether every byte is an ASCII character: such UTF-8 is Latin-1 as it is.
+bool IsAscii(const char* bytes, int size) {
+  unsigned char any = 0;
+  for (int i = 0; i < size; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return any < 0x80;
+}
+
 // A value of an SQLite result as the statement holds it, texts and bytes as views into it.
+// SQLite mostly keeps UTF-8: a text of ASCII characters is taken as it is, which spares SQLite
+// a conversion and a copy of each; any other text comes in UTF-16, as Qt's driver reads it.
 struct TSqliteValue {
   int type = SQLITE_NULL;
   qint64 integer = 0;
   double real = 0;
-  QStringView text;
+  bool isAscii = false;
+  QLatin1StringView ascii;  // isAscii
+  QStringView text;         // !isAscii
   const char* bytes = nullptr;
   int size = 0;
 
@@ -758,11 +770,29 @@ struct TSqliteValue {
         break;
       default: {
         // The text first, then its length, as SQLite asks.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int length = sqlite3_column_bytes(statement, column);
+        if (IsAscii(utf8, length)) {
+          isAscii = true;
+          ascii = QLatin1StringView(utf8, length);
+          break;
+        }
         const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(statement, column));
         text = QStringView(chars, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
         break;
       }
     }
+  }
+
+  // The text in UTF-16; valid while the value is.
+  QStringView Utf16() const {
+    if (!isAscii) return text;
+    if (ascii.size() <= qsizetype(std::size(FShort))) {
+      for (qsizetype i = 0; i < ascii.size(); ++i) FShort[i] = char16_t(uchar(ascii.data()[i]));
+      return QStringView(FShort, ascii.size());
+    }
+    FLong = QString(ascii);
+    return FLong;
   }
 
   // The QVariant Qt's SQLite driver makes of it (with doubles read as doubles).
@@ -777,9 +807,14 @@ struct TSqliteValue {
       case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
       default:
-        return QVariant(QString(text.data(), text.size()));
+        return QVariant(Utf16().toString());
     }
   }
+
+ private:
+  // Room for an ASCII text widened to UTF-16: most (dates, codes) fit the short one.
+  mutable char16_t FShort[64];
+  mutable QString FLong;
 };
 
 // Reads the values of one column into the record cache as they come, each in the kind of the
@@ -802,20 +837,24 @@ class TColumnReader {
     if (!FByValues) {
       const TFieldType t = FField.DataType();
       if (raw.type == SQLITE_TEXT && KeepsText(t)) {
-        rows.SetText(row, col, raw.text);
+        if (raw.isAscii)
+          rows.SetText(row, col, raw.ascii);
+        else
+          rows.SetText(row, col, raw.text);
         return;
       }
       if (raw.type == SQLITE_TEXT && IsDateFieldType(t)) {
-        if (!raw.text.trimmed().isEmpty()) rows.SetDate(row, col, StoredDate(FField, raw.text, dates));
+        const QStringView text = raw.Utf16();
+        if (!text.trimmed().isEmpty()) rows.SetDate(row, col, StoredDate(FField, text, dates));
         return;
       }
       if (raw.type == SQLITE_INTEGER && t == ftInteger && raw.integer >= INT32_MIN &&
           raw.integer <= INT32_MAX) {
-        rows.SetValue(row, col, Variant(int(raw.integer)));
+        rows.SetInteger(row, col, qint32(raw.integer));
         return;
       }
       if (raw.type == SQLITE_FLOAT && t == ftFloat) {
-        rows.SetValue(row, col, Variant(raw.real));
+        rows.SetDouble(row, col, raw.real);
         return;
       }
     }

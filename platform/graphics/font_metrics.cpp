@@ -3,14 +3,15 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <tuple>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/core/exceptions.h"
 #include "platform/graphics/font_file.h"
@@ -97,25 +98,36 @@ int64_t ScaleRound(int64_t units, int64_t num, int64_t den) {
 }
 
 QString FindFaceFile(const QString& face, bool bold, bool italic) {
-  // One fontconfig query per face and style; the answer must be the face asked for, otherwise
-  // fontconfig substituted something and measurements would differ between machines.
-  QString pattern = face + QStringLiteral(":fontformat=TrueType");
-  pattern += bold ? QStringLiteral(":weight=bold") : QStringLiteral(":weight=regular");
-  pattern += italic ? QStringLiteral(":slant=italic") : QStringLiteral(":slant=roman");
-  QString program = QStandardPaths::findExecutable(QStringLiteral("fc-match"));
-  if (program.isEmpty())
-    throw EFOpenError(QStringLiteral("Cannot find the font \"%1\": fc-match is missing").arg(face));
-  QProcess process;
-  process.start(program, {QStringLiteral("-f"), QStringLiteral("%{file}\\n%{family}"), pattern});
-  if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0) {
-    process.kill();
-    throw EFOpenError(QStringLiteral("Cannot find the font \"%1\"").arg(face));
-  }
-  QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
-  if (out.size() < 2 || out[0].isEmpty() || !out[1].split(u',').contains(face, Qt::CaseInsensitive))
+  // One fontconfig query per face and style, with the substitutions the configuration makes,
+  // asked in the process itself: a helper program per face cost a process start and a reading
+  // of the whole configuration each. The answer must be the face asked for, otherwise fontconfig
+  // substituted something and measurements would differ between machines.
+  const QByteArray family = face.toUtf8();
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) throw std::bad_alloc();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+  FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) throw EFOpenError(QStringLiteral("Cannot find the font \"%1\"").arg(face));
+  QString file;
+  bool same = false;
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+    file = QFile::decodeName(reinterpret_cast<const char*>(value));
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (QString::fromUtf8(reinterpret_cast<const char*>(value)).compare(face, Qt::CaseInsensitive) ==
+        0)
+      same = true;
+  FcPatternDestroy(match);
+  if (file.isEmpty() || !same)
     throw EFOpenError(QStringLiteral("The font \"%1\" is not installed").arg(face));
-  return out[0];
+  return file;
 }
 
 }  // namespace

@@ -122,8 +122,26 @@ TEST(FontSubstitution, EveryStandInFaceIsInstalledInEveryStyle) {
       // The file fontconfig found is really the face, not a fallback.
       EXPECT_TRUE(m->File().FamilyName().startsWith(m->Face())) << name;
       EXPECT_EQ(m->File().WeightClass() >= 600, style.Contains(fsBold)) << name;
+      EXPECT_EQ(m->File().ItalicAngle() != 0, style.Contains(fsItalic)) << name;
     }
   }
+}
+
+TEST(FontSubstitution, AFaceThatIsNotInstalledIsRefusedNotReplaced) {
+  // fontconfig answers every query with some face; another face than the one asked for would
+  // measure the report differently on each machine.
+  try {
+    TFontFile::ForFace(QStringLiteral("No Such Face Anywhere"), false, false);
+    FAIL() << "a stand-in face was taken";
+  } catch (const EFOpenError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"No Such Face Anywhere\" is not installed")))
+        << e.Message().toStdString();
+  }
+  // The faces asked for in another case are the same face, found once.
+  EXPECT_EQ(TFontFile::ForFace(QStringLiteral("liberation serif"), true, false),
+            TFontFile::ForFace(QStringLiteral("Liberation Serif"), true, false));
+  EXPECT_NE(TFontFile::ForFace(QStringLiteral("Liberation Serif"), true, false),
+            TFontFile::ForFace(QStringLiteral("Liberation Serif"), false, false));
 }
 
 // Liberation Sans: 2048 units per em, Windows ascent 1854 and descent 434, line gap 67,

@@ -81,8 +81,63 @@ TEST(RowCache, MixedKindsInOneColumnKeepEveryValue) {
   // Typed setters into such a column.
   cache.SetText(0, 0, u"typed text");
   cache.SetDate(1, 0, 45000.5);
+  cache.SetInteger(2, 0, -7);
+  cache.SetDouble(3, 0, 2.25);
   EXPECT_TRUE(cache.Value(0, 0).Identical(Variant(QStringLiteral("typed text"))));
   EXPECT_TRUE(cache.Value(1, 0).Identical(Variant::FromDate(45000.5)));
+  EXPECT_TRUE(cache.Value(2, 0).Identical(Variant(-7)));
+  EXPECT_TRUE(cache.Value(3, 0).Identical(Variant(2.25)));
+  // And into columns of their own kind, past records never given a value, as SetValue would.
+  TRowCache typed, byValue;
+  for (TRowCache* c : {&typed, &byValue})
+    for (int col = 0; col < 3; ++col) c->InsertColumn(col);
+  for (int r = 0; r < 100; ++r) {
+    typed.AppendRow();
+    byValue.AppendRow();
+    if (r % 3 == 0) continue;
+    typed.SetInteger(r, 0, r * 1000003);
+    typed.SetDouble(r, 1, r / 7.0);
+    typed.SetDate(r, 2, 45000 + r);
+    byValue.SetValue(r, 0, Variant(r * 1000003));
+    byValue.SetValue(r, 1, Variant(r / 7.0));
+    byValue.SetValue(r, 2, Variant::FromDate(45000 + r));
+  }
+  typed.SetDouble(50, 0, 0.5);  // a double in the Integer column turns it into Variants
+  byValue.SetValue(50, 0, Variant(0.5));
+  for (int r = 0; r < 100; ++r)
+    for (int col = 0; col < 3; ++col)
+      ASSERT_TRUE(typed.Value(r, col).Identical(byValue.Value(r, col))) << r << " " << col;
+  EXPECT_EQ(typed.HeapBytes(), byValue.HeapBytes());
+}
+
+// A text given as Latin-1 bytes is the same text as given in UTF-16: both read back alike, and
+// a repeat in either form is kept once.
+TEST(RowCache, LatinOneAndUtf16TextsAreTheSameTexts) {
+  const QString texts[] = {QStringLiteral("Customer 7"), QString(), QStringLiteral("caf\u00e9"),
+                           QStringLiteral("20 \u20ac"), QString::fromLatin1("a\0b", 3)};
+  TRowCache cache;
+  cache.InsertColumn(0);
+  for (int round = 0; round < 2000; ++round)
+    for (const QString& t : texts) {
+      const int row = cache.AppendRow();
+      const QByteArray latin1 = t.toLatin1();
+      // A text with a character past Latin-1 only comes in UTF-16.
+      if (round % 2 == 0 && QString::fromLatin1(latin1) == t)
+        cache.SetText(row, 0, QLatin1StringView(latin1));
+      else
+        cache.SetText(row, 0, QStringView(t));
+    }
+  for (int row = 0; row < cache.RowCount(); ++row)
+    ASSERT_TRUE(cache.Value(row, 0).Identical(Variant(texts[row % std::size(texts)]))) << row;
+  cache.Squeeze();
+  EXPECT_LT(cache.HeapBytes(), size_t(cache.RowCount()) * 4 + 2000);
+  // Into a column of Variants (its first value a number) a Latin-1 text goes as a text.
+  TRowCache mixed;
+  mixed.InsertColumn(0);
+  mixed.SetValue(mixed.AppendRow(), 0, Variant(5));
+  mixed.SetText(mixed.AppendRow(), 0, QLatin1StringView("five"));
+  EXPECT_TRUE(mixed.Value(0, 0).Identical(Variant(5)));
+  EXPECT_TRUE(mixed.Value(1, 0).Identical(Variant(QStringLiteral("five"))));
 }
 
 TEST(RowCache, RecordsAndColumnsComeAndGo) {

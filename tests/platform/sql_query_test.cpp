@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -312,6 +313,64 @@ TEST_F(SqlQueryTest, ManyRecordsReadBackExactly) {
   query.GotoBookmark(mark);
   EXPECT_EQ(query.RecNo(), 4322);
   EXPECT_EQ(query.Fields(0)->AsInteger(), 4321);
+}
+
+// Every text reads as Qt's own driver reads it, whether the file keeps UTF-8 or UTF-16 and
+// whether the text is plain ASCII or not: into a text column, and as a date kept as text
+// (padded past any short buffer).
+TEST_F(SqlQueryTest, TextsReadAsTheDriverReadsThem) {
+  TFormatSettingsGuard guard(TFormatSettings::Default());
+  const QString padding(70, QLatin1Char(' '));
+  const QString texts[] = {QStringLiteral("plain"), QString(), QStringLiteral("caf\u00e9"),
+                           QStringLiteral("\u4e2d\u6587 \U0001F600"), QStringLiteral("x").repeated(300),
+                           QStringLiteral("tab\tand\nnewline")};
+  for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+    SCOPED_TRACE(encoding);
+    conn.Close();
+    conn.SetDatabaseName(NewDatabase(QStringLiteral("%1.db").arg(QLatin1String(encoding))));
+    Exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+    Exec(QStringLiteral("CREATE TABLE t (id INTEGER, s TEXT, d DATE)"));
+    int id = 0;
+    for (const QString& t : texts) {
+      ++id;
+      Exec(QStringLiteral("INSERT INTO t VALUES (%1, '%2', '%3')")
+               .arg(id)
+               .arg(t, padding + QStringLiteral("2024-02-%1").arg(id, 2, 10, QLatin1Char('0')) +
+                           padding));
+    }
+    // Bytes that are no UTF-8, and a NUL inside a text.
+    Exec(QStringLiteral("INSERT INTO t VALUES (%1, CAST(x'41ff42' AS TEXT), '2024-03-01'), "
+                        "(%2, CAST(x'610062' AS TEXT), '2024-03-02')")
+             .arg(id + 1)
+             .arg(id + 2));
+    id += 2;
+    OpenSql(QStringLiteral("SELECT s, d FROM t ORDER BY id"));
+    QSqlDatabase db = QSqlDatabase::database(conn.ConnectionName(), false);
+    QSqlQuery driver(db);
+    ASSERT_TRUE(driver.exec(QStringLiteral("SELECT s FROM t ORDER BY id")));
+    int row = 0;
+    for (; driver.next() && !query.Eof(); query.Next(), ++row) {
+      EXPECT_EQ(query.Fields(0)->AsString(), driver.value(0).toString()) << row;
+      EXPECT_EQ(query.Fields(1)->AsDateTime(),
+                row < int(std::size(texts)) ? EncodeDate(2024, 2, row + 1)
+                                            : EncodeDate(2024, 3, row - int(std::size(texts)) + 1))
+          << row;
+    }
+    EXPECT_EQ(row, id);
+    EXPECT_TRUE(query.Eof());
+    query.First();
+    EXPECT_EQ(query.Fields(0)->AsString(), QStringLiteral("plain"));
+    query.Close();
+  }
+  // A long text that is no date names itself whole.
+  Exec(QStringLiteral("INSERT INTO t VALUES (0, '', '%1')").arg(QStringLiteral("no date ").repeated(12)));
+  try {
+    OpenSql(QStringLiteral("SELECT d FROM t"));
+    ADD_FAILURE() << "read " << query.RecordCount() << " rows";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("'%1'").arg(QStringLiteral("no date ").repeated(12))))
+        << e.Message().toStdString();
+  }
 }
 
 // A report reads data: a database file that is not there is an error naming it, and no empty
