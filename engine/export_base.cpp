@@ -180,7 +180,6 @@ void RegisterLXRExport(TLXRExportClass AClass, const QString& FileExtension, int
   entry.FilterNameIndex = FilterNameIndex;
   entry.FilterName = FilterName;
   entry.hInstance = hInstance;
-  entry.hIcon = LXRFileTypeIcon(FileExtension);
   if (!IsClassRegistered(*AClass)) RegisterClass(*AClass);
   gExports->push_back(std::move(entry));
 }
@@ -217,6 +216,15 @@ QStringList LXRExportFormatList(int LangShift) {
 
 // ---------------------------------------------------------------------------------------------
 // Icons
+
+QIcon TLXRRegisterExport::hIcon() const {
+  if (!FIconLooked) {
+    FIcon = LXRFileTypeIcon(FileExtension);
+    // Without a GUI application there is no icon yet; one may come later.
+    FIconLooked = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  }
+  return FIcon;
+}
 
 QIcon LXRGenericFileIcon() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QIcon();

@@ -149,8 +149,13 @@ struct LXR_EXPORT TLXRRegisterExport {
   int FilterNameIndex = 0;
   QString FilterName;
   int hInstance = 0;
-  // The desktop's icon of the file type, or the bundled generic one.
-  QIcon hIcon;
+  // The desktop's icon of the file type, or the bundled generic one. Looked up on first use:
+  // the MIME database and the image plugins behind it cost every start that shows no dialog.
+  QIcon hIcon() const;
+
+ private:
+  mutable QIcon FIcon;
+  mutable bool FIconLooked = false;
 };
 using PLXRRegisterExport = TLXRRegisterExport*;
 

@@ -78,7 +78,7 @@ void TLXPrintBaseComponent::SavePageToFile(QString& AFileName) {
   if (const std::vector<TLXRRegisterExport>* exports = LXRExports())
     for (const TLXRRegisterExport& entry : *exports)
       formats.push_back({LXRExportDescription(entry, shift), entry.FileExtension,
-                         LXRExportFilterName(entry, shift), entry.hIcon});
+                         LXRExportFilterName(entry, shift), entry.hIcon()});
   TfrmPrintSetup dialog;
   dialog.SetLangShift(shift);
   dialog.SetFace(psfExport);

@@ -272,7 +272,7 @@ TEST(ExportIcons, EveryFormatGetsAnIconAndUnknownTypesTheBundledOne) {
 
   RegisterLXRExport(&TMyExport::StaticClass(), QStringLiteral("ZZQ"), 0, QString(), 0, QString(),
                     0);
-  EXPECT_EQ(LXRExports()->back().hIcon.cacheKey(), generic.cacheKey());
+  EXPECT_EQ(LXRExports()->back().hIcon().cacheKey(), generic.cacheKey());
   UnRegisterLXRExport(&TMyExport::StaticClass());
 }
 
