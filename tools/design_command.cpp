@@ -49,6 +49,8 @@ void WriteGeometry(TfrmReportDesigner& form, const QString& file) {
 }  // namespace
 
 int DesignCommand(const QStringList& args, QTextStream& err) {
+  // The designer's classes and the inspector's property editors, for this session.
+  TDesignerScope designerScope;
   const TReportOptions o = ParseReportOptions(args, rcDesign);
   TComponent owner(nullptr);
   TLXReport* report;
