@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -223,7 +224,20 @@ class TfrmLXROI::TRef : public TComponentRef {
 // ---------------------------------------------------------------------------------------------
 // The form
 
-TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, Qt::Tool) {
+namespace {
+
+// A tool window beside its owner. Without a screen (offscreen, minimal) a plain window: those
+// platforms cannot raise a window and say so on stderr each time a tool window is shown.
+Qt::WindowFlags InspectorWindowFlags() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")
+             ? Qt::Window
+             : Qt::Tool;
+}
+
+}  // namespace
+
+TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, InspectorWindowFlags()) {
   setObjectName(QStringLiteral("frmLXROI"));
   setWindowTitle(QStringLiteral("LXR Object Inspector"));
   setSizeGripEnabled(false);
@@ -710,7 +724,7 @@ void TfrmLXROI::FormResize() {
   tcOI->setGeometry(1, tabTop, std::max(0, w - 2), tcOI->sizeHint().height());
   const int gridTop = tcOI->y() + tcOI->height() + 1;
   sgOI->setGeometry(1, gridTop, std::max(0, w - 2), std::max(0, h - gridTop));
-  const int half = sgOI->viewport()->width() / 2 - 10;
+  const int half = sgOI->contentsRect().width() / 2 - 10;
   sgOI->SetColWidths(0, half);
   sgOI->SetColWidths(1, half);
   sgOI->LinesChanged();
