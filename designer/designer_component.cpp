@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "designer/property_editors.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/ui/ui_startup.h"
@@ -209,10 +210,14 @@ void InitializeDesigner() {
   InitializeEngineUi();
   if (gDesignerStarts++ > 0) return;
   RegisterDesignerClasses();
+  RegisterBuiltInPropertyEditors();
 }
 
 void FinalizeDesigner() {
-  if (gDesignerStarts > 0 && --gDesignerStarts == 0) UnRegisterDesignerClasses();
+  if (gDesignerStarts > 0 && --gDesignerStarts == 0) {
+    UnRegisterBuiltInPropertyEditors();
+    UnRegisterDesignerClasses();
+  }
   FinalizeEngineUi();
 }
 

@@ -19,6 +19,7 @@
 
 namespace lxr {
 
+class TLXForm;
 class TStrings;
 class TfrmLXROI;
 class TLXRPropertyEditor;
@@ -85,16 +86,18 @@ class LXR_EXPORT TLXRKindPropertyEditor : public TLXRPropertyEditor {
 };
 
 // Inside an editor class's body: its class value and EditorClass.
-#define LXR_PROPERTY_EDITOR(Class)                                                             \
- public:                                                                                       \
-  static const ::lxr::TLXRPropertyEditorClass& StaticClass() {                                 \
-    static const ::lxr::TLXRPropertyEditorClass cls(                                           \
-        QStringLiteral(#Class), [] { return std::make_unique<Class>(); },                      \
-        std::is_base_of_v<::lxr::TLXRKindPropertyEditor, Class>);                              \
-    return cls;                                                                                \
-  }                                                                                            \
-  const ::lxr::TLXRPropertyEditorClass& EditorClass() const override { return StaticClass(); } \
-                                                                                               \
+#define LXR_PROPERTY_EDITOR(Class)                                        \
+ public:                                                                  \
+  static const ::lxr::TLXRPropertyEditorClass& StaticClass() {            \
+    static const ::lxr::TLXRPropertyEditorClass cls(                      \
+        QStringLiteral(#Class), [] { return std::make_unique<Class>(); }, \
+        std::is_base_of_v<::lxr::TLXRKindPropertyEditor, Class>);         \
+    return cls;                                                           \
+  }                                                                       \
+  const ::lxr::TLXRPropertyEditorClass& EditorClass() const override {    \
+    return StaticClass();                                                 \
+  }                                                                       \
+                                                                          \
  private:
 
 // Enumerations (and Booleans): a drop-down of the value names, lowest value first.
@@ -105,15 +108,24 @@ class LXR_EXPORT TLXREnumEditor : public TLXRKindPropertyEditor {
   void GetValues(TStrings& Values, const TPropInfo& Prop) const override;
 };
 
-// Sets: a check-list dialog of the element names.
+// The dialogs of the set and string-list editors are built for each edit and run through
+// RunModal: a sizeable tool window captioned with the property's name holding, in this order,
+// "btnOK" (text 1103), "btnCancel" (text 1104) and the editing control at (5, 5), all following
+// the form's size. The set editor's control is "lvEditor", a one-column check list (header
+// text 1230) of the element names, lowest first; the string-list editor's is "memoEditor".
+
+// Sets: a check-list dialog of the element names. OK writes the ticked elements.
 class LXR_EXPORT TLXRSetEditor : public TLXRKindPropertyEditor {
   LXR_PROPERTY_EDITOR(TLXRSetEditor)
  public:
   TLXRPropertyAttributes GetAttributes() const override { return {rpaDialog}; }
   void Edit(TfrmLXROI* Inspector, TObject* Instance, const TPropInfo& Prop) override;
+  // The dialog while Edit runs, else null.
+  TLXForm* frmEditor = nullptr;
 };
 
-// Fonts: the font dialog of the dialog service.
+// Fonts: the font dialog of the dialog service, started with the property's font; OK sets the
+// property to the chosen font.
 class LXR_EXPORT TLXRFontEditor : public TLXRPropertyEditor {
   LXR_PROPERTY_EDITOR(TLXRFontEditor)
  public:
@@ -121,7 +133,8 @@ class LXR_EXPORT TLXRFontEditor : public TLXRPropertyEditor {
   void Edit(TfrmLXROI* Inspector, TObject* Instance, const TPropInfo& Prop) override;
 };
 
-// Properties named FileName: the open-file dialog.
+// Properties named FileName: the open-file dialog, owned by the inspector, started with the
+// current value and the filter of text 2056 in the inspector's language.
 class LXR_EXPORT TLXRFileNameEditor : public TLXRPropertyEditor {
   LXR_PROPERTY_EDITOR(TLXRFileNameEditor)
  public:
@@ -129,15 +142,20 @@ class LXR_EXPORT TLXRFileNameEditor : public TLXRPropertyEditor {
   void Edit(TfrmLXROI* Inspector, TObject* Instance, const TPropInfo& Prop) override;
 };
 
-// String lists: a text dialog.
+// String lists: a text dialog, one line a string; OK sets the property to the memo's lines. A
+// list that refuses to give its text (EInvalidOperation) shows "(message)" instead, and OK then
+// leaves the property as it is unless that text was edited.
 class LXR_EXPORT TLXRStringsEditor : public TLXRPropertyEditor {
   LXR_PROPERTY_EDITOR(TLXRStringsEditor)
  public:
   TLXRPropertyAttributes GetAttributes() const override { return {rpaDialog}; }
   void Edit(TfrmLXROI* Inspector, TObject* Instance, const TPropInfo& Prop) override;
+  // The dialog while Edit runs, else null.
+  TLXForm* frmEditor = nullptr;
 };
 
-// Properties named Expression: the expression builder.
+// Properties named Expression: the expression builder with the current text and the
+// inspector's language, data manager, variables and parameters.
 class LXR_EXPORT TLXRExpressionEditor : public TLXRPropertyEditor {
   LXR_PROPERTY_EDITOR(TLXRExpressionEditor)
  public:
@@ -150,10 +168,12 @@ class LXR_EXPORT TLXRExpressionEditor : public TLXRPropertyEditor {
 LXR_EXPORT const std::vector<std::unique_ptr<TLXRPropertyEditor>>& LXRPropertyEditors();
 
 // Registers an instance of EditorClass for TypeClass (null: any) and PropertyName (empty: any),
-// replacing a registration of the same three. Nothing for an editor class without a name.
+// replacing a registration of the same three. Nothing for an editor class without a name;
+// EInvalidOperation for one that makes no instance.
 LXR_EXPORT void RegisterLXRPropertyEditor(const TClass* TypeClass, const QString& PropertyName,
                                           const TLXRPropertyEditorClass& EditorClass);
-// The same for a kind editor (EditorClass makes a TLXRKindPropertyEditor) serving Kind.
+// The same for a kind editor serving Kind; EInvalidOperation when EditorClass makes no
+// TLXRKindPropertyEditor.
 LXR_EXPORT void RegisterLXRKindPropertyEditor(const TClass* TypeClass, const QString& PropertyName,
                                               const TLXRPropertyEditorClass& EditorClass,
                                               TTypeKind Kind);

@@ -26,6 +26,7 @@
 #include "platform/core/component.h"
 #include "platform/core/currency.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/propaccess.h"
 #include "platform/core/typeinfo.h"
 #include "platform/core/variant.h"
 
@@ -140,29 +141,6 @@ class TWriter : public TFiler {
     FOut += QLatin1Char('\n');
   }
 
-  static bool IsDeclaredDefault(const TPropInfo& p, const TObject& o) {
-    switch (p.Kind) {
-      case tkInt64:
-        return p.GetOrd(o) == (p.HasDefault ? p.Default : 0);
-      case tkInteger:
-      case tkEnumeration:
-      case tkSet:
-        return p.HasDefault && p.GetOrd(o) == p.Default;
-      case tkFloat:
-        return p.GetFloat(o) == 0.0;
-      case tkUString:
-        return p.GetStr(o).isEmpty();
-      case tkVariant: {
-        const Variant v = p.GetVar(o);
-        return v.IsEmpty() || v.IsNull();
-      }
-      case tkClass:
-        return p.GetObj(o) == nullptr;
-      default:
-        return true;
-    }
-  }
-
   static bool SameValue(const TPropInfo& p, const TObject& a, const TObject& b) {
     switch (p.Kind) {
       case tkInteger:
@@ -205,7 +183,7 @@ class TWriter : public TFiler {
         continue;
       }
       if (!p->CanWrite()) continue;
-      const bool differs = !IsDeclaredDefault(*p, *obj) || (fresh && !SameValue(*p, *obj, *fresh));
+      const bool differs = !IsDeclaredDefaultValue(*obj, *p) || (fresh && !SameValue(*p, *obj, *fresh));
       if (!differs) continue;
       WriteSimple(*p, *obj, name, indent);
     }

@@ -57,6 +57,29 @@ void SetEnumProp(TObject& obj, const QString& name, const QString& value) {
   p.SetOrd(obj, ord);
 }
 
+bool IsDeclaredDefaultValue(const TObject& obj, const TPropInfo& p) {
+  switch (p.Kind) {
+    case tkInt64:
+      return p.GetOrd(obj) == (p.HasDefault ? p.Default : 0);
+    case tkInteger:
+    case tkEnumeration:
+    case tkSet:
+      return p.HasDefault && p.GetOrd(obj) == p.Default;
+    case tkFloat:
+      return p.GetFloat(obj) == 0.0;
+    case tkUString:
+      return p.GetStr(obj).isEmpty();
+    case tkVariant: {
+      const Variant v = p.GetVar(obj);
+      return v.IsEmpty() || v.IsNull();
+    }
+    case tkClass:
+      return p.GetObj(obj) == nullptr;
+    default:
+      return true;
+  }
+}
+
 QString SetToString(const TEnumType& type, uint32_t bits, bool brackets) {
   QStringList names;
   for (int i = 0; i < 32 && i < type.Count(); ++i)

@@ -37,6 +37,12 @@ LXR_EXPORT Variant GetPropValue(const TObject& obj, const QString& name, bool pr
 // Any writable non-object property from a Variant, converted by the Variant rules.
 LXR_EXPORT void SetPropValue(TObject& obj, const QString& name, const Variant& value);
 
+// True when the property holds the value streaming leaves out without an ancestor: an ordinal
+// its declared default (an Int64 without one: 0; an integer without one is never default), a
+// float 0, a string empty, a variant Null or unassigned, an object nil; other kinds count as
+// default. Shared by the writer of component streams and the object inspector.
+LXR_EXPORT bool IsDeclaredDefaultValue(const TObject& obj, const TPropInfo& p);
+
 // Set text <-> bits with the element names of an enumeration.
 LXR_EXPORT QString SetToString(const TEnumType& type, uint32_t bits, bool brackets);
 LXR_EXPORT uint32_t StringToSet(const TEnumType& type, const QString& text);
