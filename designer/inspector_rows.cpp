@@ -106,7 +106,10 @@ QString ColorCellText(TColor Color) {
 }
 
 QString ValueListCommitText(const TPropInfo& Prop, int Index, const QString& ItemText) {
-  return Prop.Kind == tkEnumeration ? QString::number(Index) : ItemText;
+  if (Prop.Kind != tkEnumeration) return ItemText;
+  // A sorted list's place is not the value: the name's ordinal is, where the name is known.
+  const int ordinal = Prop.EnumType ? Prop.EnumType->ValueOf(ItemText) : -1;
+  return QString::number(ordinal >= 0 ? ordinal : Index);
 }
 
 }  // namespace lxr

@@ -69,8 +69,9 @@ LXR_EXPORT bool IsColorProperty(const TPropInfo& Prop);
 // "R:rr G:gg B:bb" of a colour, system colours converted first; two lower-case hex digits each.
 LXR_EXPORT QString ColorCellText(TColor Color);
 
-// What choosing item Index (text ItemText) of a value list writes: the index for enumerations
-// and Booleans, the item's text for any other list.
+// What choosing item Index (text ItemText) of a value list writes: for enumerations and
+// Booleans the value's ordinal (the ordinal of the name, the item's index for a name the type
+// does not know), the item's text for any other list.
 LXR_EXPORT QString ValueListCommitText(const TPropInfo& Prop, int Index, const QString& ItemText);
 
 }  // namespace lxr
