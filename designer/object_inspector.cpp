@@ -266,6 +266,8 @@ TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, InspectorWindowFlags()) 
   bold.setBold(true);
   btnInplaceEditor->setFont(bold);
   btnInplaceEditor->setFocusPolicy(Qt::NoFocus);
+  // Enter commits the row being edited; it never presses "..." as a dialog's default button.
+  btnInplaceEditor->setAutoDefault(false);
   cbInplaceEditor = CreateControl<QComboBox>(this, "cbInplaceEditor", 0, 0, 100,
                                              TInspectorGrid::DefaultRowHeight);
   cbInplaceEditor->setEditable(false);

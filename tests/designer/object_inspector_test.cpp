@@ -427,10 +427,17 @@ TEST_F(ObjectInspectorTest, ChoosingAnUnselectedObjectTellsTheDesignerWhichOne) 
   Choose(Title);
   EXPECT_EQ(Sent, (std::vector<TSent>{{WM_LXRECHANGESELECTED, 1, 2}, {WM_LXRECHANGESELECTED, 0, -1}}));
 
+  // The designer's own choice shows the object as the list's does; hidden, nothing changes.
   Sent.clear();
+  Inspector->SelectComponent(Labels[1]);
+  EXPECT_EQ(Inspector->SelectedComponent(), Labels[1]);
+  EXPECT_GT(RowOf(QStringLiteral("WordWrap")), 0);
   Inspector->hide();
+  Inspector->SelectComponent(Labels[0]);
+  EXPECT_EQ(Inspector->SelectedComponent(), Labels[1]);
   Inspector->show();
-  EXPECT_EQ(Sent, (std::vector<TSent>{{WM_SHOWLXROI, 0, 0}, {WM_SHOWLXROI, 1, 0}}));
+  EXPECT_EQ(Sent, (std::vector<TSent>{{WM_LXRECHANGESELECTED, 1, 1}, {WM_SHOWLXROI, 0, 0},
+                                      {WM_SHOWLXROI, 1, 0}}));
 }
 
 TEST_F(ObjectInspectorTest, AFreedObjectLeavesTheListAndTheGrid) {
