@@ -420,6 +420,9 @@ void TfrmLXROI::GuardRows() {
 }
 
 void TfrmLXROI::ClearGrid() {
+  // What was typed is dropped, not written: the row's object may be on its way out, and hiding
+  // the box would otherwise commit into it.
+  edInplaceEditor->setModified(false);
   HideInplaceEditors();
   sgOI->Lines.resize(1);
   sgOI->ResetCurrent(1);

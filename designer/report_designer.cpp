@@ -384,6 +384,8 @@ void TfrmReportDesigner::OIRefresh() {
   frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
   frmLXROI->lstVariables = report ? report->Variables() : nullptr;
   frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
+  // A value still being typed belongs to the object it was typed for, which lives on here.
+  RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
   frmLXROI->Clear();
   if (!report) return;
   frmLXROI->AddComponent(report);

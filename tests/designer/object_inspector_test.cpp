@@ -458,6 +458,10 @@ TEST_F(ObjectInspectorTest, AFreedObjectLeavesTheListAndTheGrid) {
   ASSERT_GT(RowOf(QStringLiteral("Partner.Title")), 0);
   delete partner;
   EXPECT_EQ(Inspector->sgOI->RowCount(), 1);
+  QTest::qWait(1);
+  EXPECT_GT(RowOf(QStringLiteral("Title")), 0);
+  EXPECT_GT(RowOf(QStringLiteral("Partner")), 0);
+  EXPECT_EQ(RowOf(QStringLiteral("Partner.Title")), -1);
 }
 
 // The designer window opens the inspector, keeps its button in step, selects what the inspector
