@@ -633,8 +633,21 @@ void TfrmLXROI::Commit(const QString& ValueText, const QString& ShownText) {
   if (!object) return;
   const TPropInfo* pi = sgOI->Lines[size_t(row)].Row.pi;
   SetPropertyFromText(object, pi->Name, ValueText);
+  // A setter may change other properties too (a font's size its height): all cells are read
+  // again, the committed one shows what was chosen.
+  RereadValues();
   sgOI->Lines[size_t(row)].Value = ShownText;
   sgOI->viewport()->update();
+}
+
+void TfrmLXROI::RereadValues() {
+  TInspectorLines& lines = sgOI->Lines;
+  for (int r = 1; r < int(lines.size()); ++r) {
+    TObject* object = RowObject(lines, r, FShown);
+    if (!object || !lines[size_t(r)].Row.pi) continue;
+    const Variant value = GetPropertyDisplayValue(object, lines[size_t(r)].Row.pi->Name, true);
+    lines[size_t(r)].Value = value.IsNull() ? QString() : value.AsString();
+  }
 }
 
 void TfrmLXROI::CommitPending() {
@@ -686,8 +699,8 @@ void TfrmLXROI::btnInplaceEditorClick() {
   editor->Edit(this, object, *pi);
   // The dialog may have freed what the grid showed.
   if (RowObject(sgOI->Lines, row, FShown) != object) return;
-  const Variant value = GetPropertyDisplayValue(object, pi->Name, true);
-  sgOI->Lines[size_t(row)].Value = value.IsNull() ? QString() : value.AsString();
+  // It may have changed more than the row's property (a font's every part).
+  RereadValues();
   if (!pnlInplaceEditor->isHidden()) {
     edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
     edInplaceEditor->setModified(false);

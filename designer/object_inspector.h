@@ -162,6 +162,8 @@ class LXR_EXPORT TfrmLXROI : public TLXForm {
   void Send(int Msg, int WParam, int LParam);
   // Writes ValueText to the current row's property and shows ShownText in its cell.
   void Commit(const QString& ValueText, const QString& ShownText);
+  // Every value cell read again from its property.
+  void RereadValues();
   // Moves to the next visible row above or below from an in-place control.
   void MoveRow(int Step);
 

@@ -332,7 +332,11 @@ void TfrmReportDesigner::FormShow() {
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
   switch (Msg) {
     case WM_LXRECHANGESELECTED:
-      WMLXREChangeSelected(WParam, LParam);
+      // A choice that cannot be followed leaves nothing selected and is not an error.
+      try {
+        WMLXREChangeSelected(WParam, LParam);
+      } catch (const Exception&) {
+      }
       return 0;
     case WM_SHOWLXROI:
       btnLXRObjectInspector->setChecked(WParam == 1);

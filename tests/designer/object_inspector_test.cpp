@@ -335,6 +335,9 @@ TEST_F(ObjectInspectorTest, AFontOpensIntoItsRowsAndItsSizeWritesTheLabelsFont) 
   Type(QStringLiteral("Font.Size"), QStringLiteral("17"));
   EXPECT_EQ(Labels[0]->Font()->Size(), 17);
   EXPECT_EQ(Cell(QStringLiteral("Font.Size")), "17");
+  // The size sets the font's height too: every cell shows what its property holds now.
+  EXPECT_EQ(Cell(QStringLiteral("Font.Height")), QString::number(Labels[0]->Font()->Height()));
+  EXPECT_NE(Labels[0]->Font()->Height(), -11);
   EXPECT_EQ(Labels[1]->Font()->Size(), Labels[2]->Font()->Size()) << "no other label changed";
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
 }
