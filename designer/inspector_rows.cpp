@@ -22,6 +22,11 @@ std::vector<const TPropInfo*> InspectedProperties(const TObject& Object, TTypeKi
   return listed;
 }
 
+QString PropertyCellText(const TObject* Object, const QString& Name, TObject** SubObject) {
+  const Variant value = GetPropertyDisplayValue(Object, Name, true, SubObject);
+  return value.IsNull() ? QString() : value.AsString();
+}
+
 namespace {
 
 // Appends Object's rows at Level and, below each, the rows of the object its property holds.
@@ -38,8 +43,7 @@ int AddObjectRows(TInspectorLines& Lines, TObject* Object, TObject* Inspected, T
     line.Row.ParentObject = Object == Inspected ? nullptr : Object;
     line.Height = Level == 0 ? RowHeight : 0;
     TObject* sub = nullptr;
-    const Variant value = GetPropertyDisplayValue(Object, p->Name, true, &sub);
-    line.Value = value.IsNull() ? QString() : value.AsString();
+    line.Value = PropertyCellText(Object, p->Name, &sub);
     Lines.push_back(std::move(line));
     const int row = int(Lines.size()) - 1;
     const bool opens = sub && !ObjectAs<TStrings>(sub) && !ObjectAs<TPicture>(sub) &&

@@ -44,6 +44,11 @@ using TInspectorLines = std::vector<TInspectorLine>;
 LXR_EXPORT std::vector<const TPropInfo*> InspectedProperties(const TObject& Object,
                                                              TTypeKinds Kinds);
 
+// The text a value cell shows for Object's property Name: its display text, empty for Null.
+// SubObject receives the object an object property holds.
+LXR_EXPORT QString PropertyCellText(const TObject* Object, const QString& Name,
+                                    TObject** SubObject = nullptr);
+
 // Rebuilds Lines for Inspected: the fixed row of FixedHeight, then each listed property at level
 // 0 of RowHeight, each followed by the collapsed rows (height 0) of the object it holds, one level
 // deeper. String lists and pictures are not opened; an object already opened above is not opened

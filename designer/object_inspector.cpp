@@ -645,8 +645,7 @@ void TfrmLXROI::RereadValues() {
   for (int r = 1; r < int(lines.size()); ++r) {
     TObject* object = RowObject(lines, r, FShown);
     if (!object || !lines[size_t(r)].Row.pi) continue;
-    const Variant value = GetPropertyDisplayValue(object, lines[size_t(r)].Row.pi->Name, true);
-    lines[size_t(r)].Value = value.IsNull() ? QString() : value.AsString();
+    lines[size_t(r)].Value = PropertyCellText(object, lines[size_t(r)].Row.pi->Name);
   }
 }
 
