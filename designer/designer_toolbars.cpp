@@ -233,6 +233,8 @@ void TfrmReportDesigner::CreateToolbars() {
   FinishBar(pnlAlign, pnlMode->width(), 0, x);
 
   btnClose = pnlMode->findChild<QToolButton*>(QStringLiteral("btnClose"));
+  btnLXRObjectInspector = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRObjectInspector"));
+  btnSaveToFile = pnlMode->findChild<QToolButton*>(QStringLiteral("btnSaveToFile"));
   for (TToolbarGrabber* grabber : {pbGrabberStandard, pbGrabberFont, pbGrabberFrame, pbGrabberAlign})
     grabber->OnMoved = [this] { pnlAlignResize(); };
   for (QWidget* bar : MovableBars()) bar->installEventFilter(this);

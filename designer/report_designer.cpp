@@ -1,7 +1,9 @@
 #include "designer/report_designer.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -13,7 +15,9 @@
 #include "designer/designer_component.h"
 #include "designer/designer_icons.h"
 #include "designer/designer_layout.h"
+#include "designer/object_inspector.h"
 #include "designer/page_view.h"
+#include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -86,6 +90,18 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
     DisplayHint(hint);
   };
   QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+  QObject::connect(btnLXRObjectInspector, &QToolButton::clicked, this, [this] {
+    RunGuarded(this, [this] { btnLXRObjectInspectorClick(btnLXRObjectInspector); });
+  });
+  QObject::connect(btnSaveToFile, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { btnSaveToFileClick(); }); });
+  ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
+    return Perform(Msg, WParam, LParam);
+  };
+  // The inspector's list names the bands and objects the page view was built from.
+  ScrollBox->OnBandsRebuilt = [this] {
+    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
+  };
 
   // The status line shows each control's hint while the mouse is over it.
   for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
@@ -93,6 +109,11 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
 }
 
 TfrmReportDesigner::~TfrmReportDesigner() {
+  // The inspector goes first: it must not tell a window half gone that it was hidden.
+  delete frmLXROI;
+  frmLXROI = nullptr;
+  ScrollBox->OnFormMessage = nullptr;
+  ScrollBox->OnBandsRebuilt = nullptr;
   // The report keeps its bands and objects: they leave the page view unparented.
   ScrollBox->DetachAll();
   ScrollBox->OnHint = FOldOnHint;
@@ -305,6 +326,108 @@ void TfrmReportDesigner::AlignPanels() {
 
 void TfrmReportDesigner::FormShow() {
   ScrollBox->ReCreateBands();
+  if (LXRDesigner && LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+}
+
+int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
+  switch (Msg) {
+    case WM_LXRECHANGESELECTED:
+      // A choice that cannot be followed leaves nothing selected and is not an error.
+      try {
+        WMLXREChangeSelected(WParam, LParam);
+      } catch (const Exception&) {
+      }
+      return 0;
+    case WM_SHOWLXROI:
+      btnLXRObjectInspector->setChecked(WParam == 1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void TfrmReportDesigner::WMLXREChangeSelected(int BandIndex, int ObjectIndex) {
+  TLXReport* report = Report();
+  if (!LXRDesigner || !report) return;
+  LXRDesigner->SelectElements(lxUnSelect);
+  const std::vector<TLXRBand*>& bands = report->Bands();
+  if (BandIndex < 0 || BandIndex >= int(bands.size())) return;
+  TLXRBand* band = bands[size_t(BandIndex)];
+  if (ObjectIndex < 0) {
+    band->SetSelected(true);
+    return;
+  }
+  if (ObjectIndex >= band->Objects.Count()) return;
+  TLXRControl* object = band->Object(ObjectIndex);
+  object->SetSelected(true);
+  LXRDesigner->AddSelected(object);
+}
+
+void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
+  if (!frmLXROI) {
+    frmLXROI = new TfrmLXROI(this);
+    frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
+      return Perform(Msg, WParam, LParam);
+    };
+    // At the window's lower right, clear of its edges.
+    frmLXROI->move(mapToGlobal(QPoint(width() - frmLXROI->width() - 40,
+                                      height() - frmLXROI->height() - 40)));
+  }
+  if (frmLXROI->isVisible() && Sender == btnLXRObjectInspector) {
+    frmLXROI->hide();
+    return;
+  }
+  OIRefresh();
+  frmLXROI->show();
+}
+
+void TfrmReportDesigner::OIRefresh() {
+  if (!frmLXROI) return;
+  TLXReport* report = Report();
+  frmLXROI->LangShift = report ? report->GetLanguageShift() : LangShift;
+  frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
+  frmLXROI->lstVariables = report ? report->Variables() : nullptr;
+  frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
+  // A value still being typed belongs to the object it was typed for, which lives on here.
+  RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
+  frmLXROI->Clear();
+  if (!report) return;
+  frmLXROI->AddComponent(report);
+  frmLXROI->cbOI->setCurrentIndex(frmLXROI->IndexOf(report));
+  frmLXROI->cbOIChange();
+}
+
+QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
+  const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > slash ? FileName.left(dot) : FileName;
+  return stem + QStringLiteral(".~lxr");
+}
+
+void TfrmReportDesigner::btnSaveToFileClick() {
+  TLXReport* report = Report();
+  if (!report) return;
+  // A value typed into the inspector and not yet committed belongs to the saved template.
+  if (frmLXROI) frmLXROI->CommitPending();
+  const int shift = report->GetLanguageShift();
+  TFileDialogCall call;
+  call.Parent = this;
+  call.Title = GetString(shift, 2062);
+  call.Filter = QStringLiteral("LXReport file (*.lxr)|*.lxr|") + GetString(shift, 2056);
+  call.DefaultExt = QStringLiteral("lxr");
+  call.FileName = report->GetFileName();
+  QString name;
+  if (!Dialogs().SaveFileName(call, &name)) return;
+  if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
+    // The template about to be replaced is kept; without its backup it is not replaced.
+    const QString backup = BackupFileName(name);
+    if (QFile::exists(backup) && !QFile::remove(backup))
+      throw EFCreateError(QStringLiteral("Cannot replace the backup '%1' of '%2'").arg(backup, name));
+    if (!QFile::copy(name, backup))
+      throw EFCreateError(QStringLiteral("Cannot keep the previous '%1' as the backup '%2'")
+                              .arg(name, backup));
+  }
+  report->SaveReport(name);
 }
 
 void TfrmReportDesigner::FormActivate() {

@@ -23,6 +23,7 @@ namespace lxr {
 
 class TColorButton;
 class TDesignerPageView;
+class TfrmLXROI;
 class TLXBrushPenStyleCombo;
 class TLXFontNamesCombo;
 class TLXFontSizesCombo;
@@ -93,6 +94,22 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
 
   // The report designed; null without a designer or report.
   TLXReport* Report() const;
+
+  // The designer's messages from the page view's objects and the tool windows; answers the
+  // message's result (0 for a message the window does not handle).
+  int Perform(int Msg, int WParam, int LParam);
+  // The object inspector: created on first use (owned by the window, a tool window beside it);
+  // hidden when visible and Sender is btnLXRObjectInspector, else refilled and shown.
+  void btnLXRObjectInspectorClick(QObject* Sender);
+  // Refills the inspector's object list from the report and shows the report's properties;
+  // nothing while there is no inspector.
+  void OIRefresh();
+  // Asks for a file name (starting at the report's) and saves the template there; with
+  // Options.CreateBackup the file replaced is kept first under the name BackupFileName gives.
+  void btnSaveToFileClick();
+  // The backup of a template file: its extension replaced by ".~lxr".
+  static QString BackupFileName(const QString& FileName);
+  TfrmLXROI* frmLXROI = nullptr;
   // pnlMode, pnlFont, pnlFrame, pnlAlign: the bars the saved layout keeps.
   std::vector<QWidget*> MovableBars() const;
   // The buttons of the registered printable-object classes, in registration order.
@@ -114,6 +131,7 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   TLXFontSizesCombo* cbFontSize;
   TColorButton *btnBackColor, *btnFrameColor, *btnFontColor;
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
+  QToolButton *btnLXRObjectInspector, *btnSaveToFile;
 
  protected:
   bool event(QEvent* event) override;
@@ -131,6 +149,9 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // Lays the container, palette, status line and page view out in the client area.
   void AlignPanels();
   void SetPaletteTool(int Tag);
+  // Selects, as the inspector's list asks, band BandIndex itself (ObjectIndex negative) or its
+  // object ObjectIndex, the rest unselected; indexes out of range select nothing.
+  void WMLXREChangeSelected(int BandIndex, int ObjectIndex);
   bool FInitialized = false;
   bool FAligning = false;
   QButtonGroup* FPaletteGroup = nullptr;

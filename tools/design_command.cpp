@@ -12,6 +12,7 @@
 #include "engine/band.h"
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
+#include "platform/data/dataset.h"
 #include "platform/ui/form.h"
 #include "platform/ui/unattended.h"
 #include "tools/export_command.h"
@@ -49,6 +50,8 @@ void WriteGeometry(TfrmReportDesigner& form, const QString& file) {
 }  // namespace
 
 int DesignCommand(const QStringList& args, QTextStream& err) {
+  // The designer's classes and the inspector's property editors, for this session.
+  TDesignerScope designerScope;
   const TReportOptions o = ParseReportOptions(args, rcDesign);
   TComponent owner(nullptr);
   TLXReport* report;
@@ -57,6 +60,9 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
     TUnattendedScope unattended(SayOnStderr(err));
     report = LoadTemplateWithData(o, owner, err, true);
   }
+  // Its queries were opened to check them against the database; a template saved with them
+  // open would record them so and not load again without this session's connection.
+  for (TDataSet* set : report->OwnedDatasets()) set->Close();
   // Without a screen nobody could ever close the window: the program would wait for good.
   const QString platform = QGuiApplication::platformName();
   if (o.Screenshot.isEmpty() &&

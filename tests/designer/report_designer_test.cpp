@@ -142,8 +142,7 @@ TEST_F(ReportDesignerTest, EveryNamedControlIsThereWithItsClassTagsAndGroups) {
   EXPECT_FALSE(left->isChecked());
   EXPECT_TRUE(center->isChecked());
   for (const char* name : {"btnBold", "btnItalic", "btnUnderline", "btnUpLine", "btnLeftLine",
-                           "btnDownLine", "btnRightLine", "btnLXRExplorer",
-                           "btnLXRObjectInspector"}) {
+                           "btnDownLine", "btnRightLine", "btnLXRExplorer"}) {
     SCOPED_TRACE(name);
     auto* b = Child<QToolButton>(form.get(), name);
     EXPECT_TRUE(b->isCheckable());

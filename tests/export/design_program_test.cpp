@@ -122,23 +122,7 @@ class DesignProgram : public ::testing::Test {
   }
 
   // Runs Script with bash on a virtual X server of its own; LXREPORT names the program.
-  TRun RunUnderX(const QString& script) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LXREPORT"), QStringLiteral(LXR_TOOL_PATH));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
-    env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
-                              "/lsan-window-system.supp:print_suppressions=0"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xvfb-run"),
-            {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", "set -euo pipefail\n" + script});
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-  }
+  TRun RunUnderX(const QString& script) { return RunScriptUnderX(script, ConfigHome()); }
 
   QTemporaryDir Dir;
 };

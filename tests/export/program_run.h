@@ -58,6 +58,26 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+// Runs Script with bash on a virtual X server of its own (1280 x 1024), the variable LXREPORT
+// naming the program and the user's settings under ConfigHome; answers what it said.
+inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LXREPORT"), QStringLiteral(LXR_TOOL_PATH));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  env.insert(QStringLiteral("LSAN_OPTIONS"),
+             QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
+                            "/lsan-window-system.supp:print_suppressions=0"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("xvfb-run"),
+          {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", "set -euo pipefail\n" + script});
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
 // The number of pixels in a rectangle of a screenshot that differ from the colour at its top
 // left corner: what is drawn there.
 inline int DrawnPixels(const QImage& image, const QRect& area) {
