@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -562,6 +565,37 @@ TEST(ParameterDialog, RoundTripsCancelAndThePromptMemo) {
   f.edValue->clear();
   f.Controls2Object(p);
   EXPECT_TRUE(VarIsNull(p->Value()));
+}
+
+// In the real modal loop the memo keeps the Return key for its lines; in a line edit Return
+// presses the default button, which stores nothing by itself.
+TEST(ParameterDialog, ReturnBelongsToTheMemoAndPressesOkElsewhere) {
+  TLXReport report(nullptr);
+  TLXRParameter* p = report.Parameters()->Add();
+  FieldsToParameter({"P", "", "", 0, 4, {"a"}}, *p);
+  TfrmLXRParam f;
+  f.Object2Controls(p);
+  bool stillShownAfterMemoReturn = false;
+  QTimer::singleShot(0, [&] {
+    if (QApplication::activeModalWidget() != &f) {
+      f.reject();
+      return;
+    }
+    f.memoPrompt->setFocus();
+    f.memoPrompt->moveCursor(QTextCursor::End);
+    QTest::keyClick(f.memoPrompt, Qt::Key_Return);
+    QTest::keyClicks(f.memoPrompt, "b");
+    stillShownAfterMemoReturn = f.isVisible();
+    f.edValue->setFocus();
+    QTest::keyClicks(f.edValue, "7");
+    QTest::keyClick(f.edValue, Qt::Key_Return);
+    // A dialog that ignored Return is closed here so the loop ends.
+    if (f.isVisible()) f.reject();
+  });
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_TRUE(stillShownAfterMemoReturn);
+  f.Controls2Object(p);
+  EXPECT_EQ(ParameterToFields(*p), (TParameterFields{"P", "", "7", 0, 4, {"a", "b"}}));
 }
 
 TEST(CalculationDialogs, Screenshots) {
