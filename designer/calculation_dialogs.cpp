@@ -68,7 +68,8 @@ void ChoiceToCalculation(const TCalculationChoice& Choice, const TCalculationLis
   } else if (Choice.ResetIndex == kResetEndPage) {
     Calc.SetResetType(rtEndPage);
     Calc.SetResetGroup(QString());
-  } else if (Choice.ResetIndex >= kResetFirstGroup && Choice.ResetIndex < Lists.ResetEntries.size()) {
+  } else if (Choice.ResetIndex >= kResetFirstGroup &&
+             Choice.ResetIndex < Lists.ResetEntries.size()) {
     Calc.SetResetType(rtEndGroup);
     Calc.SetResetGroup(Lists.ResetEntries[Choice.ResetIndex]);
   }
@@ -142,9 +143,9 @@ void CreateButtonColumn(TLXForm* Form, int X, int Height, QFrame*& Bevel, QPushB
   SetModalResult(Cancel, mrCancel);
   Image = CreateControl<QLabel>(Form, "Image1", X + 24, 8 + Height - 41, 33, 33);
   Image->setAlignment(Qt::AlignCenter);
-  Image->setPixmap(QPixmap::fromImage(DesignerButtonDrawing(QStringLiteral("btnLXRExplorer"))
-                                          .scaled(32, 32, Qt::KeepAspectRatio,
-                                                  Qt::FastTransformation)));
+  Image->setPixmap(
+      QPixmap::fromImage(DesignerButtonDrawing(QStringLiteral("btnLXRExplorer"))
+                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 QComboBox* CreateList(QWidget* Parent, const char* Name, int X, int Y, int W) {
@@ -204,7 +205,8 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TLXForm(parent, kDialogFlags
   rbMethod[0]->setChecked(true);
 
   gbCalculate = CreateControl<QGroupBox>(this, "gbCalculate", 8, 126, 205, 161);
-  rbEveryPrintedRow = CreateControl<QRadioButton>(gbCalculate, "rbEveryPrintedRow", 12, 18, 185, 17);
+  rbEveryPrintedRow =
+      CreateControl<QRadioButton>(gbCalculate, "rbEveryPrintedRow", 12, 18, 185, 17);
   rbEveryPrintedRow->setChecked(true);
   rbGroupChange = CreateControl<QRadioButton>(gbCalculate, "rbGroupChange", 12, 44, 185, 17);
   cbGroupChange = CreateList(gbCalculate, "cbGroupChange", 28, 64, 169);
@@ -253,7 +255,8 @@ void TfrmCalculation::FillStringsFromRes() {
 
 void TfrmCalculation::AssignChoices(const QStringList& Groups, const QStringList& Variables) {
   if (Groups.isEmpty()) {
-    while (cbResetType->count() > kResetSeparator) cbResetType->removeItem(cbResetType->count() - 1);
+    while (cbResetType->count() > kResetSeparator)
+      cbResetType->removeItem(cbResetType->count() - 1);
   } else {
     cbResetType->addItems(Groups);
   }
@@ -285,7 +288,8 @@ TCalculationChoice TfrmCalculation::Choice() const {
 }
 
 void TfrmCalculation::ShowChoice(const TCalculationChoice& Choice) {
-  if (Choice.CalcMethod >= 0 && Choice.CalcMethod < 6) rbMethod[Choice.CalcMethod]->setChecked(true);
+  if (Choice.CalcMethod >= 0 && Choice.CalcMethod < 6)
+    rbMethod[Choice.CalcMethod]->setChecked(true);
   Select(cbResetType, Choice.ResetIndex);
   switch (Choice.Calculate) {
     case rcOnEveryRow:
@@ -408,8 +412,8 @@ TfrmLXRParam::TfrmLXRParam(QWidget* parent) : TLXForm(parent, kDialogFlags) {
   rgParameterMode = CreateControl<QGroupBox>(this, "rgParameterMode", 8, 90, 253, 64);
   for (int i = 0; i < 2; ++i) {
     const QByteArray name = "rgParameterMode" + QByteArray::number(i);
-    rbMode[i] = CreateControl<QRadioButton>(rgParameterMode, name.constData(), 12, 18 + i * 22,
-                                            233, 17);
+    rbMode[i] =
+        CreateControl<QRadioButton>(rgParameterMode, name.constData(), 12, 18 + i * 22, 233, 17);
   }
   rbMode[0]->setChecked(true);
   lblEditor = CreateControl<QLabel>(this, "lblEditor", 8, 165, 90, 13);

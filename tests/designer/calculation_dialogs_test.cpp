@@ -116,7 +116,8 @@ TEST(CalculationChoice, MapsEveryFieldBothWays) {
        {ctLowest, rtEndReport, "", rcGroupChange, "Gone", "Gone"},
        {4, 0, rcGroupChange, -1, -1},
        {ctLowest, rtEndReport, "", rcGroupChange, "", "Gone"}},
-      {"missing variable", {ctSum, rtEndReport, "", rcVariableChange, "G", "Gone"},
+      {"missing variable",
+       {ctSum, rtEndReport, "", rcVariableChange, "G", "Gone"},
        {2, 0, rcVariableChange, -1, -1},
        {ctSum, rtEndReport, "", rcVariableChange, "G", ""}},
   };
@@ -137,15 +138,20 @@ TEST(CalculationChoice, StoresWhatTheUserChose) {
     TCalculationChoice Chosen;
     TCalc After;
   } cases[] = {
-      {"every row keeps the old change names", {0, 0, rcOnEveryRow, 1, 0},
+      {"every row keeps the old change names",
+       {0, 0, rcOnEveryRow, 1, 0},
        {ctNothing, rtEndReport, "", rcOnEveryRow, "Customers", "Total"}},
-      {"a group reset replaces the lost group", {2, 5, rcGroupChange, 1, -1},
+      {"a group reset replaces the lost group",
+       {2, 5, rcGroupChange, 1, -1},
        {ctSum, rtEndGroup, "Orders", rcGroupChange, "Orders", "Total"}},
-      {"end of page empties the reset group", {2, 1, rcVariableChange, 0, 1},
+      {"end of page empties the reset group",
+       {2, 1, rcVariableChange, 0, 1},
        {ctSum, rtEndPage, "", rcVariableChange, "Customers", "Running"}},
-      {"the separator or heading left selected keeps the reset", {2, 3, rcGroupChange, -1, -1},
+      {"the separator or heading left selected keeps the reset",
+       {2, 3, rcGroupChange, -1, -1},
        {ctSum, rtEndGroup, "Gone", rcGroupChange, "", "Total"}},
-      {"indexes past the lists store nothing out of them", {9, 17, rcVariableChange, 5, 7},
+      {"indexes past the lists store nothing out of them",
+       {9, 17, rcVariableChange, 5, 7},
        {ctSum, rtEndGroup, "Gone", rcVariableChange, "Customers", ""}},
   };
   for (const Case& c : cases) {
@@ -160,8 +166,8 @@ TEST(CalculationChoice, StoresWhatTheUserChose) {
 TEST(CalculationChoice, TheSeparatorAndHeadingStandForTheFirstGroup) {
   struct Case {
     int Index, Count, Expected;
-  } cases[] = {{0, 6, 0}, {1, 6, 1}, {2, 6, 4}, {3, 6, 4}, {5, 6, 5}, {2, 4, -1}, {3, 4, -1},
-               {-1, 6, -1}};
+  } cases[] = {{0, 6, 0}, {1, 6, 1},  {2, 6, 4},  {3, 6, 4},
+               {5, 6, 5}, {2, 4, -1}, {3, 4, -1}, {-1, 6, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(ResetEntryAfterClick(c.Index, c.Count), c.Expected) << c.Index << " of " << c.Count;
 }
@@ -173,12 +179,21 @@ TEST(ParameterFields, MapBothWaysAndAnEmptyValueIsNull) {
     TParameterFields Fields;
     Variant StoredBack;
   } cases[] = {
-      {"everything", Variant::FromString("2024"),
-       {"Year", "Year of sale", "2024", 1, 4, {"2023", "2024", ""}}, Variant::FromString("2024")},
-      {"null shows empty and stays null", Variant::Null(), {"P", "", "", 0, 0, {}}, Variant::Null()},
-      {"an empty text is null, not an empty text", Variant::FromString(""), {"P", "", "", 1, 2, {}},
+      {"everything",
+       Variant::FromString("2024"),
+       {"Year", "Year of sale", "2024", 1, 4, {"2023", "2024", ""}},
+       Variant::FromString("2024")},
+      {"null shows empty and stays null",
+       Variant::Null(),
+       {"P", "", "", 0, 0, {}},
        Variant::Null()},
-      {"a number is edited as its text", Variant::FromInteger(42), {"N", "", "42", 0, 3, {"a"}},
+      {"an empty text is null, not an empty text",
+       Variant::FromString(""),
+       {"P", "", "", 1, 2, {}},
+       Variant::Null()},
+      {"a number is edited as its text",
+       Variant::FromInteger(42),
+       {"N", "", "42", 0, 3, {"a"}},
        Variant::FromString("42")},
   };
   TLXReport report(nullptr);
@@ -201,8 +216,8 @@ TEST(ParameterFields, PromptLinesAndTheKindsThatUseThem) {
   struct Case {
     QString Text;
     QStringList Lines;
-  } cases[] = {{"", {}},           {"a", {"a"}},         {"a\nb\n", {"a", "b"}},
-               {"a\n\nb", {"a", "", "b"}}, {"\n", {""}}, {" x \n", {" x "}}};
+  } cases[] = {{"", {}},     {"a", {"a"}},      {"a\nb\n", {"a", "b"}}, {"a\n\nb", {"a", "", "b"}},
+               {"\n", {""}}, {" x \n", {" x "}}};
   for (const Case& c : cases) EXPECT_EQ(PromptLines(c.Text), c.Lines) << c.Text.toStdString();
   const bool takes[] = {false, false, false, true, true};
   for (int e = 0; e < 5; ++e) EXPECT_EQ(EditorTakesPrompts(e), takes[e]) << e;
@@ -321,9 +336,12 @@ TEST(CalculationDialog, RoundTripsAndCancel) {
     std::function<void(TfrmCalculation&)> Act;
     TCalc AfterOk;
   } cases[] = {
-      {"unchanged", {ctAverage, rtEndGroup, "Orders", rcVariableChange, "Orders", "Running"},
-       nullptr, {ctAverage, rtEndGroup, "Orders", rcVariableChange, "Orders", "Running"}},
-      {"every field changed", {ctSum, rtEndPage, "", rcGroupChange, "Customers", ""},
+      {"unchanged",
+       {ctAverage, rtEndGroup, "Orders", rcVariableChange, "Orders", "Running"},
+       nullptr,
+       {ctAverage, rtEndGroup, "Orders", rcVariableChange, "Orders", "Running"}},
+      {"every field changed",
+       {ctSum, rtEndPage, "", rcGroupChange, "Customers", ""},
        [](TfrmCalculation& f) {
          f.rbMethod[4]->click();
          f.cbResetType->setCurrentIndex(5);
@@ -419,7 +437,7 @@ TEST(VariableDialog, LayoutCaptionsRoundTripAndTheBuilder) {
     const char* Name;
     std::optional<bool> Answer;  // unset: the builder raises
     bool Ok;
-    QString Expression;          // stored afterwards
+    QString Expression;  // stored afterwards
   } cases[] = {{"builder confirmed, OK", true, true, "[New]"},
                {"builder cancelled, OK", false, true, "[Old]"},
                {"builder raising, OK", std::nullopt, true, "[Old]"},
@@ -500,8 +518,7 @@ TEST(ParameterDialog, LayoutAndCaptions) {
     f.UpdateStrings();
     for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;
     // The editor kinds keep their names in every language.
-    EXPECT_EQ(Items(f.cbEditor),
-              QStringList({"Edit", "Memo", "CheckBox", "Combobox", "ListBox"}));
+    EXPECT_EQ(Items(f.cbEditor), QStringList({"Edit", "Memo", "CheckBox", "Combobox", "ListBox"}));
     EXPECT_TRUE(f.rbMode[0]->isChecked());
     EXPECT_EQ(f.cbEditor->currentIndex(), 0);
     EXPECT_FALSE(f.memoPrompt->isEnabled());
@@ -518,9 +535,14 @@ TEST(ParameterDialog, RoundTripsCancelAndThePromptMemo) {
     std::function<void(TfrmLXRParam&)> Act;
     TParameterFields AfterOk;
   } cases[] = {
-      {"list box, unchanged", {"Region", "Sales region", "North", 1, 4, {"North", "South"}}, true,
-       nullptr, {"Region", "Sales region", "North", 1, 4, {"North", "South"}}},
-      {"check box opens with the memo disabled", {"Flag", "", "True", 0, 2, {}}, false,
+      {"list box, unchanged",
+       {"Region", "Sales region", "North", 1, 4, {"North", "South"}},
+       true,
+       nullptr,
+       {"Region", "Sales region", "North", 1, 4, {"North", "South"}}},
+      {"check box opens with the memo disabled",
+       {"Flag", "", "True", 0, 2, {}},
+       false,
        [](TfrmLXRParam& f) {
          f.cbEditor->setCurrentIndex(3);
          EXPECT_TRUE(f.memoPrompt->isEnabled());
@@ -529,7 +551,9 @@ TEST(ParameterDialog, RoundTripsCancelAndThePromptMemo) {
          EXPECT_FALSE(f.memoPrompt->isEnabled());
        },
        {"Flag", "", "True", 0, 1, {"a", "b"}}},
-      {"every field changed, value emptied", {"P", "L", "5", 0, 0, {}}, false,
+      {"every field changed, value emptied",
+       {"P", "L", "5", 0, 0, {}},
+       false,
        [](TfrmLXRParam& f) {
          f.edName->setText("Q");
          f.edDisplayName->setText("Label");
