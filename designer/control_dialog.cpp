@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QTabWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -134,25 +134,42 @@ TfrmControl::TfrmControl(QWidget* parent)
   cbTransparent = CreateControl<QCheckBox>(tsGeneral, "cbTransparent", 8, 164, 120, 17);
   btnPrintWhen = CreateControl<QPushButton>(tsGeneral, "btnPrintWhen", 138, 160, 100, 25);
 
-  // HighLights: the list, Add and Delete, and the panel that edits the selected line.
+  // HighLights: the list, Add and Delete, and the panel that edits the selected line. The
+  // panel stays at the page's bottom, the buttons 8 pixels above it and the list ends 4 pixels
+  // above them, whatever the page's size.
   lbHighLight = CreateControl<QListWidget>(tsHighLights, "lbHighLight", 8, 8, 230, 96);
   lbHighLight->setUniformItemSizes(true);
   lbHighLight->setSelectionMode(QAbstractItemView::SingleSelection);
   btnAdd = CreateControl<QPushButton>(tsHighLights, "btnAdd", 8, 108, 75, 25);
   btnDelete = CreateControl<QPushButton>(tsHighLights, "btnDelete", 90, 108, 75, 25);
   btnDelete->setEnabled(false);
-  pnlHighLight = CreateControl<QWidget>(tsHighLights, "pnlHighLight", 0, 141, 246, 52);
-  edHLExpression = CreateControl<QLineEdit>(pnlHighLight, "edHLExpression", 8, 2, 202, 21);
+  pnlHighLight = CreateControl<QWidget>(tsHighLights, "pnlHighLight", 8, 141, 230, 52);
+  pnlHighLight->setFixedHeight(52);
+  edHLExpression = CreateControl<QLineEdit>(pnlHighLight, "edHLExpression", 0, 2, 202, 21);
   edHLExpression->setMaxLength(std::numeric_limits<int>::max());
-  btnHLExp = CreateControl<QPushButton>(pnlHighLight, "btnHLExp", 214, 2, 24, 21);
+  btnHLExp = CreateControl<QPushButton>(pnlHighLight, "btnHLExp", 206, 2, 24, 21);
   btnHLExp->setText(QStringLiteral("..."));
   QFont bold = btnHLExp->font();
   bold.setBold(true);
   btnHLExp->setFont(bold);
-  btnHLColor = CreateControl<TColorButton>(pnlHighLight, "btnHLColor", 8, 27, 56, 23);
+  btnHLColor = CreateControl<TColorButton>(pnlHighLight, "btnHLColor", 0, 27, 56, 23);
   btnHLColor->SetColorType(ctcFill);
   btnHLColor->SetColor(clBlack);
-  btnHLFont = CreateControl<QPushButton>(pnlHighLight, "btnHLFont", 138, 26, 100, 25);
+  btnHLFont = CreateControl<QPushButton>(pnlHighLight, "btnHLFont", 130, 26, 100, 25);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(7);
+  buttons->addWidget(btnAdd);
+  buttons->addWidget(btnDelete);
+  buttons->addStretch();
+  auto* highLightLayout = new QVBoxLayout(tsHighLights);
+  highLightLayout->setContentsMargins(8, 8, 8, 0);
+  highLightLayout->setSpacing(0);
+  highLightLayout->addWidget(lbHighLight, 1);
+  highLightLayout->addSpacing(4);
+  highLightLayout->addLayout(buttons);
+  highLightLayout->addSpacing(8);
+  highLightLayout->addWidget(pnlHighLight);
+  for (QPushButton* b : {btnAdd, btnDelete}) b->setFixedSize(75, 25);
 
   // Description
   memoComment = CreateControl<QPlainTextEdit>(tsComment, "memoComment", 0, 0, 246, 193);
@@ -177,7 +194,6 @@ TfrmControl::TfrmControl(QWidget* parent)
   btnHLColor->OnChange = [this](QWidget*) {
     if (!FLoading) RunGuarded(this, [this] { HLControlFill(); });
   };
-  on(pcElement, &QTabWidget::currentChanged, [this] { LayoutHighLightPage(); });
 
   SetClientSize(kClientWidth, kClientHeight);
   FillStringsFromRes();
@@ -371,26 +387,6 @@ void TfrmControl::btnOkClick() {
   // OK pressed with Enter leaves the focus in the expression edit: its text still counts.
   HLControlFill();
   done(int(mrOk));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Layout
-
-void TfrmControl::LayoutHighLightPage() {
-  if (pcElement->currentIndex() < 0) return;
-  // Pages have their size only once the page control was laid out.
-  const int pageHeight = pcElement->currentWidget()->height();
-  if (pageHeight < pnlHighLight->height() + 8 + btnAdd->height() + 4 + lbHighLight->y()) return;
-  pnlHighLight->move(0, pageHeight - pnlHighLight->height());
-  const int buttonsTop = pnlHighLight->y() - 8 - btnAdd->height();
-  btnAdd->move(btnAdd->x(), buttonsTop);
-  btnDelete->move(btnDelete->x(), buttonsTop);
-  lbHighLight->setFixedHeight(std::max(0, buttonsTop - 4 - lbHighLight->y()));
-}
-
-void TfrmControl::resizeEvent(QResizeEvent* event) {
-  TLXRBaseEditor::resizeEvent(event);
-  RunGuarded(this, [this] { LayoutHighLightPage(); });
 }
 
 }  // namespace lxr

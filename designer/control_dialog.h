@@ -144,9 +144,6 @@ class LXR_EXPORT TfrmControl : public TLXRBaseEditor {
   // The radio group's checked index, -1 for none.
   int PositionIndex() const;
   void SetPositionIndex(int Index);
-  // The highlight page's panel at the page's bottom, the buttons above it, the list above them.
-  void LayoutHighLightPage();
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Line i shows highlight i's expression.
