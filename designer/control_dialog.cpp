@@ -118,21 +118,21 @@ TfrmControl::TfrmControl(QWidget* parent)
   pcElement->addTab(tsComment, QString());
 
   // General
-  lblDisplayName = CreateControl<QLabel>(tsGeneral, "lblDisplayName", 8, 4, 230, 15);
-  edDisplayName = CreateControl<QLineEdit>(tsGeneral, "edDisplayName", 8, 20, 230, 21);
-  lblHint = CreateControl<QLabel>(tsGeneral, "lblHint", 8, 44, 230, 15);
-  edHint = CreateControl<QLineEdit>(tsGeneral, "edHint", 8, 60, 230, 21);
+  lblDisplayName = CreateControl<QLabel>(tsGeneral, "lblDisplayName", 8, 2, 230, 14);
+  edDisplayName = CreateControl<QLineEdit>(tsGeneral, "edDisplayName", 8, 16, 230, 21);
+  lblHint = CreateControl<QLabel>(tsGeneral, "lblHint", 8, 40, 230, 14);
+  edHint = CreateControl<QLineEdit>(tsGeneral, "edHint", 8, 54, 230, 21);
   for (QLineEdit* edit : {edDisplayName, edHint})
     edit->setMaxLength(std::numeric_limits<int>::max());
-  rgPosition = CreateControl<QGroupBox>(tsGeneral, "rgPosition", 8, 86, 230, 86);
+  rgPosition = CreateControl<QGroupBox>(tsGeneral, "rgPosition", 8, 79, 230, 84);
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "rgPosition" + QByteArray::number(i);
-    rbPosition[i] = CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 16 + 17 * i,
-                                                216, 17);
+    rbPosition[i] = CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 18 + 15 * i,
+                                                216, 16);
   }
   rbPosition[0]->setChecked(true);
-  cbTransparent = CreateControl<QCheckBox>(tsGeneral, "cbTransparent", 8, 164, 120, 17);
-  btnPrintWhen = CreateControl<QPushButton>(tsGeneral, "btnPrintWhen", 138, 160, 100, 25);
+  cbTransparent = CreateControl<QCheckBox>(tsGeneral, "cbTransparent", 8, 169, 120, 17);
+  btnPrintWhen = CreateControl<QPushButton>(tsGeneral, "btnPrintWhen", 138, 166, 100, 24);
 
   // HighLights: the list, Add and Delete, and the panel that edits the selected line. The
   // panel stays at the page's bottom, the buttons 8 pixels above it and the list ends 4 pixels

@@ -408,14 +408,30 @@ TEST_F(ControlDialog, CaptionsFollowTheReportsLanguage) {
       // The generic object has no picture of its own.
       EXPECT_TRUE(f.imgControl->pixmap().isNull());
       if (lang.Id == lnEnglish) {
-        f.pcElement->setCurrentWidget(f.tsHighLights);
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
+        EXPECT_TRUE(f.grab().save(folder + "/control-dialog-general.png"));
+        f.pcElement->setCurrentWidget(f.tsHighLights);
         EXPECT_TRUE(f.grab().save(folder + "/control-dialog.png"));
       }
       return mrCancel;
     });
   }
+}
+
+TEST_F(ControlDialog, TheDesignersStartMakesItTheGenericObjectsEditor) {
+  UnRegisterLXREditor(TLXRControl::StaticClass(), &TfrmControl::StaticEditorClass());
+  EXPECT_EQ(LXREditorUnavailableReason(Object), "No editor is registered for class TLXRControl");
+  RegisterBuiltInLXREditors();
+  EXPECT_EQ(LXREditorUnavailableReason(Object), "");
+  Put(*Object, kFirst);
+  EXPECT_TRUE(Edit([&](TfrmControl& f) {
+    f.edDisplayName->setText("Renamed");
+    return PressOk(f);
+  }));
+  UnRegisterBuiltInLXREditors();
+  EXPECT_EQ(Object->DisplayName(), "Renamed");
+  EXPECT_EQ(LXREditorUnavailableReason(Object), "No editor is registered for class TLXRControl");
 }
 
 TEST_F(ControlDialog, LaysOutEveryNamedControl) {
