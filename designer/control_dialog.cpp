@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -68,15 +68,24 @@ bool FollowsMainText(const QString& EditText, const QString& OldText) {
 
 QString ControlPictureClass(TfrmTypeControl Type) {
   switch (Type) {
-    case tcNone: return {};
-    case tcBand: return QStringLiteral("TLXRBand");
-    case tcLabel: return QStringLiteral("TLXRLabel");
-    case tcExpression: return QStringLiteral("TLXRExpression");
-    case tcSysData: return QStringLiteral("TLXRSysData");
-    case tcImage: return QStringLiteral("TLXRImage");
-    case tcShape: return QStringLiteral("TLXRRectangle");
-    case tcBarCode: return QStringLiteral("TLXBarCode");
-    case tcRichText: return QStringLiteral("TLXRichText");
+    case tcNone:
+      return {};
+    case tcBand:
+      return QStringLiteral("TLXRBand");
+    case tcLabel:
+      return QStringLiteral("TLXRLabel");
+    case tcExpression:
+      return QStringLiteral("TLXRExpression");
+    case tcSysData:
+      return QStringLiteral("TLXRSysData");
+    case tcImage:
+      return QStringLiteral("TLXRImage");
+    case tcShape:
+      return QStringLiteral("TLXRRectangle");
+    case tcBarCode:
+      return QStringLiteral("TLXBarCode");
+    case tcRichText:
+      return QStringLiteral("TLXRichText");
   }
   return {};
 }
@@ -127,8 +136,8 @@ TfrmControl::TfrmControl(QWidget* parent)
   rgPosition = CreateControl<QGroupBox>(tsGeneral, "rgPosition", 8, 79, 230, 84);
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "rgPosition" + QByteArray::number(i);
-    rbPosition[i] = CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 18 + 15 * i,
-                                                216, 16);
+    rbPosition[i] =
+        CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 18 + 15 * i, 216, 16);
   }
   rbPosition[0]->setChecked(true);
   cbTransparent = CreateControl<QCheckBox>(tsGeneral, "cbTransparent", 8, 169, 120, 17);

@@ -54,8 +54,8 @@ void PrintTo(const TState& s, std::ostream* os) {
       << int(c.ObjectPosition) << ", transp " << c.Transparent << ", comments '"
       << c.Comments.join('|').toStdString() << "', showif '" << s.ShowIf.toStdString() << "', hl";
   for (const THighLight& h : s.HighLights)
-    *os << " [" << h.Expression.toStdString() << " " << h.Color << " "
-        << h.FontName.toStdString() << "]";
+    *os << " [" << h.Expression.toStdString() << " " << h.Color << " " << h.FontName.toStdString()
+        << "]";
   *os << "}";
 }
 
@@ -149,13 +149,12 @@ class ControlDialog : public ::testing::Test {
 };
 
 const TState kFirst = {{"Sum1", "Total of the order", opDesigned, false, {}}, "", {}};
-const TState kSecond = {{"Customer name", "Shown in the header", opBottomBand, true,
-                         {"First line", "", "Third line"}},
-                        "[Orders.Amount] > 0",
-                        {{"[A] > 1", clRed, "Arial"}, {"[B] = 'x'", clLime, "Arial"}}};
-const TState kThird = {{"Picture", "A hint", opCenterBand, false, {"One line"}},
-                       "",
-                       {{"[C]", clBlue, "Arial"}}};
+const TState kSecond = {
+    {"Customer name", "Shown in the header", opBottomBand, true, {"First line", "", "Third line"}},
+    "[Orders.Amount] > 0",
+    {{"[A] > 1", clRed, "Arial"}, {"[B] = 'x'", clLime, "Arial"}}};
+const TState kThird = {
+    {"Picture", "A hint", opCenterBand, false, {"One line"}}, "", {{"[C]", clBlue, "Arial"}}};
 
 TEST_F(ControlDialog, EveryFieldMakesTheRoundTripAndCancelChangesNothing) {
   struct Step {
@@ -191,13 +190,16 @@ TEST_F(ControlDialog, TheSettingsMapToTheObject) {
     const char* Name;
     TControlSettings Before, Applied, After;
   } cases[] = {
-      {"every field", {"A", "h", opDesigned, false, {}},
+      {"every field",
+       {"A", "h", opDesigned, false, {}},
        {"B", "new hint", opTopBand, true, {"x", "y"}},
        {"B", "new hint", opTopBand, true, {"x", "y"}}},
-      {"an empty hint leaves the hint", {"A", "kept", opDesigned, false, {}},
+      {"an empty hint leaves the hint",
+       {"A", "kept", opDesigned, false, {}},
        {"B", "", opBottomBand, false, {}},
        {"B", "kept", opBottomBand, false, {}}},
-      {"a hint equal to the name follows it", {"Sum1", "Sum1", opDesigned, false, {}},
+      {"a hint equal to the name follows it",
+       {"Sum1", "Sum1", opDesigned, false, {}},
        {"Total", "Sum1", opDesigned, false, {}},
        {"Total", "Total", opDesigned, false, {}}},
   };
@@ -348,8 +350,8 @@ TEST_F(ControlDialog, TheFontAndTheBuilderChangeOnlyWhenConfirmed) {
     ASSERT_EQ(recorder.CallsOf(dkFont).size(), 1);
     EXPECT_EQ(recorder.CallsOf(dkFont)[0].Font.Name, "Arial");
     EXPECT_EQ(recorder.CallsOf(dkMessageBox).size(), c.Builder ? 0 : 1);
-    EXPECT_EQ(Get(*Object).HighLights, (std::vector<THighLight>{{c.Expression, clBlue,
-                                                                 c.FontName}}));
+    EXPECT_EQ(Get(*Object).HighLights,
+              (std::vector<THighLight>{{c.Expression, clBlue, c.FontName}}));
     Put(*Object, kThird);
   }
 }
@@ -361,20 +363,32 @@ TEST_F(ControlDialog, CaptionsFollowTheReportsLanguage) {
     QStringList Tabs, Positions;
   } langs[] = {
       {lnEnglish,
-       {{"frmControl", "Control properties"}, {"lblDisplayName", "Display Name:"},
-        {"lblHint", "Hint:"}, {"rgPosition", " Object vertical position "},
-        {"cbTransparent", "Transparent"}, {"btnPrintWhen", "Print When..."},
-        {"btnOk", "&OK"}, {"btnCancel", "&Cancel"}, {"btnHLFont", "Font..."},
-        {"btnAdd", "Add"}, {"btnDelete", "Delete"}},
+       {{"frmControl", "Control properties"},
+        {"lblDisplayName", "Display Name:"},
+        {"lblHint", "Hint:"},
+        {"rgPosition", " Object vertical position "},
+        {"cbTransparent", "Transparent"},
+        {"btnPrintWhen", "Print When..."},
+        {"btnOk", "&OK"},
+        {"btnCancel", "&Cancel"},
+        {"btnHLFont", "Font..."},
+        {"btnAdd", "Add"},
+        {"btnDelete", "Delete"}},
        {"General", "HighLights", "Description"},
        {"Designed", "Fix relative to top of band", "Fix relative to bottom of band",
         "Fix relative to center of band"}},
       {lnGerman,
-       {{"frmControl", "Steuerelement-Eigenschaften"}, {"lblDisplayName", "Anzeigename:"},
-        {"lblHint", "Hinweis:"}, {"rgPosition", " Vertikale Position des Objekts "},
-        {"cbTransparent", "Transparent"}, {"btnPrintWhen", "Drucken wenn..."},
-        {"btnOk", "&OK"}, {"btnCancel", "&Abbrechen"}, {"btnHLFont", "Schriftart..."},
-        {"btnAdd", "Hinzufügen"}, {"btnDelete", "Löschen"}},
+       {{"frmControl", "Steuerelement-Eigenschaften"},
+        {"lblDisplayName", "Anzeigename:"},
+        {"lblHint", "Hinweis:"},
+        {"rgPosition", " Vertikale Position des Objekts "},
+        {"cbTransparent", "Transparent"},
+        {"btnPrintWhen", "Drucken wenn..."},
+        {"btnOk", "&OK"},
+        {"btnCancel", "&Abbrechen"},
+        {"btnHLFont", "Schriftart..."},
+        {"btnAdd", "Hinzufügen"},
+        {"btnDelete", "Löschen"}},
        {"Allgemein", "Hervorhebungen", "Beschreibung"},
        {"Wie entworfen", "Relativ zum oberen Rand des Bandes fixieren",
         "Relativ zum unteren Rand des Bandes fixieren", "Relativ zur Mitte des Bandes fixieren"}},
@@ -437,11 +451,11 @@ TEST_F(ControlDialog, TheDesignersStartMakesItTheGenericObjectsEditor) {
 TEST_F(ControlDialog, LaysOutEveryNamedControl) {
   TfrmControl f;
   EXPECT_EQ(f.size(), QSize(350, 237));
-  const char* names[] = {"pcElement",    "tsGeneral",     "tsHighLights",  "tsComment",
-                         "btnOk",        "btnCancel",     "imgControl",    "edDisplayName",
-                         "edHint",       "rgPosition",    "cbTransparent", "btnPrintWhen",
-                         "lbHighLight",  "btnAdd",        "btnDelete",     "edHLExpression",
-                         "btnHLExp",     "btnHLColor",    "btnHLFont",     "memoComment"};
+  const char* names[] = {"pcElement",   "tsGeneral",  "tsHighLights",  "tsComment",
+                         "btnOk",       "btnCancel",  "imgControl",    "edDisplayName",
+                         "edHint",      "rgPosition", "cbTransparent", "btnPrintWhen",
+                         "lbHighLight", "btnAdd",     "btnDelete",     "edHLExpression",
+                         "btnHLExp",    "btnHLColor", "btnHLFont",     "memoComment"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_NE(f.findChild<QWidget*>(name), nullptr);
@@ -454,8 +468,8 @@ TEST_F(ControlDialog, LaysOutEveryNamedControl) {
   EXPECT_EQ(f.btnHLExp->text(), "...");
   // Every kind but none has its picture.
   EXPECT_TRUE(ControlPictureClass(tcNone).isEmpty());
-  for (TfrmTypeControl t : {tcBand, tcLabel, tcExpression, tcSysData, tcImage, tcShape, tcBarCode,
-                            tcRichText}) {
+  for (TfrmTypeControl t :
+       {tcBand, tcLabel, tcExpression, tcSysData, tcImage, tcShape, tcBarCode, tcRichText}) {
     f.TypeControl = t;
     f.FillStringsFromRes();
     EXPECT_FALSE(f.imgControl->pixmap().isNull()) << int(t);
