@@ -209,7 +209,13 @@ TfrmControl::TfrmControl(QWidget* parent)
   CenterOnScreen();
 }
 
-TfrmControl::~TfrmControl() = default;
+TfrmControl::~TfrmControl() {
+  // The children outlive this class's members; a signal they send while going (a list losing
+  // its rows, an edit its focus) must not reach handlers that read those members.
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
+  btnHLColor->OnChange = nullptr;
+}
 
 void TfrmControl::FillStringsFromRes() {
   FillCaptions(this, LangShift,
