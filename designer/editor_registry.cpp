@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "designer/component_guard.h"
+#include "designer/control_dialog.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/control.h"
@@ -184,7 +185,7 @@ struct TBuiltInEditor {
 };
 
 const TBuiltInEditor kBuiltInEditors[] = {
-    {&TLXRControl::StaticClass, "TfrmControl"},
+    {&TLXRControl::StaticClass, "TfrmControl", &TfrmControl::StaticEditorClass},
     {&TLXRLine::StaticClass, "TfrmShape"},
     {&TLXRRectangle::StaticClass, "TfrmShape"},
     {&TLXREllipse::StaticClass, "TfrmShape"},
