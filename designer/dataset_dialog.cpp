@@ -300,8 +300,9 @@ TSQLConnection* TfrmEditDS::Browse() {
 
 void TfrmEditDS::cbDBNameChange() {
   const QString name = cbDBName->currentText().trimmed();
-  // Leaving the field without a change lists nothing again.
-  if (FBrowse && FBrowse->DatabaseName() == name && cbTables->count() > 0) return;
+  // Leaving the field without a change neither lists again nor repeats an error.
+  if (!FListedDatabase.isNull() && name == FListedDatabase) return;
+  FListedDatabase = name;
   cbTables->clear();
   cbIndices->clear();
   FIndexOrders.clear();
@@ -391,6 +392,7 @@ void TfrmEditDS::FormActivate() {
   cbIndices->clear();
   FIndexOrders.clear();
   FIndexedTable = QString();
+  FListedDatabase = QString();
   memoSQL->clear();
   edFilter->clear();
   rbTable->setChecked(true);

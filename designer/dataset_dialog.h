@@ -147,6 +147,8 @@ class LXR_EXPORT TfrmEditDS : public TLXForm {
   // The orders of cbIndices' entries after "none".
   std::vector<QList<TOrderColumn>> FIndexOrders;
   QString FIndexedTable;
+  // The database name the table list was last made for (null: none yet).
+  QString FListedDatabase;
 };
 
 }  // namespace lxr

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "engine/report.h"
+#include "platform/core/stream.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_query.h"
 #include "platform/ui/dialog_recorder.h"
@@ -161,6 +162,27 @@ TEST_F(DatasetDialog, AddsTableDatasetOwnedByReportInIndexOrder) {
   EXPECT_EQ(second->SQL()->Text().trimmed(), R"(SELECT * FROM "people")");
 }
 
+TEST_F(DatasetDialog, TemplateKeepsDatasetAndItsSql) {
+  TSQLQuery* q = AddTable("People", "byName");
+  ASSERT_NE(q, nullptr);
+  q->Close();
+  TMemoryStream stream;
+  Report->SaveReportToStream(stream);
+  stream.SetPosition(0);
+  TComponent owner(nullptr);
+  auto* loaded = new TLXReport(&owner);
+  loaded->LoadReportFromStream(stream);
+  auto* back = dynamic_cast<TSQLQuery*>(loaded->FindComponent("People"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->SQL()->Text(), q->SQL()->Text());
+  // The program gives a template's queries their connection.
+  TSQLConnection connection(nullptr);
+  connection.SetDatabaseName(Path);
+  back->SetConnection(&connection);
+  back->Open();
+  EXPECT_EQ(Names(*back), QStringList({"Cid", "Bea", "Al"}));
+}
+
 TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
   struct Case {
     const char* Label;
@@ -275,7 +297,8 @@ TEST_F(DatasetDialog, MissingDatabaseIsReportedNotCreated) {
   Show([&](TfrmEditDS& f) {
     f.edDSName->setText("X");
     f.cbDBName->setEditText(missing);
-    RunGuarded(&f, [&] { f.cbDBNameChange(); });
+    // Leaving the field twice reports the missing file once.
+    for (int i = 0; i < 2; ++i) RunGuarded(&f, [&] { f.cbDBNameChange(); });
     f.rbQuery->setChecked(true);
     f.memoSQL->setPlainText("SELECT 1");
   });
