@@ -21,6 +21,7 @@
 #include "engine/report.h"
 #include "platform/core/stream.h"
 #include "platform/data/field.h"
+#include "platform/data/mem_dataset.h"
 #include "platform/data/sql_query.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/platform/qstring_printer.h"
@@ -231,6 +232,44 @@ TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
     }
     delete q;
   }
+}
+
+TEST_F(DatasetDialog, OtherDatasetOnlyRenamed) {
+  auto* mem = new TMemDataSet(Report.get());
+  mem->SetName("Mem");
+  mem->AddField("Name", ftString, 20);
+  Form->SetDS(mem);
+  bool databaseEnabled = true, tablesEnabled = true;
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              databaseEnabled = f.cbDBName->isEnabled();
+              tablesEnabled = f.gbTable->isEnabled();
+              f.edDSName->setText("Renamed");
+            }),
+            mrOk);
+  EXPECT_FALSE(databaseEnabled);
+  EXPECT_FALSE(tablesEnabled);
+  EXPECT_EQ(mem->Name(), "Renamed");
+  EXPECT_EQ(Form->DS(), mem);
+  EXPECT_EQ(GetFieldDescription(mem, 0), "Name  String (20)");
+}
+
+TEST_F(DatasetDialog, SameTableChosenAgainListsNothingAgain) {
+  Form->FormActivate();
+  ChooseDatabase(*Form, Path);
+  Choose(Form->cbTables, "people");
+  Form->cbTablesClick();
+  ASSERT_EQ(Form->cbIndices->count(), 2);
+  TSQLConnection writer(nullptr);
+  writer.SetReadOnly(false);
+  writer.SetDatabaseName(Path);
+  writer.ExecuteDirect("CREATE INDEX byCity ON people (city)");
+  Form->cbTablesClick();
+  EXPECT_EQ(Form->cbIndices->count(), 2);
+  Choose(Form->cbTables, "odd \"t\"");
+  Form->cbTablesClick();
+  Choose(Form->cbTables, "people");
+  Form->cbTablesClick();
+  EXPECT_EQ(Form->cbIndices->findText("byCity"), 1);
 }
 
 TEST_F(DatasetDialog, NameRefusedBeforeAnythingIsCreatedOrChanged) {
