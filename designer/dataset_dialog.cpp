@@ -183,12 +183,15 @@ void CheckComponentName(const TComponent* owner, const TComponent* self, const Q
     throw EComponentError(QStringLiteral("A component named %1 already exists").arg(name));
 }
 
-int GetFieldCount(const TDataSet* dataSet) { return dataSet ? dataSet->FieldCount() : 0; }
+int GetFieldCount(const TDataSet* dataSet) {
+  return dataSet ? dataSet->FieldCount() : 0;
+}
 
 QString GetFieldDescription(const TDataSet* dataSet, int index) {
   if (!dataSet || index < 0 || index >= dataSet->FieldCount()) return {};
   const TField* field = dataSet->Fields(index);
-  QString text = field->DisplayName() + QStringLiteral("  ") + FieldTypeName(field->DataType()).mid(2);
+  QString text =
+      field->DisplayName() + QStringLiteral("  ") + FieldTypeName(field->DataType()).mid(2);
   if (field->Size() > 0) text += QStringLiteral(" (%1)").arg(field->Size());
   return text;
 }
@@ -262,7 +265,9 @@ TfrmEditDS::TfrmEditDS(QWidget* parent)
 
 TfrmEditDS::~TfrmEditDS() = default;
 
-void TfrmEditDS::SetDS(TDataSet* value) { FDS = value; }
+void TfrmEditDS::SetDS(TDataSet* value) {
+  FDS = value;
+}
 
 void TfrmEditDS::FillStringsFromRes() {
   // The dialog's texts are the same in every language.
@@ -436,7 +441,8 @@ TModalResult TfrmEditDS::ShowModal() {
 void TfrmEditDS::btnOkClick() {
   const TDataSetSettings s = Settings();
   TComponent* owner = FDS ? FDS->Owner() : repComponent;
-  if (!FDS && !owner) throw EComponentError(QStringLiteral("There is no report to add the dataset to"));
+  if (!FDS && !owner)
+    throw EComponentError(QStringLiteral("There is no report to add the dataset to"));
   // Checked before anything is created or changed.
   CheckComponentName(owner, FDS, s.Name);
   auto* existing = dynamic_cast<TSQLQuery*>(FDS);

@@ -42,7 +42,9 @@ TEST(DatasetTableSql, WrittenQuotedAndReadBack) {
   };
   const Case cases[] = {
       {"people", {}, R"(SELECT * FROM "people")"},
-      {"people", {{"name", true}, {"id", false}}, R"(SELECT * FROM "people" ORDER BY "name" DESC, "id")"},
+      {"people",
+       {{"name", true}, {"id", false}},
+       R"(SELECT * FROM "people" ORDER BY "name" DESC, "id")"},
       {"odd \"t\"", {{"a, b", false}}, R"(SELECT * FROM "odd ""t""" ORDER BY "a, b")"},
       // A name is only ever a quoted identifier, whatever it holds.
       {R"(x"; DROP TABLE people; --)", {}, R"(SELECT * FROM "x""; DROP TABLE people; --")"},
@@ -310,7 +312,8 @@ TEST_F(DatasetDialog, SqlThatDoesNotOpenIsReportedAndUndone) {
     EXPECT_EQ(Report->FindComponent("Bad"), nullptr);
     EXPECT_EQ(Report->ComponentCount(), count);
     ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
-    EXPECT_TRUE(recorder.CallsOf(dkMessageBox)[0].Text.contains("Bad")) << recorder.CallsOf(dkMessageBox)[0].Text.toStdString();
+    EXPECT_TRUE(recorder.CallsOf(dkMessageBox)[0].Text.contains("Bad"))
+        << recorder.CallsOf(dkMessageBox)[0].Text.toStdString();
   }
   // Changed: the dataset keeps what it was and stays open.
   TSQLQuery* q = AddTable("People", "byName");
