@@ -1,0 +1,416 @@
+// The dataset dialog on a temporary SQLite file: the table SELECT it writes and reads back, the
+// catalogue it lists, adding and changing datasets, names refused before anything changes,
+// SQL that does not open, the file browser and the captions.
+#include "designer/dataset_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "engine/report.h"
+#include "platform/core/stream.h"
+#include "platform/data/field.h"
+#include "platform/data/mem_dataset.h"
+#include "platform/data/sql_query.h"
+#include "platform/ui/dialog_recorder.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+
+void PrintTo(const TOrderColumn& c, std::ostream* os) {
+  *os << c.Name.toStdString() << (c.Descending ? " desc" : "");
+}
+
+namespace {
+
+TEST(DatasetTableSql, WrittenQuotedAndReadBack) {
+  struct Case {
+    QString Table;
+    QList<TOrderColumn> Order;
+    QString Sql;
+  };
+  const Case cases[] = {
+      {"people", {}, R"(SELECT * FROM "people")"},
+      {"people",
+       {{"name", true}, {"id", false}},
+       R"(SELECT * FROM "people" ORDER BY "name" DESC, "id")"},
+      {"odd \"t\"", {{"a, b", false}}, R"(SELECT * FROM "odd ""t""" ORDER BY "a, b")"},
+      // A name is only ever a quoted identifier, whatever it holds.
+      {R"(x"; DROP TABLE people; --)", {}, R"(SELECT * FROM "x""; DROP TABLE people; --")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TableSelectSql(c.Table, c.Order), c.Sql);
+    QString table;
+    QList<TOrderColumn> order;
+    ASSERT_TRUE(ParseTableSelectSql(c.Sql, &table, &order)) << c.Sql.toStdString();
+    EXPECT_EQ(table, c.Table);
+    EXPECT_EQ(order, c.Order);
+  }
+  // Anything the dialog did not write is the user's own SQL.
+  for (const char* sql :
+       {"SELECT * FROM people", R"(SELECT * FROM "people" WHERE 1)", R"(SELECT * FROM "a"b")",
+        R"(SELECT * FROM "people" ORDER BY )", R"(SELECT * FROM "p" ORDER BY "a" ASC)",
+        R"(SELECT * FROM "p" ORDER BY "a"; DELETE FROM "p")", R"(SELECT id FROM "people")"})
+    EXPECT_FALSE(ParseTableSelectSql(QString::fromUtf8(sql), nullptr, nullptr)) << sql;
+}
+
+class DatasetDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Path = Dir.filePath("data.db");
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TSQLConnection writer(nullptr);
+    writer.SetReadOnly(false);
+    writer.SetDatabaseName(Path);
+    for (const char* sql :
+         {"CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(20), city TEXT)",
+          "CREATE INDEX byName ON people (name DESC, id)",
+          "CREATE INDEX byLower ON people (lower(name))",
+          "CREATE TABLE \"odd \"\"t\"\"\" (x INTEGER)",
+          "INSERT INTO people VALUES (1, 'Bea', 'Oslo'), (2, 'Cid', 'Rome'), (3, 'Al', 'Lima')"})
+      writer.ExecuteDirect(QString::fromUtf8(sql));
+    Report = std::make_unique<TLXReport>(nullptr);
+    Report->SetName("Report1");
+    Form = std::make_unique<TfrmEditDS>();
+    Form->repComponent = Report.get();
+  }
+
+  // Shows the dialog; `act` works the controls, then OK is pressed.
+  TModalResult Show(const std::function<void(TfrmEditDS&)>& act, bool ok = true) {
+    TModalRunnerScope runner([&](QDialog*) {
+      act(*Form);
+      (ok ? Form->btnOk : Form->btnCancel)->click();
+      return TModalResult(Form->result());
+    });
+    Form->setResult(0);
+    return Form->ShowModal();
+  }
+
+  void ChooseDatabase(TfrmEditDS& f, const QString& name) {
+    f.cbDBName->setEditText(name);
+    f.cbDBNameChange();
+  }
+  static void Choose(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text));
+  }
+
+  // Adds a table dataset through the dialog.
+  TSQLQuery* AddTable(const QString& name, const QString& index) {
+    EXPECT_EQ(Show([&](TfrmEditDS& f) {
+                f.edDSName->setText(name);
+                ChooseDatabase(f, Path);
+                Choose(f.cbTables, "people");
+                f.cbTablesClick();
+                Choose(f.cbIndices, index);
+              }),
+              mrOk);
+    return dynamic_cast<TSQLQuery*>(Form->DS());
+  }
+
+  static QStringList Names(TDataSet& set) {
+    QStringList names;
+    for (set.First(); !set.Eof(); set.Next()) names << set.FieldByName("name")->AsString();
+    return names;
+  }
+
+  QTemporaryDir Dir;
+  QString Path;
+  std::unique_ptr<TLXReport> Report;
+  std::unique_ptr<TfrmEditDS> Form;
+};
+
+TEST_F(DatasetDialog, ListsTablesAndIndexesOrderedByNamedColumns) {
+  TSQLConnection c(nullptr);
+  c.SetDatabaseName(Path);
+  c.Open();
+  EXPECT_EQ(TableNamesOf(c), QStringList({"odd \"t\"", "people"}));
+  // The key's own index and an expression index are not offered.
+  EXPECT_EQ(IndexNamesOf(c, "people"), QStringList({"byName"}));
+  EXPECT_EQ(IndexNamesOf(c, "x') OR 1=1 --"), QStringList());
+  EXPECT_EQ(IndexColumnsOf(c, "byName"), QList<TOrderColumn>({{"name", true}, {"id", false}}));
+}
+
+TEST_F(DatasetDialog, AddsTableDatasetOwnedByReportInIndexOrder) {
+  TSQLQuery* q = AddTable("People", "byName");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Owner(), Report.get());
+  EXPECT_EQ(q->Name(), "People");
+  ASSERT_NE(q->Connection(), nullptr);
+  EXPECT_EQ(q->Connection()->Owner(), Report.get());
+  EXPECT_EQ(q->Connection()->DatabaseName(), Path);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(Names(*q), QStringList({"Cid", "Bea", "Al"}));
+  EXPECT_EQ(GetFieldCount(q), 3);
+  EXPECT_EQ(GetFieldDescription(q, 1), "name  String (20)");
+  EXPECT_EQ(GetFieldDescription(q, 0), "id  Integer");
+  EXPECT_EQ(GetFieldDescription(q, 3), "");
+  // A second dataset on the same database shares its connection.
+  Form->SetDS(nullptr);
+  TSQLQuery* second = AddTable("People2", "none");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Connection(), q->Connection());
+  EXPECT_EQ(second->SQL()->Text().trimmed(), R"(SELECT * FROM "people")");
+}
+
+TEST_F(DatasetDialog, TemplateKeepsDatasetAndItsSql) {
+  TSQLQuery* q = AddTable("People", "byName");
+  ASSERT_NE(q, nullptr);
+  q->Close();
+  TMemoryStream stream;
+  Report->SaveReportToStream(stream);
+  stream.SetPosition(0);
+  TComponent owner(nullptr);
+  auto* loaded = new TLXReport(&owner);
+  loaded->LoadReportFromStream(stream);
+  auto* back = dynamic_cast<TSQLQuery*>(loaded->FindComponent("People"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->SQL()->Text(), q->SQL()->Text());
+  // The program gives a template's queries their connection.
+  TSQLConnection connection(nullptr);
+  connection.SetDatabaseName(Path);
+  back->SetConnection(&connection);
+  back->Open();
+  EXPECT_EQ(Names(*back), QStringList({"Cid", "Bea", "Al"}));
+}
+
+TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
+  struct Case {
+    const char* Label;
+    QString Sql;
+    bool ShownAsQuery;
+  };
+  const Case cases[] = {
+      {"table by index", R"(SELECT * FROM "people" ORDER BY "name" DESC, "id")", false},
+      {"table in its own order", R"(SELECT * FROM "people")", false},
+      {"query", "SELECT name FROM people WHERE id > 1", true},
+      // An order no index gives stays the user's SQL.
+      {"order of no index", R"(SELECT * FROM "people" ORDER BY "city")", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto* connection = new TSQLConnection(Report.get());
+    connection->SetName(QString("Db%1").arg(Report->ComponentCount()));
+    connection->SetDatabaseName(Path);
+    auto* q = new TSQLQuery(Report.get());
+    q->SetName(QString("Q%1").arg(Report->ComponentCount()));
+    q->SetConnection(connection);
+    q->SQL()->SetText(c.Sql);
+    q->Open();
+    const TDataSetSettings before = SettingsOf(*q);
+    for (bool ok : {false, true}) {
+      Form->SetDS(q);
+      TDataSetSettings shown;
+      bool typeEnabled = true;
+      Show(
+          [&](TfrmEditDS& f) {
+            shown = f.Settings();
+            typeEnabled = f.rgDSType->isEnabled();
+            f.edDSName->setText("Renamed");
+          },
+          ok);
+      EXPECT_EQ(shown.IsQuery, c.ShownAsQuery);
+      EXPECT_EQ(SqlOf(shown), c.Sql);
+      EXPECT_EQ(shown.DatabaseName, Path);
+      EXPECT_FALSE(typeEnabled);
+      TDataSetSettings after = SettingsOf(*q);
+      EXPECT_EQ(after.Name, ok ? "Renamed" : before.Name);
+      after.Name = before.Name;
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(q->Connection(), connection);
+      EXPECT_TRUE(q->Active());
+    }
+    delete q;
+  }
+}
+
+TEST_F(DatasetDialog, OtherDatasetOnlyRenamed) {
+  auto* mem = new TMemDataSet(Report.get());
+  mem->SetName("Mem");
+  mem->AddField("Name", ftString, 20);
+  Form->SetDS(mem);
+  bool databaseEnabled = true, tablesEnabled = true;
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              databaseEnabled = f.cbDBName->isEnabled();
+              tablesEnabled = f.gbTable->isEnabled();
+              f.edDSName->setText("Renamed");
+            }),
+            mrOk);
+  EXPECT_FALSE(databaseEnabled);
+  EXPECT_FALSE(tablesEnabled);
+  EXPECT_EQ(mem->Name(), "Renamed");
+  EXPECT_EQ(Form->DS(), mem);
+  EXPECT_EQ(GetFieldDescription(mem, 0), "Name  String (20)");
+}
+
+TEST_F(DatasetDialog, SameTableChosenAgainListsNothingAgain) {
+  Form->FormActivate();
+  ChooseDatabase(*Form, Path);
+  Choose(Form->cbTables, "people");
+  Form->cbTablesClick();
+  ASSERT_EQ(Form->cbIndices->count(), 2);
+  TSQLConnection writer(nullptr);
+  writer.SetReadOnly(false);
+  writer.SetDatabaseName(Path);
+  writer.ExecuteDirect("CREATE INDEX byCity ON people (city)");
+  Form->cbTablesClick();
+  EXPECT_EQ(Form->cbIndices->count(), 2);
+  Choose(Form->cbTables, "odd \"t\"");
+  Form->cbTablesClick();
+  Choose(Form->cbTables, "people");
+  Form->cbTablesClick();
+  EXPECT_EQ(Form->cbIndices->findText("byCity"), 1);
+}
+
+TEST_F(DatasetDialog, NameRefusedBeforeAnythingIsCreatedOrChanged) {
+  auto* other = new TSQLConnection(Report.get());
+  other->SetName("Taken");
+  const int count = Report->ComponentCount();
+  for (const char* name : {"", "1abc", "a b", "Taken", "TAKEN"}) {
+    SCOPED_TRACE(name);
+    TDialogRecorder recorder;
+    Form->SetDS(nullptr);
+    EXPECT_NE(Show([&](TfrmEditDS& f) {
+                f.edDSName->setText(name);
+                ChooseDatabase(f, Path);
+              }),
+              mrOk);
+    EXPECT_EQ(Form->DS(), nullptr);
+    EXPECT_EQ(Report->ComponentCount(), count);
+    ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
+    EXPECT_EQ(recorder.CallsOf(dkMessageBox)[0].Icon, mbiError);
+  }
+}
+
+TEST_F(DatasetDialog, SqlThatDoesNotOpenIsReportedAndUndone) {
+  // Added: nothing is left in the report.
+  const int count = Report->ComponentCount();
+  for (const char* sql : {"SELECT nothing FROM nowhere", ""}) {
+    SCOPED_TRACE(sql);
+    TDialogRecorder recorder;
+    Form->SetDS(nullptr);
+    EXPECT_NE(Show([&](TfrmEditDS& f) {
+                f.edDSName->setText("Bad");
+                ChooseDatabase(f, Path);
+                f.rbQuery->setChecked(true);
+                f.memoSQL->setPlainText(sql);
+              }),
+              mrOk);
+    EXPECT_EQ(Form->DS(), nullptr);
+    EXPECT_EQ(Report->FindComponent("Bad"), nullptr);
+    EXPECT_EQ(Report->ComponentCount(), count);
+    ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
+    EXPECT_TRUE(recorder.CallsOf(dkMessageBox)[0].Text.contains("Bad"))
+        << recorder.CallsOf(dkMessageBox)[0].Text.toStdString();
+  }
+  // Changed: the dataset keeps what it was and stays open.
+  TSQLQuery* q = AddTable("People", "byName");
+  ASSERT_NE(q, nullptr);
+  const TDataSetSettings before = SettingsOf(*q);
+  TDialogRecorder recorder;
+  EXPECT_NE(Show([&](TfrmEditDS& f) {
+              f.edDSName->setText("Other");
+              f.rbQuery->setChecked(true);
+              f.memoSQL->setPlainText("SELECT * FROM missing");
+            }),
+            mrOk);
+  EXPECT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
+  EXPECT_EQ(SettingsOf(*q), before);
+  EXPECT_TRUE(q->Active());
+  EXPECT_EQ(Names(*q), QStringList({"Cid", "Bea", "Al"}));
+}
+
+TEST_F(DatasetDialog, MissingDatabaseIsReportedNotCreated) {
+  const int count = Report->ComponentCount();
+  TDialogRecorder recorder;
+  const QString missing = Dir.filePath("missing.db");
+  Show([&](TfrmEditDS& f) {
+    f.edDSName->setText("X");
+    f.cbDBName->setEditText(missing);
+    // Leaving the field twice reports the missing file once.
+    for (int i = 0; i < 2; ++i) RunGuarded(&f, [&] { f.cbDBNameChange(); });
+    f.rbQuery->setChecked(true);
+    f.memoSQL->setPlainText("SELECT 1");
+  });
+  EXPECT_EQ(Form->DS(), nullptr);
+  EXPECT_EQ(recorder.CallsOf(dkMessageBox).size(), 2);
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_EQ(Report->ComponentCount(), count);
+}
+
+TEST_F(DatasetDialog, FileBrowserKeepsWhatWasTyped) {
+  for (bool chosen : {false, true}) {
+    TDialogRecorder recorder;
+    recorder.FileNames = {chosen ? std::optional<QString>(Path) : std::nullopt};
+    QString name, database, tables;
+    Show(
+        [&](TfrmEditDS& f) {
+          f.edDSName->setText("Typed");
+          f.cbDBName->setEditText("typed.db");
+          f.btnDirectory->click();
+          name = f.edDSName->text();
+          database = f.cbDBName->currentText();
+          tables = f.cbTables->currentText();
+        },
+        false);
+    EXPECT_EQ(name, "Typed");
+    EXPECT_EQ(database, chosen ? Path : "typed.db");
+    EXPECT_EQ(tables, chosen ? "odd \"t\"" : "");
+    ASSERT_EQ(recorder.CallsOf(dkOpenFile).size(), 1);
+    EXPECT_EQ(recorder.CallsOf(dkOpenFile)[0].FileName, "typed.db");
+  }
+}
+
+TEST_F(DatasetDialog, CaptionsAndQueryBuilderButton) {
+  for (int shift : {0, 4}) {
+    Form->SetLangShift(shift);
+    EXPECT_EQ(Form->windowTitle(), "DataSet properties:");
+    EXPECT_EQ(Form->lblDSName->text(), "DataSet Name:");
+    EXPECT_EQ(Form->rgDSType->title(), " Data type ");
+    EXPECT_EQ(Form->gbTable->title(), " Table properties ");
+    EXPECT_EQ(Form->btnQueryBuilder->text(), "Query Builder");
+  }
+  int built = 0;
+  Form->OnQueryBuilder = [&] { ++built; };
+  Form->FormActivate();
+  EXPECT_FALSE(Form->btnQueryBuilder->isVisibleTo(Form.get()));
+  Form->rbQuery->setChecked(true);
+  EXPECT_TRUE(Form->btnQueryBuilder->isVisibleTo(Form.get()));
+  EXPECT_TRUE(Form->gbQuery->isVisibleTo(Form.get()));
+  EXPECT_FALSE(Form->gbTable->isVisibleTo(Form.get()));
+  Form->btnQueryBuilder->click();
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(DatasetDialog, Screenshot) {
+  auto* connection = new TSQLConnection(Report.get());
+  connection->SetName("Db");
+  connection->SetDatabaseName(Path);
+  auto* q = new TSQLQuery(Report.get());
+  q->SetName("People");
+  q->SetConnection(connection);
+  q->SQL()->SetText(TableSelectSql("people", {{"name", true}, {"id", false}}));
+  Form->SetDS(q);
+  Form->FormActivate();
+  EXPECT_EQ(Form->cbIndices->currentText(), "byName");
+  const QImage shot = Form->grab().toImage();
+  EXPECT_EQ(shot.size(), QSize(402, 312) * shot.devicePixelRatio());
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(shot.save(folder + "/dataset.png"));
+}
+
+}  // namespace
+}  // namespace lxr
