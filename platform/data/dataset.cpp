@@ -72,7 +72,7 @@ void TDataSet::Loaded() {
   TComponent::Loaded();
   if (FStreamedActive) {
     FStreamedActive = false;
-    SetActive(true);
+    if (CanOpenWhenLoaded()) SetActive(true);
   }
 }
 

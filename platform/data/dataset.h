@@ -104,6 +104,9 @@ class LXR_EXPORT TDataSet : public TComponent {
  protected:
   // Fills FRows and binds the fields (through BindFields or CreateDefaultField).
   virtual void InternalOpen() = 0;
+  // Whether a dataset stored open opens when it has been read; a dataset that cannot open yet
+  // (its connection is bound by the program afterwards) stays closed instead of failing the read.
+  virtual bool CanOpenWhenLoaded() const { return true; }
   // Forgets the record cache; the default drops FRows.
   virtual void InternalClose();
   // Whether field values of the current record may be written.

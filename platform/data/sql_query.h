@@ -189,6 +189,9 @@ class LXR_EXPORT TSQLQuery : public TDataSet {
   int RowsAffected() const { return FRowsAffected; }
 
  protected:
+  // A query stored open without a connection stays closed when read: the program binds the
+  // connection after reading the template and opens the query itself.
+  bool CanOpenWhenLoaded() const override { return FConnection != nullptr; }
   void InternalOpen() override;
   void Notification(TComponent* component, TOperation operation) override;
 

@@ -755,6 +755,25 @@ TEST_F(SqlQueryTest, ReadingItsOwnTextBackOpensOnceThroughItsConnection) {
   EXPECT_EQ(runs(), 3);
 }
 
+// A template saved while its query was open, read where the program binds the connection
+// afterwards: the query loads closed instead of failing the read, and opens once bound.
+TEST_F(SqlQueryTest, AQueryStoredOpenWithoutItsConnectionLoadsClosed) {
+  Exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (7)"));
+  TComponent form(nullptr);
+  form.SetName(QStringLiteral("Form1"));
+  auto* q = new TSQLQuery(&form);
+  q->SetName(QStringLiteral("Orders"));
+  ReadComponentText(QByteArrayLiteral("object Orders: TSQLQuery\n"
+                                      "  SQL.Strings = (\n    'SELECT a FROM t')\n"
+                                      "  Active = True\nend\n"),
+                    q);
+  EXPECT_FALSE(q->Active());
+  q->SetConnection(query.Connection());
+  q->Open();
+  EXPECT_EQ(q->Fields(0)->AsInteger(), 7);
+}
+
 QStringList gMessages;
 void Collect(QtMsgType, const QMessageLogContext&, const QString& text) {
   gMessages << text;
