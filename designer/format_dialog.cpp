@@ -64,6 +64,18 @@ void SetList(QComboBox* combo, int index) {
 
 const QStringList kNoneOfThree = {"1", "01", "None"};
 
+const QStringList kCurrencyPositions = {"¤1", "1¤", "¤ 1", "1 ¤"};
+const QStringList kNegCurrencyPositions = {"(¤1)", "-¤1", "¤-1", "¤1-", "(1¤)", "-1¤",
+                                           "1-¤", "1¤-", "-1 ¤", "-¤ 1", "1 ¤-", "¤ 1-",
+                                           "¤ -1", "1- ¤", "(¤ 1)", "(1 ¤)"};
+const QStringList kAMPMPositions = {"¤ 02:14", "02:14 ¤"};
+
+// The items of Combo from Patterns with "¤" standing for Symbol (kept while Symbol is empty).
+void ShowSymbolIn(QComboBox* combo, const QStringList& patterns, const QString& symbol) {
+  for (int i = 0; i < patterns.size() && i < combo->count(); ++i)
+    combo->setItemText(i, symbol.isEmpty() ? patterns[i] : QString(patterns[i]).replace(u'¤', symbol));
+}
+
 }  // namespace
 
 TfrmFormat::TfrmFormat(QWidget* parent)
@@ -128,13 +140,11 @@ TfrmFormat::TfrmFormat(QWidget* parent)
   lblCurrencySymbol = CreateLabel(pnlCurrency, "lblCurrencySymbol", 0, 3, 214);
   edCurrencySymbol = CreateControl<QLineEdit>(pnlCurrency, "edCurrencySymbol", 220, 0, 60, 21);
   lblCurrencyPosition1 = CreateLabel(pnlCurrency, "lblCurrencyPosition1", 0, 29, 214);
-  cbCurrencyPosition1 = CreateList(pnlCurrency, "cbCurrencyPosition1", 220, 26, 100,
-                                   {"¤1", "1¤", "¤ 1", "1 ¤"});
+  cbCurrencyPosition1 =
+      CreateList(pnlCurrency, "cbCurrencyPosition1", 220, 26, 100, kCurrencyPositions);
   lblCurrencyPosition2 = CreateLabel(pnlCurrency, "lblCurrencyPosition2", 0, 55, 214);
-  cbCurrencyPosition2 = CreateList(
-      pnlCurrency, "cbCurrencyPosition2", 220, 52, 100,
-      {"(¤1)", "-¤1", "¤-1", "¤1-", "(1¤)", "-1¤", "1-¤", "1¤-", "-1 ¤", "-¤ 1", "1 ¤-", "¤ 1-",
-       "¤ -1", "1- ¤", "(¤ 1)", "(1 ¤)"});
+  cbCurrencyPosition2 =
+      CreateList(pnlCurrency, "cbCurrencyPosition2", 220, 52, 100, kNegCurrencyPositions);
 
   // Date.
   tsDate = CreatePage(pcFormat, "tsDate");
@@ -151,10 +161,10 @@ TfrmFormat::TfrmFormat(QWidget* parent)
   cbDateMonth = CreateList(pnlDate, "cbDateMonth", 232, 0, 110, {"1", "01", "Jan", "January", "None"});
   lblDateYear = CreateLabel(pnlDate, "lblDateYear", 170, 27, 60);
   cbDateYear = CreateList(pnlDate, "cbDateYear", 232, 24, 110, {"99", "1999", "None"});
-  gbDateDW = CreateControl<QGroupBox>(pnlDate, "gbDateDW", 170, 48, 174, 44);
-  cbDateDW = CreateList(gbDateDW, "cbDateDW", 6, 18, 80, {"Short Name", "Long Name", "None"});
-  lblDWSeparator = CreateLabel(gbDateDW, "lblDWSeparator", 90, 21, 54);
-  edDWSeparator = CreateSeparatorEdit(gbDateDW, "edDWSeparator", 146, 18);
+  gbDateDW = CreateControl<QGroupBox>(pnlDate, "gbDateDW", 160, 48, 184, 44);
+  cbDateDW = CreateList(gbDateDW, "cbDateDW", 6, 18, 88, {"Short Name", "Long Name", "None"});
+  lblDWSeparator = CreateLabel(gbDateDW, "lblDWSeparator", 98, 21, 58);
+  edDWSeparator = CreateSeparatorEdit(gbDateDW, "edDWSeparator", 156, 18);
 
   // Time.
   tsTime = CreatePage(pcFormat, "tsTime");
@@ -170,7 +180,7 @@ TfrmFormat::TfrmFormat(QWidget* parent)
   lblStringPM = CreateLabel(pnlTime, "lblStringPM", 92, 27, 66);
   edStringPM = CreateControl<QLineEdit>(pnlTime, "edStringPM", 160, 24, 50, 21);
   lblAMPMPosition = CreateLabel(pnlTime, "lblAMPMPosition", 92, 51, 118);
-  cbAMPMPosition = CreateList(pnlTime, "cbAMPMPosition", 92, 68, 118, {"¤ 02:14", "02:14 ¤"});
+  cbAMPMPosition = CreateList(pnlTime, "cbAMPMPosition", 92, 68, 118, kAMPMPositions);
   lblTimeHour = CreateLabel(pnlTime, "lblTimeHour", 220, 3, 64);
   cbTimeHour = CreateList(pnlTime, "cbTimeHour", 286, 0, 58, kNoneOfThree);
   lblTimeMinute = CreateLabel(pnlTime, "lblTimeMinute", 220, 27, 64);
@@ -213,6 +223,13 @@ TfrmFormat::TfrmFormat(QWidget* parent)
   for (QLineEdit* ed : {edDecimalSeparator, edThousandSeparator, edCurrencySymbol,
                         edDateSeparator, edDWSeparator, edStringAM, edStringPM, edTimeSeparator})
     on(ed, &QLineEdit::textChanged, [this] { UpdateSample(); });
+  // The position lists show the symbol and the designator as they are typed.
+  on(edCurrencySymbol, &QLineEdit::textChanged, [this] {
+    ShowSymbolIn(cbCurrencyPosition1, kCurrencyPositions, edCurrencySymbol->text());
+    ShowSymbolIn(cbCurrencyPosition2, kNegCurrencyPositions, edCurrencySymbol->text());
+  });
+  on(edStringAM, &QLineEdit::textChanged,
+     [this] { ShowSymbolIn(cbAMPMPosition, kAMPMPositions, edStringAM->text()); });
   on(edStrCustomMask, &QLineEdit::editingFinished, [this] { UpdateSample(); });
   on(btnOk, &QPushButton::clicked, [this] { btnOkClick(); });
 
@@ -223,11 +240,17 @@ TfrmFormat::TfrmFormat(QWidget* parent)
 
 TfrmFormat::~TfrmFormat() = default;
 
-void TfrmFormat::SetFormat(const QString& strFormat) { edFormat->setText(strFormat); }
+void TfrmFormat::SetFormat(const QString& strFormat) { ShowFormat(strFormat); }
 
 QString TfrmFormat::GetFormat() {
-  edFormat->setText(GetFormatString());
+  ShowFormat(GetFormatString());
   return edFormat->text();
+}
+
+void TfrmFormat::ShowFormat(const QString& format) {
+  edFormat->setText(format);
+  // The codes are read from their start.
+  edFormat->setCursorPosition(0);
 }
 
 QString TfrmFormat::GetFormatString() const { return WriteFormatDialogState(State()); }
@@ -476,7 +499,7 @@ void TfrmFormat::UpdateSample() {
 void TfrmFormat::lblSampleClick() { UpdateSample(); }
 
 void TfrmFormat::btnOkClick() {
-  edFormat->setText(GetFormatString());
+  ShowFormat(GetFormatString());
   done(int(mrOk));
 }
 

@@ -147,6 +147,7 @@ class LXR_EXPORT TfrmFormat : public TLXForm {
 
  private:
   void SetSampleText();
+  void ShowFormat(const QString& format);
   // While the controls are set from a state, their signals redraw nothing.
   bool FLoading = false;
 };

@@ -433,6 +433,16 @@ TEST_F(FormatDialog, SampleShowsTheFormat) {
   EXPECT_EQ(Form->edFormat->text(), "@C @L ");
 }
 
+TEST_F(FormatDialog, PositionListsShowTheSymbol) {
+  Form->edCurrencySymbol->setText("EUR");
+  Form->edStringAM->setText("am");
+  EXPECT_EQ(Form->cbCurrencyPosition1->itemText(2), "EUR 1");
+  EXPECT_EQ(Form->cbCurrencyPosition2->itemText(14), "(EUR 1)");
+  EXPECT_EQ(Form->cbAMPMPosition->itemText(0), "am 02:14");
+  Form->edCurrencySymbol->clear();
+  EXPECT_EQ(Form->cbCurrencyPosition1->itemText(3), "1 ¤");
+}
+
 TEST_F(FormatDialog, Screenshot) {
   Show("@N @ND2 @NN1 @NS, @NT. @NR0.01 @CT ", [&](TfrmFormat& f) {
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
@@ -440,6 +450,14 @@ TEST_F(FormatDialog, Screenshot) {
     EXPECT_TRUE(f.grab().save(folder + "/format-dialog.png"));
     return mrCancel;
   });
+  Show("@D @DR. @DO0 @DD1 @DM3 @DY1 @DW1 @DV, @T @T12 @TD: @TAam @TPpm @TI1 @TH1 @TM1 @TS1 ",
+       [&](TfrmFormat& f) {
+         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+         EXPECT_TRUE(f.grab().save(folder + "/format-dialog-date.png"));
+         f.pcFormat->setCurrentWidget(f.tsTime);
+         EXPECT_TRUE(f.grab().save(folder + "/format-dialog-time.png"));
+         return mrCancel;
+       });
 }
 
 }  // namespace
