@@ -1,11 +1,13 @@
 // Applies arbitrary display formats to arbitrary values: the first byte gives the width, the
 // text up to the first line break is the format and the rest the value. GetTextByFormat must
 // give a text (the value itself when it fails), never crash, hang or change the settings; the
-// edit mask routine must do the same with the format as a mask.
+// edit mask routine must do the same with the format as a mask. The format dialog reads any
+// format, and once it has written one it reads it back as written.
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
 
+#include "designer/format_dialog_state.h"
 #include "engine/display_format.h"
 #include "platform/core/mask_format.h"
 #include "platform/core/sysutils.h"
@@ -27,5 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lxr::GetTextByFormat(value, format, len);
   lxr::FormatMaskText(format, value);
   if (!(lxr::FormatSettings() == settings)) std::abort();
+
+  const lxr::TFormatDialogState base = lxr::DefaultFormatDialogState(settings, 2);
+  auto again = [&](const QString& f) {
+    return lxr::WriteFormatDialogState(lxr::ReadFormatDialogState(f, base, settings));
+  };
+  const QString written = again(again(format));
+  if (again(written) != written) std::abort();
   return 0;
 }

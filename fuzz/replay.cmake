@@ -26,6 +26,9 @@ foreach(corpus component_text template_export settings_store)
   target_link_libraries(replay_${corpus} PRIVATE lxr_platform_ui)
 endforeach()
 
+# The display formats are read by the designer's format dialog too.
+target_link_libraries(replay_display_format PRIVATE lxr_designer)
+
 # A corpus folder left empty fails its replay instead of passing with nothing tried.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)
 add_test(NAME FuzzReplay.EmptyCorpusFails
