@@ -73,6 +73,8 @@ TLXRBand::TLXRBand(TComponent* AOwner) : TLXRControl(AOwner, TBandTag{}) {
 TLXRBand::~TLXRBand() {
   Destroying();
   DeleteAllElements();
+  // Objects the band owns but does not list leave it now, while its list still exists.
+  DestroyComponents();
   if (TLXReport* report = OwnerReport()) report->UnlistBand(this);
   if (FDataset) FDataset->RemoveFreeNotification(this);
 }

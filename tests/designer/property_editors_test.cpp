@@ -490,8 +490,9 @@ TEST_F(PropertyEditors, FileNameEditorOffersTheInspectorsFilterAndWritesTheChoic
   EXPECT_EQ(Probe.Writes, 0);
   editor.Edit(&Inspector, &Probe, Prop("fileName"));
   EXPECT_EQ(Probe.FileName(), "/data/new.lxr");
-  ASSERT_EQ(dialogs.CallsOf(dkOpenFile).size(), 2);
-  const TDialogCall& call = dialogs.CallsOf(dkOpenFile)[0];
+  const auto calls = dialogs.CallsOf(dkOpenFile);
+  ASSERT_EQ(calls.size(), 2);
+  const TDialogCall& call = calls[0];
   EXPECT_EQ(call.Parent, &Inspector);
   EXPECT_EQ(call.Filter, GetString(lnGerman, 2056));
   EXPECT_EQ(call.FileName, "/data/old.lxr");

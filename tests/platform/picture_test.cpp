@@ -10,6 +10,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/metafile.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -364,6 +365,10 @@ TEST(PictureFormats, DetectsFormatsByTheirFirstBytes) {
 }
 
 TEST(PictureFormats, AnotherGraphicClassPlugsInByExtension) {
+  // The program's own metafile class comes back afterwards, for the tests that run later.
+  bool hadMetafiles = false;
+  for (const TGraphicFormat& f : GraphicFormats())
+    hadMetafiles |= f.Extension == QLatin1String("emf");
   TPicture picture;
   TBytesStream unregistered(EmfHead());
   EXPECT_THROW(picture.LoadFromStream(unregistered), EInvalidGraphic);
@@ -394,6 +399,7 @@ TEST(PictureFormats, AnotherGraphicClassPlugsInByExtension) {
 
   UnregisterGraphicFormat(QStringLiteral("emf"));
   EXPECT_EQ(CreateGraphicForExtension(QStringLiteral("emf")), nullptr);
+  if (hadMetafiles) RegisterMetafileFormats();
 }
 
 TEST(Picture, SavesToFileInItsOwnFormat) {
