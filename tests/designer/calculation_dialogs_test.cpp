@@ -26,6 +26,7 @@
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -248,16 +249,6 @@ void ExpectInsideClientArea(QWidget& form) {
   for (QWidget* w : form.findChildren<QWidget*>())
     EXPECT_TRUE(QRect(QPoint(), form.size()).contains(w->mapTo(&form, w->rect().bottomRight())))
         << w->objectName().toStdString();
-}
-
-// A caption of a named control of Form: the window title, a group box title or a button text.
-QString Caption(QWidget* form, const char* name) {
-  QWidget* w = form->objectName() == QLatin1String(name) ? form : form->findChild<QWidget*>(name);
-  if (!w) return "<no control>";
-  if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
-  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-  return w->windowTitle();
 }
 
 QStringList Items(const QComboBox* list) {

@@ -28,6 +28,7 @@
 #include "platform/core/strings.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -398,22 +399,7 @@ TEST_F(ControlDialog, CaptionsFollowTheReportsLanguage) {
     SCOPED_TRACE(int(lang.Id));
     Report.Language()->SetLanguageID(lang.Id);
     Edit([&](TfrmControl& f) {
-      for (const auto& [name, text] : lang.Texts) {
-        SCOPED_TRACE(name);
-        QWidget* w = name == QLatin1String("frmControl") ? &f : f.findChild<QWidget*>(name);
-        if (!w) {
-          ADD_FAILURE() << "no control";
-          continue;
-        }
-        if (auto* box = qobject_cast<QGroupBox*>(w))
-          EXPECT_EQ(box->title(), text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-          EXPECT_EQ(button->text(), text);
-        else if (auto* label = qobject_cast<QLabel*>(w))
-          EXPECT_EQ(label->text(), text);
-        else
-          EXPECT_EQ(w->windowTitle(), text);
-      }
+      for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;
       QStringList tabs, positions;
       for (int i = 0; i < f.pcElement->count(); ++i) tabs << f.pcElement->tabText(i);
       for (QRadioButton* r : f.rbPosition) positions << r->text();

@@ -26,6 +26,7 @@
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -221,20 +222,7 @@ TEST_F(PrintWhenDialog, CaptionsFollowTheLanguage) {
     Form->LangShift = lang.Shift;
     // The captions are loaded at each showing, in the language set then.
     Show([&](TfrmPrintWhen& f) {
-      for (const auto& [name, text] : lang.Texts) {
-        SCOPED_TRACE(name);
-        QWidget* w = name == QLatin1String("frmPrintWhen") ? &f : f.findChild<QWidget*>(name);
-        if (!w) {
-          ADD_FAILURE() << "no control";
-          continue;
-        }
-        if (auto* box = qobject_cast<QGroupBox*>(w))
-          EXPECT_EQ(box->title(), text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-          EXPECT_EQ(button->text(), text);
-        else
-          EXPECT_EQ(w->windowTitle(), text);
-      }
+      for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;
       return mrCancel;
     });
   }
