@@ -15,6 +15,7 @@
 #include "designer/designer_component.h"
 #include "designer/designer_icons.h"
 #include "designer/designer_layout.h"
+#include "designer/editor_registry.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
 #include "engine/band.h"
@@ -98,6 +99,15 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
     return Perform(Msg, WParam, LParam);
   };
+  // A double click opens the dialog of the object or band under the mouse.
+  const TMouseEvent editOnDoubleClick = [this](TObject* Sender, TMouseButton Button,
+                                               TShiftState Shift, int, int) {
+    if (Button != mbLeft || !Shift.Contains(ssDouble)) return;
+    if (auto* control = dynamic_cast<TLXRControl*>(Sender))
+      RunGuarded(this, [control] { EditLXRControl(control); });
+  };
+  ScrollBox->ControlMouseDown = editOnDoubleClick;
+  ScrollBox->BandMouseDown = editOnDoubleClick;
   // The inspector's list names the bands and objects the page view was built from.
   ScrollBox->OnBandsRebuilt = [this] {
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
