@@ -109,12 +109,8 @@ class TExplorerTree : public QTreeWidget {
   void startDrag(Qt::DropActions) override {
     QTreeWidgetItem* node = currentItem();
     if (!node) return;
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(kExplorerNodeMimeType),
-                  ExplorerDragPayload(ExplorerDragNode(node, FTag, FExplorer->DataManager)));
-    mime->setText(node->text(0));
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(ExplorerMimeData(ExplorerDragNode(node, FTag, FExplorer->DataManager)));
     const int image = NodeImage(node);
     if (image >= 0 && image < int(FExplorer->ImgLstLXR.size()))
       drag->setPixmap(FExplorer->ImgLstLXR[size_t(image)].pixmap(16, 16));
@@ -355,6 +351,14 @@ QByteArray ExplorerDragPayload(const TExplorerDragNode& Node) {
   o.insert(QStringLiteral("parentText"), Node.ParentText);
   o.insert(QStringLiteral("dataset"), Node.Dataset);
   return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QMimeData* ExplorerMimeData(const TExplorerDragNode& Node) {
+  auto* mime = new QMimeData;
+  mime->setData(QLatin1String(kExplorerNodeMimeType), ExplorerDragPayload(Node));
+  // Other programs take the node's text.
+  mime->setText(Node.Text);
+  return mime;
 }
 
 bool ParseExplorerDragPayload(const QByteArray& Payload, TExplorerDragNode* Node) {

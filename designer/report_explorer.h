@@ -40,6 +40,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QKeyEvent;
 class QPoint;
 class QShowEvent;
@@ -131,6 +132,9 @@ struct LXR_EXPORT TExplorerDragNode {
 LXR_EXPORT TExplorerDragNode ExplorerDragNode(const QTreeWidgetItem* Node, int TreeTag,
                                               const TLXRDataManager* DataManager);
 LXR_EXPORT QByteArray ExplorerDragPayload(const TExplorerDragNode& Node);
+// What a drag of Node carries: the payload, and the node's text for other programs. The caller
+// owns it (a drag takes it over).
+LXR_EXPORT QMimeData* ExplorerMimeData(const TExplorerDragNode& Node);
 // False for bytes that are not such a payload (any other drag); *Node is then untouched.
 LXR_EXPORT bool ParseExplorerDragPayload(const QByteArray& Payload, TExplorerDragNode* Node);
 

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -364,6 +365,12 @@ TEST_F(ReportExplorerTest, DragPayloadNamesWhatIsDragged) {
   QTreeWidgetItem* field = e.tvDataSources->topLevelItem(2)->child(0);
   TExplorerDragNode d = ExplorerDragNode(field, 1, Manager);
   EXPECT_EQ(d, (TExplorerDragNode{1, 1, 0, "Name  String (20)", "Name", 0, 2, "Stock", "Stock"}));
+  const std::unique_ptr<QMimeData> mime(ExplorerMimeData(d));
+  EXPECT_TRUE(mime->hasFormat("application/x-lxreport-explorer-node"));
+  EXPECT_EQ(mime->text(), "Name  String (20)");
+  TExplorerDragNode dropped;
+  ASSERT_TRUE(ParseExplorerDragPayload(mime->data(kExplorerNodeMimeType), &dropped));
+  EXPECT_EQ(dropped, d);
   // System data travel under the names expressions know, whatever the interface language.
   e.LangShift = lnGerman;
   Fill();
