@@ -319,8 +319,9 @@ void TfrmReportDesigner::DeleteSelected() {
     bandDeleted = true;
   }
   if (bandDeleted) ScrollBox->ReCreateBands();
-  // Nothing selected is left, so the explorer's tree holds no node of a freed band or object.
-  RefillExplorerStructure();
+  // The explorer's tree is rebuilt without the freed bands and objects once its own command
+  // (a context-menu Delete) has returned.
+  PostExplorerStructureRefill();
   if (frmLXROI && frmLXROI->isVisible() && !bandDeleted) OIRefresh();
 }
 

@@ -164,7 +164,8 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // or the number of the object it shows; nothing while the explorer is hidden.
   void RefillExplorerStructure();
   // The selected objects, and the selected bands with their objects, freed (DeleteSelected);
-  // the page view is rebuilt when a band went, the two tool windows follow.
+  // the page view is rebuilt when a band went, the inspector is refilled and the explorer's
+  // structure tree rebuilt once the event under way has returned.
   void DeleteSelected();
   // Keys the window handles itself; F11 shows and refreshes the inspector, which then shows the
   // first selected object. True when the key was used.

@@ -368,6 +368,13 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(TreeTexts(explorer->tvReportStructure), c.Tree);
   }
+  // An object added to a band shown in the page view gets its node too.
+  TLXRBand* detail = Report->Bands()[1];
+  TLXRControl* added = detail->Object(detail->AddElement(&TLXRLabel::StaticClass()));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(explorer->tvReportStructure),
+            (QStringList{"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000",
+                         "  " + added->DisplayName() + " 1001", "BandReportSummary", "  A 2000"}));
   // The page view shows the moved object on its new band's strip.
   const TDesignerPageView::TStrip* summary = window->ScrollBox->StripOf(Report->Bands()[2]);
   ASSERT_NE(summary, nullptr);
