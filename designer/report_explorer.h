@@ -12,7 +12,23 @@
 //   tvDataSources      level 0: the data-manager index    level 1: the field index
 //   tvVariables        level 0: none                      level 1: the variable or parameter
 //                                                         (object), none for system data
+//
+// A node dragged out of a tree carries kExplorerNodeMimeType: a UTF-8 JSON object with
+//   "tree"       the tree's tag (0 structure, 1 data sources, 2 variables)
+//   "level"      the node's level, "row" its index under its parent
+//   "text"       the node's text
+//   "name"       what an expression names: the field name, the system-data, variable or
+//                parameter name, the object's name (empty for roots)
+//   "data"       the node's number, or for an object node the object's index in its collection
+//                (-1 for none)
+//   "parentRow"  the parent's row (-1 for a root), "parentText" its text
+//   "dataset"    for a field: its dataset's caption in the data manager
+// ParseExplorerDragPayload reads it back for the drop side.
+//
+// The designer detaches the structure tree's change handler (so that removing nodes sends no
+// selection message) with a QSignalBlocker on tvReportStructure.
 
+#include <QByteArray>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -22,7 +38,14 @@
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
+class QAction;
 class QMenu;
+class QMimeData;
+class QKeyEvent;
+class QPoint;
+class QShowEvent;
+class QHideEvent;
+class QResizeEvent;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -37,6 +60,7 @@ class TDataSet;
 class TLXRBand;
 class TLXRDataManager;
 class TObject;
+class TfrmEditDS;
 
 // Images of the explorer's image list (ImgLstLXR).
 enum : int {
@@ -64,6 +88,55 @@ LXR_EXPORT void SetNodeNumber(QTreeWidgetItem* Node, int Data);
 LXR_EXPORT int NodeNumber(const QTreeWidgetItem* Node);
 // 0 for a root, 1 for its child, and so on.
 LXR_EXPORT int NodeLevel(const QTreeWidgetItem* Node);
+
+// The tree-item state bits a node shows, within the mask bold | cut.
+enum : int { kNodeStateCut = 4, kNodeStateBold = 16 };
+LXR_EXPORT int NodeState(const QTreeWidgetItem* Node);
+
+// The 18 pictures of the explorer's own image list, in image order.
+LXR_EXPORT std::vector<QIcon> ExplorerImages();
+// The image of a dataset by its class name (compared in upper case): a table class 0, a query
+// class 1 (our SQL query, whatever the dialog made of it), a client dataset 2, any other 3.
+LXR_EXPORT int DataSetImage(const QString& ClassName);
+
+// Whether Edit and Delete act on a data-source node: a root listing a table or a query.
+LXR_EXPORT bool DataSourceNodeEditable(const QTreeWidgetItem* Node);
+// Whether Edit and Delete act on a variables-tree node: a report variable or a parameter.
+LXR_EXPORT bool VariableNodeEditable(const QTreeWidgetItem* Node);
+
+// The roots of the variables tree, in order.
+enum : int { kRootSystemData = 0, kRootVariables = 1, kRootParameters = 2 };
+
+// What Add (Tag 0) or Edit (Tag 1) on the variables page does with Node selected.
+enum class TVariableAction { None, AddParameter, EditParameter, AddVariable, EditVariable };
+LXR_EXPORT TVariableAction VariableActionFor(int Tag, const QTreeWidgetItem* Node);
+
+// --- The drag payload ---------------------------------------------------------------------
+
+inline constexpr char kExplorerNodeMimeType[] = "application/x-lxreport-explorer-node";
+
+struct LXR_EXPORT TExplorerDragNode {
+  int Tree = -1;
+  int Level = -1;
+  int Row = -1;
+  QString Text;
+  QString Name;
+  int Data = -1;
+  int ParentRow = -1;
+  QString ParentText;
+  QString Dataset;
+  bool operator==(const TExplorerDragNode&) const = default;
+};
+
+// The payload of Node of the tree with tag TreeTag; DataManager names a field's dataset.
+LXR_EXPORT TExplorerDragNode ExplorerDragNode(const QTreeWidgetItem* Node, int TreeTag,
+                                              const TLXRDataManager* DataManager);
+LXR_EXPORT QByteArray ExplorerDragPayload(const TExplorerDragNode& Node);
+// What a drag of Node carries: the payload, and the node's text for other programs. The caller
+// owns it (a drag takes it over).
+LXR_EXPORT QMimeData* ExplorerMimeData(const TExplorerDragNode& Node);
+// False for bytes that are not such a payload (any other drag); *Node is then untouched.
+LXR_EXPORT bool ParseExplorerDragPayload(const QByteArray& Payload, TExplorerDragNode* Node);
 
 class LXR_EXPORT TfrmLXRExplorer : public TLXForm {
  public:
@@ -104,7 +177,65 @@ class LXR_EXPORT TfrmLXRExplorer : public TLXForm {
   void SetNodeBoldCut(QTreeWidgetItem* Node);
   void SetNodeNone(QTreeWidgetItem* Node);
 
+  // The node whose data is Band, or the object node under it at the object's index.
+  QTreeWidgetItem* ComponentNode(const TComponent* Component) const;
+  // Tree state bits through one setter: bold, cut, both or none.
+  void SetNodeState(QTreeWidgetItem* Node, int State);
+
   void FillStringsFromRes() override;
+
+  // --- Handlers, run by the controls' events and by tests. Each runs guarded at its slot.
+  // The structure tree's selection: tells the designer which band or object was picked.
+  void tvReportStructureChange();
+  // Whether the node being dragged (the selected one) may be dropped on Target.
+  bool tvReportStructureDragOver(const QTreeWidgetItem* Target) const;
+  // Moves the selected object node onto Target (a band: after its last object; an object: in
+  // front of it) once the designer has moved the object; a refusal leaves the tree.
+  void tvReportStructureDragDrop(QTreeWidgetItem* Target);
+  void tvDataSourcesChange();
+  void tvVariablesChange();
+  // Add (Tag 0) or Edit (Tag 1) a dataset through the dataset dialog.
+  void btnDSEditClick(int Tag);
+  void btnDSDeleteClick();
+  // Add (Tag 0) or Edit (Tag 1) a variable or a parameter through its dialog.
+  void btnVarAddClick(int Tag);
+  void btnVarDeleteClick();
+  // Build the context menus on their first popup, then refresh them from the buttons.
+  void pmReportPopup();
+  void pmDSPopup();
+  void pmVariablePopup();
+  // Repeat the selection message for the selected structure node; Delete then deletes it.
+  void RSSelect();
+  void RSDelete();
+  // The dataset dialog's query-builder button: the data manager's handler edits its SQL.
+  void QueryBuilderOpen(QWidget* Sender);
+  // Report the visibility to the designer.
+  void FormShow();
+  void FormHide();
+
+  // The context menus' items, made on their first popup.
+  QAction *miRSDelete = nullptr, *miRSSelect = nullptr;
+  QAction *miDSAdd = nullptr, *miDSEdit = nullptr, *miDSDelete = nullptr;
+  QAction *miVarAdd = nullptr, *miVarEdit = nullptr, *miVarDelete = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // Escape does not close the tool window as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int Send(int Msg, int WParam, int LParam);
+  // The structure node's selection message; nothing for no node.
+  void SendSelection(const QTreeWidgetItem* Node);
+  void EditParameter(QTreeWidgetItem* Node, bool Add);
+  // After OK: renames Node, or without one appends a node of Item under root Root.
+  void ShowStored(QTreeWidgetItem* Node, int Root, TObject* Item, const QString& Name);
+  void EditVariable(QTreeWidgetItem* Node, bool Add);
+  void PopupMenu(QTreeWidget* Tree, QMenu* Menu, const QPoint& Pos);
+  // Set while the explorer selects a node itself, so the designer is not told.
+  bool FSelecting = false;
 };
 
 }  // namespace lxr
