@@ -234,6 +234,7 @@ void TfrmReportDesigner::CreateToolbars() {
 
   btnClose = pnlMode->findChild<QToolButton*>(QStringLiteral("btnClose"));
   btnLXRObjectInspector = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRObjectInspector"));
+  btnLXRExplorer = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRExplorer"));
   btnSaveToFile = pnlMode->findChild<QToolButton*>(QStringLiteral("btnSaveToFile"));
   for (TToolbarGrabber* grabber : {pbGrabberStandard, pbGrabberFont, pbGrabberFrame, pbGrabberAlign})
     grabber->OnMoved = [this] { pnlAlignResize(); };

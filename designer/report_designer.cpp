@@ -18,6 +18,7 @@
 #include "designer/editor_registry.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
+#include "designer/report_explorer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"
@@ -99,18 +100,21 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
     return Perform(Msg, WParam, LParam);
   };
-  // A double click opens the dialog of the object or band under the mouse.
-  const TMouseEvent editOnDoubleClick = [this](TObject* Sender, TMouseButton Button,
-                                               TShiftState Shift, int, int) {
-    if (Button != mbLeft || !Shift.Contains(ssDouble)) return;
-    if (auto* control = dynamic_cast<TLXRControl*>(Sender))
-      RunGuarded(this, [control] { EditLXRControl(control); });
+  QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
+  // A press selects, a double click opens the dialog of the object or band under the mouse.
+  ScrollBox->ControlMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                       int X, int Y) {
+    RunGuarded(this, [&] { ControlMouseDown(Sender, Button, Shift, X, Y); });
   };
-  ScrollBox->ControlMouseDown = editOnDoubleClick;
-  ScrollBox->BandMouseDown = editOnDoubleClick;
-  // The inspector's list names the bands and objects the page view was built from.
+  ScrollBox->BandMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                    int X, int Y) {
+    RunGuarded(this, [&] { BandMouseDown(Sender, Button, Shift, X, Y); });
+  };
+  // The tool windows name the bands and objects the page view was built from.
   ScrollBox->OnBandsRebuilt = [this] {
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
+    PostExplorerStructureRefill();
   };
 
   // The status line shows each control's hint while the mouse is over it.
@@ -119,7 +123,9 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
 }
 
 TfrmReportDesigner::~TfrmReportDesigner() {
-  // The inspector goes first: it must not tell a window half gone that it was hidden.
+  // The tool windows go first: they must not tell a window half gone that they were hidden.
+  delete frmLXRExplorer;
+  frmLXRExplorer = nullptr;
   delete frmLXROI;
   frmLXROI = nullptr;
   ScrollBox->OnFormMessage = nullptr;
@@ -340,44 +346,32 @@ void TfrmReportDesigner::FormShow() {
 }
 
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
-  switch (Msg) {
-    case WM_LXRECHANGESELECTED:
-      // A choice that cannot be followed leaves nothing selected and is not an error.
-      try {
-        WMLXREChangeSelected(WParam, LParam);
-      } catch (const Exception&) {
-      }
-      return 0;
-    case WM_SHOWLXROI:
-      btnLXRObjectInspector->setChecked(WParam == 1);
-      return 0;
-    default:
-      return 0;
-  }
+  return PerformFrom(nullptr, Msg, WParam, LParam);
 }
 
-void TfrmReportDesigner::WMLXREChangeSelected(int BandIndex, int ObjectIndex) {
+TLXRControl* TfrmReportDesigner::WMLXREChangeSelected(int BandIndex, int ObjectIndex) {
   TLXReport* report = Report();
-  if (!LXRDesigner || !report) return;
+  if (!LXRDesigner || !report) return nullptr;
   LXRDesigner->SelectElements(lxUnSelect);
   const std::vector<TLXRBand*>& bands = report->Bands();
-  if (BandIndex < 0 || BandIndex >= int(bands.size())) return;
+  if (BandIndex < 0 || BandIndex >= int(bands.size())) return nullptr;
   TLXRBand* band = bands[size_t(BandIndex)];
   if (ObjectIndex < 0) {
     band->SetSelected(true);
-    return;
+    return band;
   }
-  if (ObjectIndex >= band->Objects.Count()) return;
+  if (ObjectIndex >= band->Objects.Count()) return nullptr;
   TLXRControl* object = band->Object(ObjectIndex);
   object->SetSelected(true);
   LXRDesigner->AddSelected(object);
+  return object;
 }
 
 void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
   if (!frmLXROI) {
     frmLXROI = new TfrmLXROI(this);
     frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
-      return Perform(Msg, WParam, LParam);
+      return PerformFrom(frmLXROI, Msg, WParam, LParam);
     };
     // At the window's lower right, clear of its edges.
     frmLXROI->move(mapToGlobal(QPoint(width() - frmLXROI->width() - 40,
@@ -511,6 +505,12 @@ void TfrmReportDesigner::resizeEvent(QResizeEvent* e) {
 
 void TfrmReportDesigner::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  bool used = false;
+  RunGuarded(this, [&] { used = FormKeyDown(e->key(), e->modifiers()); });
+  if (used) {
     e->accept();
     return;
   }

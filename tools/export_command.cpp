@@ -326,7 +326,8 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     queries.push_back(q);
   }
   auto* report = new TLXReport(&owner);
-  report->SetAnimatedStatus(false);
+  // No progress window while writing files; the designer keeps (and saves) the template's own.
+  if (!blankWhenMissing) report->SetAnimatedStatus(false);
   if (IsPreparedFile(o.Template)) {
     if (blankWhenMissing)
       throw TUsageError{QStringLiteral("'%1' is a prepared report, not a template").arg(o.Template)};

@@ -1,6 +1,7 @@
 // `lxreport design` on a real X server: the window as the screen shows it, and the window driven
 // by real mouse input (xdotool): a tool bar dragged by its grip, a hint in the status line, the
-// close button. The pictures stay in build/tests/screenshots for a person to look at.
+// close button, the explorer and the inspector opened by their buttons and following a click in
+// the page view. The pictures stay in build/tests/screenshots for a person to look at.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "engine/text_objects.h"
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
 
@@ -99,6 +101,22 @@ QRectF WordsBox(const QString& bboxHtml, const QString& text) {
   return {};
 }
 
+// Script parts: the designer started on the template %1 with the database %2, its window found
+// (X and Y its place on the screen); and its close button clicked, waiting for the program to end.
+const char* const kOpenDesigner = R"sh(
+"$LXREPORT" design "%1" --db "%2" &
+pid=$!
+win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+)sh";
+const char* const kCloseDesigner = R"sh(
+xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+wait $pid
+)sh";
+
 class DesignProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,12 +177,7 @@ TEST_F(DesignProgram, AGripDragsItsBarAndTheCloseButtonEndsTheSession) {
   // Coordinates inside the window: the first band's title glyph at (34, 86) + (4, 10); the font
   // bar's grip at (2, 32) + (5, 12); the first button of the standard bar at (14, 4); the close
   // button, last of that bar, at (533, 4).
-  const QString script = QString::fromUtf8(R"sh(
-"$LXREPORT" design "%1" --db "%2" &
-pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+  const QString script = (QString::fromUtf8(kOpenDesigner) + QString::fromUtf8(R"sh(
 import -window root "%3"
 xdotool mousemove --sync $((X + 38)) $((Y + 96)) click 1
 sleep 0.5
@@ -182,11 +195,7 @@ sleep 0.3
 xdotool mousemove --sync $((X + 25)) $((Y + 15))
 sleep 1
 import -window root "%4"
-xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
-wait $pid
-)sh")
+)sh") + QString::fromUtf8(kCloseDesigner))
                              .arg(Example("orders_by_category.lxr"), QStringLiteral(LXR_DEMO_DB),
                                   before, after, collapsed);
   const TRun run = RunUnderX(script);
@@ -322,6 +331,96 @@ TEST_F(DesignProgram, ObjectsStandWhereThePrintedPageHasThem) {
     ++compared;
   }
   EXPECT_EQ(compared, 7);
+}
+
+// How many rows the inspector's grid goes down from its first row (Alignment) to Left, for a
+// label: the rows are the published properties sorted by name, events left out.
+int LabelRowsFromAlignmentToLeft() {
+  QStringList names;
+  for (const TPropInfo* p : TLXRLabel::StaticClass().Properties())
+    if (p->Kind != tkMethod) names << p->Name;
+  names.sort(Qt::CaseInsensitive);
+  return int(names.indexOf(QStringLiteral("Left")) - names.indexOf(QStringLiteral("Alignment")));
+}
+
+TEST_F(DesignProgram, TheExplorerAndInspectorShowTheObjectClickedAndItsEditIsSaved) {
+  // The inspector stays closed at the start, so that its button opens it.
+  QDir().mkpath(ConfigHome() + QStringLiteral("/lxreport"));
+  {
+    QSettings ini(ConfigHome() + QStringLiteral("/lxreport/settings.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+    ini.setValue(QStringLiteral("ShowInspector"), 0);
+  }
+  const QString copy = Dir.filePath(QStringLiteral("orders.lxr"));
+  ASSERT_TRUE(QFile::copy(Example("orders_by_category.lxr"), copy));
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  const QString before = Lxreport({"dump", copy}).Out;
+  const QString label = QStringLiteral("Customer");
+
+  const QString shotFile = Shot("design-explorer-inspector.png");
+  const QString geometry = Dir.filePath(QStringLiteral("geometry.tsv"));
+  // The standard bar's buttons, 23 pixels wide from x 14 with gaps of 6 between groups: Save
+  // at 94, the explorer at 469, the inspector at 492, Close at 544; all 15 from the top. The
+  // inspector's grid starts on its first row (Alignment) when it shows an object.
+  // First the object's place in the window, from a picture of the same window taken before.
+  const QString script = (QString::fromUtf8(R"sh(
+LXR_DESIGN_GEOMETRY="%3" "$LXREPORT" design "%1" --db "%2" --screenshot "%3.png"
+read -r ox oy ow oh < <(awk -F'\t' -v name="%5" '$1 == "object" && $3 == name {print $4, $5, $6, $7; exit}' "%3")
+)sh") + QString::fromUtf8(kOpenDesigner) + QString::fromUtf8(R"sh(
+xdotool mousemove --sync $((X + 469)) $((Y + 15)) click 1
+sleep 0.7
+xdotool mousemove --sync $((X + 492)) $((Y + 15)) click 1
+sleep 0.7
+xdotool mousemove --sync $((X + ox + ow / 2)) $((Y + oy + oh / 2)) click 1
+sleep 0.7
+xdotool mousemove --sync $((X + 700)) $((Y + 15))
+sleep 0.5
+import -window root "%4"
+oi=$(xdotool search --onlyvisible --name "LXR Object Inspector" | head -n 1)
+xdotool windowfocus --sync "$oi"
+for i in $(seq 1 %6); do xdotool key Down; sleep 0.1; done
+xdotool key ctrl+a
+xdotool type --delay 30 "321"
+xdotool key Return
+sleep 0.5
+xdotool mousemove --sync $((X + 94)) $((Y + 15)) click 1
+sleep 1.5
+xdotool key Return
+sleep 1
+xdotool key y
+sleep 1
+)sh") + QString::fromUtf8(kCloseDesigner))
+                             .arg(copy, QStringLiteral(LXR_DEMO_DB), geometry, shotFile, label)
+                             .arg(LabelRowsFromAlignmentToLeft());
+  const TRun run = RunUnderX(script);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+  EXPECT_EQ(run.Err, "");
+
+  // The inspector wrote the new Left to the object clicked in the page view, and the saved
+  // template is the old one with that change only.
+  const TRun dumped = Lxreport({"dump", copy});
+  ASSERT_EQ(dumped.Status, 0) << dumped.Err.toStdString();
+  // The page view gives each band the page's width at the page's left edge; those are the
+  // band's place in the designer, stored with it, not an edit.
+  QString saved = dumped.Out;
+  saved.remove(QRegularExpression(QStringLiteral("\n    (Width = 761|Left = 0|Top = 0)(?=\n)")));
+  QString expected = before;
+  const qsizetype at = expected.indexOf(QStringLiteral("Left = 80"),
+                                        expected.indexOf(QStringLiteral("DisplayName = 'Customer'")));
+  ASSERT_GT(at, 0);
+  expected.replace(at, 9, QStringLiteral("Left = 321"));
+  EXPECT_EQ(saved.toStdString(), expected.toStdString());
+
+  // The picture: the explorer at the upper right (40 pixels in, 40 below the page view's top at
+  // 60) with its tree's texts, the inspector at the lower right with its rows, both over the
+  // grey around the page.
+  const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  const int right = shot.width() - 40;
+  EXPECT_GT(PixelsOf(shot, QRect(right - 267, 100, 267, 230), qRgb(0, 0, 0)), 300);
+  EXPECT_GT(PixelsOf(shot, QRect(right - 267, shot.height() - 40 - 331, 267, 331), qRgb(0, 0, 0)),
+            300);
+  EXPECT_EQ(PixelsOf(shot, QRect(right - 267, 340, 267, 200), qRgb(0, 0, 0)), 0) << "between";
 }
 
 TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {

@@ -1,0 +1,364 @@
+// The designer window's two tool windows, the report explorer and the object inspector: how they
+// are created, placed, filled, shown and hidden, and the messages they send the window (move an
+// object, delete the selection, select, shown and hidden), with the plain click that selects.
+#include <QItemSelectionModel>
+#include <QMetaObject>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "designer/designer_component.h"
+#include "designer/designer_icons.h"
+#include "designer/editor_registry.h"
+#include "designer/object_inspector.h"
+#include "designer/page_view.h"
+#include "designer/report_designer.h"
+#include "designer/report_explorer.h"
+#include "engine/band.h"
+#include "engine/data_manager.h"
+#include "engine/report.h"
+#include "engine/texts.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace lxr {
+
+namespace {
+
+// Object numbers of the designer messages: band index * 1000 + object index.
+constexpr int kBandFactor = 1000;
+constexpr int kSystemVariablesText = 1754;
+constexpr int kCustomVariablesText = 1755;
+constexpr int kParametersText = 1758;
+constexpr int kSysDataKinds = 15;
+
+TExplorerNodeState VariableRoot(int LangShift, int TextId) {
+  TExplorerNodeState root;
+  root.Text = GetString(LangShift, TextId);
+  root.Image = kExplorerImageVariableGroup;
+  root.Bold = true;
+  return root;
+}
+
+TExplorerNodeState VariableEntry(const QString& Text, TObject* Item) {
+  TExplorerNodeState node;
+  node.Text = Text;
+  node.Image = kExplorerImageVariable;
+  node.Object = Item;
+  return node;
+}
+
+void AddNodes(TfrmLXRExplorer& Explorer, QTreeWidget* Tree, QTreeWidgetItem* Parent,
+              const std::vector<TExplorerNodeState>& Nodes) {
+  for (const TExplorerNodeState& n : Nodes) {
+    QTreeWidgetItem* node = AddExplorerNode(Tree, Parent, n.Text, n.Image);
+    if (n.Image >= 0 && size_t(n.Image) < Explorer.ImgLstLXR.size())
+      node->setIcon(0, Explorer.ImgLstLXR[size_t(n.Image)]);
+    if (n.Object)
+      SetNodeObject(node, n.Object);
+    else if (n.Number >= 0)
+      SetNodeNumber(node, n.Number);
+    if (n.Bold) Explorer.SetNodeBold(node);
+    AddNodes(Explorer, Tree, node, n.Children);
+  }
+}
+
+// The band at Index, null when out of range.
+TLXRBand* BandAt(const TLXReport& Report, int Index) {
+  return Index >= 0 && Index < Report.BandCount() ? Report.Bands()[size_t(Index)] : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What the explorer's trees show
+
+int ExplorerControlImage(const TLXRControl& Control) {
+  const std::vector<TLXRRegisterControl>* controls = LXRControls();
+  if (!controls) return -1;
+  const QString name = Control.ClassName();
+  for (size_t i = 0; i < controls->size(); ++i)
+    if ((*controls)[i].ControlClassName == name) return kExplorerImageFirstClass + int(i);
+  return -1;
+}
+
+std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report) {
+  std::vector<TExplorerNodeState> roots;
+  const std::vector<TLXRBand*>& bands = Report.Bands();
+  for (size_t b = 0; b < bands.size(); ++b) {
+    TLXRBand* band = bands[b];
+    TExplorerNodeState root;
+    root.Text = band->DisplayName();
+    if (band->IsGroup()) root.Text += QStringLiteral(": ") + band->Expression();
+    root.Image = kExplorerImageFirstBand + int(band->BandType());
+    root.Bold = true;
+    root.Object = band;
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      const TLXRControl* object = band->Object(i);
+      TExplorerNodeState child;
+      child.Text = object->DisplayName();
+      child.Image = ExplorerControlImage(*object);
+      child.Number = int(b) * kBandFactor + i;
+      root.Children.push_back(std::move(child));
+    }
+    roots.push_back(std::move(root));
+  }
+  return roots;
+}
+
+std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report, int LangShift) {
+  TExplorerNodeState system = VariableRoot(LangShift, kSystemVariablesText);
+  for (int kind = 0; kind < kSysDataKinds; ++kind)
+    system.Children.push_back(
+        VariableEntry(GetSysDataName(LangShift, TLXRSysDataType(kind)), nullptr));
+  TExplorerNodeState custom = VariableRoot(LangShift, kCustomVariablesText);
+  if (const TLXRVariables* variables = Report.Variables())
+    for (int i = 0; i < variables->Count(); ++i)
+      custom.Children.push_back(VariableEntry((*variables)[i]->Name(), (*variables)[i]));
+  TExplorerNodeState parameters = VariableRoot(LangShift, kParametersText);
+  if (const TLXRParameters* list = Report.Parameters())
+    for (int i = 0; i < list->Count(); ++i)
+      parameters.Children.push_back(VariableEntry((*list)[i]->Name(), (*list)[i]));
+  return {std::move(system), std::move(custom), std::move(parameters)};
+}
+
+void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
+                      const std::vector<TExplorerNodeState>& Nodes) {
+  // Emptying and filling is no choice of the user's: the explorer tells the designer nothing.
+  const QSignalBlocker treeSignals(Tree);
+  const QSignalBlocker selectionSignals(Tree->selectionModel());
+  Tree->clear();
+  AddNodes(Explorer, Tree, nullptr, Nodes);
+}
+
+void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report) {
+  const QSignalBlocker treeSignals(Explorer.tvDataSources);
+  const QSignalBlocker selectionSignals(Explorer.tvDataSources->selectionModel());
+  Explorer.tvDataSources->clear();
+  TLXRDataManager* manager = Report.GetDataManager();
+  if (!manager || !manager->Datasets()) return;
+  const TLXRDatasets& list = *manager->Datasets();
+  for (int i = 0; i < list.Count(); ++i)
+    if (TDataSet* dataset = list[i]->Dataset()) Explorer.AddDS(dataset, i);
+}
+
+void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs) {
+  if (Images.size() > size_t(kExplorerImageFirstClass)) return;
+  // The explorer's own pictures come first whatever it holds, so class i stays at 18 + i.
+  Images.resize(size_t(kExplorerImageFirstClass));
+  Images.insert(Images.end(), Glyphs.begin(), Glyphs.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes of the report the tool windows ask for
+
+bool MoveReportObject(TLXReport& Report, int Source, int Target) {
+  if (Source < 0 || Target < 0) return false;
+  TLXRBand* from = BandAt(Report, Source / kBandFactor);
+  TLXRBand* to = BandAt(Report, Target / kBandFactor);
+  const int index = Source % kBandFactor;
+  const int position = Target % kBandFactor;
+  if (!from || !to || index >= from->Objects.Count() || position > to->Objects.Count())
+    return false;
+  TLXRControl* object = from->Object(index);
+  if (from == to) {
+    // Inserted in front of the entry at position, then taken from its old place.
+    from->Objects.Move(index, position > index ? position - 1 : position);
+    return true;
+  }
+  // The target band takes the object over (and lists it last), then it goes to its place.
+  object->MoveToBand(to);
+  to->Objects.Move(to->Objects.Count() - 1, position);
+  return true;
+}
+
+bool DeleteSelectedElements(TLXReport& Report) {
+  bool bandDeleted = false;
+  for (int b = Report.BandCount() - 1; b >= 0; --b) {
+    TLXRBand* band = Report.Bands()[size_t(b)];
+    const bool bandSelected = band->Selected();
+    for (int i = band->Objects.Count() - 1; i >= 0; --i)
+      if (bandSelected || band->Object(i)->Selected()) delete band->Object(i);
+    if (bandSelected) {
+      Report.DeleteBand(b);
+      bandDeleted = true;
+    }
+  }
+  return bandDeleted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's side
+
+void TfrmReportDesigner::btnLXRExplorerClick() {
+  if (!frmLXRExplorer) {
+    frmLXRExplorer = new TfrmLXRExplorer(this);
+    frmLXRExplorer->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
+      return PerformFrom(frmLXRExplorer, Msg, WParam, LParam);
+    };
+    // Beside the window's upper right, clear of its edge and of the tool bars.
+    frmLXRExplorer->move(
+        mapToGlobal(QPoint(width() - frmLXRExplorer->width() - 40, ScrollBox->y() + 40)));
+  }
+  if (frmLXRExplorer->isVisible()) {
+    frmLXRExplorer->hide();
+    return;
+  }
+  RefillExplorer();
+  frmLXRExplorer->show();
+  // A refill while it was hidden selects nothing: the designer's selection is shown now.
+  if (TLXReport* report = Report())
+    if (TLXRControl* first = report->GetFirstSelected()) frmLXRExplorer->SelectComponent(first);
+}
+
+void TfrmReportDesigner::RefillExplorer() {
+  if (!frmLXRExplorer) return;
+  TfrmLXRExplorer& explorer = *frmLXRExplorer;
+  TLXReport* report = Report();
+  explorer.repComponent = report;
+  explorer.DataManager = report ? report->GetDataManager() : nullptr;
+  explorer.lstVariables = report ? report->Variables() : nullptr;
+  explorer.lstParameters = report ? report->Parameters() : nullptr;
+  TStringList groups;
+  if (report) report->AssignGroups(true, &groups);
+  explorer.lstGroups = groups.ToStringList();
+  std::vector<QIcon> glyphs;
+  if (const std::vector<TLXRRegisterControl>* controls = LXRControls())
+    for (size_t i = 0; i < controls->size(); ++i)
+      glyphs.push_back(i < size_t(FPaletteButtons.size()) ? FPaletteButtons[qsizetype(i)]->icon()
+                                                          : PaletteGlyph((*controls)[i].ControlClassName));
+  AppendPaletteImages(explorer.ImgLstLXR, glyphs);
+  explorer.LangShift = report ? report->GetLanguageShift() : LangShift;
+  explorer.FillStringsFromRes();
+  FStructureRefillPosted = false;
+  FillExplorerTree(explorer, explorer.tvReportStructure,
+                   report ? ReportStructureNodes(*report) : std::vector<TExplorerNodeState>{});
+  if (report) {
+    FillExplorerDataSources(explorer, *report);
+  } else {
+    const QSignalBlocker blocker(explorer.tvDataSources);
+    explorer.tvDataSources->clear();
+  }
+  FillExplorerTree(explorer, explorer.tvVariables,
+                   report ? ReportVariableNodes(*report, explorer.LangShift)
+                          : std::vector<TExplorerNodeState>{});
+}
+
+void TfrmReportDesigner::RefillExplorerStructure() {
+  FStructureRefillPosted = false;
+  if (!frmLXRExplorer || !frmLXRExplorer->isVisible()) return;
+  TLXReport* report = Report();
+  FillExplorerTree(*frmLXRExplorer, frmLXRExplorer->tvReportStructure,
+                   report ? ReportStructureNodes(*report) : std::vector<TExplorerNodeState>{});
+  if (TLXRControl* first = report ? report->GetFirstSelected() : nullptr)
+    frmLXRExplorer->SelectComponent(first);
+}
+
+void TfrmReportDesigner::PostExplorerStructureRefill() {
+  if (FStructureRefillPosted || !frmLXRExplorer || !frmLXRExplorer->isVisible()) return;
+  FStructureRefillPosted = true;
+  // Dropped when the window goes first.
+  QMetaObject::invokeMethod(
+      this, [this] { RunGuarded(this, [this] { RefillExplorerStructure(); }); },
+      Qt::QueuedConnection);
+}
+
+int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LParam) {
+  switch (Msg) {
+    case WM_INSERTEDCONTROL:
+      PostExplorerStructureRefill();
+      return 0;
+    case WM_MOVEDCONTROL:
+      return WMMovedControl(WParam, LParam);
+    case WM_SHOWLXREXPLORER:
+      btnLXRExplorer->setChecked(WParam == 1);
+      return 0;
+    case WM_CLIPBOARD:
+      if (WParam == 3) DeleteSelected();
+      return 0;
+    case WM_LXRECHANGESELECTED: {
+      // A choice that cannot be followed leaves nothing selected and is not an error.
+      TLXRControl* chosen = nullptr;
+      try {
+        chosen = WMLXREChangeSelected(WParam, LParam);
+      } catch (const Exception&) {
+      }
+      if (chosen) ShowInToolWindows(chosen, Source);
+      return 0;
+    }
+    case WM_SHOWLXROI:
+      btnLXRObjectInspector->setChecked(WParam == 1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int TfrmReportDesigner::WMMovedControl(int Source, int Target) {
+  TLXReport* report = Report();
+  if (!report || !MoveReportObject(*report, Source, Target)) return 1;
+  ScrollBox->ReCreateBands();
+  PostExplorerStructureRefill();
+  return 0;
+}
+
+void TfrmReportDesigner::ShowInToolWindows(TLXRControl* Control, QWidget* Source) {
+  if (frmLXRExplorer && Source != frmLXRExplorer) frmLXRExplorer->SelectComponent(Control);
+  if (frmLXROI && Source != frmLXROI) frmLXROI->SelectComponent(Control);
+}
+
+void TfrmReportDesigner::DeleteSelected() {
+  TLXReport* report = Report();
+  if (!report) return;
+  bool bandDeleted = false;
+  try {
+    bandDeleted = DeleteSelectedElements(*report);
+  } catch (const Exception&) {
+    // What was freed stays freed; the windows show what is left.
+    bandDeleted = true;
+  }
+  if (bandDeleted) ScrollBox->ReCreateBands();
+  // The explorer's tree is rebuilt without the freed bands and objects once its own command
+  // (a context-menu Delete) has returned.
+  PostExplorerStructureRefill();
+  if (frmLXROI && frmLXROI->isVisible() && !bandDeleted) OIRefresh();
+}
+
+void TfrmReportDesigner::ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                          int, int) {
+  auto* control = dynamic_cast<TLXRControl*>(Sender);
+  if (!control || Button != mbLeft) return;
+  if (Shift.Contains(ssDouble)) {
+    EditLXRControl(control);
+    return;
+  }
+  const bool shift = Shift.Contains(ssShift);
+  if (!control->Selected()) {
+    if (!shift && !control->IsBand() && LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
+    control->SetSelected(true);
+    if (!control->IsBand() && LXRDesigner) LXRDesigner->AddSelected(control);
+    ShowInToolWindows(control, nullptr);
+  } else if (shift) {
+    control->SetSelected(false);
+    if (LXRDesigner) LXRDesigner->DeleteSelected(control);
+  }
+}
+
+void TfrmReportDesigner::BandMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                       int X, int Y) {
+  // Inserting with another tool comes later; it selects nothing.
+  const bool arrow = !LXRDesigner || LXRDesigner->Options()->curPalette == 0;
+  if (Button != mbLeft || arrow) ControlMouseDown(Sender, Button, Shift, X, Y);
+}
+
+bool TfrmReportDesigner::FormKeyDown(int Key, Qt::KeyboardModifiers) {
+  if (Key != Qt::Key_F11) return false;
+  btnLXRObjectInspectorClick(nullptr);
+  if (frmLXROI)
+    if (TLXReport* report = Report())
+      if (TLXRControl* first = report->GetFirstSelected()) frmLXROI->SelectComponent(first);
+  return true;
+}
+
+}  // namespace lxr
