@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "designer/picture_dialog.h"
@@ -506,6 +509,28 @@ TEST_F(ImageDialog, TheSettingsMapToEachKind) {
   EXPECT_EQ(OpeningSource(isPicture, ""), isPicture);
   EXPECT_EQ(OpeningSource(isField, ""), isField);
   delete barCode;
+}
+
+// In the real modal loop, Return in the file name edit presses OK and the typed name is stored.
+TEST_F(ImageDialog, ReturnInTheFileNamePressesOkAndStoresIt) {
+  TLXRControl* object = Make(tcImage);
+  Put(*object, {tcImage, isFile, "old.bmp"});
+  bool typed = false;
+  QTimer::singleShot(0, [&] {
+    auto* f = dynamic_cast<TfrmImage*>(QApplication::activeModalWidget());
+    if (!f) return;
+    f->edFileName->setFocus();
+    f->edFileName->selectAll();
+    QTest::keyClicks(f->edFileName, "typed.png");
+    typed = f->edFileName->text() == "typed.png";
+    QTest::keyClick(f->edFileName, Qt::Key_Return);
+    // A dialog that ignored Return is closed here so the loop ends.
+    if (f->isVisible()) f->reject();
+  });
+  EXPECT_TRUE(EditLXRControl(object));
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(Stored(*object).FileName, "typed.png");
+  delete object;
 }
 
 TEST_F(ImageDialog, TheGeneralPageHoldsBothColumns) {

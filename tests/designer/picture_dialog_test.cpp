@@ -16,6 +16,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "engine/texts.h"
@@ -247,6 +250,25 @@ TEST_F(PictureEditor, CopyPasteAndClear) {
     return mrCancel;
   });
   EXPECT_TRUE(Recorder.CallsOf(dkMessageBox).isEmpty());
+}
+
+// In the real modal loop Return means OK, also while a button of the panel has the focus.
+TEST_F(PictureEditor, ReturnPressesOk) {
+  SetBitmap(Picture, Pixels(2, 2, Qt::red));
+  bool cleared = false;
+  QTimer::singleShot(0, [&] {
+    auto* f = dynamic_cast<TfrmPicEdit*>(QApplication::activeModalWidget());
+    if (!f) return;
+    f->btnClear->setFocus();
+    f->btnClear->click();
+    cleared = f->Picture()->Empty();
+    QTest::keyClick(f->btnClear, Qt::Key_Return);
+    if (f->isVisible()) f->reject();
+  });
+  EXPECT_TRUE(LXRChangePicture(0, &Picture));
+  EXPECT_TRUE(cleared);
+  EXPECT_TRUE(Picture.Empty());
+  EXPECT_TRUE(Recorder.Calls.isEmpty());
 }
 
 TEST_F(PictureEditor, TheFilterListsEveryRegisteredFormat) {
