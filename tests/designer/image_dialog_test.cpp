@@ -19,7 +19,11 @@
 #include <QTimer>
 #include <optional>
 
+#include "designer/band_surface.h"
+#include "designer/designer_component.h"
+#include "designer/page_view.h"
 #include "designer/picture_dialog.h"
+#include "designer/report_designer.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/data_manager.h"
@@ -29,6 +33,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
@@ -509,6 +514,51 @@ TEST_F(ImageDialog, TheSettingsMapToEachKind) {
   EXPECT_EQ(OpeningSource(isPicture, ""), isPicture);
   EXPECT_EQ(OpeningSource(isField, ""), isField);
   delete barCode;
+}
+
+// In the designer window a double click on each kind of object opens this dialog for it.
+TEST_F(ImageDialog, ADoubleClickInTheDesignerOpensIt) {
+  SetPrinterBackendsForTesting(QStringLiteral("virtual"));
+  TLXRDesigner designer;
+  designer.SetReport(&Report);
+  const TClass* classes[] = {&TLXRImage::StaticClass(), &TLXRichText::StaticClass(),
+                             &TLXBarCode::StaticClass()};
+  const QString titles[] = {"Image properties", "RichText properties", "Barcode properties"};
+  std::vector<TLXRControl*> objects;
+  for (int i = 0; i < 3; ++i) {
+    TLXRControl* object = Band->Object(Band->AddElement(classes[i]));
+    object->SetBounds(10 + 70 * i, 5, 60, 20);
+    objects.push_back(object);
+  }
+  {
+    TfrmReportDesigner window(&designer);
+    window.resize(1000, 700);
+    window.show();
+    const TDesignerPageView::TStrip* strip = window.ScrollBox->StripOf(Band);
+    ASSERT_NE(strip, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(titles[i].toStdString());
+      QString shown;
+      TModalRunnerScope runner([&](QDialog* form) {
+        auto* f = dynamic_cast<TfrmImage*>(form);
+        if (!f) return mrCancel;
+        shown = f->windowTitle();
+        f->edHint->setText("Edited");
+        return PressOk(*f);
+      });
+      const QPoint at(15 + 70 * i, 8);
+      QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(strip->Surface, &event);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(at), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(strip->Surface, &release);
+      EXPECT_EQ(shown, titles[i]);
+      EXPECT_EQ(objects[i]->Hint(), "Edited");
+    }
+  }
+  designer.SetReport(nullptr);
+  ResetPrinterBackends();
 }
 
 // In the real modal loop, Return in the file name edit presses OK and the typed name is stored.
