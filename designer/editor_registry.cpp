@@ -5,6 +5,7 @@
 
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
+#include "designer/image_dialog.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/control.h"
@@ -192,9 +193,9 @@ const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRLabel::StaticClass, "TfrmLabel"},
     {&TLXRExpression::StaticClass, "TfrmExpression"},
     {&TLXRSysData::StaticClass, "TfrmExpression"},
-    {&TLXRImage::StaticClass, "TfrmImage"},
-    {&TLXRichText::StaticClass, "TfrmImage"},
-    {&TLXBarCode::StaticClass, "TfrmImage"},
+    {&TLXRImage::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
+    {&TLXRichText::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
+    {&TLXBarCode::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
     {&TLXRBand::StaticClass, "TfrmLXRBand"},
 };
 

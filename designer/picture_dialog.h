@@ -1,0 +1,93 @@
+#pragma once
+
+// The picture editor: a modal dialog on a copy of a picture with load, save, copy, paste (the
+// system clipboard) and clear. The caller's picture changes only on OK. Used by the image dialog
+// for stored pictures and by the report settings dialog.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+#include "platform/core/export_macro.h"
+#include "platform/ui/form.h"
+
+class QLabel;
+class QFrame;
+class QPushButton;
+
+namespace lxr {
+
+class TPicture;
+
+// Edits Picture in a picture editor in LangShift's language: true and Picture replaced by the
+// edited copy on OK; false with Picture untouched otherwise.
+LXR_EXPORT bool LXRChangePicture(int LangShift, TPicture* Picture);
+
+// The open and save dialogs' filter: "All" with every registered picture format, then one entry
+// per format description.
+LXR_EXPORT QString GraphicFilter();
+// The extension (without the dot) Picture's graphic is written in; empty for an empty picture.
+LXR_EXPORT QString GraphicExtension(const TPicture& Picture);
+// Picture's pixels at its natural size (a metafile drawn on white); a null image for an empty
+// picture.
+LXR_EXPORT QImage PictureImage(const TPicture& Picture);
+// Writes Picture to FileName in the format the name's extension asks for: raster pictures are
+// converted between the raster formats; anything else (a name without a picture extension, the
+// picture's own format) keeps the picture's own bytes. Raises EInvalidGraphicOperation for an
+// empty picture or a raster picture asked to become a metafile.
+LXR_EXPORT void SavePictureToFile(const TPicture& Picture, const QString& FileName);
+
+// Where FormResize puts the editor's controls for a client size.
+struct LXR_EXPORT TPicEditLayout {
+  QRect OK, Cancel, Panel, Image;
+  // The Left of the panel's button column.
+  int ButtonsLeft = 0;
+  bool operator==(const TPicEditLayout&) const = default;
+};
+// Client: the form's client size; OK, Cancel: the two buttons' sizes; Panel: the panel's
+// position; ButtonWidth: the width of the panel's buttons (btnLoad's).
+LXR_EXPORT TPicEditLayout PicEditLayout(QSize Client, QSize OK, QSize Cancel, QPoint Panel,
+                                        int ButtonWidth);
+
+class LXR_EXPORT TfrmPicEdit : public TLXForm {
+ public:
+  explicit TfrmPicEdit(QWidget* parent = nullptr);
+  ~TfrmPicEdit() override;
+
+  void FillStringsFromRes() override;
+
+  // img's picture; OK hands a copy of it to the caller.
+  TPicture* Picture() const { return FPicture.get(); }
+  // Replaces img's picture by a copy of Value and shows it.
+  void SetPicture(const TPicture* Value);
+
+  // The handlers of the controls.
+  void btnLoadClick();
+  void btnSaveClick();
+  void btnCopyClick();
+  void btnPasteClick();
+  void btnClearClick();
+  void FormResize();
+
+  QPushButton* btnOK = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QFrame* pnl = nullptr;
+  QLabel* img = nullptr;
+  QPushButton* btnLoad = nullptr;
+  QPushButton* btnSave = nullptr;
+  QPushButton* btnCopy = nullptr;
+  QPushButton* btnPaste = nullptr;
+  QPushButton* btnClear = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Shows the picture centred in img, scaled down when it does not fit.
+  void ShowPicture();
+  std::unique_ptr<TPicture> FPicture;
+};
+
+}  // namespace lxr
