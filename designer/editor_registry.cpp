@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "designer/band_dialog.h"
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
 #include "engine/band.h"
@@ -195,7 +196,7 @@ const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRImage::StaticClass, "TfrmImage"},
     {&TLXRichText::StaticClass, "TfrmImage"},
     {&TLXBarCode::StaticClass, "TfrmImage"},
-    {&TLXRBand::StaticClass, "TfrmLXRBand"},
+    {&TLXRBand::StaticClass, "TfrmLXRBand", &TfrmLXRBand::StaticEditorClass},
 };
 
 }  // namespace

@@ -351,6 +351,10 @@ int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
     case WM_SHOWLXROI:
       btnLXRObjectInspector->setChecked(WParam == 1);
       return 0;
+    case WM_BANDCHANGED:
+      // A band's type, place or name changed: every strip is built anew from the band list.
+      ScrollBox->ReCreateBands();
+      return 0;
     default:
       return 0;
   }
