@@ -69,16 +69,19 @@ TDataSet* TBandDatasets::At(int Index) const {
   return Index >= 0 && Index < int(Datasets.size()) ? Datasets[size_t(Index)] : nullptr;
 }
 
-TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager) {
+TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager, TDataSet* BandDataset) {
   TBandDatasets list;
-  if (!Manager) return list;
-  const TLXRDatasets& entries = *Manager->Datasets();
-  for (int i = 0; i < entries.Count(); ++i) {
-    TDataSet* ds = entries[i]->Dataset();
-    if (!ds) continue;
+  const auto add = [&list](TDataSet* ds) {
     list.Names << ds->Name();
     list.Datasets.push_back(ds);
+  };
+  if (Manager) {
+    const TLXRDatasets& entries = *Manager->Datasets();
+    for (int i = 0; i < entries.Count(); ++i)
+      if (TDataSet* ds = entries[i]->Dataset()) add(ds);
   }
+  // Unlisted it would show no choice, and OK would take the band's dataset away.
+  if (BandDataset && list.IndexOf(BandDataset) < 0) add(BandDataset);
   return list;
 }
 
@@ -203,7 +206,7 @@ void TfrmLXRBand::BeforeEditProperties() {
     report->AssignDataSets(&fields);
     report->AssignGroups(true, &groups);
   }
-  FDatasets = BandDatasetsOf(FDataManager);
+  FDatasets = BandDatasetsOf(FDataManager, s.Dataset);
   {
     const QSignalBlocker block(cbDataset);
     cbDataset->clear();

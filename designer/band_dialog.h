@@ -51,7 +51,7 @@ LXR_EXPORT TBandType BandTypeOfItem(int Item);
 LXR_EXPORT int BandTypeItem(TBandType BandType);
 
 // The datasets a sub-detail band may take: those of the data manager's entries, in collection
-// order; an entry without a dataset offers none.
+// order (an entry without a dataset offers none), then BandDataset when no entry has it.
 struct LXR_EXPORT TBandDatasets {
   QStringList Names;
   std::vector<TDataSet*> Datasets;
@@ -60,7 +60,8 @@ struct LXR_EXPORT TBandDatasets {
   // The dataset of item Index; null out of the list.
   TDataSet* At(int Index) const;
 };
-LXR_EXPORT TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager);
+LXR_EXPORT TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager,
+                                        TDataSet* BandDataset = nullptr);
 
 // What the dialog opens with for Band.
 LXR_EXPORT TBandSettings BandSettingsOf(const TLXRBand& Band);

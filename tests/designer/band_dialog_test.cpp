@@ -402,6 +402,20 @@ TEST_F(BandDialog, DeleteInTheDatasetListLeavesTheReportsDataset) {
   EXPECT_EQ(Band->OutlineExpression(), "b");
 }
 
+TEST_F(BandDialog, ADatasetTheDataManagerDoesNotListIsShownAndKept) {
+  TMemDataSet* lines = MakeDataset("Lines", {"Text"});
+  Put(*Band, {btSubDetail, "", false, "", lines});
+  EXPECT_EQ(BandDatasetsOf(Manager, lines).Names, (QStringList{"Orders", "Items", "Lines"}));
+  EXPECT_EQ(BandDatasetsOf(Manager, Items).Names, (QStringList{"Orders", "Items"}));
+  EXPECT_TRUE(Edit([&](TfrmLXRBand& f) {
+    EXPECT_EQ(f.cbDataset->currentText(), "Lines");
+    f.edOutline->setText("[Lines.Text]");
+    return PressOk(f);
+  }));
+  EXPECT_EQ(Band->OwnDataset(), lines);
+  EXPECT_EQ(Band->OutlineExpression(), "[Lines.Text]");
+}
+
 TEST_F(BandDialog, TheBuilderButtonsChangeOnlyWhenConfirmed) {
   Put(*Band, {btGroupHeader, "[Orders.Id]", false, "[Orders.Customer]", nullptr});
   struct Case {
