@@ -290,6 +290,11 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
     case WM_SHOWLXROI:
       btnLXRObjectInspector->setChecked(WParam == 1);
       return 0;
+    case WM_BANDCHANGED:
+      // A band's type, place or name changed: every strip is built anew from the band list.
+      ScrollBox->ReCreateBands();
+      PostExplorerStructureRefill();
+      return 0;
     default:
       return 0;
   }

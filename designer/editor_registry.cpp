@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "designer/band_dialog.h"
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
 #include "designer/image_dialog.h"
@@ -196,7 +197,7 @@ const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRImage::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
     {&TLXRichText::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
     {&TLXBarCode::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},
-    {&TLXRBand::StaticClass, "TfrmLXRBand"},
+    {&TLXRBand::StaticClass, "TfrmLXRBand", &TfrmLXRBand::StaticEditorClass},
 };
 
 }  // namespace
