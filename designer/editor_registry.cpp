@@ -7,6 +7,7 @@
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
 #include "designer/image_dialog.h"
+#include "designer/shape_dialog.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/control.h"
@@ -188,9 +189,9 @@ struct TBuiltInEditor {
 
 const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRControl::StaticClass, "TfrmControl", &TfrmControl::StaticEditorClass},
-    {&TLXRLine::StaticClass, "TfrmShape"},
-    {&TLXRRectangle::StaticClass, "TfrmShape"},
-    {&TLXREllipse::StaticClass, "TfrmShape"},
+    {&TLXRLine::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
+    {&TLXRRectangle::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
+    {&TLXREllipse::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
     {&TLXRLabel::StaticClass, "TfrmLabel"},
     {&TLXRExpression::StaticClass, "TfrmExpression"},
     {&TLXRSysData::StaticClass, "TfrmExpression"},
