@@ -5,6 +5,7 @@
 
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
+#include "designer/label_dialogs.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/control.h"
@@ -189,9 +190,9 @@ const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRLine::StaticClass, "TfrmShape"},
     {&TLXRRectangle::StaticClass, "TfrmShape"},
     {&TLXREllipse::StaticClass, "TfrmShape"},
-    {&TLXRLabel::StaticClass, "TfrmLabel"},
-    {&TLXRExpression::StaticClass, "TfrmExpression"},
-    {&TLXRSysData::StaticClass, "TfrmExpression"},
+    {&TLXRLabel::StaticClass, "TfrmLabel", &TfrmLabel::StaticEditorClass},
+    {&TLXRExpression::StaticClass, "TfrmExpression", &TfrmExpression::StaticEditorClass},
+    {&TLXRSysData::StaticClass, "TfrmExpression", &TfrmExpression::StaticEditorClass},
     {&TLXRImage::StaticClass, "TfrmImage"},
     {&TLXRichText::StaticClass, "TfrmImage"},
     {&TLXBarCode::StaticClass, "TfrmImage"},
