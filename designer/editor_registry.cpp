@@ -7,6 +7,7 @@
 #include "designer/component_guard.h"
 #include "designer/control_dialog.h"
 #include "designer/image_dialog.h"
+#include "designer/label_dialogs.h"
 #include "designer/shape_dialog.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
@@ -192,7 +193,7 @@ const TBuiltInEditor kBuiltInEditors[] = {
     {&TLXRLine::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
     {&TLXRRectangle::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
     {&TLXREllipse::StaticClass, "TfrmShape", &TfrmShape::StaticEditorClass},
-    {&TLXRLabel::StaticClass, "TfrmLabel"},
+    {&TLXRLabel::StaticClass, "TfrmLabel", &TfrmLabel::StaticEditorClass},
     {&TLXRExpression::StaticClass, "TfrmExpression"},
     {&TLXRSysData::StaticClass, "TfrmExpression"},
     {&TLXRImage::StaticClass, "TfrmImage", &TfrmImage::StaticEditorClass},

@@ -385,12 +385,9 @@ TEST_F(EditorRegistry, ThePackagesEntriesComeAndGoWithTheDesigner) {
       TDesignerScope again;
     }
     EXPECT_EQ(EntriesOf(kinds).size(), size_t(kinds.size()));
-    // The dialogs are not there yet: the object says so and nothing is shown.
+    // The entries name the dialogs' classes: the label's is there.
     TLXRControl* label = Make(TLXRLabel::StaticClass());
-    EXPECT_EQ(LXREditorUnavailableReason(label),
-              "The editor class TfrmLabel of class TLXRLabel is not available");
-    EXPECT_FALSE(EditLXRControl(label));
-    EXPECT_EQ(gLog.Calls, QStringList());
+    EXPECT_EQ(LXREditorUnavailableReason(label), "");
   }
   EXPECT_EQ(EntriesOf(kinds), TPairs());
 }

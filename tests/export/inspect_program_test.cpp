@@ -66,7 +66,7 @@ TEST(InspectProgram, ALabelsLeftTypedIntoTheInspectorIsSavedAndReadBack) {
   ASSERT_GT(downs, 0);
   // In the inspector: its list at (40, 12); the list's popup searches what is typed. In the
   // designer: Save, the fourth button of the standard bar, at (94, 15); Close at (544, 15).
-  const QString script = QString::fromUtf8(R"sh(
+  const QString script = (QString::fromUtf8(R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
 oi=$(xdotool search --sync --onlyvisible --name "LXR Object Inspector" | head -n 1)
@@ -86,17 +86,7 @@ xdotool type --delay 30 "321"
 xdotool key Return
 sleep 0.5
 import -window root "%4"
-xdotool mousemove --sync 94 15 click 1
-sleep 1.5
-xdotool key Return
-sleep 1
-xdotool key y
-sleep 1
-xdotool mousemove --sync 544 15 click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
-wait $pid
-)sh")
+)sh") + SaveAndCloseDesignerScript())
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), chosen, edited)
                              .arg(downs);
   const TRun run = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));

@@ -78,6 +78,24 @@ inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The end of a script that drives `lxreport design` started in the background as $pid: Save
+// (the fourth button of the standard bar, at (94, 15)) with the file dialog's name and the
+// overwrite question confirmed, then Close (at (544, 15)); fails when the window stays open.
+inline QString SaveAndCloseDesignerScript() {
+  return QString::fromUtf8(R"sh(
+xdotool mousemove --sync 94 15 click 1
+sleep 1.5
+xdotool key Return
+sleep 1
+xdotool key y
+sleep 1
+xdotool mousemove --sync 544 15 click 1
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+wait $pid
+)sh");
+}
+
 // The number of pixels in a rectangle of a screenshot that differ from the colour at its top
 // left corner: what is drawn there.
 inline int DrawnPixels(const QImage& image, const QRect& area) {
