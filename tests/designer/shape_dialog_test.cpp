@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +17,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "designer/band_surface.h"
+#include "designer/designer_component.h"
+#include "designer/page_view.h"
 #include "designer/print_when_dialog.h"
+#include "designer/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"
+#include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
@@ -356,6 +363,53 @@ TEST_F(ShapeDialog, TheDesignersStartMakesItTheShapesEditor) {
     EXPECT_EQ(shape->Stretch(), ssHeight);
   }
   UnRegisterBuiltInLXREditors();
+}
+
+TEST(ShapeDialogInTheDesigner, ADoubleClickOnARectangleOpensIt) {
+  SetPrinterBackendsForTesting(QStringLiteral("virtual"));
+  TDesignerScope started;
+  TLXReport report(nullptr);
+  report.NewReport();
+  TLXRBand* band = report.GetBand(report.GetIndexBand(btDetail));
+  ASSERT_NE(band, nullptr);
+  band->SetHeight(40);
+  auto* rectangle =
+      dynamic_cast<TLXRShape*>(band->Object(band->AddElement(&TLXRRectangle::StaticClass())));
+  ASSERT_NE(rectangle, nullptr);
+  rectangle->SetBounds(20, 5, 60, 20);
+  TLXRDesigner designer;
+  designer.SetReport(&report);
+  {
+    TfrmReportDesigner form(&designer);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1000, 700);
+    form.show();
+    const TDesignerPageView::TStrip* strip = form.ScrollBox->StripOf(band);
+    ASSERT_NE(strip, nullptr);
+    int shown = 0;
+    TModalRunnerScope runner([&](QDialog* dialog) {
+      auto* f = dynamic_cast<TfrmShape*>(dialog);
+      EXPECT_NE(f, nullptr);
+      if (!f) return mrCancel;
+      ++shown;
+      EXPECT_TRUE(f->gbRectangleStyle->isVisibleTo(f));
+      f->rbSquare->click();
+      f->btnOk->click();
+      return TModalResult(f->result());
+    });
+    const QPointF at(50, 15);
+
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(strip->Surface, &click);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(strip->Surface, &release);
+    EXPECT_EQ(shown, 1);
+  }
+  EXPECT_EQ(rectangle->RectangleType(), rtSquare);
+  designer.SetReport(nullptr);
+  ResetPrinterBackends();
 }
 
 TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
