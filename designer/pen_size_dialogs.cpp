@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "engine/texts.h"
 #include "engine/ui/widget_utils.h"

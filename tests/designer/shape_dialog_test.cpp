@@ -7,12 +7,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -34,8 +34,8 @@ namespace lxr {
 
 void PrintTo(const TShapeSettings& s, std::ostream* os) {
   *os << "{type " << int(s.ShapeType) << ", stretch " << int(s.Stretch) << ", line "
-      << int(s.LineType) << ", rect " << int(s.RectangleType) << ", ellipse "
-      << int(s.EllipseType) << ", double " << s.DoubleLine << "}";
+      << int(s.LineType) << ", rect " << int(s.RectangleType) << ", ellipse " << int(s.EllipseType)
+      << ", double " << s.DoubleLine << "}";
 }
 
 namespace {
@@ -79,8 +79,7 @@ class ShapeDialog : public ::testing::Test {
       UnRegisterLXREditor(*cls, &TfrmShape::StaticEditorClass());
   }
   static std::vector<const TClass*> ShapeClasses() {
-    return {&TLXRLine::StaticClass(), &TLXRRectangle::StaticClass(),
-            &TLXREllipse::StaticClass()};
+    return {&TLXRLine::StaticClass(), &TLXRRectangle::StaticClass(), &TLXREllipse::StaticClass()};
   }
   TLXRShape* NewShape(TShapeType type) {
     if (type == stLine) return new TLXRLine(Band);
@@ -325,8 +324,8 @@ TEST_F(ShapeDialog, CaptionsFollowTheReportsLanguage) {
         EXPECT_EQ(stretch, lang.Stretch);
         EXPECT_FALSE(f.imgControl->pixmap().isNull());
         const char* kinds[] = {"line", "rectangle", "ellipse"};
-        const QString file = QString("/shape-dialog-%1-%2.png")
-                                 .arg(kinds[type], lang.Id == lnEnglish ? "en" : "de");
+        const QString file =
+            QString("/shape-dialog-%1-%2.png").arg(kinds[type], lang.Id == lnEnglish ? "en" : "de");
         EXPECT_TRUE(f.grab().save(folder + file));
         return mrCancel;
       });
@@ -415,11 +414,11 @@ TEST(ShapeDialogInTheDesigner, ADoubleClickOnARectangleOpensIt) {
 TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
   TfrmShape f;
   EXPECT_EQ(f.size(), QSize(430, 413));
-  const char* names[] = {"gbLineStyle",   "rbTopLine",        "rbBottomLine",  "rbLeftLine",
-                         "rbRightLine",   "rbHCenterLine",    "rbVCenterLine", "rbLRDiagonal",
-                         "rbRLDiagonal",  "gbRectangleStyle", "rbRectangle",   "rbRoundRect",
+  const char* names[] = {"gbLineStyle",   "rbTopLine",        "rbBottomLine",   "rbLeftLine",
+                         "rbRightLine",   "rbHCenterLine",    "rbVCenterLine",  "rbLRDiagonal",
+                         "rbRLDiagonal",  "gbRectangleStyle", "rbRectangle",    "rbRoundRect",
                          "rbSquare",      "rbRoundSquare",    "gbEllipseStyle", "rbEllipse",
-                         "rbCircle",      "cbDoubleLine",     "rgStretch",     "rgPosition",
+                         "rbCircle",      "cbDoubleLine",     "rgStretch",      "rgPosition",
                          "cbTransparent", "btnPrintWhen"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -444,7 +443,8 @@ TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_TRUE(page.contains(w->geometry())) << page.height() << " " << w->geometry().bottom();
     for (QWidget* other : placed)
-      EXPECT_FALSE(w->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+      EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+          << other->objectName().toStdString();
     placed.push_back(w);
   }
 }
