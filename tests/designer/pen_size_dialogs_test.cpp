@@ -123,9 +123,11 @@ TEST(PenStyleDialog, TheSampleLineIsCentredEightPixelsBelowTheItemTop) {
   for (int x = 100; x < 230; ++x) gaps += qGray(dashed.pixel(x, row)) >= 128;
   EXPECT_GT(gaps, 0);
   EXPECT_TRUE(DarkRows(draw(psClear, false), 150).empty());
-  // A thickness that is no number draws one pixel thick.
-  f.edWidth->setText("");
-  EXPECT_EQ(DarkRows(draw(psInsideFrame, false), 150), Range(row, 1));
+  // A thickness that is no number, 0 or less draws one pixel thick on row 8.
+  for (const char* text : {"", "0", "-3"}) {
+    f.edWidth->setText(text);
+    EXPECT_EQ(DarkRows(draw(psInsideFrame, false), 150), Range(row, 1)) << text;
+  }
   // A width far beyond the item stays inside it.
   f.edWidth->setText("60");
   EXPECT_EQ(DarkRows(draw(psSolid, false), 150), Range(item.top(), item.height()));
