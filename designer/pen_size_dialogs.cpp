@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "engine/texts.h"
 #include "engine/ui/widget_utils.h"
@@ -174,9 +175,10 @@ void TfrmPenStyle::lbPenStyleDrawItem(QPainter& Painter, int Index, const QRect&
                    lbPenStyle->item(Index) ? lbPenStyle->item(Index)->text() : QString());
   if (Index >= 0 && Index <= int(psInsideFrame)) {
     // The canvas strokes a pen around the pixel centre of its row: the row that puts the
-    // stroke's top on PenSampleTop, and half a pixel more for an even thickness.
+    // stroke's top on PenSampleTop, and half a pixel more for an even thickness. A pen thinner
+    // than one pixel draws one pixel thick, and is placed so.
     const int stroke = std::max(1, w);
-    const int top = PenSampleTop(Rect.top(), w);
+    const int top = PenSampleTop(Rect.top(), stroke);
     const int row = top + (stroke - 1) / 2;
     Painter.translate(0, stroke % 2 == 0 ? 0.5 : 0);
     canvas.Pen()->SetColor(ink);

@@ -51,7 +51,8 @@ class LXR_EXPORT TfrmPenStyle : public TLXRToolDialog {
   // The thickness edWidth stands for (1 when its text is no number).
   int PenWidth() const;
   // Item Index of lbPenStyle into Rect: the filled item, its name at (left + 1, top + 1) and a
-  // sample of that style PenWidth() thick from left + 100 to right - 5, kept inside the item.
+  // sample of that style PenWidth() thick (one pixel at least) from left + 100 to right - 5,
+  // kept inside the item.
   void lbPenStyleDrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected);
   // Leaving the width edit redraws the samples at the new thickness.
   void edWidthExit();

@@ -42,7 +42,7 @@ void Check(QRadioButton* const (&Buttons)[N], int Index) {
 // Object and plain settings
 
 TShapeSettings ShapeSettingsOf(const TLXRShape& Shape) {
-  return {Shape.ShapeType,     Shape.Stretch(),     Shape.LineType(),
+  return {Shape.ShapeType,       Shape.Stretch(),     Shape.LineType(),
           Shape.RectangleType(), Shape.EllipseType(), Shape.LineStyle() == lsDouble};
 }
 
@@ -70,9 +70,9 @@ TfrmShape::TfrmShape(QWidget* parent) : TfrmControl(parent) {
   // several languages do not fit the common page's width.
   const int extra = kClientWidth - width();
   pcElement->resize(pcElement->width() + extra, kClientHeight - 16);
-  for (QWidget* w : std::initializer_list<QWidget*>{lblDisplayName, edDisplayName, lblHint,
-                                                    edHint, rgPosition, rbPosition[0],
-                                                    rbPosition[1], rbPosition[2], rbPosition[3]})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lblDisplayName, edDisplayName, lblHint, edHint, rgPosition,
+                                       rbPosition[0], rbPosition[1], rbPosition[2], rbPosition[3]})
     w->resize(w->width() + extra, w->height());
   for (QWidget* w : std::initializer_list<QWidget*>{Bevel1, btnOk, btnCancel, imgControl})
     w->move(w->x() + extra, w->y());

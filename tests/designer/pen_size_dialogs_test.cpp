@@ -64,8 +64,7 @@ void ExpectNoTextCut(TLXForm& Form) {
       EXPECT_LE(l->sizeHint().width(), l->width()) << l->objectName().toStdString();
     // A button's size hint has a minimum of the style's; its text with a margin must fit.
     for (QPushButton* b : Form.findChildren<QPushButton*>())
-      EXPECT_LE(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 12,
-                b->width())
+      EXPECT_LE(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 12, b->width())
           << b->objectName().toStdString();
   }
 }
@@ -81,7 +80,7 @@ TEST(PenStyleDialog, TheWidthTextAndTheSamplesRow) {
   // The sample's first row: 8 below the item top, less half the width truncated toward zero.
   struct Row {
     int Top, Width, Expected;
-  } rows[] = {{0, 1, 8}, {0, 2, 7}, {0, 3, 7}, {0, 4, 6}, {0, 5, 6},
+  } rows[] = {{0, 1, 8},   {0, 2, 7},   {0, 3, 7},   {0, 4, 6},   {0, 5, 6},
               {32, 1, 40}, {32, 4, 38}, {16, 0, 24}, {16, -3, 25}};
   for (const Row& r : rows)
     EXPECT_EQ(PenSampleTop(r.Top, r.Width), r.Expected) << r.Top << " " << r.Width;
@@ -124,9 +123,11 @@ TEST(PenStyleDialog, TheSampleLineIsCentredEightPixelsBelowTheItemTop) {
   for (int x = 100; x < 230; ++x) gaps += qGray(dashed.pixel(x, row)) >= 128;
   EXPECT_GT(gaps, 0);
   EXPECT_TRUE(DarkRows(draw(psClear, false), 150).empty());
-  // A thickness that is no number draws one pixel thick.
-  f.edWidth->setText("");
-  EXPECT_EQ(DarkRows(draw(psInsideFrame, false), 150), Range(row, 1));
+  // A thickness that is no number, 0 or less draws one pixel thick on row 8.
+  for (const char* text : {"", "0", "-3"}) {
+    f.edWidth->setText(text);
+    EXPECT_EQ(DarkRows(draw(psInsideFrame, false), 150), Range(row, 1)) << text;
+  }
   // A width far beyond the item stays inside it.
   f.edWidth->setText("60");
   EXPECT_EQ(DarkRows(draw(psSolid, false), 150), Range(item.top(), item.height()));
@@ -288,7 +289,8 @@ TEST(ControlSizesDialog, EditsTheFourValues) {
     bool Confirmed;
     TControlBounds After;
   } cases[] = {
-      {"every value changed", {10, 20, 30, 40},
+      {"every value changed",
+       {10, 20, 30, 40},
        [](TfrmControlSizes& f) {
          f.edLeft->setText("5");
          f.edTop->setText("0");
@@ -296,22 +298,30 @@ TEST(ControlSizesDialog, EditsTheFourValues) {
          f.edHeight->setText("18");
          return Press(f, f.btnOk);
        },
-       true, {5, 0, 120, 18}},
-      {"cancelled", {10, 20, 30, 40},
+       true,
+       {5, 0, 120, 18}},
+      {"cancelled",
+       {10, 20, 30, 40},
        [](TfrmControlSizes& f) {
          f.edLeft->setText("5");
          return Press(f, f.btnCancel);
        },
-       false, {10, 20, 30, 40}},
-      {"empty edits store 0", {10, 20, 30, 40},
+       false,
+       {10, 20, 30, 40}},
+      {"empty edits store 0",
+       {10, 20, 30, 40},
        [](TfrmControlSizes& f) {
          f.edLeft->clear();
          f.edHeight->clear();
          return Press(f, f.btnOk);
        },
-       true, {0, 20, 30, 0}},
-      {"a place left of the band is kept", {-7, 3, 100, 999999},
-       [](TfrmControlSizes& f) { return Press(f, f.btnOk); }, true, {-7, 3, 100, 999999}},
+       true,
+       {0, 20, 30, 0}},
+      {"a place left of the band is kept",
+       {-7, 3, 100, 999999},
+       [](TfrmControlSizes& f) { return Press(f, f.btnOk); },
+       true,
+       {-7, 3, 100, 999999}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -381,8 +391,8 @@ TEST(ControlSizesDialog, CaptionsFollowTheLanguage) {
       for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;
       EXPECT_FALSE(f.imgSizes->pixmap().isNull());
       f.show();
-      const QString file = lang.Id == lnEnglish ? "control-sizes-dialog-en.png"
-                                                : "control-sizes-dialog-fr.png";
+      const QString file =
+          lang.Id == lnEnglish ? "control-sizes-dialog-en.png" : "control-sizes-dialog-fr.png";
       EXPECT_TRUE(f.grab().save(ScreenshotFile(file)));
       return mrCancel;
     });

@@ -6,19 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "designer/band_surface.h"
+#include "designer/designer_component.h"
+#include "designer/page_view.h"
 #include "designer/print_when_dialog.h"
+#include "designer/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"
+#include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
 #include "tests/platform/qstring_printer.h"
@@ -27,8 +34,8 @@ namespace lxr {
 
 void PrintTo(const TShapeSettings& s, std::ostream* os) {
   *os << "{type " << int(s.ShapeType) << ", stretch " << int(s.Stretch) << ", line "
-      << int(s.LineType) << ", rect " << int(s.RectangleType) << ", ellipse "
-      << int(s.EllipseType) << ", double " << s.DoubleLine << "}";
+      << int(s.LineType) << ", rect " << int(s.RectangleType) << ", ellipse " << int(s.EllipseType)
+      << ", double " << s.DoubleLine << "}";
 }
 
 namespace {
@@ -72,8 +79,7 @@ class ShapeDialog : public ::testing::Test {
       UnRegisterLXREditor(*cls, &TfrmShape::StaticEditorClass());
   }
   static std::vector<const TClass*> ShapeClasses() {
-    return {&TLXRLine::StaticClass(), &TLXRRectangle::StaticClass(),
-            &TLXREllipse::StaticClass()};
+    return {&TLXRLine::StaticClass(), &TLXRRectangle::StaticClass(), &TLXREllipse::StaticClass()};
   }
   TLXRShape* NewShape(TShapeType type) {
     if (type == stLine) return new TLXRLine(Band);
@@ -318,8 +324,8 @@ TEST_F(ShapeDialog, CaptionsFollowTheReportsLanguage) {
         EXPECT_EQ(stretch, lang.Stretch);
         EXPECT_FALSE(f.imgControl->pixmap().isNull());
         const char* kinds[] = {"line", "rectangle", "ellipse"};
-        const QString file = QString("/shape-dialog-%1-%2.png")
-                                 .arg(kinds[type], lang.Id == lnEnglish ? "en" : "de");
+        const QString file =
+            QString("/shape-dialog-%1-%2.png").arg(kinds[type], lang.Id == lnEnglish ? "en" : "de");
         EXPECT_TRUE(f.grab().save(folder + file));
         return mrCancel;
       });
@@ -358,14 +364,61 @@ TEST_F(ShapeDialog, TheDesignersStartMakesItTheShapesEditor) {
   UnRegisterBuiltInLXREditors();
 }
 
+TEST(ShapeDialogInTheDesigner, ADoubleClickOnARectangleOpensIt) {
+  SetPrinterBackendsForTesting(QStringLiteral("virtual"));
+  TDesignerScope started;
+  TLXReport report(nullptr);
+  report.NewReport();
+  TLXRBand* band = report.GetBand(report.GetIndexBand(btDetail));
+  ASSERT_NE(band, nullptr);
+  band->SetHeight(40);
+  auto* rectangle =
+      dynamic_cast<TLXRShape*>(band->Object(band->AddElement(&TLXRRectangle::StaticClass())));
+  ASSERT_NE(rectangle, nullptr);
+  rectangle->SetBounds(20, 5, 60, 20);
+  TLXRDesigner designer;
+  designer.SetReport(&report);
+  {
+    TfrmReportDesigner form(&designer);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1000, 700);
+    form.show();
+    const TDesignerPageView::TStrip* strip = form.ScrollBox->StripOf(band);
+    ASSERT_NE(strip, nullptr);
+    int shown = 0;
+    TModalRunnerScope runner([&](QDialog* dialog) {
+      auto* f = dynamic_cast<TfrmShape*>(dialog);
+      EXPECT_NE(f, nullptr);
+      if (!f) return mrCancel;
+      ++shown;
+      EXPECT_TRUE(f->gbRectangleStyle->isVisibleTo(f));
+      f->rbSquare->click();
+      f->btnOk->click();
+      return TModalResult(f->result());
+    });
+    const QPointF at(50, 15);
+
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(strip->Surface, &click);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(strip->Surface, &release);
+    EXPECT_EQ(shown, 1);
+  }
+  EXPECT_EQ(rectangle->RectangleType(), rtSquare);
+  designer.SetReport(nullptr);
+  ResetPrinterBackends();
+}
+
 TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
   TfrmShape f;
   EXPECT_EQ(f.size(), QSize(430, 413));
-  const char* names[] = {"gbLineStyle",   "rbTopLine",        "rbBottomLine",  "rbLeftLine",
-                         "rbRightLine",   "rbHCenterLine",    "rbVCenterLine", "rbLRDiagonal",
-                         "rbRLDiagonal",  "gbRectangleStyle", "rbRectangle",   "rbRoundRect",
+  const char* names[] = {"gbLineStyle",   "rbTopLine",        "rbBottomLine",   "rbLeftLine",
+                         "rbRightLine",   "rbHCenterLine",    "rbVCenterLine",  "rbLRDiagonal",
+                         "rbRLDiagonal",  "gbRectangleStyle", "rbRectangle",    "rbRoundRect",
                          "rbSquare",      "rbRoundSquare",    "gbEllipseStyle", "rbEllipse",
-                         "rbCircle",      "cbDoubleLine",     "rgStretch",     "rgPosition",
+                         "rbCircle",      "cbDoubleLine",     "rgStretch",      "rgPosition",
                          "cbTransparent", "btnPrintWhen"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -390,7 +443,8 @@ TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_TRUE(page.contains(w->geometry())) << page.height() << " " << w->geometry().bottom();
     for (QWidget* other : placed)
-      EXPECT_FALSE(w->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+      EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+          << other->objectName().toStdString();
     placed.push_back(w);
   }
 }
