@@ -566,6 +566,9 @@ TEST_F(LabelDialogs, TheFullTextButtonEditsTheTextInLines) {
           EXPECT_EQ(Caption(editor, "btnCancel"), "&Abbrechen");
           shown = editor->memoComment->toPlainText();
           editor->memoComment->setPlainText(c.Typed);
+          if (c.Result == mrOk) {
+            EXPECT_TRUE(editor->grab().save(ScreenshotFile("label-full-text.png")));
+          }
           if (c.Result != mrOk) return c.Result;
           editor->btnOk->click();
           return TModalResult(editor->result());
