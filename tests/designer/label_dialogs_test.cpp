@@ -154,12 +154,12 @@ class LabelDialogs : public ::testing::Test {
     RegisterBuiltInLXREditors();
     Report.NewReport();
     Orders = new TMemDataSet(&Report);
-    Orders->SetName("mdOrders");
+    Orders->SetName("Orders");
     Orders->AddField("Customer", ftString, 30);
     Orders->AddField("Amount", ftFloat);
-    TLXRDataset* entry = Report.GetDataManager()->Datasets()->Add();
-    entry->SetDataset(Orders);
-    entry->SetCaption("Orders");
+    Orders->Open();
+    // The report's data manager lists the report's dataset under its name.
+    Report.SetDataSet(Orders);
     TLXRBand* band = Report.GetBand(Report.GetIndexBand(btDetail));
     ASSERT_NE(band, nullptr);
     Label = new TLXRLabel(band);
@@ -566,6 +566,9 @@ TEST_F(LabelDialogs, TheFullTextButtonEditsTheTextInLines) {
           EXPECT_EQ(Caption(editor, "btnCancel"), "&Abbrechen");
           shown = editor->memoComment->toPlainText();
           editor->memoComment->setPlainText(c.Typed);
+          if (c.Result == mrOk) {
+            EXPECT_TRUE(editor->grab().save(ScreenshotFile("label-full-text.png")));
+          }
           if (c.Result != mrOk) return c.Result;
           editor->btnOk->click();
           return TModalResult(editor->result());

@@ -17,13 +17,6 @@
 namespace lxr::test {
 namespace {
 
-QString Shot(const char* name) {
-  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
-  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
-  QFile::remove(file);
-  return file;
-}
-
 // The lines of a dump's label whose display name is Name, trimmed, from its "object" line to
 // its "end"; empty when there is none.
 QStringList LabelLines(const QString& dump, const QString& name) {

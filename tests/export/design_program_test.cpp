@@ -23,13 +23,6 @@ QString Example(const char* name) {
   return QStringLiteral(LXR_EXAMPLES_DIR "/") + QLatin1String(name);
 }
 
-QString Shot(const char* name) {
-  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
-  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
-  QFile::remove(file);
-  return file;
-}
-
 // Pixels of Area of about the colour Rgb.
 int PixelsOf(const QImage& image, const QRect& area, QRgb rgb) {
   int n = 0;

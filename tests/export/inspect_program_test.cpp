@@ -17,13 +17,6 @@
 namespace lxr::test {
 namespace {
 
-QString Shot(const char* name) {
-  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
-  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
-  QFile::remove(file);
-  return file;
-}
-
 // The place of a label's property among the rows the inspector shows at first: sorted by name,
 // events left out, sub-objects closed.
 int LabelRow(const QString& Property) {

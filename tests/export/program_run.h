@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -76,6 +77,14 @@ inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A fresh name for a picture named Name in the tests' screenshot folder, for a person to look at.
+inline QString Shot(const char* name) {
+  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
+  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
+  QFile::remove(file);
+  return file;
 }
 
 // The end of a script that drives `lxreport design` started in the background as $pid: Save
