@@ -584,6 +584,32 @@ TEST_F(BandDialog, CaptionsFollowTheReportsLanguage) {
   }
 }
 
+TEST_F(BandDialog, EveryLanguagesTextsFitTheirControls) {
+  Put(*Band, {btGroupHeader, "", false, "", nullptr});
+  for (int lang = 0; lang < LXRLanguageCount; ++lang) {
+    SCOPED_TRACE(lang);
+    Report.Language()->SetLanguageID(TLXRLangID(lang));
+    Edit([&](TfrmLXRBand& f) {
+      for (QLabel* l : {f.lblBandType, f.lblDataset, f.lblExpression, f.lblOutline}) {
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+            << l->objectName().toStdString() << " " << l->text().toStdString();
+      }
+      EXPECT_LE(f.cbStretch->sizeHint().width(), f.cbStretch->width())
+          << f.cbStretch->text().toStdString();
+      // The closed list shows the longest type name whole.
+      const QString type = f.cbBandType->currentText();
+      for (int i = 0; i < f.cbBandType->count(); ++i) {
+        f.cbBandType->setCurrentIndex(i);
+        EXPECT_LE(f.cbBandType->sizeHint().width(), f.cbBandType->width())
+            << f.cbBandType->currentText().toStdString();
+      }
+      EXPECT_EQ(type, GetString(lang, 1054));
+      return mrCancel;
+    });
+  }
+}
+
 // The designer's own window: OK on a band's dialog rebuilds the page view in the new order.
 TEST_F(BandDialog, TheDesignerRebuildsItsPageView) {
   SetPrinterBackendsForTesting(QStringLiteral("virtual"));
