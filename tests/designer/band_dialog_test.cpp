@@ -468,6 +468,10 @@ TEST_F(BandDialog, TheBuilderButtonsChangeOnlyWhenConfirmed) {
 TEST_F(BandDialog, EnterOnOkTakesWhatIsBeingTyped) {
   EXPECT_TRUE(Edit([&](TfrmLXRBand& f) {
     f.show();
+    f.cbBandType->setCurrentIndex(BandTypeItem(btGroupHeader));
+    f.edDisplayName->setFocus();
+    f.edDisplayName->selectAll();
+    QTest::keyClicks(f.edDisplayName, "Customers");
     f.edOutline->setFocus();
     QTest::keyClicks(f.edOutline, "[Orders.Id]");
     QTest::keyClick(f.edOutline, Qt::Key_Return);
@@ -475,6 +479,8 @@ TEST_F(BandDialog, EnterOnOkTakesWhatIsBeingTyped) {
     return TModalResult(f.result());
   }));
   EXPECT_EQ(Band->OutlineExpression(), "[Orders.Id]");
+  EXPECT_EQ(Band->BandType(), btGroupHeader);
+  EXPECT_EQ(Band->DisplayName(), "Customers");
 }
 
 TEST_F(BandDialog, ThePrintConditionsOfferTheReportsGroups) {
