@@ -468,6 +468,10 @@ TEST_F(BandDialog, TheBuilderButtonsChangeOnlyWhenConfirmed) {
 TEST_F(BandDialog, EnterOnOkTakesWhatIsBeingTyped) {
   EXPECT_TRUE(Edit([&](TfrmLXRBand& f) {
     f.show();
+    f.cbBandType->setCurrentIndex(BandTypeItem(btGroupHeader));
+    f.edDisplayName->setFocus();
+    f.edDisplayName->selectAll();
+    QTest::keyClicks(f.edDisplayName, "Customers");
     f.edOutline->setFocus();
     QTest::keyClicks(f.edOutline, "[Orders.Id]");
     QTest::keyClick(f.edOutline, Qt::Key_Return);
@@ -475,6 +479,8 @@ TEST_F(BandDialog, EnterOnOkTakesWhatIsBeingTyped) {
     return TModalResult(f.result());
   }));
   EXPECT_EQ(Band->OutlineExpression(), "[Orders.Id]");
+  EXPECT_EQ(Band->BandType(), btGroupHeader);
+  EXPECT_EQ(Band->DisplayName(), "Customers");
 }
 
 TEST_F(BandDialog, ThePrintConditionsOfferTheReportsGroups) {
@@ -579,6 +585,32 @@ TEST_F(BandDialog, CaptionsFollowTheReportsLanguage) {
       EXPECT_TRUE(f.grab().save(folder + "/band-dialog" + suffix + ".png"));
       f.cbBandType->setCurrentIndex(BandTypeItem(btGroupHeader));
       EXPECT_TRUE(f.grab().save(folder + "/band-dialog-group" + suffix + ".png"));
+      return mrCancel;
+    });
+  }
+}
+
+TEST_F(BandDialog, EveryLanguagesTextsFitTheirControls) {
+  Put(*Band, {btGroupHeader, "", false, "", nullptr});
+  for (int lang = 0; lang < LXRLanguageCount; ++lang) {
+    SCOPED_TRACE(lang);
+    Report.Language()->SetLanguageID(TLXRLangID(lang));
+    Edit([&](TfrmLXRBand& f) {
+      for (QLabel* l : {f.lblBandType, f.lblDataset, f.lblExpression, f.lblOutline}) {
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+            << l->objectName().toStdString() << " " << l->text().toStdString();
+      }
+      EXPECT_LE(f.cbStretch->sizeHint().width(), f.cbStretch->width())
+          << f.cbStretch->text().toStdString();
+      // The closed list shows the longest type name whole.
+      const QString type = f.cbBandType->currentText();
+      for (int i = 0; i < f.cbBandType->count(); ++i) {
+        f.cbBandType->setCurrentIndex(i);
+        EXPECT_LE(f.cbBandType->sizeHint().width(), f.cbBandType->width())
+            << f.cbBandType->currentText().toStdString();
+      }
+      EXPECT_EQ(type, GetString(lang, 1054));
       return mrCancel;
     });
   }
