@@ -16,13 +16,6 @@
 namespace lxr::test {
 namespace {
 
-QString Shot(const char* name) {
-  QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
-  const QString file = QStringLiteral(LXR_TEST_SCREENSHOT_DIR "/") + QLatin1String(name);
-  QFile::remove(file);
-  return file;
-}
-
 // The report's bands in list order, each as "name type", from a dump.
 QStringList Bands(const QString& dump) {
   static const QRegularExpression name(QStringLiteral("^    DisplayName = '(.*)'$"));
@@ -62,9 +55,8 @@ TEST(BandDialogProgram, ATypeChosenInTheBandDialogIsSavedInItsNewPlace) {
   const QString changed = Shot("band-dialog-program-changed.png");
   const QString rebuilt = Shot("band-dialog-program-rebuilt.png");
   // In the window: the title band's empty area at (700, 120). In the dialog: the type list at
-  // (130, 153). In the designer: Save, the fourth button of the standard bar, at (94, 15);
-  // Close at (544, 15).
-  const QString script = QString::fromUtf8(R"sh(
+  // (130, 153). Then Save and Close.
+  const QString script = (QString::fromUtf8(R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
 win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
@@ -86,17 +78,7 @@ import -window root "%4"
 xdotool key Return
 sleep 1
 import -window root "%5"
-xdotool mousemove --sync 94 15 click 1
-sleep 1.5
-xdotool key Return
-sleep 1
-xdotool key y
-sleep 1
-xdotool mousemove --sync 544 15 click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
-wait $pid
-)sh")
+)sh") + SaveAndCloseDesignerScript())
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), opened, changed, rebuilt);
   const TRun run = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
