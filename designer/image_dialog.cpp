@@ -209,8 +209,6 @@ TfrmImage::~TfrmImage() {
 
 void TfrmImage::FillStringsFromRes() {
   TfrmControl::FillStringsFromRes();
-  // The base constructor fills its captions before this class's controls exist.
-  if (!gbSource) return;
   FillCaptions(this, LangShift, {{"gbSource", 1201}, {"rbField", 1203}}, GetString);
   // The stored-picture source has no text of its own: the picture editor's title without its
   // ellipsis names it.

@@ -25,6 +25,8 @@ constexpr int kClientWidth = 396;
 constexpr int kClientHeight = 248;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 5;
+// A picture file is read whole into memory and decoded there; beyond this it is refused.
+constexpr qint64 kMaxPictureFileSize = qint64(256) << 20;
 
 // Whether Graphic is one a raster format can be written from.
 bool IsRaster(const TGraphic* Graphic) {
@@ -205,6 +207,11 @@ void TfrmPicEdit::btnLoadClick() {
     return;
   TPicture loaded;
   try {
+    const qint64 size = QFileInfo(fileName).size();
+    if (size > kMaxPictureFileSize)
+      throw EInvalidGraphic(QStringLiteral("The file has %1 MB, more than the %2 MB a picture may have")
+                                .arg(size >> 20)
+                                .arg(kMaxPictureFileSize >> 20));
     loaded.LoadFromFile(fileName);
   } catch (const Exception& e) {
     throw EInvalidGraphic(

@@ -113,7 +113,10 @@ TEST_F(PictureEditor, ABadFileShowsTheErrorAndKeepsThePicture) {
   const QString empty = Write("empty.gif", "");
   const QString unknown = Write("data.xyz", "x");
   const QString missing = Dir.filePath("missing.bmp");
-  for (const QString& file : {notAPicture, empty, unknown, missing}) {
+  // Sparse: the size is refused before anything is read.
+  const QString huge = Write("huge.bmp", "BM");
+  ASSERT_TRUE(QFile::resize(huge, (qint64(256) << 20) + 1));
+  for (const QString& file : {notAPicture, empty, unknown, missing, huge}) {
     SCOPED_TRACE(file.toStdString());
     SetBitmap(Picture, Pixels(3, 2, Qt::red));
     Recorder.Calls.clear();
@@ -128,6 +131,7 @@ TEST_F(PictureEditor, ABadFileShowsTheErrorAndKeepsThePicture) {
     const QList<TDialogCall> boxes = Recorder.CallsOf(dkMessageBox);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Text.contains(file)) << boxes[0].Text.toStdString();
+    if (file == huge) EXPECT_TRUE(boxes[0].Text.contains("256 MB")) << boxes[0].Text.toStdString();
     EXPECT_EQ(boxes[0].Icon, mbiError);
     EXPECT_EQ(PictureImage(Picture), Pixels(3, 2, Qt::red));
   }
