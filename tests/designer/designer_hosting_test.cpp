@@ -379,10 +379,53 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
   const TDesignerPageView::TStrip* summary = window->ScrollBox->StripOf(Report->Bands()[2]);
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(Object("A")->Parent(), summary->Surface);
-  // Choosing a node after the move selects the object it shows.
+  // Choosing a node after the move selects the object it shows; the inspector follows.
   explorer->OnOwnerMessage(WM_LXRECHANGESELECTED, 2, 0);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("A")});
-  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Object("A")) << "the inspector follows";
+  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Object("A"));
+  // The inspector's choice: the explorer follows.
+  window->frmLXROI->OnOwnerMessage(WM_LXRECHANGESELECTED, 1, 0);
+  EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("E")});
+  EXPECT_EQ(NodeNumber(explorer->tvReportStructure->currentItem()), 1000);
+  window.reset();
+}
+
+// The explorer's own drag and context-menu Delete, end to end: the report, the page view and
+// the tree agree afterwards, and the explorer's handler finishes on nodes that still live.
+TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
+  auto window = OpenWindow();
+  window->btnLXRExplorer->click();
+  TfrmLXRExplorer* explorer = window->frmLXRExplorer;
+  QTreeWidget* tree = explorer->tvReportStructure;
+  const auto node = [&](int band, int object) {
+    QTreeWidgetItem* root = tree->topLevelItem(band);
+    return object < 0 ? root : root->child(object);
+  };
+  // D dropped onto A: in front of it.
+  tree->setCurrentItem(node(0, 3));
+  explorer->tvReportStructureDragDrop(node(0, 0));
+  EXPECT_EQ(Layout(), "DABC|E|");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  A 1", "  B 2", "  C 3",
+                                          "BandDetail", "  E 1000", "BandReportSummary"}));
+  // A dropped onto the empty summary band, then B onto E of the detail band.
+  tree->setCurrentItem(node(0, 1));
+  explorer->tvReportStructureDragDrop(node(2, -1));
+  tree->setCurrentItem(node(0, 1));
+  explorer->tvReportStructureDragDrop(node(1, 0));
+  EXPECT_EQ(Layout(), "DC|BE|A");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandDetail",
+                                          "  B 1000", "  E 1001", "BandReportSummary",
+                                          "  A 2000"}));
+  EXPECT_EQ(Object("A")->Parent(), window->ScrollBox->StripOf(Report->Bands()[2])->Surface);
+  // The context menu's Delete on the detail band: the band and its objects go.
+  tree->setCurrentItem(node(1, -1));
+  explorer->RSDelete();
+  EXPECT_EQ(Layout(), "DC|A");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree),
+            (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandReportSummary", "  A 1000"}));
   window.reset();
 }
 
@@ -432,6 +475,16 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{c});
   EXPECT_EQ(window->frmLXROI->SelectedComponent(), c);
   EXPECT_EQ(c->Left(), 130) << "a click neither moves nor resizes";
+  QTreeWidgetItem* node = window->frmLXRExplorer->tvReportStructure->currentItem();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(NodeNumber(node), 2) << "the explorer shows it";
+  // A band clicked is shown by both as well.
+  QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, QPoint(700, 30));
+  EXPECT_TRUE(Report->Bands()[0]->Selected());
+  EXPECT_EQ(NodeObject(window->frmLXRExplorer->tvReportStructure->currentItem()),
+            Report->Bands()[0]);
+  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Report->Bands()[0]);
+  EXPECT_TRUE(c->Selected()) << "selecting a band leaves the objects";
   // With Shift another object joins; a Shift click on a selected one takes it out again.
   TLXRControl* d = Object("D");
   const QPoint onD(d->Left() + 5, d->Top() + 5);
