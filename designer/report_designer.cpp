@@ -342,7 +342,11 @@ void TfrmReportDesigner::AlignPanels() {
 
 void TfrmReportDesigner::FormShow() {
   ScrollBox->ReCreateBands();
-  if (LXRDesigner && LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+  if (!LXRDesigner) return;
+  // The explorer's button hides a shown explorer; showing the window again keeps it shown.
+  if (LXRDesigner->Options()->ShowExplorer() && !(frmLXRExplorer && frmLXRExplorer->isVisible()))
+    btnLXRExplorerClick();
+  if (LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
 }
 
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {

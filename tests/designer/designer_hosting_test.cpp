@@ -311,6 +311,20 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   window.reset();
 }
 
+TEST_F(DesignerHosting, WithTheOptionTheExplorerOpensWithTheWindow) {
+  Designer.Options()->SetShowExplorer(true);
+  auto window = OpenWindow();
+  ASSERT_NE(window->frmLXRExplorer, nullptr);
+  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
+  EXPECT_TRUE(window->btnLXRExplorer->isChecked());
+  EXPECT_EQ(window->frmLXRExplorer->tvReportStructure->topLevelItemCount(), 3);
+  // Shown again, the window keeps it shown.
+  window->hide();
+  window->show();
+  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
+  window.reset();
+}
+
 TEST_F(DesignerHosting, F11RefreshesTheInspectorAndKeepsItShown) {
   auto window = OpenWindow();
   TfrmLXROI* inspector = window->frmLXROI;
