@@ -15,7 +15,6 @@
 #include "designer/designer_component.h"
 #include "designer/designer_icons.h"
 #include "designer/designer_layout.h"
-#include "designer/editor_registry.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
 #include "designer/report_explorer.h"
