@@ -417,6 +417,8 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The user sizes the window freely; the layout only fills it.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(pcExplorer);
   auto page = [this](const char* name) {
     auto* w = new QWidget(pcExplorer);

@@ -478,6 +478,21 @@ TEST_F(ReportExplorerTest, DeleteRenumbersSoTheFirstNodeEditsTheFormerSecond) {
   EXPECT_EQ(edited, Customers);
 }
 
+TEST_F(ReportExplorerTest, ARightClickSelectsThenOpensTheMenu) {
+  TfrmLXRExplorer& e = *Explorer;
+  e.pcExplorer->setCurrentIndex(1);
+  e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
+  QTreeWidgetItem* stock = e.tvDataSources->topLevelItem(2);
+  emit e.tvDataSources->customContextMenuRequested(
+      e.tvDataSources->visualItemRect(stock).center());
+  EXPECT_EQ(e.tvDataSources->currentItem(), stock);
+  ASSERT_EQ(e.pmDS->actions().size(), 3);
+  EXPECT_EQ(e.pmDS->actions()[1], e.miDSEdit);
+  EXPECT_FALSE(e.miDSEdit->isEnabled()) << "a memory dataset is not edited here";
+  EXPECT_TRUE(e.miDSAdd->isEnabled());
+  e.pmDS->close();
+}
+
 class ReportExplorerSqlTest : public ReportExplorerTest {
  protected:
   void SetUp() override {
