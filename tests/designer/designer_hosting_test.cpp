@@ -18,11 +18,14 @@
 #include "designer/report_designer.h"
 #include "designer/report_explorer.h"
 #include "engine/band.h"
+#include "engine/data_manager.h"
 #include "engine/language.h"
 #include "engine/report.h"
 #include "engine/report_types.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
+#include "platform/data/field.h"
+#include "platform/data/mem_dataset.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 
@@ -260,6 +263,14 @@ TEST_F(DesignerHosting, DeletingTheSelectionFreesObjectsAndSelectedBands) {
 }
 
 TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
+  auto* manager = new TLXRDataManager(Report.get());
+  for (const char* name : {"Stock", "Prices"}) {
+    auto* dataset = new TMemDataSet(Report.get());
+    dataset->SetName(QLatin1String(name));
+    dataset->AddField(QStringLiteral("Name"), ftString, 20);
+    manager->Datasets()->Add()->SetDataset(dataset);
+  }
+  Report->SetDataManager(manager);
   auto window = OpenWindow();
   EXPECT_EQ(window->frmLXRExplorer, nullptr) << "made on first use";
   window->btnLXRExplorer->click();
@@ -283,6 +294,15 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_FALSE(titleNode->child(0)->icon(0).isNull()) << "the label's palette glyph";
   EXPECT_EQ(explorer->tvVariables->topLevelItemCount(), 3);
   EXPECT_EQ(explorer->tvVariables->topLevelItem(0)->childCount(), 15);
+  // One data-source node per entry of the data manager, holding its index, with its fields.
+  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 2);
+  EXPECT_EQ(explorer->DataManager, manager);
+  for (int i = 0; i < 2; ++i) {
+    const QTreeWidgetItem* node = explorer->tvDataSources->topLevelItem(i);
+    EXPECT_EQ(node->text(0), i == 0 ? "Stock" : "Prices");
+    EXPECT_EQ(NodeNumber(node), i);
+    EXPECT_EQ(node->childCount(), 1);
+  }
   EXPECT_EQ(explorer->repComponent, Report.get());
   EXPECT_EQ(explorer->lstVariables, Report->Variables());
   EXPECT_EQ(explorer->lstParameters, Report->Parameters());
@@ -295,12 +315,16 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   TLXRBand* group = Report->Bands()[size_t(Report->AddBand(btGroupHeader, true))];
   group->SetExpression(QStringLiteral("Category"));
   Report->Parameters()->Add()->SetName(QStringLiteral("Year"));
+  delete manager->Datasets()->GetDataset(0);
   window->btnLXRExplorer->click();
   EXPECT_EQ(window->frmLXRExplorer, explorer) << "made once";
   EXPECT_TRUE(explorer->isVisible());
   EXPECT_TRUE(TreeTexts(explorer->tvReportStructure).contains(group->DisplayName() + ": Category"));
   EXPECT_EQ(explorer->lstGroups, QStringList{"Category"});
   EXPECT_EQ(explorer->tvVariables->topLevelItem(2)->child(0)->text(0), "Year");
+  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 1);
+  EXPECT_EQ(explorer->tvDataSources->topLevelItem(0)->text(0), "Prices");
+  EXPECT_EQ(NodeNumber(explorer->tvDataSources->topLevelItem(0)), 0);
   EXPECT_EQ(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size()) << "appended once";
 
   // The explorer's own show and hide reports set the button.
