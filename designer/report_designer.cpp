@@ -15,7 +15,6 @@
 #include "designer/designer_component.h"
 #include "designer/designer_icons.h"
 #include "designer/designer_layout.h"
-#include "designer/editor_registry.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
 #include "designer/report_explorer.h"
@@ -342,7 +341,11 @@ void TfrmReportDesigner::AlignPanels() {
 
 void TfrmReportDesigner::FormShow() {
   ScrollBox->ReCreateBands();
-  if (LXRDesigner && LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+  if (!LXRDesigner) return;
+  // The explorer's button hides a shown explorer; showing the window again keeps it shown.
+  if (LXRDesigner->Options()->ShowExplorer() && !(frmLXRExplorer && frmLXRExplorer->isVisible()))
+    btnLXRExplorerClick();
+  if (LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
 }
 
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {

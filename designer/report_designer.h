@@ -137,7 +137,8 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // The tool-bar container's height: the lowest visible bar's bottom, 0 when none is visible.
   void pnlAlignResize();
 
-  // Builds the page view; runs whenever the window is shown.
+  // Builds the page view and opens the tool windows the options ask for; runs whenever the
+  // window is shown.
   void FormShow();
   // On the first activation only: texts and hints, design state, status line, palette.
   void FormActivate();

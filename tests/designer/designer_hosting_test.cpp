@@ -18,11 +18,14 @@
 #include "designer/report_designer.h"
 #include "designer/report_explorer.h"
 #include "engine/band.h"
+#include "engine/data_manager.h"
 #include "engine/language.h"
 #include "engine/report.h"
 #include "engine/report_types.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
+#include "platform/data/field.h"
+#include "platform/data/mem_dataset.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 
@@ -260,6 +263,14 @@ TEST_F(DesignerHosting, DeletingTheSelectionFreesObjectsAndSelectedBands) {
 }
 
 TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
+  auto* manager = new TLXRDataManager(Report.get());
+  for (const char* name : {"Stock", "Prices"}) {
+    auto* dataset = new TMemDataSet(Report.get());
+    dataset->SetName(QLatin1String(name));
+    dataset->AddField(QStringLiteral("Name"), ftString, 20);
+    manager->Datasets()->Add()->SetDataset(dataset);
+  }
+  Report->SetDataManager(manager);
   auto window = OpenWindow();
   EXPECT_EQ(window->frmLXRExplorer, nullptr) << "made on first use";
   window->btnLXRExplorer->click();
@@ -283,6 +294,15 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_FALSE(titleNode->child(0)->icon(0).isNull()) << "the label's palette glyph";
   EXPECT_EQ(explorer->tvVariables->topLevelItemCount(), 3);
   EXPECT_EQ(explorer->tvVariables->topLevelItem(0)->childCount(), 15);
+  // One data-source node per entry of the data manager, holding its index, with its fields.
+  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 2);
+  EXPECT_EQ(explorer->DataManager, manager);
+  for (int i = 0; i < 2; ++i) {
+    const QTreeWidgetItem* node = explorer->tvDataSources->topLevelItem(i);
+    EXPECT_EQ(node->text(0), i == 0 ? "Stock" : "Prices");
+    EXPECT_EQ(NodeNumber(node), i);
+    EXPECT_EQ(node->childCount(), 1);
+  }
   EXPECT_EQ(explorer->repComponent, Report.get());
   EXPECT_EQ(explorer->lstVariables, Report->Variables());
   EXPECT_EQ(explorer->lstParameters, Report->Parameters());
@@ -295,12 +315,16 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   TLXRBand* group = Report->Bands()[size_t(Report->AddBand(btGroupHeader, true))];
   group->SetExpression(QStringLiteral("Category"));
   Report->Parameters()->Add()->SetName(QStringLiteral("Year"));
+  delete manager->Datasets()->GetDataset(0);
   window->btnLXRExplorer->click();
   EXPECT_EQ(window->frmLXRExplorer, explorer) << "made once";
   EXPECT_TRUE(explorer->isVisible());
   EXPECT_TRUE(TreeTexts(explorer->tvReportStructure).contains(group->DisplayName() + ": Category"));
   EXPECT_EQ(explorer->lstGroups, QStringList{"Category"});
   EXPECT_EQ(explorer->tvVariables->topLevelItem(2)->child(0)->text(0), "Year");
+  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 1);
+  EXPECT_EQ(explorer->tvDataSources->topLevelItem(0)->text(0), "Prices");
+  EXPECT_EQ(NodeNumber(explorer->tvDataSources->topLevelItem(0)), 0);
   EXPECT_EQ(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size()) << "appended once";
 
   // The explorer's own show and hide reports set the button.
@@ -308,6 +332,20 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_FALSE(window->btnLXRExplorer->isChecked());
   window->Perform(WM_SHOWLXREXPLORER, 1, 0);
   EXPECT_TRUE(window->btnLXRExplorer->isChecked());
+  window.reset();
+}
+
+TEST_F(DesignerHosting, WithTheOptionTheExplorerOpensWithTheWindow) {
+  Designer.Options()->SetShowExplorer(true);
+  auto window = OpenWindow();
+  ASSERT_NE(window->frmLXRExplorer, nullptr);
+  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
+  EXPECT_TRUE(window->btnLXRExplorer->isChecked());
+  EXPECT_EQ(window->frmLXRExplorer->tvReportStructure->topLevelItemCount(), 3);
+  // Shown again, the window keeps it shown.
+  window->hide();
+  window->show();
+  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
   window.reset();
 }
 
@@ -379,10 +417,53 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
   const TDesignerPageView::TStrip* summary = window->ScrollBox->StripOf(Report->Bands()[2]);
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(Object("A")->Parent(), summary->Surface);
-  // Choosing a node after the move selects the object it shows.
+  // Choosing a node after the move selects the object it shows; the inspector follows.
   explorer->OnOwnerMessage(WM_LXRECHANGESELECTED, 2, 0);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("A")});
-  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Object("A")) << "the inspector follows";
+  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Object("A"));
+  // The inspector's choice: the explorer follows.
+  window->frmLXROI->OnOwnerMessage(WM_LXRECHANGESELECTED, 1, 0);
+  EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("E")});
+  EXPECT_EQ(NodeNumber(explorer->tvReportStructure->currentItem()), 1000);
+  window.reset();
+}
+
+// The explorer's own drag and context-menu Delete, end to end: the report, the page view and
+// the tree agree afterwards, and the explorer's handler finishes on nodes that still live.
+TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
+  auto window = OpenWindow();
+  window->btnLXRExplorer->click();
+  TfrmLXRExplorer* explorer = window->frmLXRExplorer;
+  QTreeWidget* tree = explorer->tvReportStructure;
+  const auto node = [&](int band, int object) {
+    QTreeWidgetItem* root = tree->topLevelItem(band);
+    return object < 0 ? root : root->child(object);
+  };
+  // D dropped onto A: in front of it.
+  tree->setCurrentItem(node(0, 3));
+  explorer->tvReportStructureDragDrop(node(0, 0));
+  EXPECT_EQ(Layout(), "DABC|E|");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  A 1", "  B 2", "  C 3",
+                                          "BandDetail", "  E 1000", "BandReportSummary"}));
+  // A dropped onto the empty summary band, then B onto E of the detail band.
+  tree->setCurrentItem(node(0, 1));
+  explorer->tvReportStructureDragDrop(node(2, -1));
+  tree->setCurrentItem(node(0, 1));
+  explorer->tvReportStructureDragDrop(node(1, 0));
+  EXPECT_EQ(Layout(), "DC|BE|A");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandDetail",
+                                          "  B 1000", "  E 1001", "BandReportSummary",
+                                          "  A 2000"}));
+  EXPECT_EQ(Object("A")->Parent(), window->ScrollBox->StripOf(Report->Bands()[2])->Surface);
+  // The context menu's Delete on the detail band: the band and its objects go.
+  tree->setCurrentItem(node(1, -1));
+  explorer->RSDelete();
+  EXPECT_EQ(Layout(), "DC|A");
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(TreeTexts(tree),
+            (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandReportSummary", "  A 1000"}));
   window.reset();
 }
 
@@ -432,6 +513,16 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{c});
   EXPECT_EQ(window->frmLXROI->SelectedComponent(), c);
   EXPECT_EQ(c->Left(), 130) << "a click neither moves nor resizes";
+  QTreeWidgetItem* node = window->frmLXRExplorer->tvReportStructure->currentItem();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(NodeNumber(node), 2) << "the explorer shows it";
+  // A band clicked is shown by both as well.
+  QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, QPoint(700, 30));
+  EXPECT_TRUE(Report->Bands()[0]->Selected());
+  EXPECT_EQ(NodeObject(window->frmLXRExplorer->tvReportStructure->currentItem()),
+            Report->Bands()[0]);
+  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Report->Bands()[0]);
+  EXPECT_TRUE(c->Selected()) << "selecting a band leaves the objects";
   // With Shift another object joins; a Shift click on a selected one takes it out again.
   TLXRControl* d = Object("D");
   const QPoint onD(d->Left() + 5, d->Top() + 5);

@@ -366,7 +366,7 @@ xdotool mousemove --sync $((X + 492)) $((Y + 15)) click 1
 sleep 0.7
 xdotool mousemove --sync $((X + ox + ow / 2)) $((Y + oy + oh / 2)) click 1
 sleep 0.7
-xdotool mousemove --sync $((X + 700)) $((Y + 15))
+xdotool mousemove --sync $((X + 880)) $((Y + 700))
 sleep 0.5
 import -window root "%4"
 oi=$(xdotool search --onlyvisible --name "LXR Object Inspector" | head -n 1)
@@ -414,6 +414,8 @@ sleep 1
   EXPECT_GT(PixelsOf(shot, QRect(right - 267, shot.height() - 40 - 331, 267, 331), qRgb(0, 0, 0)),
             300);
   EXPECT_EQ(PixelsOf(shot, QRect(right - 267, 340, 267, 200), qRgb(0, 0, 0)), 0) << "between";
+  // The explorer has the clicked object's node open and highlighted (the style's highlight).
+  EXPECT_GT(PixelsOf(shot, QRect(right - 267, 100, 267, 230), qRgb(0x30, 0x8C, 0xC6)), 1000);
 }
 
 TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
