@@ -332,6 +332,9 @@ TSQLConnection* TfrmEditDS::Browse() {
   if (FBrowse && FBrowse->DatabaseName() == name && FBrowse->Connected()) return FBrowse.get();
   FBrowse = std::make_unique<TSQLConnection>(nullptr);
   FBrowse->SetDatabaseName(name);
+  // A relative file of the report's own connection lies beside its template.
+  if (const TSQLConnection* own = FindConnection(FDS ? FDS->Owner() : repComponent, name))
+    FBrowse->SetBaseFolder(own->BaseFolder());
   try {
     FBrowse->Open();
   } catch (...) {

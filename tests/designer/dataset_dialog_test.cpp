@@ -261,6 +261,34 @@ TEST_F(DatasetDialog, SavedDatasetRunsInTheProgramWithoutADatabaseOption) {
   EXPECT_TRUE(text.contains("Al Lima Bea Oslo Cid Rome")) << text.toStdString();
 }
 
+// A template's relative database lies beside it: the dialog lists its tables and indexes
+// wherever the designer runs.
+TEST_F(DatasetDialog, RelativeDatabaseOfATemplateIsBrowsedBesideIt) {
+  auto* connection = new TSQLConnection(Report.get());
+  connection->SetName("Connection1");
+  connection->SetDatabaseName("data.db");
+  auto* q = new TSQLQuery(Report.get());
+  q->SetName("People");
+  q->SetConnection(connection);
+  q->SQL()->SetText(TableSelectSql("people", {{"name", true}, {"id", false}}));
+  const QString file = Dir.filePath("people.lxr");
+  Report->SaveReport(file);
+  TComponent owner(nullptr);
+  auto* loaded = new TLXReport(&owner);
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+  loaded->LoadReport(file);
+  Form->repComponent = loaded;
+  Form->SetDS(dynamic_cast<TSQLQuery*>(loaded->FindComponent("People")));
+  TDialogRecorder recorder;
+  Form->FormActivate();
+  QDir::setCurrent(cwd);
+  EXPECT_TRUE(recorder.CallsOf(dkMessageBox).empty());
+  EXPECT_TRUE(Form->rbTable->isChecked());
+  EXPECT_EQ(Form->cbTables->currentText(), "people");
+  EXPECT_EQ(Form->cbIndices->currentText(), "byName");
+}
+
 TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
   struct Case {
     const char* Label;
