@@ -47,6 +47,18 @@ bool IsSqlite(const TSQLConnection& connection) {
   return connection.DriverName() == QLatin1String("QSQLITE");
 }
 
+bool IsPostgres(const TSQLConnection& connection) {
+  return connection.DriverName() == QLatin1String("QPSQL");
+}
+
+// A database name as a connection shows it: a password typed into it is no part of it (the
+// template keeps none).
+QString ShownDatabaseName(const QString& databaseName) {
+  TSQLConnection typed(nullptr);
+  typed.SetDatabaseName(databaseName);
+  return typed.DisplayDatabaseName();
+}
+
 QString UniqueComponentName(const TComponent* owner, const QString& base) {
   for (int i = 1;; ++i) {
     const QString name = base + QString::number(i);
@@ -126,9 +138,10 @@ QStringList DatabaseNamesOf(const TComponent* owner) {
 
 TSQLConnection* FindConnection(const TComponent* owner, const QString& databaseName) {
   if (!owner || databaseName.isEmpty()) return nullptr;
+  const QString shown = ShownDatabaseName(databaseName);
   for (TComponent* c : owner->ComponentList())
     if (auto* connection = dynamic_cast<TSQLConnection*>(c))
-      if (connection->DisplayDatabaseName() == databaseName) return connection;
+      if (connection->DisplayDatabaseName() == shown) return connection;
   return nullptr;
 }
 
@@ -138,7 +151,7 @@ QStringList TableNamesOf(TSQLConnection& connection) {
     sql = QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
         "'sqlite\\_%' ESCAPE '\\'");
-  else if (connection.DriverName() == QLatin1String("QPSQL"))
+  else if (IsPostgres(connection))
     sql = QStringLiteral(
         "SELECT table_name FROM information_schema.tables WHERE table_schema = "
         "current_schema()");
@@ -151,12 +164,23 @@ QStringList TableNamesOf(TSQLConnection& connection) {
 }
 
 QStringList IndexNamesOf(TSQLConnection& connection, const QString& table) {
-  if (!IsSqlite(connection) || table.isEmpty()) return {};
-  // Indexes made by CREATE INDEX on named columns only: an expression cannot be written as an
-  // ORDER BY of quoted names.
-  const QString sql = QStringLiteral(
-      "SELECT il.name FROM pragma_index_list(:t) AS il WHERE il.origin = 'c' AND NOT EXISTS "
-      "(SELECT 1 FROM pragma_index_xinfo(il.name) AS ix WHERE ix.key = 1 AND ix.name IS NULL)");
+  if (table.isEmpty()) return {};
+  QString sql;
+  if (IsSqlite(connection))
+    // Indexes made by CREATE INDEX on named columns only: an expression cannot be written as an
+    // ORDER BY of quoted names.
+    sql = QStringLiteral(
+        "SELECT il.name FROM pragma_index_list(:t) AS il WHERE il.origin = 'c' AND NOT EXISTS "
+        "(SELECT 1 FROM pragma_index_xinfo(il.name) AS ix WHERE ix.key = 1 AND ix.name IS NULL)");
+  else if (IsPostgres(connection))
+    // The ordered (B-tree) indexes of the table in the current schema, on named columns only.
+    sql = QStringLiteral(
+        "SELECT ic.relname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+        "JOIN pg_class tc ON tc.oid = i.indrelid JOIN pg_namespace ns ON ns.oid = tc.relnamespace "
+        "JOIN pg_am am ON am.oid = ic.relam WHERE tc.relname = :t AND ns.nspname = "
+        "current_schema() AND NOT i.indisprimary AND am.amname = 'btree' AND i.indexprs IS NULL");
+  else
+    return {};
   QStringList names;
   for (const QStringList& row : Rows(connection, sql, table)) names << row.value(0);
   names.sort(Qt::CaseInsensitive);
@@ -164,9 +188,23 @@ QStringList IndexNamesOf(TSQLConnection& connection, const QString& table) {
 }
 
 QList<TOrderColumn> IndexColumnsOf(TSQLConnection& connection, const QString& index) {
-  if (!IsSqlite(connection) || index.isEmpty()) return {};
-  const QString sql = QStringLiteral(
-      "SELECT name, \"desc\" FROM pragma_index_xinfo(:i) WHERE key = 1 ORDER BY seqno");
+  if (index.isEmpty()) return {};
+  QString sql;
+  if (IsSqlite(connection))
+    sql = QStringLiteral(
+        "SELECT name, \"desc\" FROM pragma_index_xinfo(:i) WHERE key = 1 ORDER BY seqno");
+  else if (IsPostgres(connection))
+    // The key columns in their order; bit 0 of a column's option says DESC.
+    sql = QStringLiteral(
+        "SELECT a.attname, i.indoption[(k.pos - 1)::int] & 1 FROM pg_index i "
+        "JOIN pg_class ic ON ic.oid = i.indexrelid "
+        "JOIN pg_namespace ns ON ns.oid = ic.relnamespace "
+        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos) "
+        "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+        "WHERE ic.relname = :i AND ns.nspname = current_schema() AND k.pos <= i.indnkeyatts "
+        "ORDER BY k.pos");
+  else
+    return {};
   QList<TOrderColumn> columns;
   for (const QStringList& row : Rows(connection, sql, index))
     columns.append({row.value(0), row.value(1) == QLatin1String("1")});
@@ -294,6 +332,9 @@ TSQLConnection* TfrmEditDS::Browse() {
   if (FBrowse && FBrowse->DatabaseName() == name && FBrowse->Connected()) return FBrowse.get();
   FBrowse = std::make_unique<TSQLConnection>(nullptr);
   FBrowse->SetDatabaseName(name);
+  // A relative file of the report's own connection lies beside its template.
+  if (const TSQLConnection* own = FindConnection(FDS ? FDS->Owner() : repComponent, name))
+    FBrowse->SetBaseFolder(own->BaseFolder());
   try {
     FBrowse->Open();
   } catch (...) {
@@ -459,13 +500,13 @@ void TfrmEditDS::btnOkClick() {
   // The dataset's own connection while it names that database; else the owner's one.
   TSQLConnection* connection =
       existing && existing->Connection() &&
-              existing->Connection()->DisplayDatabaseName() == s.DatabaseName
+              existing->Connection()->DisplayDatabaseName() == ShownDatabaseName(s.DatabaseName)
           ? existing->Connection()
           : FindConnection(owner, s.DatabaseName);
   std::unique_ptr<TSQLConnection> newConnection;
   if (!connection) {
     newConnection = std::make_unique<TSQLConnection>(owner);
-    newConnection->SetName(UniqueComponentName(owner, QStringLiteral("Database")));
+    newConnection->SetName(UniqueComponentName(owner, QStringLiteral("Connection")));
     newConnection->SetDatabaseName(s.DatabaseName);
     connection = newConnection.get();
   }

@@ -1,5 +1,6 @@
 #include "engine/report.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
 #include "platform/data/dataset.h"
+#include "platform/data/sql_query.h"
 #include "platform/graphics/cursors.h"
 
 namespace lxr {
@@ -43,6 +45,20 @@ TFieldType FieldTypeOf(const Variant& v) {
     default:
       return ftString;
   }
+}
+
+// The database connections a template carries: those the report owns.
+std::vector<TSQLConnection*> OwnedConnections(const TComponent& report) {
+  std::vector<TSQLConnection*> connections;
+  for (TComponent* c : report.ComponentList())
+    if (auto* connection = dynamic_cast<TSQLConnection*>(c)) connections.push_back(connection);
+  return connections;
+}
+
+// A relative database file of a template lies beside it, wherever the program runs.
+void SetConnectionFolder(const TComponent& report, const QString& templateFile) {
+  const QString folder = QFileInfo(templateFile).absolutePath();
+  for (TSQLConnection* c : OwnedConnections(report)) c->SetBaseFolder(folder);
 }
 
 }  // namespace
@@ -96,13 +112,16 @@ void TLXReport::ChangeName(const QString& newName) {
 
 void TLXReport::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
   TLXPrintComponent::GetChildren(proc, root);
-  // The datasets the template carries come before the bands that print them.
+  // The connections the template carries come before the datasets that run on them, and those
+  // before the bands that print them.
+  for (TComponent* c : OwnedConnections(*this)) proc(c);
   for (TComponent* c : OwnedDatasets()) proc(c);
   for (TLXRBand* band : FBands) proc(band);
 }
 
 bool TLXReport::CanReadChild(const TClass& cls) const {
-  return cls.InheritsFrom(TLXRBand::StaticClass()) || cls.InheritsFrom(TDataSet::StaticClass());
+  return cls.InheritsFrom(TLXRBand::StaticClass()) || cls.InheritsFrom(TDataSet::StaticClass()) ||
+         cls.InheritsFrom(TSQLConnection::StaticClass());
 }
 
 std::vector<TDataSet*> TLXReport::OwnedDatasets() const {
@@ -116,6 +135,9 @@ void TLXReport::ReadState(TReader& reader) {
   // The stream's bands replace the report's.
   DeleteAllBands();
   TLXPrintComponent::ReadState(reader);
+  // A template may come from anywhere: its connections only read, and none opens before the
+  // program has checked what will run on it.
+  for (TSQLConnection* c : OwnedConnections(*this)) c->ConfineToTemplate();
 }
 
 void TLXReport::Notification(TComponent* component, TOperation operation) {
@@ -521,10 +543,12 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
   std::vector<TLXRBand*> old = std::move(FBands);
   FBands.clear();
   for (TLXRBand* band : old) RemoveComponent(band);
-  // So do the datasets the old template carried: the new one brings its own.
-  const std::vector<TDataSet*> oldSets = OwnedDatasets();
+  // So do the connections and datasets the old template carried: the new one brings its own.
+  std::vector<TComponent*> oldData;
+  for (TSQLConnection* c : OwnedConnections(*this)) oldData.push_back(c);
+  for (TDataSet* set : OwnedDatasets()) oldData.push_back(set);
   TDataSet* const oldDataSet = FDataSet;  // a component leaving its owner clears it
-  for (TDataSet* set : oldSets) RemoveComponent(set);
+  for (TComponent* c : oldData) RemoveComponent(c);
   TLXRPrinter printer;
   printer.Assign(PrinterSetting());
   FInternalLoading = true;
@@ -535,13 +559,14 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
     DeleteAllBands();
     for (TLXRBand* band : old) InsertComponent(band);
     FBands = std::move(old);
-    for (TDataSet* set : oldSets) InsertComponent(set);
+    for (TComponent* c : oldData) InsertComponent(c);
     SetDataSet(oldDataSet);
     PrinterSetting()->Assign(&printer);
     throw;
   }
   FInternalLoading = false;
-  for (TDataSet* set : oldSets) delete set;
+  // The datasets go before the connections they run on.
+  for (auto it = oldData.rbegin(); it != oldData.rend(); ++it) delete *it;
   for (TLXRBand* band : old) {
     band->SetLXReport(nullptr);
     delete band;
@@ -552,6 +577,7 @@ void TLXReport::SaveReport(const QString& AFileName) {
   FFileName = AFileName;
   // Through a temporary file renamed on success: a failed save never destroys the old template.
   SaveToFileAtomically(AFileName, [this](TStream& file) { SaveReportToStream(file); });
+  SetConnectionFolder(*this, AFileName);
 }
 
 void TLXReport::LoadReport(const QString& AFileName) {
@@ -567,7 +593,9 @@ void TLXReport::LoadReport(const QString& AFileName) {
   }
   // The report is the file it was read from, whatever name it was saved under.
   FFileName = AFileName;
+  SetConnectionFolder(*this, AFileName);
 }
+
 
 // ---------------------------------------------------------------------------------------------
 // Object registry and start-up

@@ -255,11 +255,12 @@ void CheckTemplateQuery(const TSQLQuery& query) {
             .arg(query.Name()));
 }
 
-// The queries a template carries run on the --db connection; a --dataset of the same name gives
-// one of them other SQL. Afterwards `queries` holds every query to open: the template's own, or,
-// for a template without queries of its own, the given ones.
-void BindTemplateDatasets(TLXReport& report, TSQLConnection* connection,
-                          std::vector<TSQLQuery*>& queries) {
+// The queries a template carries run on the --db connection when one is given, else on the
+// template's own connections; a --dataset of the same name gives one of them other SQL.
+// Afterwards `queries` holds every query to open: the template's own, or, for a template
+// without queries of its own, the given ones.
+void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
+                          TSQLConnection* connection, std::vector<TSQLQuery*>& queries) {
   std::vector<TSQLQuery*> own;
   for (TDataSet* set : report.OwnedDatasets())
     if (auto* q = dynamic_cast<TSQLQuery*>(set)) own.push_back(q);
@@ -287,13 +288,26 @@ void BindTemplateDatasets(TLXReport& report, TSQLConnection* connection,
                           .arg(queries.front()->Name(), names.join(QStringLiteral(", ")))};
   }
   for (TSQLQuery* q : own) {
-    if (!connection)
+    // Whatever connection the template names, its queries run on the one given.
+    if (connection) q->SetConnection(connection);
+    if (!q->Connection())
       throw ELXRExportError(
           QStringLiteral("The template's dataset %1 runs on a database: give --db DATABASE")
               .arg(q->Name()));
-    // Whatever connection name the template refers to, its queries run on the one given.
-    q->SetConnection(connection);
     queries.push_back(q);
+  }
+  if (connection) return;
+  // The template's own connections open now that what runs on them is checked (read-only, as
+  // reading the template made them).
+  for (TSQLQuery* q : own) {
+    TSQLConnection& c = *q->Connection();
+    try {
+      c.Open();
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("Template '%1', connection %2: %3")
+                               .arg(templateFile, c.Name(), e.Message()),
+                           {.FileName = templateFile, .Object = c.Name()});
+    }
   }
 }
 
@@ -343,7 +357,7 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
   }
-  BindTemplateDatasets(*report, connection, queries);
+  BindTemplateDatasets(*report, o.Template, connection, queries);
   for (TSQLQuery* q : queries) {
     try {
       q->Open();

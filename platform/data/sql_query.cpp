@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -35,7 +36,8 @@ LXR_IMPLEMENT_CLASS(TSQLConnection, TComponent)
 void TSQLConnection::DeclareProperties(TPropertyTable& table) {
   using C = TSQLConnection;
   table.For<C>()
-      .String("DatabaseName", &C::DatabaseName, &C::SetDatabaseName)
+      // Written without any password it holds.
+      .String("DatabaseName", &C::DisplayDatabaseName, &C::SetDatabaseName)
       .String("UserName", &C::UserName, &C::SetUserName)
       .Boolean("ReadOnly", &C::ReadOnly, &C::SetReadOnly, true)
       .Integer("Timeout", &C::Timeout, &C::SetTimeout, kDefaultTimeout)
@@ -72,6 +74,17 @@ void TSQLConnection::SetReadOnly(bool value) {
   if (value == FReadOnly) return;
   SetConnected(false);
   FReadOnly = value;
+}
+
+void TSQLConnection::SetBaseFolder(const QString& folder) {
+  if (folder == FBaseFolder) return;
+  SetConnected(false);
+  FBaseFolder = folder;
+}
+
+void TSQLConnection::ConfineToTemplate() {
+  FStreamedConnected = false;
+  SetReadOnly(true);
 }
 
 void TSQLConnection::SetTimeout(int seconds) {
@@ -222,20 +235,20 @@ TSQLConnection::Target TSQLConnection::ParseTarget() const {
   Target t;
   t.user = FUserName;
   t.password = FPassword;
+  const auto sqliteFile = [&](const QString& file) {
+    t.driver = QStringLiteral("QSQLITE");
+    t.database = file;
+    if (!FBaseFolder.isEmpty() && !file.isEmpty() && file != QLatin1String(":memory:") &&
+        QFileInfo(file).isRelative())
+      t.database = QDir::cleanPath(QDir(FBaseFolder).filePath(file));
+    return t;
+  };
   static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
   const QRegularExpressionMatch m = scheme.match(FDatabaseName);
-  if (!m.hasMatch()) {
-    t.driver = QStringLiteral("QSQLITE");
-    t.database = FDatabaseName;
-    return t;
-  }
+  if (!m.hasMatch()) return sqliteFile(FDatabaseName);
   const QString s = m.captured(1).toLower();
   const QString rest = FDatabaseName.mid(m.capturedLength());
-  if (s == QLatin1String("sqlite") || s == QLatin1String("file")) {
-    t.driver = QStringLiteral("QSQLITE");
-    t.database = rest;
-    return t;
-  }
+  if (s == QLatin1String("sqlite") || s == QLatin1String("file")) return sqliteFile(rest);
   if (s == QLatin1String("odbc")) {
     t.driver = QStringLiteral("QODBC");
     t.database = QUrl::fromPercentEncoding(rest.toUtf8());
@@ -386,7 +399,12 @@ void TSQLConnection::Notification(TComponent* component, TOperation operation) {
   // The query may be half destroyed: compare addresses only.
   for (TSQLQuery* q : FQueries)
     if (static_cast<TComponent*>(q) == component) {
-      DetachQuery(q);
+      // A query that only leaves the owner the two share (a report reading a template sets its
+      // old components aside) keeps its connection; one being freed lets go.
+      if (component->IsDestroying())
+        DetachQuery(q);
+      else
+        FreeNotification(component);
       break;
     }
 }
@@ -1139,8 +1157,13 @@ void TSQLQuery::CheckConnection() const {
 void TSQLQuery::Notification(TComponent* component, TOperation operation) {
   TDataSet::Notification(component, operation);
   if (operation == opRemove && component == FConnection) {
-    // The connection closes its queries as it goes; only the reference is left to clear.
-    FConnection = nullptr;
+    if (component->IsDestroying()) {
+      // The connection closes its queries as it goes; only the reference is left to clear.
+      FConnection = nullptr;
+    } else {
+      // It only leaves the owner the two share: the link holds, on both ends, until one goes.
+      FConnection->FreeNotification(this);
+    }
   }
 }
 

@@ -19,7 +19,9 @@ class TSQLQuery;
 // A database connection over Qt SQL. DatabaseName is an SQLite file path, or a URL naming
 // another driver: "postgresql://user@host:5432/db", "mysql://user@host/db", "odbc://DSN"
 // ("sqlite://path" is also accepted). The password is set by code only: it is never streamed,
-// logged or put into an error text.
+// logged or put into an error text, and a password written into DatabaseName is streamed
+// without it (a server's password comes from the driver's own sources then: PGPASSWORD,
+// ~/.pgpass). A relative SQLite file name is read against BaseFolder when one is set.
 //
 // A report only reads its data, so a connection is read-only unless ReadOnly is turned off: an
 // SQLite file opens read-only (and VACUUM, which writes a new file, is refused), a server
@@ -58,6 +60,17 @@ class LXR_EXPORT TSQLConnection : public TComponent {
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
 
+  // The folder a relative SQLite file name is read against (a template's folder); empty: the
+  // working folder. Not streamed: it is where the stream was read from.
+  const QString& BaseFolder() const { return FBaseFolder; }
+  void SetBaseFolder(const QString& folder);
+
+  // For a connection read from a template, which may come from anywhere: it stays read-only
+  // whatever the template says, and a streamed Connected is dropped, so it opens only when the
+  // program opens it (after checking what it will run). Called while the template is read,
+  // before the components are loaded.
+  void ConfineToTemplate();
+
   // The Qt driver DatabaseName maps to ("QSQLITE", "QPSQL", "QMYSQL", "QODBC").
   QString DriverName() const;
   // DatabaseName without any password it holds, for messages.
@@ -92,6 +105,7 @@ class LXR_EXPORT TSQLConnection : public TComponent {
   QString FUserName;
   QString FPassword;
   QString FConnectionName;
+  QString FBaseFolder;
   bool FReadOnly = true;
   int FTimeout = kDefaultTimeout;
   bool FStreamedConnected = false;
@@ -189,9 +203,10 @@ class LXR_EXPORT TSQLQuery : public TDataSet {
   int RowsAffected() const { return FRowsAffected; }
 
  protected:
-  // A query stored open without a connection stays closed when read: the program binds the
-  // connection after reading the template and opens the query itself.
-  bool CanOpenWhenLoaded() const override { return FConnection != nullptr; }
+  // A query stored open opens when read only on a connection that is open by then: one stored
+  // without a connection, or with a template's (which never opens while it is read), stays
+  // closed, and the program opens it once it has bound and checked it.
+  bool CanOpenWhenLoaded() const override { return FConnection && FConnection->Connected(); }
   void InternalOpen() override;
   void Notification(TComponent* component, TOperation operation) override;
 

@@ -18,12 +18,17 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "engine/band.h"
 #include "engine/report.h"
+#include "engine/text_objects.h"
 #include "platform/core/stream.h"
 #include "platform/data/field.h"
 #include "platform/data/mem_dataset.h"
 #include "platform/data/sql_query.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/export/program_run.h"
+#include "tests/outside_tools.h"
+#include "tests/platform/pg_test_server.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -165,10 +170,11 @@ TEST_F(DatasetDialog, AddsTableDatasetOwnedByReportInIndexOrder) {
   EXPECT_EQ(second->SQL()->Text().trimmed(), R"(SELECT * FROM "people")");
 }
 
-TEST_F(DatasetDialog, TemplateKeepsDatasetAndItsSql) {
+TEST_F(DatasetDialog, TemplateKeepsDatasetItsSqlAndItsConnection) {
   TSQLQuery* q = AddTable("People", "byName");
   ASSERT_NE(q, nullptr);
-  q->Close();
+  // The new connection is the report's, named as the report's components are.
+  EXPECT_EQ(q->Connection()->Name(), "Connection1");
   TMemoryStream stream;
   Report->SaveReportToStream(stream);
   stream.SetPosition(0);
@@ -178,12 +184,109 @@ TEST_F(DatasetDialog, TemplateKeepsDatasetAndItsSql) {
   auto* back = dynamic_cast<TSQLQuery*>(loaded->FindComponent("People"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->SQL()->Text(), q->SQL()->Text());
-  // The program gives a template's queries their connection.
-  TSQLConnection connection(nullptr);
-  connection.SetDatabaseName(Path);
-  back->SetConnection(&connection);
+  // Read back closed on the template's own connection; the program opens it.
+  EXPECT_FALSE(back->Active());
+  ASSERT_NE(back->Connection(), nullptr);
+  EXPECT_EQ(back->Connection()->Owner(), loaded);
+  EXPECT_EQ(back->Connection()->DatabaseName(), Path);
   back->Open();
   EXPECT_EQ(Names(*back), QStringList({"Cid", "Bea", "Al"}));
+  // A dataset added to the loaded report on the same database shares that connection.
+  Form->repComponent = loaded;
+  Form->SetDS(nullptr);
+  TSQLQuery* more = AddTable("More", "none");
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(more->Connection(), back->Connection());
+  // One on another database gets a connection of its own, named anew.
+  const QString other = Dir.filePath("other.db");
+  ASSERT_TRUE(QFile::copy(Path, other));
+  Form->SetDS(nullptr);
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              f.edDSName->setText("Elsewhere");
+              ChooseDatabase(f, other);
+              f.rbQuery->setChecked(true);
+              f.memoSQL->setPlainText("SELECT name FROM people");
+            }),
+            mrOk);
+  auto* elsewhere = dynamic_cast<TSQLQuery*>(Form->DS());
+  ASSERT_NE(elsewhere, nullptr);
+  EXPECT_EQ(elsewhere->Connection()->Name(), "Connection2");
+  EXPECT_EQ(elsewhere->Connection()->Owner(), loaded);
+  // A password typed into the name still finds the connection, which shows none.
+  auto* server = new TSQLConnection(loaded);
+  server->SetName("Server");
+  server->SetDatabaseName("postgresql://ann:secret@db.example/sales");
+  EXPECT_EQ(FindConnection(loaded, "postgresql://ann:other@db.example/sales"), server);
+  EXPECT_EQ(FindConnection(loaded, "postgresql://ann@db.example/sales"), server);
+  EXPECT_EQ(FindConnection(loaded, "postgresql://bob@db.example/sales"), nullptr);
+}
+
+// What the dialog adds is saved with its database and SQL, and the program finds both there.
+TEST_F(DatasetDialog, SavedDatasetRunsInTheProgramWithoutADatabaseOption) {
+  ASSERT_TRUE(test::HaveTools({"pdftotext"}));
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              f.edDSName->setText("People");
+              ChooseDatabase(f, Path);
+              f.rbQuery->setChecked(true);
+              f.memoSQL->setPlainText("SELECT name, city FROM people ORDER BY city");
+            }),
+            mrOk);
+  auto* q = dynamic_cast<TSQLQuery*>(Form->DS());
+  ASSERT_NE(q, nullptr);
+  Report->SetDataSet(q);
+  TLXRBand* detail = Report->GetBand(Report->GetIndexBand(btDetail));
+  ASSERT_NE(detail, nullptr);
+  for (auto [left, field] : {std::pair{0, "People.name"}, std::pair{200, "People.city"}}) {
+    auto* e = new TLXRExpression(detail);
+    detail->Objects.Add(e);
+    e->SetBounds(left, 0, 180, 16);
+    e->SetExpression(QLatin1String(field));
+  }
+  const QString file = Dir.filePath("people.lxr");
+  Report->SaveReport(file);
+
+  const test::TRun dump = test::Lxreport({"dump", file});
+  ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
+  const qsizetype connection = dump.Out.indexOf("object Connection1: TSQLConnection");
+  ASSERT_GE(connection, 0) << dump.Out.toStdString();
+  EXPECT_GE(dump.Out.indexOf("DatabaseName = '" + Path + "'", connection), 0);
+  const qsizetype query = dump.Out.indexOf("object People: TSQLQuery");
+  EXPECT_GT(query, connection);
+  EXPECT_GE(dump.Out.indexOf("Connection = Connection1", query), 0) << dump.Out.toStdString();
+
+  const QString pdf = Dir.filePath("people.pdf");
+  const test::TRun run = test::Lxreport({"export", file, "-o", pdf});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString text = test::RunTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+  EXPECT_TRUE(text.contains("Al Lima Bea Oslo Cid Rome")) << text.toStdString();
+}
+
+// A template's relative database lies beside it: the dialog lists its tables and indexes
+// wherever the designer runs.
+TEST_F(DatasetDialog, RelativeDatabaseOfATemplateIsBrowsedBesideIt) {
+  auto* connection = new TSQLConnection(Report.get());
+  connection->SetName("Connection1");
+  connection->SetDatabaseName("data.db");
+  auto* q = new TSQLQuery(Report.get());
+  q->SetName("People");
+  q->SetConnection(connection);
+  q->SQL()->SetText(TableSelectSql("people", {{"name", true}, {"id", false}}));
+  const QString file = Dir.filePath("people.lxr");
+  Report->SaveReport(file);
+  TComponent owner(nullptr);
+  auto* loaded = new TLXReport(&owner);
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+  loaded->LoadReport(file);
+  Form->repComponent = loaded;
+  Form->SetDS(dynamic_cast<TSQLQuery*>(loaded->FindComponent("People")));
+  TDialogRecorder recorder;
+  Form->FormActivate();
+  QDir::setCurrent(cwd);
+  EXPECT_TRUE(recorder.CallsOf(dkMessageBox).empty());
+  EXPECT_TRUE(Form->rbTable->isChecked());
+  EXPECT_EQ(Form->cbTables->currentText(), "people");
+  EXPECT_EQ(Form->cbIndices->currentText(), "byName");
 }
 
 TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
@@ -410,6 +513,123 @@ TEST_F(DatasetDialog, Screenshot) {
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_TRUE(shot.save(folder + "/dataset.png"));
+}
+
+// A PostgreSQL connection in a schema of the test's own, dropped afterwards.
+class PgDatasetDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    server = TestPgServer(error);
+    ASSERT_NE(server, nullptr) << error.toStdString();
+    c.SetDatabaseName(server->Address());
+    c.SetPassword(server->password);
+    c.SetReadOnly(false);  // the test makes its tables through it
+    schema = QStringLiteral("dsdialog_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(::testing::UnitTest::GetInstance()->random_seed());
+    c.ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    c.ExecuteDirect(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    c.ExecuteDirect(QStringLiteral("SET search_path TO %1").arg(schema));
+  }
+  void TearDown() override {
+    if (!server) return;
+    try {
+      c.ExecuteDirect(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    } catch (const Exception&) {
+    }
+  }
+  const PgTestServer* server = nullptr;
+  TSQLConnection c{nullptr};
+  QString schema;
+};
+
+// Tables and index orders of a PostgreSQL database.
+TEST_F(PgDatasetDialog, ListsTablesAndIndexOrdersWithDescendingColumns) {
+  for (const char* sql : {
+           "CREATE TABLE people (id integer PRIMARY KEY, name varchar(20), city text, "
+           "born date, code text UNIQUE)",
+           "CREATE INDEX by_name ON people (name DESC, id)",
+           "CREATE INDEX by_city_born ON people (city, born DESC) INCLUDE (name)",
+           "CREATE INDEX by_lower ON people (lower(name))",
+           "CREATE INDEX by_hash ON people USING hash (city)",
+           "CREATE TABLE \"odd \"\"t\"\"\" (x integer)",
+           "CREATE INDEX \"odd ix\" ON \"odd \"\"t\"\"\" (x DESC)",
+           "CREATE VIEW adults AS SELECT * FROM people",
+           "INSERT INTO people VALUES (1, 'Bea', 'Oslo', '2001-02-03', 'b'), "
+           "(2, 'Cid', 'Rome', NULL, 'c'), (3, 'Al', 'Lima', '1999-12-31', 'a')"})
+    c.ExecuteDirect(QString::fromUtf8(sql));
+  EXPECT_EQ(TableNamesOf(c), QStringList({"adults", "odd \"t\"", "people"}));
+  // The key's own index, an expression and an unordered (hash) index are not offered; a
+  // unique constraint's index is.
+  EXPECT_EQ(IndexNamesOf(c, "people"), QStringList({"by_city_born", "by_name", "people_code_key"}));
+  EXPECT_EQ(IndexNamesOf(c, "odd \"t\""), QStringList({"odd ix"}));
+  EXPECT_EQ(IndexNamesOf(c, "x') OR 1=1 --"), QStringList());
+  EXPECT_EQ(IndexColumnsOf(c, "by_name"), QList<TOrderColumn>({{"name", true}, {"id", false}}));
+  // Included columns are no part of the order.
+  EXPECT_EQ(IndexColumnsOf(c, "by_city_born"),
+            QList<TOrderColumn>({{"city", false}, {"born", true}}));
+  EXPECT_EQ(IndexColumnsOf(c, "odd ix"), QList<TOrderColumn>({{"x", true}}));
+  // The SELECT of an index order runs on the server and gives that order.
+  TSQLQuery q(nullptr);
+  q.SetConnection(&c);
+  q.SQL()->SetText(TableSelectSql("people", IndexColumnsOf(c, "by_name")));
+  q.Open();
+  QStringList names;
+  for (q.First(); !q.Eof(); q.Next()) names << q.FieldByName("name")->AsString();
+  EXPECT_EQ(names, QStringList({"Cid", "Bea", "Al"}));
+}
+
+// A template saved with a server connection keeps no password: the program takes it from the
+// driver's own sources (PGPASSWORD here), and without one it fails naming the connection.
+TEST_F(PgDatasetDialog, TemplateConnectionTakesThePasswordFromTheEnvironment) {
+  c.ExecuteDirect(QStringLiteral("CREATE TABLE %1.people (name text)").arg(schema));
+  c.ExecuteDirect(QStringLiteral("INSERT INTO %1.people VALUES ('Bea'), ('Al')").arg(schema));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("people.lxr");
+  {
+    TLXReport report(nullptr);
+    report.SetName("Report1");
+    auto* connection = new TSQLConnection(&report);
+    connection->SetName("Connection1");
+    // A password written into the address is no more kept than one set by code.
+    QString address = server->Address();
+    address.replace(server->user + "@", server->user + ":" + server->password + "@");
+    connection->SetDatabaseName(address);
+    connection->SetPassword(server->password);
+    auto* q = new TSQLQuery(&report);
+    q->SetName("People");
+    q->SetConnection(connection);
+    q->SQL()->SetText(QStringLiteral("SELECT name FROM %1.people ORDER BY name").arg(schema));
+    q->Open();
+    report.SetDataSet(q);
+    TLXRBand* detail = report.GetBand(report.GetIndexBand(btDetail));
+    auto* e = new TLXRExpression(detail);
+    detail->Objects.Add(e);
+    e->SetBounds(0, 0, 180, 16);
+    e->SetExpression("People.name");
+    report.SaveReport(file);
+  }
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(saved.readAll().contains(server->password.toUtf8()));
+
+  const QString out = dir.filePath("people.txt");
+  const QString noFile = "PGPASSFILE=" + dir.filePath("none");
+  test::TRun run =
+      test::Lxreport({"export", file, "-o", out}, test::TDisplay::None,
+                     {"PGPASSWORD=" + server->password, noFile});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QFile text(out);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(text.readAll()).simplified().startsWith("Al Bea"));
+
+  run = test::Lxreport({"export", file, "-o", dir.filePath("none.txt")}, test::TDisplay::None,
+                       {"PGPASSWORD=", noFile});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.contains(file) && run.Err.contains("Connection1")) << run.Err.toStdString();
+  EXPECT_FALSE(run.Err.contains(server->password)) << run.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("none.txt")));
 }
 
 }  // namespace
