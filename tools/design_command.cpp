@@ -60,9 +60,9 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
     TUnattendedScope unattended(SayOnStderr(err));
     report = LoadTemplateWithData(o, owner, err, true);
   }
-  // Its queries were opened to check them against the database; a template saved with them
-  // open would record them so and not load again without this session's connection.
-  for (TDataSet* set : report->OwnedDatasets()) set->Close();
+  // Its queries stay open as they were opened to check them against the database, so the
+  // explorer and the dialogs list their fields. A template saved with them open records that,
+  // which a later read takes as "open once a connection is bound".
   // Without a screen nobody could ever close the window: the program would wait for good.
   const QString platform = QGuiApplication::platformName();
   if (o.Screenshot.isEmpty() &&
