@@ -10,9 +10,11 @@
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
 #include "engine/band.h"
+#include "engine/data_manager.h"
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field.h"
 #include "platform/ui/form.h"
 #include "platform/ui/unattended.h"
 #include "tools/export_command.h"
@@ -41,6 +43,14 @@ void WriteGeometry(TfrmReportDesigner& form, const QString& file) {
     };
     line("band", *band);
     for (int i = 0; i < band->Objects.Count(); ++i) line("object", *band->Object(i));
+  }
+  // And the fields the explorer and the dialogs offer: "field", dataset caption, field name.
+  if (TLXReport* report = form.Report(); report && report->GetDataManager()) {
+    const TLXRDatasets& sets = *report->GetDataManager()->Datasets();
+    for (int i = 0; i < sets.Count(); ++i)
+      if (const TDataSet* set = sets[i]->Dataset())
+        for (const TField* field : set->FieldList())
+          text << "field\t" << sets[i]->Caption() << '\t' << field->FieldName() << '\n';
   }
   text.flush();
   if (out.error() != QFileDevice::NoError)

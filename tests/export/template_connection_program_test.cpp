@@ -90,6 +90,21 @@ TEST_F(TemplateConnectionProgram, RunsOnItsOwnConnectionWithARelativeFileBesideI
   EXPECT_FALSE(QFile::exists(Dir.filePath("m.csv")));
 }
 
+// The designer keeps the template's own queries open, so the explorer and the dialogs offer
+// their fields (the test hook's geometry file lists what they offer).
+TEST_F(TemplateConnectionProgram, TheDesignerOffersTheFieldsOfTheTemplatesOwnQueries) {
+  const QString labels = Dir.filePath("reports/labels.lxr");
+  SaveLabels("data/shop.db", labels);
+  const QString geometry = Dir.filePath("geometry.tsv");
+  const TRun run = Lxreport(
+      {"design", labels, "--screenshot", Dir.filePath("design.png")}, TDisplay::VirtualXServer,
+      {QStringLiteral("XDG_CONFIG_HOME=") + Dir.filePath("config"),
+       QStringLiteral("LXR_DESIGN_GEOMETRY=") + geometry});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const QString offered = Text(geometry);
+  EXPECT_TRUE(offered.contains("field\tCustomers\tname\n")) << offered.toStdString();
+}
+
 TEST_F(TemplateConnectionProgram, AConnectionStoredWritableAndOpenStillOnlyReads) {
   const QString labels = Dir.filePath("reports/labels.lxr");
   SaveLabels(Database, labels);
