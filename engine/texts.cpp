@@ -134,11 +134,21 @@ QList<TStringTableFile> EmbeddedTables() {
 
 std::atomic<const QHash<int, QString>*> gReplacedTable{nullptr};
 
-// Parsed once, on first use; the initialisation of a function-local static is thread-safe.
-const QHash<int, QString>& Table() {
+// The texts of one language (its keys are those of the whole table), each language parsed on its
+// first use: a run needs one or two of the nine, and parsing all of them was a good part of the
+// program's start-up.
+const QHash<int, QString>& Table(int LangShift) {
   if (const QHash<int, QString>* replaced = gReplacedTable.load()) return *replaced;
-  static const QHash<int, QString> table = LoadTables(EmbeddedTables());
-  return table;
+  static std::once_flag parsed[LXRLanguageCount];
+  static QHash<int, QString> tables[LXRLanguageCount];
+  std::call_once(parsed[LangShift], [LangShift] {
+    QList<TStringTableFile> files = EmbeddedTables();
+    files.removeIf([LangShift](const TStringTableFile& file) {
+      return LangShiftFromFileName(file.Name) != LangShift;
+    });
+    tables[LangShift] = LoadTables(files);
+  });
+  return tables[LangShift];
 }
 
 // The texts a language band holds for one file, first of duplicates kept.
@@ -178,9 +188,8 @@ TStringTablesForTesting::~TStringTablesForTesting() {
 QString GetString(int LangShift, int Id) {
   try {
     if (LangShift < 0 || !IsTextId(Id)) return {};
-    const QHash<int, QString>& table = Table();
     auto lookup = [&](int Shift) -> QString {
-      const QString stored = table.value(ResourceNumber(Shift, Id));
+      const QString stored = Table(Shift).value(ResourceNumber(Shift, Id));
       if (stored.isEmpty() || !IsScrambledTextId(Id)) return stored;
       QString text;
       return UnscrambleText(Id, stored, &text) ? text : QString();
@@ -212,7 +221,7 @@ int FindSysDataKind(const QString& UpperName) {
   };
   static std::mutex lock;
   static TNames names;
-  const QHash<int, QString>* table = &Table();
+  const QHash<int, QString>* table = &Table(lnEnglish);
   std::lock_guard<std::mutex> guard(lock);
   if (names.Table != table) {
     for (int k = 0; k < LXRSysDataTypeCount; ++k)

@@ -22,6 +22,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/sql_query.h"
+#include "platform/printing/printer.h"
 #include "platform/ui/unattended.h"
 
 namespace lxr::tool {
@@ -437,6 +438,13 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
   };
   // A program run from a terminal or a script has nobody to answer a dialog.
   TUnattendedScope unattended(SayOnStderr(err));
+  // Pages going to a file are laid out on the built-in printer, alike on every machine: the
+  // system's printers are never listed (loading the print support costs more than preparing a
+  // small report). LXR_PRINTER_BACKEND still decides when it is set.
+  struct TFileOutputPrinter {
+    TFileOutputPrinter() { SetDefaultPrinterBackends(QStringLiteral("virtual")); }
+    ~TFileOutputPrinter() { SetDefaultPrinterBackends(QString()); }
+  } fileOutputPrinter;
   TComponent owner(nullptr);
   TLXReport* report = LoadReportForOutput(o, owner, err);
 

@@ -152,10 +152,59 @@ TSize TCanvas::TextExtent(const QString& text) const {
   return {TextWidth(text), TextHeight(text)};
 }
 
+namespace {
+
+// Whether the text is one line of its own, whatever the flags: no line break, no tab, and no
+// prefix to resolve.
+bool IsPlainLine(const QString& text, unsigned flags) {
+  if (text.isEmpty() || (flags & DT_TABSTOP)) return false;
+  const bool prefixes = !(flags & DT_NOPREFIX);
+  for (QChar c : text)
+    if (c == u'\r' || c == u'\n' || c == u'\t' || (prefixes && c == u'&')) return false;
+  return true;
+}
+
+}  // namespace
+
 int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
+  // Most texts of a report are one line that fits: they are measured once, for the layout and
+  // the drawing together, and placed as LayoutText places them.
+  if (IsPlainLine(text, flags)) {
+    TTextOut t = MakeTextOut(rect.Left, rect.Top, text);
+    int width = 0;
+    for (int d : t.Dx) width += d;
+    const bool singleLine = flags & DT_SINGLELINE;
+    const bool wordBreak = (flags & DT_WORDBREAK) && !singleLine;
+    // A line wider than the rectangle may wrap: that is for LayoutText to decide.
+    if (!wordBreak || width <= rect.Width()) {
+      const TFontMetrics& metrics = *t.Metrics;
+      const int lineHeight =
+          metrics.Height() + ((flags & DT_EXTERNALLEADING) ? metrics.ExternalLeading() : 0);
+      if (flags & DT_CALCRECT) {
+        const int right = wordBreak ? std::max(rect.Right, rect.Left + width) : rect.Left + width;
+        rect = {rect.Left, rect.Top, right, rect.Top + lineHeight};
+        return lineHeight;
+      }
+      int top = rect.Top;
+      if (singleLine && (flags & DT_VCENTER))
+        top = rect.Top + (rect.Height() - lineHeight) / 2;
+      else if (singleLine && (flags & DT_BOTTOM))
+        top = rect.Bottom - lineHeight;
+      if (flags & DT_CENTER)
+        t.X = rect.Left + (rect.Width() - width) / 2;
+      else if (flags & DT_RIGHT)
+        t.X = rect.Right - width;
+      t.Y = top;
+      if (!(flags & DT_NOCLIP)) t.Clip = rect;
+      PaintText(t);
+      return singleLine && (flags & (DT_VCENTER | DT_BOTTOM)) ? top + lineHeight - rect.Top
+                                                              : lineHeight;
+    }
+  }
   const std::shared_ptr<const TFontMetrics>& metrics = FontMetrics();
   const TTextLayout layout = LayoutText(text, rect, flags, *metrics);
-  if (flags & DT_CALCRECT) {
+  // With DT_TABSTOP the high byte is the tab size, not DT_CALCRECT and its neighbours.
+  if ((flags & DT_CALCRECT) && !(flags & DT_TABSTOP)) {
     rect = layout.Bounds;
     return layout.Height;
   }

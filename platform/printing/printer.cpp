@@ -267,9 +267,15 @@ std::vector<std::unique_ptr<TPrinterBackend>> BackendsFromList(const QString& na
   return result;
 }
 
+QString& DefaultList() {
+  static QString list;
+  return list;
+}
+
 QString ConfiguredList() {
   const QString list = qEnvironmentVariable("LXR_PRINTER_BACKEND").trimmed();
-  return list.isEmpty() ? QStringLiteral("system,virtual") : list;
+  if (!list.isEmpty()) return list;
+  return DefaultList().isEmpty() ? QStringLiteral("system,virtual") : DefaultList();
 }
 
 void ReplaceGlobalPrinter() {
@@ -631,6 +637,12 @@ TPrinter* Printer() {
 
 void FreePrinter() {
   ReplaceGlobalPrinter();
+}
+
+void SetDefaultPrinterBackends(const QString& names) {
+  const QString before = ConfiguredList();
+  DefaultList() = names.trimmed();
+  if (ConfiguredList() != before) ReplaceGlobalPrinter();
 }
 
 void SetPrinterBackendsForTesting(std::vector<std::unique_ptr<TPrinterBackend>> backends) {

@@ -253,8 +253,14 @@ class LXR_EXPORT TPrinter {
 };
 
 // The global printer, created on first use over the configured back ends: LXR_PRINTER_BACKEND
-// is a comma-separated list of "system", "virtual" and "none"; unset means "system,virtual".
+// is a comma-separated list of "system", "virtual" and "none"; unset means the program's default
+// list (see SetDefaultPrinterBackends), "system,virtual" unless it chose another.
 LXR_EXPORT TPrinter* Printer();
+// The back ends the global printer is made of when LXR_PRINTER_BACKEND names none; an empty list
+// goes back to "system,virtual". A program that only writes files chooses "virtual": its pages
+// are laid out alike on every machine and the system's print support is never loaded. Unless
+// LXR_PRINTER_BACKEND decides, a printer already made is made again on next use.
+LXR_EXPORT void SetDefaultPrinterBackends(const QString& names);
 // Destroys the global printer (platform shut-down); the next Printer() makes a new one.
 LXR_EXPORT void FreePrinter();
 // Replaces the global printer by one over these back ends; none at all means no printer.

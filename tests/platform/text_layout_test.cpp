@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/graphics/canvas.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -326,6 +327,136 @@ TEST_F(TextLayoutTest, MeasureEqualsDraw) {
       }
     }
   }
+}
+
+// What a canvas hands its back end for text: each line, and the underline strips.
+class TTextRecorder : public TCanvas {
+ public:
+  struct TDrawn {
+    int X, Y;
+    QString Text;
+    std::vector<int> Dx;
+    std::optional<TRect> Clip;
+    bool operator==(const TDrawn&) const = default;
+  };
+  std::vector<TDrawn> Drawn;
+  std::vector<TRect> Strips;
+  // Text drawn into `rect`, what DrawText answered first.
+  std::pair<int, std::vector<TDrawn>> Draw(const QString& text, TRect rect, unsigned flags) {
+    Drawn.clear();
+    const int height = DrawText(text, rect, flags);
+    return {height, Drawn};
+  }
+
+ protected:
+  void PaintLine(TPoint, TPoint) override {}
+  void PaintPolyline(const std::vector<TPoint>&) override {}
+  void PaintPolygon(const std::vector<TPoint>&) override {}
+  void PaintRectangle(const TRect&) override {}
+  void PaintRoundRect(const TRect&, int, int) override {}
+  void PaintEllipse(const TRect&) override {}
+  void PaintFillRect(const TRect& r, const TBrush&) override { Strips.push_back(r); }
+  void PaintText(const TTextOut& t) override { Drawn.push_back({t.X, t.Y, t.Text, t.Dx, t.Clip}); }
+  void PaintImage(const TRect&, const QImage&, const TRect&, TCopyMode) override {}
+  void ApplyClip(const std::optional<TRect>&) override {}
+};
+
+// DrawText draws the lines LayoutText lays out, where it places them, one record a line, and
+// answers its height; a one-line text goes a shorter way to the same result.
+TEST(CanvasTextTest, DrawsWhatTheLayoutGives) {
+  TTextRecorder canvas;
+  canvas.Font()->SetName(QStringLiteral("Arial"));
+  canvas.Font()->SetHeight(-13);
+  const QString texts[] = {QStringLiteral("Customer total: 51234.50"), QStringLiteral("12"),
+                           QStringLiteral("  blanks around  "), QStringLiteral(" "),
+                           QStringLiteral("A&B one line"), QStringLiteral("wide wide wide wide"),
+                           QStringLiteral("Zeile \u00fc \U0001F600 done"), QString()};
+  const unsigned flagSets[] = {DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK,
+                               DT_NOPREFIX | DT_WORDBREAK | DT_CENTER,
+                               DT_NOPREFIX | DT_WORDBREAK | DT_RIGHT,
+                               DT_NOPREFIX,
+                               DT_NOPREFIX | DT_NOCLIP | DT_EXTERNALLEADING,
+                               DT_SINGLELINE | DT_VCENTER | DT_CENTER,
+                               DT_SINGLELINE | DT_BOTTOM | DT_RIGHT | DT_NOPREFIX,
+                               DT_WORDBREAK | DT_TABSTOP | 0x400u};
+  const TRect boxes[] = {{10, 20, 200, 70}, {10, 20, 60, 70}, {10, 20, 5, 70}};
+  for (const QString& text : texts)
+    for (unsigned flags : flagSets)
+      for (const TRect& box : boxes) {
+        const TTextLayout layout = LayoutText(text, box, flags, *canvas.FontMetrics());
+        const auto [height, drawn] = canvas.Draw(text, box, flags);
+        const std::string what = text.toStdString() + " " + std::to_string(flags) + " " +
+                                 std::to_string(box.Right);
+        EXPECT_EQ(height, layout.Height) << what;
+        ASSERT_EQ(drawn.size(), layout.Lines.size()) << what;
+        for (size_t k = 0; k < drawn.size(); ++k) {
+          EXPECT_EQ(drawn[k].X, layout.Lines[k].X) << what;
+          EXPECT_EQ(drawn[k].Y, layout.Lines[k].Y) << what;
+          EXPECT_EQ(drawn[k].Text, layout.Lines[k].Text) << what;
+          int width = 0;
+          for (int d : drawn[k].Dx) width += d;
+          EXPECT_EQ(width, layout.Lines[k].Width) << what;
+          EXPECT_EQ(drawn[k].Clip, layout.Clip ? std::optional<TRect>(box) : std::nullopt)
+              << what;
+        }
+      }
+}
+
+// A text drawn again, elsewhere, is drawn as when it was new; another width, font or flags lay
+// it out anew, also when the same text was drawn the other way in between.
+TEST(CanvasTextTest, ATextDrawnAgainIsLaidOutAsNewWhereverItIs) {
+  TTextRecorder canvas;
+  canvas.Font()->SetName(QStringLiteral("Arial"));
+  canvas.Font()->SetHeight(-13);
+  const QString texts[] = {QStringLiteral("Customer total: 51234.50"),
+                           QStringLiteral("Two words\tand a tab, &underlined and wrapped"),
+                           QStringLiteral("Lines\r\nof\rtheir own"), QStringLiteral(" "),
+                           QString(), QString(300, u'w')};
+  const unsigned flagSets[] = {DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK,
+                               DT_EXPANDTABS | DT_WORDBREAK | DT_CENTER, DT_RIGHT,
+                               DT_SINGLELINE | DT_VCENTER, DT_WORDBREAK | DT_CALCRECT};
+  for (const QString& text : texts) {
+    for (unsigned flags : flagSets) {
+      const auto first = canvas.Draw(text, {10, 20, 130, 60}, flags);
+      // Elsewhere: every line, clip and strip moved with the rectangle.
+      canvas.Strips.clear();
+      const auto moved = canvas.Draw(text, {510, -80, 630, -40}, flags);
+      EXPECT_EQ(moved.first, first.first);
+      ASSERT_EQ(moved.second.size(), first.second.size());
+      for (size_t k = 0; k < moved.second.size(); ++k) {
+        TTextRecorder::TDrawn back = moved.second[k];
+        back.X -= 500;
+        back.Y += 100;
+        if (back.Clip) *back.Clip = {back.Clip->Left - 500, back.Clip->Top + 100,
+                                     back.Clip->Right - 500, back.Clip->Bottom + 100};
+        EXPECT_EQ(back, first.second[k]) << text.toStdString() << " " << flags << " " << k;
+      }
+      for (const TRect& strip : canvas.Strips) EXPECT_GE(strip.Left, 510);
+      // Narrower, then as wide as at first again.
+      const auto narrow = canvas.Draw(text, {10, 20, 50, 60}, flags);
+      if ((flags & DT_WORDBREAK) && text.contains(u' ') && text.size() > 20 &&
+          !(flags & DT_CALCRECT)) {
+        EXPECT_GT(narrow.second.size(), first.second.size()) << text.toStdString();
+      }
+      EXPECT_EQ(canvas.Draw(text, {10, 20, 130, 60}, flags), first) << text.toStdString();
+      // Measuring gives the rectangle drawing fills.
+      TRect measured{10, 20, 130, 60};
+      canvas.DrawText(text, measured, flags | DT_CALCRECT);
+      const TTextLayout expected = LayoutText(text, {10, 20, 130, 60}, flags | DT_CALCRECT,
+                                              *canvas.FontMetrics());
+      EXPECT_EQ(measured, expected.Bounds) << text.toStdString() << " " << flags;
+    }
+  }
+  // Another font: the same text with other advances.
+  const auto regular = canvas.Draw(texts[0], {10, 20, 330, 60}, DT_NOPREFIX);
+  canvas.Font()->SetStyle({fsBold});
+  const auto bold = canvas.Draw(texts[0], {10, 20, 330, 60}, DT_NOPREFIX);
+  ASSERT_EQ(regular.second.size(), 1u);
+  ASSERT_EQ(bold.second.size(), 1u);
+  EXPECT_NE(bold.second[0].Dx, regular.second[0].Dx);
+  EXPECT_EQ(bold.second[0].Dx.size(), size_t(texts[0].size()));
+  canvas.Font()->SetHeight(-20);
+  EXPECT_GT(canvas.Draw(texts[0], {10, 20, 330, 60}, DT_NOPREFIX).first, bold.first);
 }
 
 }  // namespace
