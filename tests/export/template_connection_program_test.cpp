@@ -102,7 +102,7 @@ TEST_F(TemplateConnectionProgram, TheDesignerOffersTheFieldsOfTheTemplatesOwnQue
        QStringLiteral("LXR_DESIGN_GEOMETRY=") + geometry});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   const QString offered = Text(geometry);
-  EXPECT_TRUE(offered.contains("field\tCustomers\tname\n")) << offered.toStdString();
+  EXPECT_TRUE(offered.contains("field\tCustomers\tName\n")) << offered.toStdString();
 }
 
 TEST_F(TemplateConnectionProgram, AConnectionStoredWritableAndOpenStillOnlyReads) {
