@@ -29,6 +29,7 @@
 #include "platform/graphics/font.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -436,7 +437,7 @@ TEST_F(ControlDialog, TheDesignersStartMakesItTheGenericObjectsEditor) {
 
 TEST_F(ControlDialog, LaysOutEveryNamedControl) {
   TfrmControl f;
-  EXPECT_EQ(f.size(), QSize(350, 237));
+  EXPECT_EQ(f.size(), QSize(406, 237));
   const char* names[] = {"pcElement",   "tsGeneral",  "tsHighLights",  "tsComment",
                          "btnOk",       "btnCancel",  "imgControl",    "edDisplayName",
                          "edHint",      "rgPosition", "cbTransparent", "btnPrintWhen",
@@ -460,6 +461,11 @@ TEST_F(ControlDialog, LaysOutEveryNamedControl) {
     f.FillStringsFromRes();
     EXPECT_FALSE(f.imgControl->pixmap().isNull()) << int(t);
   }
+}
+
+TEST_F(ControlDialog, NoTextIsCutInAnyLanguage) {
+  TfrmControl f;
+  EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
 }
 
 }  // namespace

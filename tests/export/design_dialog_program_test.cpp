@@ -144,7 +144,7 @@ xdotool windowfocus --sync "$win"
                                 "Hint = 'Orders by region'", "WordWrap = False", "end>", "item"}));
 
   // The pictures: the dialog as the user left it, the font dialog, the window after OK.
-  EXPECT_EQ(QImage(dialogShot).size(), QSize(350, 303));
+  EXPECT_EQ(QImage(dialogShot).size(), QSize(406, 303));
   EXPECT_FALSE(QImage(fontShot).isNull());
   EXPECT_FALSE(QImage(pageShot).isNull());
 }
