@@ -170,6 +170,26 @@ TfrmControl::TfrmControl(QWidget* parent)
   btnHLColor->SetColorType(ctcFill);
   btnHLColor->SetColor(clBlack);
   btnHLFont = CreateControl<QPushButton>(pnlHighLight, "btnHLFont", 130, 26, 100, 25);
+  // The panel's rows follow its width: the expression edit takes what the "..." button leaves,
+  // the font button keeps to the right edge.
+  auto* expressionRow = new QHBoxLayout;
+  expressionRow->setSpacing(4);
+  expressionRow->addWidget(edHLExpression, 1);
+  expressionRow->addWidget(btnHLExp);
+  auto* styleRow = new QHBoxLayout;
+  styleRow->setSpacing(0);
+  styleRow->addWidget(btnHLColor, 0, Qt::AlignTop);
+  styleRow->addStretch();
+  styleRow->addWidget(btnHLFont);
+  auto* panelLayout = new QVBoxLayout(pnlHighLight);
+  panelLayout->setContentsMargins(0, 2, 0, 1);
+  panelLayout->setSpacing(3);
+  panelLayout->addLayout(expressionRow);
+  panelLayout->addLayout(styleRow);
+  edHLExpression->setFixedHeight(21);
+  btnHLExp->setFixedSize(24, 21);
+  btnHLColor->setFixedSize(56, 23);
+  btnHLFont->setFixedSize(100, 25);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(7);
   buttons->addWidget(btnAdd);

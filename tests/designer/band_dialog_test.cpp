@@ -599,7 +599,7 @@ TEST_F(BandDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
     Edit([&](TfrmLXRBand& f) {
       f.show();
       EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
-      EXPECT_EQ(MisplacedControls(f.tsGeneral), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
       return mrCancel;
     });
   }

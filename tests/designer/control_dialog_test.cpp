@@ -463,9 +463,18 @@ TEST_F(ControlDialog, LaysOutEveryNamedControl) {
   }
 }
 
-TEST_F(ControlDialog, NoTextIsCutInAnyLanguage) {
+TEST_F(ControlDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
   TfrmControl f;
+  f.show();
   EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+  EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
+  // The highlight panel's buttons keep to its right edge however wide the page is.
+  f.pcElement->setCurrentWidget(f.tsHighLights);
+  f.tsHighLights->layout()->activate();
+  f.pnlHighLight->layout()->activate();
+  EXPECT_EQ(f.btnHLExp->geometry().right(), f.pnlHighLight->width() - 1);
+  EXPECT_EQ(f.btnHLFont->geometry().right(), f.pnlHighLight->width() - 1);
+  EXPECT_EQ(f.edHLExpression->geometry().right() + 5, f.btnHLExp->x());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QStringList>
@@ -85,7 +86,7 @@ inline QStringList MisplacedControls(QWidget* Container) {
   std::vector<QWidget*> placed;
   const QRect area = Container->rect();
   for (QWidget* w : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (w->isWindow() || !w->isVisibleTo(Container->window())) continue;
+    if (w->isWindow() || !w->isVisibleTo(Container)) continue;
     if (!area.contains(w->geometry())) wrong << w->objectName();
     for (QWidget* other : placed)
       if (w->geometry().intersects(other->geometry()))
@@ -94,6 +95,23 @@ inline QStringList MisplacedControls(QWidget* Container) {
     if (qobject_cast<QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject)
       wrong << MisplacedControls(w);
   }
+  return wrong;
+}
+
+// MisplacedControls of each page of Pages, shown in turn, each as "page: name".
+inline QStringList MisplacedControlsOfPages(QTabWidget* Pages) {
+  QStringList wrong;
+  const int current = Pages->currentIndex();
+  for (int i = 0; i < Pages->count(); ++i) {
+    Pages->setCurrentIndex(i);
+    QWidget* page = Pages->widget(i);
+    if (page->layout()) page->layout()->activate();
+    for (QWidget* w : page->findChildren<QWidget*>())
+      if (w->layout()) w->layout()->activate();
+    for (const QString& name : MisplacedControls(page))
+      wrong << QStringLiteral("%1: %2").arg(page->objectName(), name);
+  }
+  Pages->setCurrentIndex(current);
   return wrong;
 }
 

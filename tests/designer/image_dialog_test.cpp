@@ -591,7 +591,7 @@ TEST_F(ImageDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
     Edit(object, [&](TfrmImage& f) {
       f.show();
       EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
-      EXPECT_EQ(MisplacedControls(f.tsGeneral), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
       return mrCancel;
     });
     delete object;

@@ -720,7 +720,7 @@ TEST_F(LabelDialogs, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
   auto check = [](TfrmControl& f, const char* shot) {
     f.show();
     EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
-    EXPECT_EQ(MisplacedControls(f.tsGeneral), QStringList());
+    EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
     f.LangShift = int(lnGerman);
     f.FillStringsFromRes();
     EXPECT_TRUE(f.grab().save(ScreenshotFile(shot)));

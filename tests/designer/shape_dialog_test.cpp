@@ -340,7 +340,7 @@ TEST_F(ShapeDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
     Edit(NewShape(type), [&](TfrmShape& f) {
       f.show();
       EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
-      EXPECT_EQ(MisplacedControls(f.tsGeneral), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
       return mrCancel;
     });
   }
