@@ -334,7 +334,7 @@ void TfrmControl::SetPositionIndex(int Index) {
 void TfrmControl::WidenFormBy(int Extra) {
   const int pagesRight = pcElement->geometry().right();
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (w->x() > pagesRight) w->move(w->x() + Extra, w->y());
+    if (!w->isWindow() && w->x() > pagesRight) w->move(w->x() + Extra, w->y());
   pcElement->resize(pcElement->width() + Extra, pcElement->height());
   SetClientSize(width() + Extra, height());
 }

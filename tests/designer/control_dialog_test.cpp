@@ -408,10 +408,11 @@ TEST_F(ControlDialog, CaptionsFollowTheReportsLanguage) {
       EXPECT_EQ(positions, lang.Positions);
       // The generic object has no picture of its own.
       EXPECT_TRUE(f.imgControl->pixmap().isNull());
+      const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+      QDir().mkpath(folder);
+      const QString suffix = lang.Id == lnEnglish ? "" : "-de";
+      EXPECT_TRUE(f.grab().save(folder + "/control-dialog-general" + suffix + ".png"));
       if (lang.Id == lnEnglish) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(f.grab().save(folder + "/control-dialog-general.png"));
         f.pcElement->setCurrentWidget(f.tsHighLights);
         EXPECT_TRUE(f.grab().save(folder + "/control-dialog.png"));
       }
