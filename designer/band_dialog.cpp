@@ -28,7 +28,6 @@ namespace {
 
 // Taller than the common dialog: the band group and the outline row take the place of the
 // hidden position group and more.
-constexpr int kClientWidth = 350;
 constexpr int kClientHeight = 306;
 constexpr int kTypeCount = int(btSubDetail);
 constexpr int kFirstTypeText = 1051;
@@ -112,25 +111,29 @@ bool ApplyBandSettings(const TBandSettings& Settings, TLXRBand& Band, bool KeepD
 // The form
 
 TfrmLXRBand::TfrmLXRBand(QWidget* parent) : TfrmControl(parent) {
-  SetClientSize(kClientWidth, kClientHeight);
+  SetClientSize(width(), kClientHeight);
   pcElement->resize(pcElement->width(), kClientHeight - 16);
   Bevel1->resize(Bevel1->width(), kClientHeight - 16);
   imgControl->move(imgControl->x(), kClientHeight - 49);
   rgPosition->hide();
 
-  gbBand = CreateControl<QGroupBox>(tsGeneral, "gbBand", 8, 79, 230, 98);
-  lblBandType = CreateControl<QLabel>(gbBand, "lblBandType", 8, 18, 214, 14);
-  cbBandType = CreateControl<QComboBox>(gbBand, "cbBandType", 8, 32, 214, 21);
+  // The band's rows span the common rows, their "..." buttons at the right edge.
+  const int rowWidth = RowsRight() - 8;
+  const int inner = rowWidth - 16;
+  gbBand = CreateControl<QGroupBox>(tsGeneral, "gbBand", 8, 79, rowWidth, 98);
+  lblBandType = CreateControl<QLabel>(gbBand, "lblBandType", 8, 18, inner, 14);
+  cbBandType = CreateControl<QComboBox>(gbBand, "cbBandType", 8, 32, inner, 21);
   // The dataset row and the expression row share one place: a type shows one of them at most.
-  lblDataset = CreateControl<QLabel>(gbBand, "lblDataset", 8, 57, 214, 14);
-  cbDataset = CreateControl<QComboBox>(gbBand, "cbDataset", 8, 71, 214, 21);
-  lblExpression = CreateControl<QLabel>(gbBand, "lblExpression", 8, 57, 214, 14);
-  cbExpression = CreateControl<QComboBox>(gbBand, "cbExpression", 8, 71, 186, 21);
-  btnExpressionName = CreateControl<QPushButton>(gbBand, "btnExpressionName", 198, 71, 24, 21);
-  lblOutline = CreateControl<QLabel>(tsGeneral, "lblOutline", 8, 181, 230, 14);
-  edOutline = CreateControl<QLineEdit>(tsGeneral, "edOutline", 8, 195, 202, 21);
+  lblDataset = CreateControl<QLabel>(gbBand, "lblDataset", 8, 57, inner, 14);
+  cbDataset = CreateControl<QComboBox>(gbBand, "cbDataset", 8, 71, inner, 21);
+  lblExpression = CreateControl<QLabel>(gbBand, "lblExpression", 8, 57, inner, 14);
+  cbExpression = CreateControl<QComboBox>(gbBand, "cbExpression", 8, 71, inner - 28, 21);
+  btnExpressionName =
+      CreateControl<QPushButton>(gbBand, "btnExpressionName", 8 + inner - 24, 71, 24, 21);
+  lblOutline = CreateControl<QLabel>(tsGeneral, "lblOutline", 8, 181, rowWidth, 14);
+  edOutline = CreateControl<QLineEdit>(tsGeneral, "edOutline", 8, 195, rowWidth - 28, 21);
   edOutline->setMaxLength(std::numeric_limits<int>::max());
-  btnOutline = CreateControl<QPushButton>(tsGeneral, "btnOutline", 214, 195, 24, 21);
+  btnOutline = CreateControl<QPushButton>(tsGeneral, "btnOutline", 8 + rowWidth - 24, 195, 24, 21);
   cbStretch = CreateControl<QCheckBox>(tsGeneral, "cbStretch", 8, 222, 125, 17);
   cbTransparent->setGeometry(8, 242, 125, 17);
   btnPrintWhen->move(btnPrintWhen->x(), 227);

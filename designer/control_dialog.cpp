@@ -31,7 +31,12 @@ namespace lxr {
 
 namespace {
 
-constexpr int kClientWidth = 350;
+// The controls are placed for a form of kDesignWidth, which then widens to kClientWidth: the
+// longest texts of the General page (the position choices in Dutch, the page captions in German)
+// need the page 46 pixels wider. The buttons on the right take the derived dialogs' longest
+// caption ("Calculation" in Russian).
+constexpr int kDesignWidth = 356;
+constexpr int kClientWidth = 406;
 constexpr int kClientHeight = 237;
 constexpr int kHighLightItemHeight = 13;
 constexpr int kPositionTextIds[4] = {1097, 1098, 1099, 1100};
@@ -106,13 +111,13 @@ TfrmControl::TfrmControl(QWidget* parent)
   EditExpression = &ExpressionBuilder;
 
   // The right-hand column: the buttons and the picture on a bevel.
-  Bevel1 = CreateControl<QFrame>(this, "Bevel1", 268, 8, 74, 221);
+  Bevel1 = CreateControl<QFrame>(this, "Bevel1", 268, 8, 80, 221);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  btnOk = CreateControl<QPushButton>(this, "btnOk", 272, 16, 66, 25);
+  btnOk = CreateControl<QPushButton>(this, "btnOk", 272, 16, 72, 25);
   btnOk->setDefault(true);
-  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 272, 48, 66, 25);
+  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 272, 48, 72, 25);
   SetModalResult(btnCancel, mrCancel);
-  imgControl = CreateControl<QLabel>(this, "imgControl", 289, 188, 33, 33);
+  imgControl = CreateControl<QLabel>(this, "imgControl", 292, 188, 33, 33);
   imgControl->setAlignment(Qt::AlignCenter);
 
   pcElement = CreateControl<QTabWidget>(this, "pcElement", 8, 8, 254, 221);
@@ -137,7 +142,7 @@ TfrmControl::TfrmControl(QWidget* parent)
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "rgPosition" + QByteArray::number(i);
     rbPosition[i] =
-        CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 18 + 15 * i, 216, 16);
+        CreateControl<QRadioButton>(rgPosition, name.constData(), 8, 18 + 15 * i, 216, 15);
   }
   rbPosition[0]->setChecked(true);
   cbTransparent = CreateControl<QCheckBox>(tsGeneral, "cbTransparent", 8, 169, 120, 17);
@@ -165,6 +170,26 @@ TfrmControl::TfrmControl(QWidget* parent)
   btnHLColor->SetColorType(ctcFill);
   btnHLColor->SetColor(clBlack);
   btnHLFont = CreateControl<QPushButton>(pnlHighLight, "btnHLFont", 130, 26, 100, 25);
+  // The panel's rows follow its width: the expression edit takes what the "..." button leaves,
+  // the font button keeps to the right edge.
+  auto* expressionRow = new QHBoxLayout;
+  expressionRow->setSpacing(4);
+  expressionRow->addWidget(edHLExpression, 1);
+  expressionRow->addWidget(btnHLExp);
+  auto* styleRow = new QHBoxLayout;
+  styleRow->setSpacing(0);
+  styleRow->addWidget(btnHLColor, 0, Qt::AlignTop);
+  styleRow->addStretch();
+  styleRow->addWidget(btnHLFont);
+  auto* panelLayout = new QVBoxLayout(pnlHighLight);
+  panelLayout->setContentsMargins(0, 2, 0, 1);
+  panelLayout->setSpacing(3);
+  panelLayout->addLayout(expressionRow);
+  panelLayout->addLayout(styleRow);
+  edHLExpression->setFixedHeight(21);
+  btnHLExp->setFixedSize(24, 21);
+  btnHLColor->setFixedSize(56, 23);
+  btnHLFont->setFixedSize(100, 25);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(7);
   buttons->addWidget(btnAdd);
@@ -204,7 +229,8 @@ TfrmControl::TfrmControl(QWidget* parent)
     if (!FLoading) RunGuarded(this, [this] { HLControlFill(); });
   };
 
-  SetClientSize(kClientWidth, kClientHeight);
+  SetClientSize(kDesignWidth, kClientHeight);
+  WidenBy(kClientWidth - kDesignWidth);
   FillStringsFromRes();
   CenterOnScreen();
 }
@@ -304,6 +330,25 @@ int TfrmControl::PositionIndex() const {
 void TfrmControl::SetPositionIndex(int Index) {
   if (Index >= 0 && Index < 4) rbPosition[Index]->setChecked(true);
 }
+
+void TfrmControl::WidenFormBy(int Extra) {
+  const int pagesRight = pcElement->geometry().right();
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && w->x() > pagesRight) w->move(w->x() + Extra, w->y());
+  pcElement->resize(pcElement->width() + Extra, pcElement->height());
+  SetClientSize(width() + Extra, height());
+}
+
+void TfrmControl::WidenBy(int Extra) {
+  WidenFormBy(Extra);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lblDisplayName, edDisplayName, lblHint, edHint, rgPosition,
+                                       rbPosition[0], rbPosition[1], rbPosition[2], rbPosition[3]})
+    w->resize(w->width() + Extra, w->height());
+  btnPrintWhen->move(btnPrintWhen->x() + Extra, btnPrintWhen->y());
+}
+
+int TfrmControl::RowsRight() const { return edHint->geometry().right() + 1; }
 
 // ---------------------------------------------------------------------------------------------
 // Print conditions

@@ -144,6 +144,15 @@ class LXR_EXPORT TfrmControl : public TLXRBaseEditor {
   // The radio group's checked index, -1 for none.
   int PositionIndex() const;
   void SetPositionIndex(int Index);
+  // Makes the form Extra pixels wider: the pages grow and the right-hand column (every control
+  // of the form right of the pages) moves with the form's edge.
+  void WidenFormBy(int Extra);
+  // WidenFormBy, and the General page's common rows grow with the page; the print-when button
+  // stays at their right edge.
+  void WidenBy(int Extra);
+  // The x just right of the General page's common rows, where a derived dialog puts a control
+  // beside them.
+  int RowsRight() const;
 
  private:
   // Line i shows highlight i's expression.

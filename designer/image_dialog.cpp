@@ -29,7 +29,6 @@ namespace {
 // column of the General page, and the page is a little taller than the common one.
 constexpr int kWiden = 246;
 constexpr int kDeepen = 24;
-constexpr int kColumn = 246;
 constexpr int kColumnWidth = 232;
 
 QStringList FieldsOf(const TLXRControl& Control) {
@@ -150,14 +149,14 @@ QStringList BarCodeTypeNames() {
 TfrmImage::TfrmImage(QWidget* parent) : TfrmControl(parent), FPicture(std::make_unique<TPicture>()) {
   // The form keeps the common dialog's name, which its captions are listed under.
   // Room for the second column: the common controls on the right move with the form's edge.
-  pcElement->resize(pcElement->width() + kWiden, pcElement->height() + kDeepen);
-  Bevel1->setGeometry(Bevel1->x() + kWiden, Bevel1->y(), Bevel1->width(),
-                      Bevel1->height() + kDeepen);
-  for (QWidget* w : {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel)})
-    w->move(w->x() + kWiden, w->y());
-  imgControl->move(imgControl->x() + kWiden, imgControl->y() + kDeepen);
+  WidenFormBy(kWiden);
+  pcElement->resize(pcElement->width(), pcElement->height() + kDeepen);
+  Bevel1->resize(Bevel1->width(), Bevel1->height() + kDeepen);
+  imgControl->move(imgControl->x(), imgControl->y() + kDeepen);
+  // The second column starts beside the common rows.
+  const int column = RowsRight() + 8;
 
-  gbSource = CreateControl<QGroupBox>(tsGeneral, "gbSource", kColumn, 2, kColumnWidth, 128);
+  gbSource = CreateControl<QGroupBox>(tsGeneral, "gbSource", column, 2, kColumnWidth, 128);
   rbFile = CreateControl<QRadioButton>(gbSource, "rbFile", 10, 18, 180, 17);
   rbFile->setChecked(true);
   edFileName = CreateControl<QLineEdit>(gbSource, "edFileName", 10, 36, 186, 21);
@@ -176,13 +175,13 @@ TfrmImage::TfrmImage(QWidget* parent) : TfrmControl(parent), FPicture(std::make_
   btnPicture->setFont(bold);
   btnPicture->hide();
 
-  gbSizes = CreateControl<QGroupBox>(tsGeneral, "gbSizes", kColumn, 134, kColumnWidth, 78);
+  gbSizes = CreateControl<QGroupBox>(tsGeneral, "gbSizes", column, 134, kColumnWidth, 78);
   cbStretch = CreateControl<QCheckBox>(gbSizes, "cbStretch", 10, 18, 214, 17);
   cbCenter = CreateControl<QCheckBox>(gbSizes, "cbCenter", 10, 37, 214, 17);
   cbStretchAspect = CreateControl<QCheckBox>(gbSizes, "cbStretchAspect", 10, 56, 214, 17);
   cbStretchAspect->setEnabled(false);
 
-  gbBarCode = CreateControl<QGroupBox>(tsGeneral, "gbBarCode", kColumn, 134, kColumnWidth, 78);
+  gbBarCode = CreateControl<QGroupBox>(tsGeneral, "gbBarCode", column, 134, kColumnWidth, 78);
   cbBarCodeType = CreateControl<QComboBox>(gbBarCode, "cbBarCodeType", 10, 20, 160, 21);
   cbBarCodeType->addItems(BarCodeTypeNames());
   cbVertical = CreateControl<QCheckBox>(gbBarCode, "cbVertical", 10, 48, 214, 17);
@@ -198,7 +197,7 @@ TfrmImage::TfrmImage(QWidget* parent) : TfrmControl(parent), FPicture(std::make_
   on(btnFileName, &QPushButton::clicked, [this] { btnFileNameClick(); });
   on(btnPicture, &QPushButton::clicked, [this] { btnPictureClick(); });
 
-  SetClientSize(width() + kWiden, height() + kDeepen);
+  SetClientSize(width(), height() + kDeepen);
   FillStringsFromRes();
   CenterOnScreen();
 }

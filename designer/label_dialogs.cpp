@@ -149,11 +149,14 @@ TfrmTextControl::TfrmTextControl(QWidget* parent) : TfrmControl(parent) {
     top = std::max(top, w->geometry().bottom() + 1);
   top += 4;
   GrowGeneralPage(top, kSizeGroupHeight + 8);
-  gbSizes = CreateControl<QGroupBox>(tsGeneral, "gbSizes", 8, top, 230, kSizeGroupHeight);
-  cbStretch = CreateControl<QCheckBox>(gbSizes, "cbStretch", 8, 18, 112, 17);
-  cbWordWrap = CreateControl<QCheckBox>(gbSizes, "cbWordWrap", 8, 36, 112, 17);
-  lblAngle = CreateControl<QLabel>(gbSizes, "lblAngle", 124, 20, 54, 14);
-  edAngle = CreateControl<QLineEdit>(gbSizes, "edAngle", 180, 17, 42, 21);
+  // The group spans the common rows; the angle keeps to its right edge, the check boxes take the
+  // rest of its width.
+  const int groupWidth = RowsRight() - 8;
+  gbSizes = CreateControl<QGroupBox>(tsGeneral, "gbSizes", 8, top, groupWidth, kSizeGroupHeight);
+  edAngle = CreateControl<QLineEdit>(gbSizes, "edAngle", groupWidth - 8 - 42, 17, 42, 21);
+  lblAngle = CreateControl<QLabel>(gbSizes, "lblAngle", edAngle->x() - 48, 20, 46, 14);
+  cbStretch = CreateControl<QCheckBox>(gbSizes, "cbStretch", 8, 18, lblAngle->x() - 12, 17);
+  cbWordWrap = CreateControl<QCheckBox>(gbSizes, "cbWordWrap", 8, 36, lblAngle->x() - 12, 17);
   edAngle->setText(QStringLiteral("0"));
   ApplyEditStyle(edAngle);
 }
@@ -192,7 +195,8 @@ void TfrmTextControl::ShowSizeFields(const TTextSizeFields& Fields) {
 TfrmLabel::TfrmLabel(QWidget* parent) : TfrmTextControl(parent) {
   // The display name is what a label prints: its edit leaves room for the full-text button.
   edDisplayName->resize(edDisplayName->width() - 28, edDisplayName->height());
-  btnFullText = CreateEllipsisButton(tsGeneral, "btnFullText", 214, edDisplayName->y());
+  btnFullText = CreateEllipsisButton(tsGeneral, "btnFullText",
+                                     edDisplayName->geometry().right() + 1 + 4, edDisplayName->y());
   setTabOrder(edDisplayName, btnFullText);
   setTabOrder(btnFullText, edHint);
 
@@ -268,19 +272,24 @@ TfrmExpression::TfrmExpression(QWidget* parent)
   FCalc = FCalculation.get();
   // The expression and its format above the common rows, the Size group below them.
   GrowGeneralPage(0, kExpressionPanelHeight);
-  pnlExpression =
-      CreateControl<QWidget>(tsGeneral, "pnlExpression", 8, 2, 230, kExpressionPanelHeight - 2);
-  lblExpression = CreateControl<QLabel>(pnlExpression, "lblExpression", 0, 0, 230, 14);
-  cbExpression = CreateControl<QComboBox>(pnlExpression, "cbExpression", 0, 14, 202, 21);
+  // The panel spans the common rows, its "..." buttons at their right edge.
+  const int panelWidth = RowsRight() - 8;
+  const int editWidth = panelWidth - 28;
+  pnlExpression = CreateControl<QWidget>(tsGeneral, "pnlExpression", 8, 2, panelWidth,
+                                         kExpressionPanelHeight - 2);
+  lblExpression = CreateControl<QLabel>(pnlExpression, "lblExpression", 0, 0, panelWidth, 14);
+  cbExpression = CreateControl<QComboBox>(pnlExpression, "cbExpression", 0, 14, editWidth, 21);
   cbExpression->setMaxVisibleItems(16);
-  btnExpressionName = CreateEllipsisButton(pnlExpression, "btnExpressionName", 206, 14);
+  btnExpressionName =
+      CreateEllipsisButton(pnlExpression, "btnExpressionName", editWidth + 4, 14);
   btnExpressionName->hide();
-  lblFormat = CreateControl<QLabel>(pnlExpression, "lblFormat", 0, 38, 230, 14);
-  edFormat = CreateControl<QLineEdit>(pnlExpression, "edFormat", 0, 52, 202, 21);
+  lblFormat = CreateControl<QLabel>(pnlExpression, "lblFormat", 0, 38, panelWidth, 14);
+  edFormat = CreateControl<QLineEdit>(pnlExpression, "edFormat", 0, 52, editWidth, 21);
   edFormat->setReadOnly(true);
   edFormat->setMaxLength(std::numeric_limits<int>::max());
-  btnFormatName = CreateEllipsisButton(pnlExpression, "btnFormatName", 206, 52);
-  btnCalculation = CreateControl<QPushButton>(this, "btnCalculation", 272, 80, 66, 25);
+  btnFormatName = CreateEllipsisButton(pnlExpression, "btnFormatName", editWidth + 4, 52);
+  btnCalculation = CreateControl<QPushButton>(this, "btnCalculation", btnOk->x(), 80,
+                                              btnOk->width(), btnOk->height());
   btnCalculation->hide();
   setTabOrder(cbExpression, btnExpressionName);
   setTabOrder(btnExpressionName, btnFormatName);

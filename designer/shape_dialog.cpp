@@ -19,7 +19,7 @@ namespace lxr {
 
 namespace {
 
-constexpr int kClientWidth = 430;
+constexpr int kClientWidth = 436;
 constexpr int kClientHeight = 413;
 constexpr int kStretchTextIds[3] = {1252, 1253, 1254};
 
@@ -68,14 +68,8 @@ void ApplyShapeSettings(const TShapeSettings& Settings, TLXRShape& Shape) {
 TfrmShape::TfrmShape(QWidget* parent) : TfrmControl(parent) {
   // Wider than the common dialog: the shape's settings hold longer texts side by side, which in
   // several languages do not fit the common page's width.
-  const int extra = kClientWidth - width();
-  pcElement->resize(pcElement->width() + extra, kClientHeight - 16);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{lblDisplayName, edDisplayName, lblHint, edHint, rgPosition,
-                                       rbPosition[0], rbPosition[1], rbPosition[2], rbPosition[3]})
-    w->resize(w->width() + extra, w->height());
-  for (QWidget* w : std::initializer_list<QWidget*>{Bevel1, btnOk, btnCancel, imgControl})
-    w->move(w->x() + extra, w->y());
+  WidenBy(kClientWidth - width());
+  pcElement->resize(pcElement->width(), kClientHeight - 16);
   const int pageWidth = edDisplayName->width();
 
   // The style group boxes share one place between the hint and the position group, which moves
@@ -130,7 +124,7 @@ TfrmShape::TfrmShape(QWidget* parent) : TfrmControl(parent) {
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = "rgStretch" + QByteArray::number(i);
     rbStretch[i] = CreateControl<QRadioButton>(rgStretch, name.constData(), 8, 18 + 15 * i,
-                                               pageWidth - 14, 16);
+                                               pageWidth - 14, 15);
   }
   rbStretch[ssNoStretch]->setChecked(true);
   cbTransparent->move(8, 349);

@@ -32,6 +32,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -585,6 +586,20 @@ TEST_F(BandDialog, CaptionsFollowTheReportsLanguage) {
       EXPECT_TRUE(f.grab().save(folder + "/band-dialog" + suffix + ".png"));
       f.cbBandType->setCurrentIndex(BandTypeItem(btGroupHeader));
       EXPECT_TRUE(f.grab().save(folder + "/band-dialog-group" + suffix + ".png"));
+      return mrCancel;
+    });
+  }
+}
+
+TEST_F(BandDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
+  // A group header shows the expression row, a sub-detail the dataset row in the same place.
+  for (TBandType type : {btGroupHeader, btSubDetail}) {
+    SCOPED_TRACE(int(type));
+    Put(*Band, {type, "", false, "", nullptr});
+    Edit([&](TfrmLXRBand& f) {
+      f.show();
+      EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
       return mrCancel;
     });
   }

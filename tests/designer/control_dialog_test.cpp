@@ -29,6 +29,7 @@
 #include "platform/graphics/font.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -407,10 +408,11 @@ TEST_F(ControlDialog, CaptionsFollowTheReportsLanguage) {
       EXPECT_EQ(positions, lang.Positions);
       // The generic object has no picture of its own.
       EXPECT_TRUE(f.imgControl->pixmap().isNull());
+      const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+      QDir().mkpath(folder);
+      const QString suffix = lang.Id == lnEnglish ? "" : "-de";
+      EXPECT_TRUE(f.grab().save(folder + "/control-dialog-general" + suffix + ".png"));
       if (lang.Id == lnEnglish) {
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(f.grab().save(folder + "/control-dialog-general.png"));
         f.pcElement->setCurrentWidget(f.tsHighLights);
         EXPECT_TRUE(f.grab().save(folder + "/control-dialog.png"));
       }
@@ -436,7 +438,7 @@ TEST_F(ControlDialog, TheDesignersStartMakesItTheGenericObjectsEditor) {
 
 TEST_F(ControlDialog, LaysOutEveryNamedControl) {
   TfrmControl f;
-  EXPECT_EQ(f.size(), QSize(350, 237));
+  EXPECT_EQ(f.size(), QSize(406, 237));
   const char* names[] = {"pcElement",   "tsGeneral",  "tsHighLights",  "tsComment",
                          "btnOk",       "btnCancel",  "imgControl",    "edDisplayName",
                          "edHint",      "rgPosition", "cbTransparent", "btnPrintWhen",
@@ -460,6 +462,20 @@ TEST_F(ControlDialog, LaysOutEveryNamedControl) {
     f.FillStringsFromRes();
     EXPECT_FALSE(f.imgControl->pixmap().isNull()) << int(t);
   }
+}
+
+TEST_F(ControlDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
+  TfrmControl f;
+  f.show();
+  EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+  EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
+  // The highlight panel's buttons keep to its right edge however wide the page is.
+  f.pcElement->setCurrentWidget(f.tsHighLights);
+  f.tsHighLights->layout()->activate();
+  f.pnlHighLight->layout()->activate();
+  EXPECT_EQ(f.btnHLExp->geometry().right(), f.pnlHighLight->width() - 1);
+  EXPECT_EQ(f.btnHLFont->geometry().right(), f.pnlHighLight->width() - 1);
+  EXPECT_EQ(f.edHLExpression->geometry().right() + 5, f.btnHLExp->x());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -583,9 +584,23 @@ TEST_F(ImageDialog, ReturnInTheFileNamePressesOkAndStoresIt) {
   delete object;
 }
 
+TEST_F(ImageDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
+  for (TfrmTypeControl kind : {tcImage, tcRichText, tcBarCode}) {
+    SCOPED_TRACE(int(kind));
+    TLXRControl* object = Make(kind);
+    Edit(object, [&](TfrmImage& f) {
+      f.show();
+      EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
+      return mrCancel;
+    });
+    delete object;
+  }
+}
+
 TEST_F(ImageDialog, TheGeneralPageHoldsBothColumns) {
   TfrmImage f;
-  EXPECT_EQ(f.size(), QSize(350 + 246, 237 + 24));
+  EXPECT_EQ(f.size(), QSize(406 + 246, 237 + 24));
   EXPECT_EQ(f.gbSource->parentWidget(), f.tsGeneral);
   // The second column starts right of the common controls and ends inside the page.
   EXPECT_GT(f.gbSource->x(), f.rgPosition->geometry().right());

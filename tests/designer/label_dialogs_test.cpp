@@ -35,6 +35,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -710,6 +711,27 @@ TEST_F(LabelDialogs, CaptionsFollowTheReportsLanguage) {
       return mrCancel;
     });
   }
+}
+
+TEST_F(LabelDialogs, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
+  Put(*Label, {"Orders by category", true, true, 0});
+  Put(*Expression, {{"Sum", true, true, 0}, "[Orders.Amount]", "@N @ND2 ", {ctSum, rtEndReport, ""}});
+  Put(*SysData, {{"PageNo", true, true, 0}, sdPageNo, kPageNoFormat});
+  auto check = [](TfrmControl& f, const char* shot) {
+    f.show();
+    EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+    EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
+    f.LangShift = int(lnGerman);
+    f.FillStringsFromRes();
+    EXPECT_TRUE(f.grab().save(ScreenshotFile(shot)));
+    return mrCancel;
+  };
+  Edit<TfrmLabel>(Label, [&](TfrmLabel& f) { return check(f, "label-dialog-de.png"); });
+  Edit<TfrmExpression>(Expression, [&](TfrmExpression& f) {
+    EXPECT_TRUE(f.btnExpressionName->isVisibleTo(&f));
+    return check(f, "expression-dialog-de.png");
+  });
+  Edit<TfrmExpression>(SysData, [&](TfrmExpression& f) { return check(f, "sysdata-dialog-de.png"); });
 }
 
 TEST_F(LabelDialogs, TheDesignersStartRegistersBothDialogs) {

@@ -28,6 +28,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -333,16 +334,15 @@ TEST_F(ShapeDialog, CaptionsFollowTheReportsLanguage) {
   }
 }
 
-TEST_F(ShapeDialog, NoTextIsCutInAnyLanguage) {
-  TfrmShape f;
-  for (int lang = 0; lang < LXRLanguageCount; ++lang) {
-    SCOPED_TRACE(lang);
-    f.LangShift = lang;
-    f.FillStringsFromRes();
-    for (QAbstractButton* b : f.tsGeneral->findChildren<QAbstractButton*>()) {
-      if (b == f.btnPrintWhen) continue;
-      EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
-    }
+TEST_F(ShapeDialog, NoTextIsCutAndNothingOverlapsInAnyLanguage) {
+  for (TShapeType type : {stLine, stRectangle, stEllipse}) {
+    SCOPED_TRACE(int(type));
+    Edit(NewShape(type), [&](TfrmShape& f) {
+      f.show();
+      EXPECT_EQ(CutTextsInEveryLanguage(f), QStringList());
+      EXPECT_EQ(MisplacedControlsOfPages(f.pcElement), QStringList());
+      return mrCancel;
+    });
   }
 }
 
@@ -413,7 +413,7 @@ TEST(ShapeDialogInTheDesigner, ADoubleClickOnARectangleOpensIt) {
 
 TEST_F(ShapeDialog, LaysOutEveryNamedControl) {
   TfrmShape f;
-  EXPECT_EQ(f.size(), QSize(430, 413));
+  EXPECT_EQ(f.size(), QSize(436, 413));
   const char* names[] = {"gbLineStyle",   "rbTopLine",        "rbBottomLine",   "rbLeftLine",
                          "rbRightLine",   "rbHCenterLine",    "rbVCenterLine",  "rbLRDiagonal",
                          "rbRLDiagonal",  "gbRectangleStyle", "rbRectangle",    "rbRoundRect",

@@ -64,7 +64,7 @@ TEST(DesignDialogProgram, ALabelEditedInItsDialogIsSavedAndReadBack) {
   // The label's place comes from a first start that draws the window and says where each object
   // is (the same screen, so the same place). The places inside the label dialog's client area:
   // the HighLights tab (109, 20), Add (55, 220), the highlight's expression (119, 253), Font...
-  // (197, 279); the General tab (40, 20), Word wrap (65, 269), the display name (120, 58). In the
+  // (250, 279); the General tab (40, 20), Word wrap (65, 269), the display name (120, 58). In the
   // font dialog the size edit (454, 35). In the designer: Save, the fourth button of the standard
   // bar, at (94, 15); Close at (544, 15).
   const QString script = (QString::fromUtf8(R"sh(
@@ -89,7 +89,7 @@ xdotool mousemove --sync $((X + 55)) $((Y + 220)) click 1
 sleep 0.3
 xdotool mousemove --sync $((X + 119)) $((Y + 253)) click 1
 xdotool type --delay 30 "[Orders.Amount] > 100"
-xdotool mousemove --sync $((X + 197)) $((Y + 279)) click 1
+xdotool mousemove --sync $((X + 250)) $((Y + 279)) click 1
 fd=$(timeout 10 xdotool search --sync --onlyvisible --name "^Select Font$" | head -n 1)
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$fd")"
@@ -144,7 +144,7 @@ xdotool windowfocus --sync "$win"
                                 "Hint = 'Orders by region'", "WordWrap = False", "end>", "item"}));
 
   // The pictures: the dialog as the user left it, the font dialog, the window after OK.
-  EXPECT_EQ(QImage(dialogShot).size(), QSize(350, 303));
+  EXPECT_EQ(QImage(dialogShot).size(), QSize(406, 303));
   EXPECT_FALSE(QImage(fontShot).isNull());
   EXPECT_FALSE(QImage(pageShot).isNull());
 }
