@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <limits>
 
+#include "designer/control_support.h"
 #include "designer/expression_list.h"
 #include "designer/print_when_dialog.h"
 #include "engine/band.h"
@@ -137,12 +138,7 @@ TfrmLXRBand::TfrmLXRBand(QWidget* parent) : TfrmControl(parent) {
   cbStretch = CreateControl<QCheckBox>(tsGeneral, "cbStretch", 8, 222, 125, 17);
   cbTransparent->setGeometry(8, 242, 125, 17);
   btnPrintWhen->move(btnPrintWhen->x(), 227);
-  for (QPushButton* b : {btnOutline, btnExpressionName}) {
-    b->setText(QStringLiteral("..."));
-    QFont bold = b->font();
-    bold.setBold(true);
-    b->setFont(bold);
-  }
+  for (QPushButton* b : {btnOutline, btnExpressionName}) MakeEllipsisButton(b);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDataset, cbDataset, lblExpression,
                                                     cbExpression, btnExpressionName})
     w->hide();

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <limits>
 
+#include "designer/control_support.h"
 #include "designer/designer_icons.h"
 #include "designer/expression_builder.h"
 #include "engine/texts.h"
@@ -355,11 +356,7 @@ TfrmLXRVariable::TfrmLXRVariable(QWidget* parent) : TfrmCalculation(parent) {
   edDisplayName = CreateEdit(this, "edDisplayName", 100, 8, 143);
   lblExpression = CreateControl<QLabel>(this, "lblExpression", 8, 39, 90, 13);
   edExpression = CreateEdit(this, "edExpression", 100, 35, 118);
-  btnExp = CreateControl<QPushButton>(this, "btnExp", 222, 35, 21, 21);
-  btnExp->setText(QStringLiteral("..."));
-  QFont bold = btnExp->font();
-  bold.setBold(true);
-  btnExp->setFont(bold);
+  btnExp = CreateEllipsisButton(this, "btnExp", 222, 35, 21, 21);
   lblName->setBuddy(edDisplayName);
   lblExpression->setBuddy(edExpression);
   // The new edits come first when tabbing.

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "designer/color_button.h"
+#include "designer/control_support.h"
 #include "designer/designer_icons.h"
 #include "designer/expression_builder.h"
 #include "designer/print_when_dialog.h"
@@ -161,11 +162,7 @@ TfrmControl::TfrmControl(QWidget* parent)
   pnlHighLight->setFixedHeight(52);
   edHLExpression = CreateControl<QLineEdit>(pnlHighLight, "edHLExpression", 0, 2, 202, 21);
   edHLExpression->setMaxLength(std::numeric_limits<int>::max());
-  btnHLExp = CreateControl<QPushButton>(pnlHighLight, "btnHLExp", 206, 2, 24, 21);
-  btnHLExp->setText(QStringLiteral("..."));
-  QFont bold = btnHLExp->font();
-  bold.setBold(true);
-  btnHLExp->setFont(bold);
+  btnHLExp = CreateEllipsisButton(pnlHighLight, "btnHLExp", 206, 2);
   btnHLColor = CreateControl<TColorButton>(pnlHighLight, "btnHLColor", 0, 27, 56, 23);
   btnHLColor->SetColorType(ctcFill);
   btnHLColor->SetColor(clBlack);

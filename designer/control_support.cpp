@@ -1,8 +1,10 @@
 #include "designer/control_support.h"
 
 #include <QPainter>
+#include <QPushButton>
 
 #include "platform/graphics/qt_canvas.h"
+#include "platform/ui/form.h"
 
 namespace lxr {
 
@@ -47,6 +49,19 @@ void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool Pushed) {
 
 void FillRect(QPainter& Painter, const QRect& Rect, TColor Color) {
   Painter.fillRect(Rect, ToQColor(Color));
+}
+
+QPushButton* CreateEllipsisButton(QWidget* Parent, const char* Name, int X, int Y, int W, int H) {
+  auto* button = CreateControl<QPushButton>(Parent, Name, X, Y, W, H);
+  MakeEllipsisButton(button);
+  return button;
+}
+
+void MakeEllipsisButton(QPushButton* Button) {
+  Button->setText(QStringLiteral("..."));
+  QFont bold = Button->font();
+  bold.setBold(true);
+  Button->setFont(bold);
 }
 
 }  // namespace lxr

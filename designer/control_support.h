@@ -9,6 +9,7 @@
 #include "platform/graphics/color.h"
 
 class QPainter;
+class QPushButton;
 class QWidget;
 
 namespace lxr {
@@ -29,5 +30,11 @@ LXR_EXPORT void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool P
 
 // Fills Rect (right and bottom excluded) with a colour of the drawing model.
 LXR_EXPORT void FillRect(QPainter& Painter, const QRect& Rect, TColor Color);
+
+// The "..." button beside an edit that opens a dialog for it, its caption in bold as everywhere
+// in the designer: made by the first, an existing button given that look by the second.
+LXR_EXPORT QPushButton* CreateEllipsisButton(QWidget* Parent, const char* Name, int X, int Y,
+                                             int W = 24, int H = 21);
+LXR_EXPORT void MakeEllipsisButton(QPushButton* Button);
 
 }  // namespace lxr

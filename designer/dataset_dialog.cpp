@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include "designer/control_support.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_query.h"
@@ -246,10 +247,7 @@ TfrmEditDS::TfrmEditDS(QWidget* parent)
   cbDBName = CreateControl<QComboBox>(this, "cbDBName", 112, 36, 256, 21);
   cbDBName->setEditable(true);
   cbDBName->setInsertPolicy(QComboBox::NoInsert);
-  btnDirectory = CreateControl<QPushButton>(this, "btnDirectory", 372, 36, 22, 21);
-  QFont bold = btnDirectory->font();
-  bold.setBold(true);
-  btnDirectory->setFont(bold);
+  btnDirectory = CreateEllipsisButton(this, "btnDirectory", 372, 36, 22, 21);
 
   rgDSType = CreateControl<QGroupBox>(this, "rgDSType", 8, 64, 386, 42);
   rbTable = CreateControl<QRadioButton>(rgDSType, "rbTable", 16, 18, 160, 17);
@@ -312,7 +310,6 @@ void TfrmEditDS::FillStringsFromRes() {
   setWindowTitle(QStringLiteral("DataSet properties:"));
   lblDSName->setText(QStringLiteral("DataSet Name:"));
   lblDBName->setText(QStringLiteral("DataBase Name:"));
-  btnDirectory->setText(QStringLiteral("..."));
   rgDSType->setTitle(QStringLiteral(" Data type "));
   rbTable->setText(QStringLiteral("table"));
   rbQuery->setText(QStringLiteral("query"));

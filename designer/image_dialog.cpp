@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <limits>
 
+#include "designer/control_support.h"
 #include "designer/expression_list.h"
 #include "designer/picture_dialog.h"
 #include "engine/image.h"
@@ -161,18 +162,13 @@ TfrmImage::TfrmImage(QWidget* parent) : TfrmControl(parent), FPicture(std::make_
   rbFile->setChecked(true);
   edFileName = CreateControl<QLineEdit>(gbSource, "edFileName", 10, 36, 186, 21);
   edFileName->setMaxLength(std::numeric_limits<int>::max());
-  btnFileName = CreateControl<QPushButton>(gbSource, "btnFileName", 200, 36, 24, 21);
-  btnFileName->setText(QStringLiteral("..."));
+  btnFileName = CreateEllipsisButton(gbSource, "btnFileName", 200, 36);
   rbField = CreateControl<QRadioButton>(gbSource, "rbField", 10, 60, 180, 17);
   cbExpression = CreateControl<QComboBox>(gbSource, "cbExpression", 10, 78, 214, 21);
   cbExpression->setEnabled(false);
   rbPicture = CreateControl<QRadioButton>(gbSource, "rbPicture", 10, 104, 180, 17);
   rbPicture->hide();
-  btnPicture = CreateControl<QPushButton>(gbSource, "btnPicture", 200, 102, 24, 21);
-  btnPicture->setText(QStringLiteral("..."));
-  QFont bold = btnPicture->font();
-  bold.setBold(true);
-  btnPicture->setFont(bold);
+  btnPicture = CreateEllipsisButton(gbSource, "btnPicture", 200, 102);
   btnPicture->hide();
 
   gbSizes = CreateControl<QGroupBox>(tsGeneral, "gbSizes", column, 134, kColumnWidth, 78);

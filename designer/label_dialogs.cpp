@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "designer/calculation_dialogs.h"
+#include "designer/control_support.h"
 #include "designer/format_dialog.h"
 #include "engine/print_base.h"
 #include "engine/report.h"
@@ -35,15 +36,6 @@ namespace {
 constexpr int kSizeGroupHeight = 58;
 constexpr int kExpressionPanelHeight = 76;
 
-// The "..." button beside an edit, in bold as everywhere in the designer.
-QPushButton* CreateEllipsisButton(QWidget* Parent, const char* Name, int X, int Y) {
-  auto* button = CreateControl<QPushButton>(Parent, Name, X, Y, 24, 21);
-  button->setText(QStringLiteral("..."));
-  QFont bold = button->font();
-  bold.setBold(true);
-  button->setFont(bold);
-  return button;
-}
 
 // The report the object belongs to, when it is a full report (with groups).
 TLXReport* FullReportOf(const TLXRControl* Control) {

@@ -14,6 +14,7 @@
 
 #include "designer/combo_boxes.h"
 #include "designer/component_guard.h"
+#include "designer/control_support.h"
 #include "designer/designer_icons.h"
 #include "designer/property_access.h"
 #include "designer/property_editors.h"
@@ -261,10 +262,7 @@ TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, InspectorWindowFlags()) 
   edInplaceEditor->setFrame(false);
   btnInplaceEditor = CreateControl<QPushButton>(pnlInplaceEditor, "btnInplaceEditor", 80, 0,
                                                 kButtonWidth, TInspectorGrid::DefaultRowHeight);
-  btnInplaceEditor->setText(QStringLiteral("..."));
-  QFont bold = btnInplaceEditor->font();
-  bold.setBold(true);
-  btnInplaceEditor->setFont(bold);
+  MakeEllipsisButton(btnInplaceEditor);
   btnInplaceEditor->setFocusPolicy(Qt::NoFocus);
   // Enter commits the row being edited; it never presses "..." as a dialog's default button.
   btnInplaceEditor->setAutoDefault(false);

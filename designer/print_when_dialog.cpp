@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <limits>
 
+#include "designer/control_support.h"
 #include "designer/designer_icons.h"
 #include "designer/expression_builder.h"
 #include "engine/print_when.h"
@@ -27,12 +28,8 @@ constexpr int kClientHeight = 222;
 // btnHideWhen's Tag: the "..." button that works on edHideWhen.
 constexpr int kHideWhenTag = 1;
 
-QPushButton* CreateEllipsisButton(QWidget* parent, const char* name, int x, int y) {
-  auto* button = CreateControl<QPushButton>(parent, name, x, y, 21, 21);
-  button->setText(QStringLiteral("..."));
-  QFont bold = button->font();
-  bold.setBold(true);
-  button->setFont(bold);
+QPushButton* CreateDisabledEllipsisButton(QWidget* parent, const char* name, int x, int y) {
+  QPushButton* button = CreateEllipsisButton(parent, name, x, y, 21, 21);
   button->setEnabled(false);
   return button;
 }
@@ -86,10 +83,10 @@ TfrmPrintWhen::TfrmPrintWhen(QWidget* parent)
   cbBlankLine = CreateControl<QCheckBox>(this, "cbBlankLine", 24, 139, 265, 17);
   cbShowIf = CreateControl<QCheckBox>(this, "cbShowIf", 24, 166, 90, 17);
   edShowIf = CreateExpressionEdit(this, "edShowIf", 104, 164);
-  btnShowIf = CreateEllipsisButton(this, "btnShowIf", 276, 164);
+  btnShowIf = CreateDisabledEllipsisButton(this, "btnShowIf", 276, 164);
   cbHideWhen = CreateControl<QCheckBox>(this, "cbHideWhen", 24, 193, 90, 17);
   edHideWhen = CreateExpressionEdit(this, "edHideWhen", 104, 191);
-  btnHideWhen = CreateEllipsisButton(this, "btnHideWhen", 276, 191);
+  btnHideWhen = CreateDisabledEllipsisButton(this, "btnHideWhen", 276, 191);
   btnHideWhen->setProperty("Tag", kHideWhenTag);
 
   // Every handler runs guarded: what a setter or the builder raises is shown, never passed on
