@@ -28,8 +28,8 @@ struct LXR_EXPORT TImageSettings {
   TfrmTypeControl Kind = tcNone;
   TImageSource Source = isFile;
   // The file name; a barcode's fixed value.
-  QString FileName;
-  QString Expression;
+  QString FileName{};
+  QString Expression{};
   bool Stretch = false;
   bool Center = false;
   bool AspectRatio = false;

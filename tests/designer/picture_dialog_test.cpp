@@ -131,7 +131,9 @@ TEST_F(PictureEditor, ABadFileShowsTheErrorAndKeepsThePicture) {
     const QList<TDialogCall> boxes = Recorder.CallsOf(dkMessageBox);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Text.contains(file)) << boxes[0].Text.toStdString();
-    if (file == huge) EXPECT_TRUE(boxes[0].Text.contains("256 MB")) << boxes[0].Text.toStdString();
+    if (file == huge) {
+      EXPECT_TRUE(boxes[0].Text.contains("256 MB")) << boxes[0].Text.toStdString();
+    }
     EXPECT_EQ(boxes[0].Icon, mbiError);
     EXPECT_EQ(PictureImage(Picture), Pixels(3, 2, Qt::red));
   }
@@ -158,7 +160,9 @@ TEST_F(PictureEditor, SavesInTheFormatTheNameAsksFor) {
     EXPECT_EQ(reader.format(), c.Format);
     const QImage back = reader.read();
     ASSERT_EQ(back.size(), QSize(5, 4));
-    if (c.Format != "jpeg") EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), drawn);
+    if (c.Format != "jpeg") {
+      EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), drawn);
+    }
   }
   const QList<TDialogCall> calls = Recorder.CallsOf(dkSaveFile);
   ASSERT_EQ(calls.size(), 3);
@@ -238,8 +242,9 @@ TEST_F(PictureEditor, CopyPasteAndClear) {
               }),
               c.Ok);
     EXPECT_EQ(Picture.Empty(), c.After.isNull());
-    if (!c.After.isNull())
+    if (!c.After.isNull()) {
       EXPECT_EQ(PictureImage(Picture).convertToFormat(QImage::Format_RGB32), c.After);
+    }
   }
   // Copy puts the picture on the clipboard; an empty picture leaves the clipboard alone.
   SetBitmap(Picture, original);
@@ -354,7 +359,9 @@ TEST_F(PictureEditor, CaptionsFollowTheLanguage) {
           EXPECT_TRUE(f.btnOK->isDefault());
           EXPECT_FALSE(f.windowIcon().isNull());
           EXPECT_TRUE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
-          if (lang.Shift == 0) EXPECT_TRUE(f.grab().save(folder + "/picture-dialog.png"));
+          if (lang.Shift == 0) {
+            EXPECT_TRUE(f.grab().save(folder + "/picture-dialog.png"));
+          }
           return mrCancel;
         },
         lang.Shift);
