@@ -1,8 +1,8 @@
 #pragma once
 
 // The designer's editing geometry: grips, resizing, moving, crossing between bands, the rubber
-// band and the arrow keys, as pure functions over plain rectangles. The page view's mouse and key
-// handlers feed them the positions they receive and apply what comes back.
+// band and the arrow keys, as pure functions over plain rectangles, for the page view's mouse and
+// key handlers to feed with the positions they receive and to apply what comes back.
 
 #include <QPoint>
 #include <QRect>

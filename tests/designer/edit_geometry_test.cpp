@@ -153,6 +153,8 @@ TEST(EditGeometryBands, CrossingIntoTheNeighbouringBand) {
       {2, 20, 10, {.Band = 2, .Top = 20}},
       // Taller than the first band: held at 0 there, it still overflows to the next band.
       {0, -3, 50, {.Band = 1, .Top = 0}},
+      // Taller than the previous band: its bottom still lands on that band's bottom.
+      {1, -1, 50, {.Band = 0, .Top = -10}},
   };
   for (const Case& c : cases) {
     const TBandCrossing result = CrossBands(heights, c.Band, c.Top, c.Height);
