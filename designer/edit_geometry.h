@@ -49,7 +49,7 @@ struct TBandCrossing {
   int Band = 0;  // index of the band holding the object
   int Top = 0;   // the object's top in that band
   // The new panel height of the last band, grown to hold the object (band height + title).
-  std::optional<int> PanelHeight;
+  std::optional<int> PanelHeight{};
   friend bool operator==(const TBandCrossing&, const TBandCrossing&) = default;
 };
 
