@@ -356,7 +356,11 @@ TEST(Utils, ReplaceSystemCharsReadsBackAsHtml) {
 
 TEST(Utils, GetUniqueFileName) {
   const QString temp = QDir::tempPath();
-  const QStringList before = QDir(temp).entryList({QStringLiteral("LXR*")}, QDir::Files);
+  // Only what the function makes: other programs (a test run's own lock files) share the folder.
+  const auto made = [&temp] {
+    return QDir(temp).entryList({QStringLiteral("LXR*.bmp")}, QDir::Files | QDir::CaseSensitive);
+  };
+  const QStringList before = made();
   const QString a = GetUniqueFileName(QStringLiteral(".bmp"));
   const QString b = GetUniqueFileName(QStringLiteral(".bmp"));
   for (const QString& name : {a, b}) {
@@ -369,7 +373,7 @@ TEST(Utils, GetUniqueFileName) {
   }
   EXPECT_NE(a, b);
   // Nothing is left behind in the temporary directory.
-  EXPECT_EQ(QDir(temp).entryList({QStringLiteral("LXR*")}, QDir::Files), before);
+  EXPECT_EQ(made(), before);
 
   const QString bare = GetUniqueFileName(QString());
   EXPECT_FALSE(QFileInfo(bare).fileName().contains(u'.')) << bare.toStdString();
