@@ -124,13 +124,13 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget* parent)
   memoExpression->setFont(memoFont);
   memoExpression->setTabChangesFocus(true);
 
-  struct TButtonSpec {
+  struct TOperatorButton {
     QPushButton* TfrmExpBuilder::*Field;
     const char* Name;
     const char* Caption;
     int Width;
   };
-  static constexpr TButtonSpec kButtons[] = {
+  static constexpr TOperatorButton kButtons[] = {
       {&TfrmExpBuilder::btnPlus, "btnPlus", "+", 25},
       {&TfrmExpBuilder::btnMinus, "btnMinus", "-", 25},
       {&TfrmExpBuilder::btnMul, "btnMul", "*", 25},
@@ -145,15 +145,15 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget* parent)
       {&TfrmExpBuilder::btnLParen, "btnLParen", "(", 25},
       {&TfrmExpBuilder::btnRParen, "btnRParen", ")", 25}};
   int x = 4;
-  for (const TButtonSpec& spec : kButtons) {
-    QPushButton* button = CreateControl<QPushButton>(this, spec.Name, x, 78, spec.Width, 22);
-    button->setText(QString::fromLatin1(spec.Caption));
+  for (const TOperatorButton& entry : kButtons) {
+    QPushButton* button = CreateControl<QPushButton>(this, entry.Name, x, 78, entry.Width, 22);
+    button->setText(QString::fromLatin1(entry.Caption));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);  // the caret stays in the memo
     connect(button, &QPushButton::clicked, this,
             [this, button] { RunGuarded(this, [this, button] { ValueAdd(button); }); });
-    this->*spec.Field = button;
-    x += spec.Width + 2;
+    this->*entry.Field = button;
+    x += entry.Width + 2;
   }
 
   lbType = CreateControl<QListWidget>(this, "lbType", 4, 104, 110, 140);
