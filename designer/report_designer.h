@@ -179,6 +179,9 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // A mouse press on a band: with the arrow tool, or any button but the left, ControlMouseDown.
   void BandMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   TfrmLXRExplorer* frmLXRExplorer = nullptr;
+  // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
+  // layout built from its choices; the page view is rebuilt in any case.
+  void btnWizardReportClick();
   // Asks for a file name (starting at the report's) and saves the template there; with
   // Options.CreateBackup the file replaced is kept first under the name BackupFileName gives.
   void btnSaveToFileClick();
