@@ -50,6 +50,8 @@ class TGroupListBox : public QListWidget {
     // Answered as a copy: a move would have the view remove the dragged row itself.
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    stopAutoScroll();
+    setState(NoState);
     if (OnDrop) OnDrop(event->position().toPoint());
   }
 
