@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -384,7 +386,7 @@ TEST_F(GroupsDialog, AnExpressionOutsideTheListStaysInItemZero) {
 }
 
 TEST_F(GroupsDialog, LessThanZeroIsOffAndCheckingItWithAnEmptyEditKeepsZero) {
-  EXPECT_FALSE(Edit([&](TfrmGroups& f) {
+  EXPECT_TRUE(Edit([&](TfrmGroups& f) {
     // Region has 0: unchecked, the edit disabled.
     EXPECT_FALSE(f.cbLessThan->isChecked());
     EXPECT_FALSE(f.edLessThan->isEnabled());
@@ -401,9 +403,19 @@ TEST_F(GroupsDialog, LessThanZeroIsOffAndCheckingItWithAnEmptyEditKeepsZero) {
     // Letters are no number: typed ones are refused.
     QTest::keyClicks(f.edLessThan, "x");
     EXPECT_EQ(f.edLessThan->text(), "");
+    // Enter in the edit goes on to the next control; it closes nothing.
+    f.show();
+    f.activateWindow();
+    f.edLessThan->setFocus();
+    QTest::keyClicks(f.edLessThan, "12");
+    QTest::keyClick(f.edLessThan, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(f.Groups()[0].flLessThan, 12);
+    f.hide();
     return Close(f);
   }));
-  EXPECT_EQ(RulesOf(Before[1]).LessThan, 0);
+  EXPECT_EQ(RulesOf(Before[1]).LessThan, 12);
 }
 
 TEST_F(GroupsDialog, AnAddedGroupIsSelectedAndBecomesTheInnermostPair) {
@@ -485,6 +497,13 @@ TEST_F(GroupsDialog, DraggingTheInnerGroupAboveTheOuterSwapsTheNesting) {
     EXPECT_EQ(Items(f.lbGroups), (QStringList{"Group/Orders.Customer", "Group/Orders.Region"}));
     EXPECT_EQ(f.SelectedGroup(), 0);
     EXPECT_EQ(Shown(f), kCustomer);
+    // A drop from outside the program (no list box of ours as its source) moves nothing.
+    QMimeData data;
+    data.setText("Group/Orders.Region");
+    QDropEvent drop(QPointF(onFirst), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.lbGroups->viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(Items(f.lbGroups), (QStringList{"Group/Orders.Customer", "Group/Orders.Region"}));
     // Below the last item is the end; dropped there and back again.
     const QPoint below(5, f.lbGroups->viewport()->height() - 2);
     EXPECT_EQ(f.lbGroupsDropTarget(below), -1);
