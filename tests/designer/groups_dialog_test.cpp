@@ -541,16 +541,21 @@ TEST_F(GroupsDialog, ActivatingTheShownDialogAgainKeepsItsState) {
 }
 
 TEST_F(GroupsDialog, Screenshot) {
-  Edit([&](TfrmGroups& f) {
-    f.lbGroups->setCurrentRow(1);
-    f.show();
-    const QImage shot = f.grab().toImage();
-    f.hide();
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/groups.png"));
-    return Close(f);
-  });
+  // English, and the language with the longest texts.
+  for (const auto& [shift, name] : {std::pair{0, "groups.png"}, std::pair{2, "groups-uk.png"}}) {
+    Edit(
+        [&](TfrmGroups& f) {
+          f.lbGroups->setCurrentRow(1);
+          f.show();
+          const QImage shot = f.grab().toImage();
+          f.hide();
+          const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+          QDir().mkpath(folder);
+          EXPECT_TRUE(shot.save(folder + "/" + name));
+          return Close(f);
+        },
+        shift);
+  }
 }
 
 }  // namespace
