@@ -571,8 +571,16 @@ void TfrmLXRWizard::RebuildResetList() {
   const QStringList fixed = {cbResetBy->itemText(0), cbResetBy->itemText(1)};
   const QSignalBlocker quiet(cbResetBy);
   cbResetBy->clear();
-  cbResetBy->addItems(WizardResetByTexts(fixed, GetString(LangShift, 1524), ChosenGroups()));
+  const QStringList entries =
+      WizardResetByTexts(fixed, GetString(LangShift, 1524), ChosenGroups());
+  cbResetBy->addItems(entries);
   cbResetBy->setCurrentIndex(-1);
+  // A row reset by a group that is no longer chosen would end with the report without a word;
+  // it says so instead.
+  for (int r = 1; r < kGridRows; ++r) {
+    QTableWidgetItem* cell = sgCalculate->item(r, 3);
+    if (!cell->text().isEmpty() && !entries.contains(cell->text())) cell->setText(entries[0]);
+  }
 }
 
 bool TfrmLXRWizard::FormCloseQuery(bool Finishing) {

@@ -555,10 +555,25 @@ TEST_F(WizardDialog, ResetListFollowsTheGroupsWithoutDuplicates) {
   Form->cbGroupBy[2]->setCurrentIndex(0);
   GoToStep(4);
   EXPECT_EQ(ResetEntries(), expected + QStringList({"Items.Article", "Orders.Id"}));
+  // Rows reset by a group keep it while it stays chosen and fall back to the report's end once
+  // it is not.
+  Form->sgCalculate->setCurrentCell(1, 3);
+  Form->cbResetBy->setCurrentIndex(6);
+  Form->sgCalculate->setCurrentCell(2, 3);
+  Form->cbResetBy->setCurrentIndex(1);
+  GoToStep(3);
+  Form->cbGroupBy[2]->setCurrentIndex(1);
+  GoToStep(4);
+  EXPECT_EQ(Cell(3, 1), "End Of Report");
+  EXPECT_EQ(Cell(3, 2), "End Of Page");
+  Form->sgCalculate->setCurrentCell(1, 3);
+  Form->cbResetBy->setCurrentIndex(5);
   GoToStep(3);
   Form->cbGroup[0]->click();
   GoToStep(4);
   EXPECT_EQ(ResetEntries(), (QStringList{"End Of Report", "End Of Page"}));
+  EXPECT_EQ(Cell(3, 1), "End Of Report");
+  EXPECT_EQ(Cell(3, 2), "End Of Page");
 }
 
 TEST_F(WizardDialog, CalculationGridEditsThroughItsThreeLists) {
@@ -621,6 +636,32 @@ TEST_F(WizardDialog, CalculationGridEditsThroughItsThreeLists) {
                     grid->visualItemRect(grid->item(1, 1)).center());
   EXPECT_FALSE(Form->cbExpression->isHidden());
   EXPECT_EQ(Form->cbExpression->currentText(), "Orders.Amount");
+}
+
+// On screen: the cell editor takes the focus and, left for another control, writes its cell and
+// goes; its own drop-down list does not make it leave.
+TEST_F(WizardDialog, CellEditorLeavesWithTheFocus) {
+  Form->show();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ChooseType(T::Columnar);
+  GoToStep(4);
+  EXPECT_TRUE(Form->cbExpression->hasFocus());
+  Form->cbExpression->showPopup();
+  EXPECT_FALSE(Form->cbExpression->isHidden());
+  Form->cbExpression->hidePopup();
+  Form->cbExpression->setCurrentIndex(3);
+  Form->btnPrev->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(Form->cbExpression->isHidden());
+  EXPECT_EQ(Cell(1, 1), "Items.Article");
+  // Going on with the keyboard alone keeps the choice too.
+  Form->sgCalculate->setCurrentCell(3, 2);
+  ASSERT_TRUE(Form->cbCalcType->hasFocus());
+  QTest::keyClick(Form->cbCalcType, Qt::Key_Down);
+  QTest::keyClick(Form->cbCalcType, Qt::Key_Return);
+  EXPECT_EQ(Form->CurrentStep(), 5);
+  EXPECT_EQ(Cell(2, 3), "Nothing");
+  Form->hide();
 }
 
 TEST_F(WizardDialog, FieldMenuTicksUnticksAndInverts) {
