@@ -610,6 +610,7 @@ void TfrmLXRWizard::btnPrevClick() {
 }
 
 void TfrmLXRWizard::btnCancelClick() {
+  // The modal result only tells how the loop ended; IsCanceled says whether to build.
   if (FormCloseQuery(true)) done(int(IsCanceled ? mrCancel : mrOk));
 }
 

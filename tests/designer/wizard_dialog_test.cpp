@@ -919,6 +919,14 @@ TEST_F(WizardDialog, Screenshots) {
   shoot("labels-step1");
   GoToStep(3);
   shoot("label-setup");
+  // The longest texts of the lot.
+  Form->LangShift = 3;
+  Form->FillStringsFromRes();
+  shoot("label-setup-de");
+  GoToStep(1);
+  ChooseType(T::Columnar);
+  GoToStep(4);
+  shoot("step4-de", {"cbExpression over sgCalculate"});
   Form->hide();
 }
 
