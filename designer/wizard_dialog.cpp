@@ -224,8 +224,8 @@ TfrmLXRWizard::TfrmLXRWizard(QWidget* parent)
 TfrmLXRWizard::~TfrmLXRWizard() = default;
 
 void TfrmLXRWizard::CreateHeaderAndButtons() {
-  pnlDescription = CreateControl<QWidget>(this, "pnlDescription", 0, 0, kClientWidth,
-                                          kHeaderHeight);
+  pnlDescription =
+      CreateControl<QWidget>(this, "pnlDescription", 0, 0, kClientWidth, kHeaderHeight);
   pnlDescription->setAutoFillBackground(true);
   QPalette white = pnlDescription->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -242,9 +242,9 @@ void TfrmLXRWizard::CreateHeaderAndButtons() {
   lblDescription->setWordWrap(true);
   lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1 = CreateControl<QLabel>(pnlDescription, "Image1", 406, 4, 32, 32);
-  Image1->setPixmap(QPixmap::fromImage(DesignerButtonDrawing(QStringLiteral("btnWizardReport"))
-                                           .scaled(32, 32, Qt::KeepAspectRatio,
-                                                   Qt::FastTransformation)));
+  Image1->setPixmap(
+      QPixmap::fromImage(DesignerButtonDrawing(QStringLiteral("btnWizardReport"))
+                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::FastTransformation)));
   Image1->setAlignment(Qt::AlignCenter);
   Image2 = CreateControl<QLabel>(pnlDescription, "Image2", 414, 38, 16, 16);
   Image2->setPixmap(DesignerLogo().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -309,9 +309,8 @@ void TfrmLXRWizard::CreateFieldsPage() {
     *actions[tag] = action;
   }
   lvFields->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvFields, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    pmFields->popup(lvFields->viewport()->mapToGlobal(at));
-  });
+  connect(lvFields, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmFields->popup(lvFields->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmLXRWizard::CreateGroupsPage() {
@@ -326,9 +325,8 @@ void TfrmLXRWizard::CreateGroupsPage() {
     cbGroup[level]->setEnabled(level == 0);
     cbGroupBy[level] = CreateList(pnlStep3, list.constData(), 160 + dx, 18 + dy, 220);
     cbGroupBy[level]->setEnabled(false);
-    connect(cbGroup[level], &QCheckBox::toggled, this, [this, level] {
-      RunGuarded(this, [this, level] { cbGroupClick(level + 1, true); });
-    });
+    connect(cbGroup[level], &QCheckBox::toggled, this,
+            [this, level] { RunGuarded(this, [this, level] { cbGroupClick(level + 1, true); }); });
     connect(cbGroupBy[level], &QComboBox::currentIndexChanged, this, [this, level] {
       if (!FUpdating) RunGuarded(this, [this, level] { cbGroupClick(level + 1, false); });
     });
@@ -414,11 +412,13 @@ void TfrmLXRWizard::CreateClosingPages() {
   edLabelVerGap = CreateDigitEdit(p, "edLabelVerGap", 140, 128, QStringLiteral("0"));
   lblLabelHorGap = CreateSetupLabel(p, "lblLabelHorGap", 224, 128, 120, "Horizontal Gap");
   edLabelHorGap = CreateDigitEdit(p, "edLabelHorGap", 348, 128, QStringLiteral("0"));
-  const std::pair<QLabel*, QWidget*> buddies[] = {
-      {lblLabelWidth, edPageWidth},          {lblLabelHeight, edPageHeight},
-      {lblLabelShape, cbLabelShape},         {lblLabelNumberAcross, edLabelNumberAcross},
-      {lblLabelNumPerRecord, edLabelNumPerRecord}, {lblLabelVerGap, edLabelVerGap},
-      {lblLabelHorGap, edLabelHorGap}};
+  const std::pair<QLabel*, QWidget*> buddies[] = {{lblLabelWidth, edPageWidth},
+                                                  {lblLabelHeight, edPageHeight},
+                                                  {lblLabelShape, cbLabelShape},
+                                                  {lblLabelNumberAcross, edLabelNumberAcross},
+                                                  {lblLabelNumPerRecord, edLabelNumPerRecord},
+                                                  {lblLabelVerGap, edLabelVerGap},
+                                                  {lblLabelHorGap, edLabelHorGap}};
   for (const auto& [label, control] : buddies) label->setBuddy(control);
 }
 
@@ -551,7 +551,8 @@ void TfrmLXRWizard::UpdateButtons() {
   const auto [captionId, descriptionId] = WizardStepTextIds(type, intCurStep);
   lblCaption->setText(GetString(L, captionId));
   // The table keeps one text's apostrophe doubled as it was once quoted.
-  lblDescription->setText(GetString(L, descriptionId).replace(QLatin1String("''"), QLatin1String("'")));
+  lblDescription->setText(
+      GetString(L, descriptionId).replace(QLatin1String("''"), QLatin1String("'")));
   const TWizardPage page = WizardStepPage(type, intCurStep);
   QWidget* const panels[] = {pnlStep1, pnlStep2, pnlStep3, pnlStep4, pnlStep5, pnlLabelSetup};
   panels[int(page)]->show();
@@ -571,8 +572,7 @@ void TfrmLXRWizard::RebuildResetList() {
   const QStringList fixed = {cbResetBy->itemText(0), cbResetBy->itemText(1)};
   const QSignalBlocker quiet(cbResetBy);
   cbResetBy->clear();
-  const QStringList entries =
-      WizardResetByTexts(fixed, GetString(LangShift, 1524), ChosenGroups());
+  const QStringList entries = WizardResetByTexts(fixed, GetString(LangShift, 1524), ChosenGroups());
   cbResetBy->addItems(entries);
   cbResetBy->setCurrentIndex(-1);
   // A row reset by a group that is no longer chosen would end with the report without a word;

@@ -82,7 +82,7 @@ LXR_EXPORT std::optional<int> ReadWizardLabelsAcross(const QString& Text);
 // first point up to, not including, its last.
 struct LXR_EXPORT TWizardThumbnailShape {
   enum TKind { Bar, Frame, Line } Kind = Bar;
-  QRect Rect;  // Bar (filled) and Frame (outlined)
+  QRect Rect;     // Bar (filled) and Frame (outlined)
   QLine Segment;  // Line
   QColor Color;
   bool operator==(const TWizardThumbnailShape&) const = default;

@@ -68,8 +68,8 @@ void Tabular(TShapes& s, TWizardReportStyle Style, const std::function<int(int)>
 
 }  // namespace
 
-std::vector<TWizardThumbnailShape> WizardThumbnail(TWizardReportType Type,
-                                                   TWizardReportStyle Style, QSize Box,
+std::vector<TWizardThumbnailShape> WizardThumbnail(TWizardReportType Type, TWizardReportStyle Style,
+                                                   QSize Box,
                                                    const std::function<int(int)>& Random) {
   TShapes s;
   switch (Type) {

@@ -92,7 +92,8 @@ TEST(WizardRules, ResetListHoldsTheChosenGroupsOnlyBehindLevelOne) {
       {"levels 1 to 3",
        {"A.x", "A.y", "B.z"},
        fixed + QStringList{sep, "Heading", "A.x", "A.y", "B.z"}},
-      {"level 3 without level 2", {"A.x", std::nullopt, "B.z"},
+      {"level 3 without level 2",
+       {"A.x", std::nullopt, "B.z"},
        fixed + QStringList{sep, "Heading", "A.x", "B.z"}},
       {"levels 2 and 3 without level 1", {std::nullopt, "A.y", "B.z"}, fixed},
   };
@@ -106,11 +107,18 @@ TEST(WizardRules, SeparatorAndHeadingStandForTheFirstGroupField) {
 }
 
 TEST(WizardRules, LabelsAcrossAreAWholeNumberFromOneToTheLimit) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {"", std::nullopt},   {"0", std::nullopt},  {"00", std::nullopt}, {"-1", std::nullopt},
-      {"abc", std::nullopt}, {"1", 1},            {"02", 2},            {" 3 ", 3},
-      {"50", 50},           {"51", std::nullopt}, {"99999", std::nullopt},
-      {"99999999999", std::nullopt}};
+  const std::pair<const char*, std::optional<int>> cases[] = {{"", std::nullopt},
+                                                              {"0", std::nullopt},
+                                                              {"00", std::nullopt},
+                                                              {"-1", std::nullopt},
+                                                              {"abc", std::nullopt},
+                                                              {"1", 1},
+                                                              {"02", 2},
+                                                              {" 3 ", 3},
+                                                              {"50", 50},
+                                                              {"51", std::nullopt},
+                                                              {"99999", std::nullopt},
+                                                              {"99999999999", std::nullopt}};
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(ReadWizardLabelsAcross(text), expected) << text;
 }
@@ -136,8 +144,7 @@ int Count(const Shapes& shapes, TWizardThumbnailShape::TKind Kind) {
 TEST(WizardThumbnail, FiguresOfEachTypeAndStyle) {
   using K = TWizardThumbnailShape;
   // Blank: one grey outline 5 pixels inside the box.
-  EXPECT_EQ(Draw(T::Blank, S::Standard),
-            (Shapes{{K::Frame, QRect(5, 5, 106, 125), {}, kGrey}}));
+  EXPECT_EQ(Draw(T::Blank, S::Standard), (Shapes{{K::Frame, QRect(5, 5, 106, 125), {}, kGrey}}));
 
   struct Case {
     T Type;
@@ -162,10 +169,10 @@ TEST(WizardThumbnail, FiguresOfEachTypeAndStyle) {
     EXPECT_EQ(Count(shapes, K::Line), c.Lines);
     // Even with the widest random parts every figure lies inside the box.
     for (const TWizardThumbnailShape& s : shapes) {
-      const QRect r = s.Kind == K::Line ? QRect(s.Segment.p1(), s.Segment.p2()).normalized()
-                                        : s.Rect;
-      EXPECT_TRUE(QRect(QPoint(), kBox).contains(r)) << r.x() << "," << r.y() << " "
-                                                     << r.width() << "x" << r.height();
+      const QRect r =
+          s.Kind == K::Line ? QRect(s.Segment.p1(), s.Segment.p2()).normalized() : s.Rect;
+      EXPECT_TRUE(QRect(QPoint(), kBox).contains(r))
+          << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
   }
 
@@ -253,8 +260,7 @@ std::vector<TWizardField> SampleFields() {
           field("Items", "Article", "Article", ftString, "ftString", 20, false)};
 }
 
-const QStringList kExpressions = {"Orders.Id", "Orders.Customer", "Orders.Amount",
-                                  "Items.Article"};
+const QStringList kExpressions = {"Orders.Id", "Orders.Customer", "Orders.Amount", "Items.Article"};
 
 class WizardDialog : public ::testing::Test {
  protected:
@@ -270,8 +276,8 @@ class WizardDialog : public ::testing::Test {
   // The page shown, by name.
   QString ShownPage() const {
     QStringList shown;
-    for (const char* name : {"pnlStep1", "pnlStep2", "pnlStep3", "pnlStep4", "pnlStep5",
-                             "pnlLabelSetup"})
+    for (const char* name :
+         {"pnlStep1", "pnlStep2", "pnlStep3", "pnlStep4", "pnlStep5", "pnlLabelSetup"})
       if (!Form->findChild<QWidget*>(name)->isHidden()) shown << name;
     return shown.join(',');
   }
@@ -297,25 +303,44 @@ TEST_F(WizardDialog, LaysOutEveryNamedControl) {
     const char* Class;
     bool Enabled;
   } controls[] = {
-      {"pnlDescription", "QWidget", true},   {"lblCaption", "QLabel", true},
-      {"lblDescription", "QLabel", true},    {"lblStep", "QLabel", true},
-      {"pnlStep1", "QWidget", true},         {"pnlStep2", "QWidget", true},
-      {"pnlStep3", "QWidget", true},         {"pnlStep4", "QWidget", true},
-      {"pnlStep5", "QWidget", true},         {"pnlLabelSetup", "QWidget", true},
-      {"btnPrev", "QPushButton", false},     {"btnNext", "QPushButton", false},
-      {"btnCancel", "QPushButton", true},    {"rgReportType", "QGroupBox", true},
-      {"rgReportStyle", "QGroupBox", true},  {"pbReportStyle", nullptr, true},
-      {"lvFields", "QTreeWidget", true},     {"cbGroup1", "QCheckBox", true},
-      {"cbGroup2", "QCheckBox", false},      {"cbGroup3", "QCheckBox", false},
-      {"cbGroupBy1", "QComboBox", false},    {"cbGroupBy2", "QComboBox", false},
-      {"cbGroupBy3", "QComboBox", false},    {"sgCalculate", "QTableWidget", true},
-      {"cbExpression", "QComboBox", true},   {"cbCalcType", "QComboBox", true},
-      {"cbResetBy", "QComboBox", true},      {"lblStep5", "QLabel", true},
-      {"edPageWidth", "QLineEdit", true},    {"edPageHeight", "QLineEdit", true},
-      {"cbLabelUnit", "QComboBox", true},    {"cbLabelShape", "QComboBox", true},
-      {"edLabelNumberAcross", "QLineEdit", true}, {"edLabelVerGap", "QLineEdit", true},
-      {"edLabelHorGap", "QLineEdit", true},  {"edLabelNumPerRecord", "QLineEdit", true},
-      {"lblLabelWidth", "QLabel", true},     {"lblLabelHeight", "QLabel", true},
+      {"pnlDescription", "QWidget", true},
+      {"lblCaption", "QLabel", true},
+      {"lblDescription", "QLabel", true},
+      {"lblStep", "QLabel", true},
+      {"pnlStep1", "QWidget", true},
+      {"pnlStep2", "QWidget", true},
+      {"pnlStep3", "QWidget", true},
+      {"pnlStep4", "QWidget", true},
+      {"pnlStep5", "QWidget", true},
+      {"pnlLabelSetup", "QWidget", true},
+      {"btnPrev", "QPushButton", false},
+      {"btnNext", "QPushButton", false},
+      {"btnCancel", "QPushButton", true},
+      {"rgReportType", "QGroupBox", true},
+      {"rgReportStyle", "QGroupBox", true},
+      {"pbReportStyle", nullptr, true},
+      {"lvFields", "QTreeWidget", true},
+      {"cbGroup1", "QCheckBox", true},
+      {"cbGroup2", "QCheckBox", false},
+      {"cbGroup3", "QCheckBox", false},
+      {"cbGroupBy1", "QComboBox", false},
+      {"cbGroupBy2", "QComboBox", false},
+      {"cbGroupBy3", "QComboBox", false},
+      {"sgCalculate", "QTableWidget", true},
+      {"cbExpression", "QComboBox", true},
+      {"cbCalcType", "QComboBox", true},
+      {"cbResetBy", "QComboBox", true},
+      {"lblStep5", "QLabel", true},
+      {"edPageWidth", "QLineEdit", true},
+      {"edPageHeight", "QLineEdit", true},
+      {"cbLabelUnit", "QComboBox", true},
+      {"cbLabelShape", "QComboBox", true},
+      {"edLabelNumberAcross", "QLineEdit", true},
+      {"edLabelVerGap", "QLineEdit", true},
+      {"edLabelHorGap", "QLineEdit", true},
+      {"edLabelNumPerRecord", "QLineEdit", true},
+      {"lblLabelWidth", "QLabel", true},
+      {"lblLabelHeight", "QLabel", true},
       {"lblLabelShape", "QLabel", true},
   };
   for (const Control& c : controls) {
@@ -326,16 +351,17 @@ TEST_F(WizardDialog, LaysOutEveryNamedControl) {
       EXPECT_STREQ(w->metaObject()->className(), c.Class);
     }
     EXPECT_EQ(w->isEnabled(), c.Enabled);
-    EXPECT_TRUE(QRect(QPoint(), Form->size()).contains(w->mapTo(Form.get(), w->rect().bottomRight())));
+    EXPECT_TRUE(
+        QRect(QPoint(), Form->size()).contains(w->mapTo(Form.get(), w->rect().bottomRight())));
   }
-  for (const char* panel : {"pnlStep1", "pnlStep2", "pnlStep3", "pnlStep4", "pnlStep5",
-                            "pnlLabelSetup"})
+  for (const char* panel :
+       {"pnlStep1", "pnlStep2", "pnlStep3", "pnlStep4", "pnlStep5", "pnlLabelSetup"})
     EXPECT_EQ(Form->findChild<QWidget*>(panel)->geometry(), QRect(4, 63, 440, 185)) << panel;
   EXPECT_EQ(Form->pnlDescription->geometry(), QRect(0, 0, 448, 59));
   EXPECT_EQ(Form->pbReportStyle->size(), QSize(116, 135));
   EXPECT_EQ(Form->pmFields->objectName(), "pmFields");
-  for (const auto& [name, tag] : {std::pair{"miSelectAll", 0}, {"miUnselectAll", 1},
-                                  {"miInvertSelection", 2}}) {
+  for (const auto& [name, tag] :
+       {std::pair{"miSelectAll", 0}, {"miUnselectAll", 1}, {"miInvertSelection", 2}}) {
     auto* action = Form->findChild<QAction*>(name);
     ASSERT_NE(action, nullptr) << name;
     EXPECT_EQ(action->property("Tag").toInt(), tag);
@@ -375,8 +401,9 @@ TEST_F(WizardDialog, CaptionsFollowTheLanguage) {
       {0,
        {{"frmLXRWizard", "LXReport Wizard"},
         {"lblCaption", "Report wizard"},
-        {"lblDescription", "This wizard allows you to specify details of how to print your "
-                           "data. Which report format would you like?"},
+        {"lblDescription",
+         "This wizard allows you to specify details of how to print your "
+         "data. Which report format would you like?"},
         {"lblStep", "Step 1 of 1  "},
         {"btnPrev", "< &Back"},
         {"btnNext", "&Next >"},
@@ -386,8 +413,9 @@ TEST_F(WizardDialog, CaptionsFollowTheLanguage) {
         {"rgReportStyle", " Report style "},
         {"rgReportStyle2", "Presentative"},
         {"cbGroup2", "Group 2"},
-        {"lblStep5", "Congratulations! You are now nearly to use your report form.\n\nPress "
-                     "Create to continue, or Back to make any changes."},
+        {"lblStep5",
+         "Congratulations! You are now nearly to use your report form.\n\nPress "
+         "Create to continue, or Back to make any changes."},
         {"lblLabelWidth", "Width:"},
         {"lblLabelShape", "Rectangle style"},
         {"lblLabelNumberAcross", "Number Across"}},
@@ -448,8 +476,7 @@ TEST_F(WizardDialog, EveryLanguagesTextsFit) {
   for (int lang = 0; lang < LXRLanguageCount; ++lang) {
     for (int id : {2138, 2140, 2142, 2144, 2146, 2148}) {
       const QRect needed = Form->lblDescription->fontMetrics().boundingRect(
-          QRect(0, 0, Form->lblDescription->width(), 1000), Qt::TextWordWrap,
-          GetString(lang, id));
+          QRect(0, 0, Form->lblDescription->width(), 1000), Qt::TextWordWrap, GetString(lang, id));
       EXPECT_LE(needed.height(), Form->lblDescription->height()) << lang << " " << id;
     }
     const QRect closing = Form->lblStep5->fontMetrics().boundingRect(
@@ -473,8 +500,7 @@ TEST_F(WizardDialog, StepsOfEachType) {
     ChooseType(c.Type);
     const int count = int(c.Pages.size());
     EXPECT_EQ(Form->StepCount(), count);
-    EXPECT_EQ(Form->rgReportStyle->isHidden(),
-              c.Type == T::Blank || c.Type == T::MailingLabels);
+    EXPECT_EQ(Form->rgReportStyle->isHidden(), c.Type == T::Blank || c.Type == T::MailingLabels);
     for (int step = 1; step <= count; ++step) {
       SCOPED_TRACE(step);
       EXPECT_EQ(Form->CurrentStep(), step);
@@ -525,10 +551,10 @@ TEST_F(WizardDialog, GroupLevelsCascade) {
        "EXL:0 EXL:2 EXL:3"},
       {"untick level 2", [&] { Form->cbGroup[1]->click(); }, "EXL:0 E--:2 ---:3"},
       {"tick level 2 again", [&] { Form->cbGroup[1]->click(); }, "EXL:0 EXL:2 EXL:3"},
-      {"untick level 1: every level below goes",
-       [&] { Form->cbGroup[0]->click(); }, "E--:0 ---:2 ---:3"},
-      {"tick level 1 again: its field still chosen",
-       [&] { Form->cbGroup[0]->click(); }, "EXL:0 EXL:2 EXL:3"},
+      {"untick level 1: every level below goes", [&] { Form->cbGroup[0]->click(); },
+       "E--:0 ---:2 ---:3"},
+      {"tick level 1 again: its field still chosen", [&] { Form->cbGroup[0]->click(); },
+       "EXL:0 EXL:2 EXL:3"},
   };
   for (const Step& s : steps) {
     s.Act();
@@ -544,8 +570,8 @@ TEST_F(WizardDialog, ResetListFollowsTheGroupsWithoutDuplicates) {
   ASSERT_TRUE(Form->cbGroup[1]->isChecked());
   const QString sep = WizardResetSeparator();
   // Levels 1 and 2 ticked, no field for level 2.
-  const QStringList expected = {"End Of Report", "End Of Page", sep, "End Of Group:",
-                                "Orders.Customer"};
+  const QStringList expected = {"End Of Report", "End Of Page", sep,
+                                "End Of Group:", "Orders.Customer"};
   for (int round = 0; round < 3; ++round) {
     GoToStep(4);
     EXPECT_EQ(ResetEntries(), expected) << round;
@@ -673,9 +699,9 @@ TEST_F(WizardDialog, FieldMenuTicksUnticksAndInverts) {
   };
   EXPECT_EQ(ticks(), "XX--");
   QTreeWidgetItem* second = Form->lvFields->topLevelItem(1);
-  for (int c = 0; c < 5; ++c) EXPECT_EQ(second->text(c), (QStringList{"Orders", "Customer",
-                                                                        "Customer", "ftString",
-                                                                        "30"}[c]));
+  for (int c = 0; c < 5; ++c)
+    EXPECT_EQ(second->text(c),
+              (QStringList{"Orders", "Customer", "Customer", "ftString", "30"}[c]));
   Form->miInvertSelection->trigger();
   EXPECT_EQ(ticks(), "--XX");
   Form->miSelectAll->trigger();
@@ -802,8 +828,7 @@ TEST_F(WizardDialog, OnlyTheClosingButtonFinishes) {
       {"Create at the last step", T::Columnar, 5, Way::Button, std::nullopt, true, true},
       {"Create of a blank report", T::Blank, 1, Way::Button, std::nullopt, true, true},
       {"Escape at the last step", T::Columnar, 5, Way::Escape, std::nullopt, true, false},
-      {"close box at the last step", T::MailingLabels, 4, Way::CloseBox, std::nullopt, true,
-       false},
+      {"close box at the last step", T::MailingLabels, 4, Way::CloseBox, std::nullopt, true, false},
       {"Escape on a blank report", T::Blank, 1, Way::Escape, std::nullopt, true, false},
       {"Cancel before the last step, Yes", T::Columnar, 2, Way::Button, true, true, false},
       {"Cancel before the last step, No", T::Columnar, 2, Way::Button, false, false, false},
