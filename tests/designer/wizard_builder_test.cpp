@@ -568,6 +568,42 @@ TEST_F(WizardBuilder, LabelsAcrossBelowOneOrNotANumberAreTwo) {
   }
 }
 
+// A report that cannot name new objects whose default name Refused gives: their band cannot
+// take them.
+class TRefusingReport : public TLXReport {
+ public:
+  using TLXReport::TLXReport;
+  QString GetUniqueName(const QString& Base) override {
+    if (Refused.contains(Base)) throw EInvalidOperation("no name for " + Base);
+    return TLXReport::GetUniqueName(Base);
+  }
+  QStringList Refused;
+};
+
+TEST(WizardBuilderFailures, AFailingFooterIsPassedOverAFailingFieldStopsTheBuild) {
+  TRefusingReport report(nullptr);
+  TWizardChoices c = Choices(TWizardReportType::Columnar, TWizardReportStyle::Corporative,
+                             {Field("Name", ftString, 10)});
+  c.Groups = {QString("Customers.Name"), std::nullopt, std::nullopt};
+  c.Calculations = {{"Customers.Name", "Count", ""}};
+  // No system data: the page footer stays empty, and the groups and totals still come.
+  report.Refused = {GetSysDataName(0, sdDateTime)};
+  BuildWizardReport(report, c, kPage, kTenALetter);
+  EXPECT_EQ(report.GetBand(report.GetIndexBand(btPageFooter))->Objects.Count(), 0);
+  EXPECT_EQ(report.GetBand(report.GetIndexBand(btReportSummary))->Objects.Count(), 1);
+  EXPECT_EQ(report.GetBand(report.GetIndexBand(btGroupHeader))->Objects.Count(), 2);
+  // No lines: the fields' step fails and says where.
+  report.Refused = {GetString(0, 1017)};
+  try {
+    BuildWizardReport(report, c, kPage, kTenALetter);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_TRUE(e.Message().contains("TLXRLine")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(report.GetBand(report.GetIndexBand(btDetail))->DisplayName()))
+        << e.Message().toStdString();
+  }
+}
+
 TEST_F(WizardBuilder, CalculationKindsAreFoundByTheirText) {
   const QStringList texts{"Nothing", "Count", "Sum", "Average", "Lowest", "Highest", "Extra"};
   EXPECT_EQ(WizardCalcType("Average", texts), ctAverage);
