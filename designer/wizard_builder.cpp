@@ -309,6 +309,8 @@ void BuildGroups(TLXReport& Report, const TWizardChoices& Choices, const TWizard
       // right margin.
       value.SetBounds(165, 1, std::max(1, Page.UsableWidth - 165 - 2), value.Height());
       value.SetExpression(*group);
+      // Shown in the designer by what it prints, as the field expressions are.
+      value.SetDisplayName(*group);
       ApplyStyle(value, Choices.ReportStyle, TStyleRole::Title);
       SetTextSize(value, false);
       header->SetStretch(true);
@@ -348,6 +350,7 @@ void BuildCalculations(TLXReport& Report, const TWizardChoices& Choices, const T
       // margin.
       value.SetBounds(10, 1, std::max(1, Page.UsableWidth - 10 - 2), value.Height());
       value.SetExpression(row.Expression);
+      value.SetDisplayName(row.Expression);
       TLXRCalculation& calculation = *value.Calculation();
       calculation.SetResetGroup(row.ResetBy);
       calculation.SetResetType(reset);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTabWidget>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "designer/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
+#include "engine/language.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
 #include "engine/shapes.h"
@@ -460,6 +463,7 @@ TEST_F(WizardBuilder, GroupsNestInLevelOrderWithATitledHeader) {
     EXPECT_EQ(labels[0]->Alignment(), taRightJustify);
     EXPECT_EQ(labels[0]->Font()->Color(), clYellow);
     EXPECT_EQ(values[0]->Expression(), header->Expression());
+    EXPECT_EQ(values[0]->DisplayName(), header->Expression());
     EXPECT_EQ(values[0]->Left(), 165);
     EXPECT_EQ(values[0]->Top(), 1);
     EXPECT_EQ(values[0]->Left() + values[0]->Width(), kUsable - 2) << "room for a 14-point value";
@@ -467,6 +471,10 @@ TEST_F(WizardBuilder, GroupsNestInLevelOrderWithATitledHeader) {
     EXPECT_TRUE(header->Stretch());
     EXPECT_EQ(header->Height(), 37);
   }
+  // The header's text is in the report's language.
+  Report.Language()->SetLanguageID(lnGerman);
+  Build(c);
+  EXPECT_EQ(ObjectsOf<TLXRLabel>(*Report.GetBand(2)).at(0)->DisplayName(), "Ausdruck:");
 }
 
 TEST_F(WizardBuilder, CalculationsGoWhereTheirResetSays) {
@@ -506,6 +514,7 @@ TEST_F(WizardBuilder, CalculationsGoWhereTheirResetSays) {
     ASSERT_LT(at, values.size());
     TLXRExpression& value = *values[at];
     EXPECT_EQ(value.Expression(), "Customers.Total");
+    EXPECT_EQ(value.DisplayName(), "Customers.Total");
     EXPECT_EQ(value.Calculation()->CalcType(), want.Kind);
     EXPECT_EQ(value.Calculation()->ResetType(), want.Reset);
     EXPECT_EQ(value.Calculation()->ResetGroup(), want.Group);
@@ -689,12 +698,15 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
   int asked = 0;
   const TWizardRunner run = [&](const std::vector<TWizardField>&, const QStringList&, int) {
     ++asked;
-    return std::optional(Choices(TWizardReportType::Columnar, TWizardReportStyle::Standard,
-                                 {Field("Name", ftString, 10)}));
+    TWizardChoices c = Choices(TWizardReportType::Columnar, TWizardReportStyle::Presentative,
+                               {Field("Name", ftString, 20), Field("City", ftString, 12)});
+    c.Groups[0] = QStringLiteral("Customers.City");
+    c.Calculations = {{"Customers.Name", "Count", ""}};
+    return std::optional(c);
   };
-  RunWizardCommand(Report, *Window->ScrollBox, run, kTenALetter, Window.get());
+  RunWizardCommand(Report, *Window->ScrollBox, run, FontLetterWidth(*Report.Font()), Window.get());
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Bands().size(), 4u);
+  EXPECT_EQ(Bands().size(), 7u);
   EXPECT_EQ(Shown(), Bands());
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
   // The title ends 2 pixels inside the right margin of the sheet: the page view's printable
@@ -705,6 +717,10 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
   EXPECT_EQ(Window->ScrollBox->PageWidth(), printable);
   TLXRLabel& title = *ObjectsOf<TLXRLabel>(*Report.GetBand(0)).at(0);
   EXPECT_EQ(title.Left() + title.Width(), printable - 2);
+  // The designer as the user sees it after the wizard, for a person to look at.
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  QDir().mkpath(folder);
+  Window->grab().save(folder + "/wizard_designer.png");
 }
 
 TEST_F(WizardCommand, AnAbandonedWizardChangesNothing) {
