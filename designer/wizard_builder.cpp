@@ -30,6 +30,7 @@ constexpr int kFooterDataWidth = 100;
 
 enum class TStyleRole { Title, Caption, Data };
 
+// Short names for the two choices every step reads.
 using S = TWizardReportStyle;
 using T = TWizardReportType;
 
