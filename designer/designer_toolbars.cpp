@@ -8,6 +8,7 @@
 #include "designer/combo_boxes.h"
 #include "designer/designer_icons.h"
 #include "designer/report_designer.h"
+#include "platform/ui/dialogs.h"
 
 namespace lxr {
 
@@ -236,6 +237,9 @@ void TfrmReportDesigner::CreateToolbars() {
   btnLXRObjectInspector = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRObjectInspector"));
   btnLXRExplorer = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRExplorer"));
   btnSaveToFile = pnlMode->findChild<QToolButton*>(QStringLiteral("btnSaveToFile"));
+  QToolButton* btnWizardReport = pnlMode->findChild<QToolButton*>(QStringLiteral("btnWizardReport"));
+  QObject::connect(btnWizardReport, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { btnWizardReportClick(); }); });
   for (TToolbarGrabber* grabber : {pbGrabberStandard, pbGrabberFont, pbGrabberFrame, pbGrabberAlign})
     grabber->OnMoved = [this] { pnlAlignResize(); };
   for (QWidget* bar : MovableBars()) bar->installEventFilter(this);

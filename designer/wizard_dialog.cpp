@@ -45,23 +45,23 @@ int WizardStepCount(TWizardReportType Type) {
   return 5;
 }
 
-TWizardPage WizardStepPage(TWizardReportType Type, int Step) {
+TWizardStepPage WizardStepPage(TWizardReportType Type, int Step) {
   if (Type == TWizardReportType::MailingLabels) {
-    static constexpr TWizardPage kLabelPages[] = {TWizardPage::ReportType, TWizardPage::Fields,
-                                                  TWizardPage::LabelSetup, TWizardPage::Closing};
+    static constexpr TWizardStepPage kLabelPages[] = {TWizardStepPage::ReportType, TWizardStepPage::Fields,
+                                                  TWizardStepPage::LabelSetup, TWizardStepPage::Closing};
     return kLabelPages[std::clamp(Step, 1, 4) - 1];
   }
-  static constexpr TWizardPage kPages[] = {TWizardPage::ReportType, TWizardPage::Fields,
-                                           TWizardPage::Groups, TWizardPage::Calculations,
-                                           TWizardPage::Closing};
+  static constexpr TWizardStepPage kPages[] = {TWizardStepPage::ReportType, TWizardStepPage::Fields,
+                                           TWizardStepPage::Groups, TWizardStepPage::Calculations,
+                                           TWizardStepPage::Closing};
   return kPages[std::clamp(Step, 1, 5) - 1];
 }
 
 std::pair<int, int> WizardStepTextIds(TWizardReportType Type, int Step) {
   switch (WizardStepPage(Type, Step)) {
-    case TWizardPage::LabelSetup:
+    case TWizardStepPage::LabelSetup:
       return {2147, 2148};
-    case TWizardPage::Closing:
+    case TWizardStepPage::Closing:
       return {2145, 2146};
     default:
       return {2135 + 2 * Step, 2136 + 2 * Step};
@@ -106,12 +106,6 @@ constexpr int kGridRows = 20;
 const QColor kNavy(0, 0, 128);
 // The label setup's edits take up to this many digits.
 constexpr int kLabelEditDigits = 5;
-
-// The step texts the string table may lack keep the layout's English.
-QString TextOr(int LangShift, int Id, const char* Layout) {
-  const QString text = GetString(LangShift, Id);
-  return text.isEmpty() ? QString::fromLatin1(Layout) : text;
-}
 
 QString FormatStep(QString Pattern, int Step, int Count) {
   for (int value : {Step, Count}) {
@@ -536,13 +530,13 @@ TWizardChoices TfrmLXRWizard::Choices() const {
 void TfrmLXRWizard::UpdateButtons() {
   const TWizardReportType type = ReportType();
   const int L = LangShift;
-  setWindowTitle(TextOr(L, 2100, "LXReport Wizard"));
+  setWindowTitle(GetString(L, 2100));
   rgReportStyle->setVisible(type == TWizardReportType::Columnar ||
                             type == TWizardReportType::Tabular);
   btnPrev->setEnabled(intCurStep > 1);
   btnNext->setEnabled(intCurStep < intCountStep);
-  btnPrev->setText(TextOr(L, 2101, "< &Back"));
-  btnNext->setText(TextOr(L, 2102, "&Next >"));
+  btnPrev->setText(GetString(L, 2101));
+  btnNext->setText(GetString(L, 2102));
   btnCancel->setText(GetString(L, intCurStep < intCountStep ? 1104 : 2103));
   lblStep->setText(FormatStep(GetString(L, 2104), intCurStep, intCountStep) + QStringLiteral("  "));
 
@@ -553,11 +547,11 @@ void TfrmLXRWizard::UpdateButtons() {
   // The table keeps one text's apostrophe doubled as it was once quoted.
   lblDescription->setText(
       GetString(L, descriptionId).replace(QLatin1String("''"), QLatin1String("'")));
-  const TWizardPage page = WizardStepPage(type, intCurStep);
+  const TWizardStepPage page = WizardStepPage(type, intCurStep);
   QWidget* const panels[] = {pnlStep1, pnlStep2, pnlStep3, pnlStep4, pnlStep5, pnlLabelSetup};
   panels[int(page)]->show();
 
-  if (page == TWizardPage::Calculations) {
+  if (page == TWizardStepPage::Calculations) {
     RebuildResetList();
     const bool updating = std::exchange(FUpdating, true);
     sgCalculate->setCurrentCell(1, 1);
@@ -596,7 +590,7 @@ bool TfrmLXRWizard::FormCloseQuery(bool Finishing) {
 
 void TfrmLXRWizard::btnNextClick() {
   if (intCurStep >= intCountStep) return;
-  if (WizardStepPage(ReportType(), intCurStep) == TWizardPage::LabelSetup &&
+  if (WizardStepPage(ReportType(), intCurStep) == TWizardStepPage::LabelSetup &&
       !LabelSetupAcceptable())
     return;
   ++intCurStep;

@@ -53,12 +53,12 @@ LXR_EXPORT std::optional<TWizardChoices> RunWizardDialog(const std::vector<TWiza
 // --- The wizard's rules, without widgets ---------------------------------------------------
 
 // The pages a step can show.
-enum class TWizardPage { ReportType, Fields, Groups, Calculations, Closing, LabelSetup };
+enum class TWizardStepPage { ReportType, Fields, Groups, Calculations, Closing, LabelSetup };
 
 // 1 for a blank report, 4 for mailing labels, 5 for the columnar and tabular types.
 LXR_EXPORT int WizardStepCount(TWizardReportType Type);
 // The page step Step (from 1) of Type shows.
-LXR_EXPORT TWizardPage WizardStepPage(TWizardReportType Type, int Step);
+LXR_EXPORT TWizardStepPage WizardStepPage(TWizardReportType Type, int Step);
 // The text numbers of the header's caption and description at step Step of Type.
 LXR_EXPORT std::pair<int, int> WizardStepTextIds(TWizardReportType Type, int Step);
 

@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -30,6 +33,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/ui/dialog_recorder.h"
+#include "platform/ui/form.h"
 
 namespace lxr {
 namespace {
@@ -733,10 +737,38 @@ TEST_F(WizardCommand, AnAbandonedWizardChangesNothing) {
       kTenALetter, Window.get());
   EXPECT_EQ(Bands(), std::vector<TLXRBand*>{summary});
   EXPECT_EQ(Shown(), Bands());
-  // The window's own command with the wizard as it is today (always abandoned).
-  Window->btnWizardReportClick();
+  // The window's own command with the real wizard, closed without finishing.
+  {
+    TModalRunnerScope runner([](QDialog*) { return mrCancel; });
+    Window->btnWizardReportClick();
+  }
   EXPECT_EQ(Bands(), std::vector<TLXRBand*>{summary});
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
+}
+
+// The tool bar's button runs the real wizard; finishing a tabular report replaces the bands.
+TEST_F(WizardCommand, TheButtonRunsTheWizardAndBuildsWhatItFinished) {
+  bool shown = false;
+  {
+    TModalRunnerScope runner([&](QDialog* form) {
+      shown = form->objectName() == QLatin1String("frmLXRWizard");
+      auto* type = form->findChild<QWidget*>(QStringLiteral("rgReportType"));
+      for (QRadioButton* button : type->findChildren<QRadioButton*>())
+        if (button->text() == GetString(0, 2113)) button->click();
+      auto* next = form->findChild<QPushButton*>(QStringLiteral("btnNext"));
+      while (next->isEnabled()) next->click();
+      form->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+      return TModalResult(form->result());
+    });
+    Window->findChild<QToolButton*>(QStringLiteral("btnWizardReport"))->click();
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Dialogs.Calls.isEmpty());
+  std::vector<TBandType> types;
+  for (TLXRBand* band : Bands()) types.push_back(band->BandType());
+  EXPECT_EQ(types, (std::vector<TBandType>{btReportTitle, btPageHeader, btDetail, btPageFooter}))
+      << "a tabular report has a title, the page bands and the detail band";
+  EXPECT_EQ(Shown().size(), Bands().size());
 }
 
 TEST_F(WizardCommand, AFailingBuildIsShownAndThePageViewHoldsNoFreedBand) {

@@ -42,7 +42,7 @@ namespace {
 
 using T = TWizardReportType;
 using S = TWizardReportStyle;
-using P = TWizardPage;
+using P = TWizardStepPage;
 
 // --- The rules ------------------------------------------------------------------------------
 
@@ -425,7 +425,9 @@ TEST_F(WizardDialog, CaptionsFollowTheLanguage) {
        "End Of Report|End Of Page",
        "Select All|Unselect All|Invert selection"},
       {3,
-       {{"frmLXRWizard", "LXReport Wizard"},
+       {{"frmLXRWizard", "LXReport-Assistent"},
+        {"btnPrev", "< &Zurück"},
+        {"btnNext", "&Weiter >"},
         {"lblCaption", "Berichtsassistent"},
         {"lblStep", "Schritt 1 von 1  "},
         {"btnCancel", "&Erstellen"},
