@@ -4,6 +4,8 @@
 // window's layout and read back by the next window.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -141,6 +143,12 @@ TEST_F(OptionsInDesignerWindow, OkShowsTheOptionsAtOnceAndCancelChangesNothing) 
   const int columns = (band.width() + 15) / 16;
   EXPECT_EQ(GridDots(band, 2 + 8), columns);
   EXPECT_EQ(GridDots(band, 2 + 4), 0);
+
+  // A rebuild of the page view (a band added, a template opened) keeps the unit.
+  Window->ScrollBox->ReCreateBands();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips())
+    EXPECT_EQ(strip.Ruler->Measure(), lxmPixels);
 
   // Without the grid no dots.
   entered.DisplayGrid = false;
