@@ -114,6 +114,8 @@ TfrmLayout::TfrmLayout(QWidget* parent)
   edGridSizeX = CreateGridSizeEdit(gbGrid, "edGridSizeX", 92);
   lblGridSizeY = CreateControl<QLabel>(gbGrid, "lblGridSizeY", 10, 126, 150, 14);
   edGridSizeY = CreateGridSizeEdit(gbGrid, "edGridSizeY", 122);
+  lblGridSizeX->setBuddy(edGridSizeX);
+  lblGridSizeY->setBuddy(edGridSizeY);
 
   rgRuler = CreateControl<QGroupBox>(tsPreferences, "rgRuler", 238, 4, 134, 96);
   const char* rulerNames[] = {"rbCentimetres", "rbInches", "rbPixels"};
@@ -220,8 +222,7 @@ TDesignerOptionsState TfrmLayout::State() const {
 
 bool EditDesignerOptions(TLXRDOptions& Options, TLXMeasure& Ruler, int LangShift) {
   TfrmLayout form;
-  form.LangShift = LangShift;
-  form.FillStringsFromRes();
+  form.SetLangShift(LangShift);
   const TDesignerOptionsState before = DesignerOptionsStateOf(Options, Ruler);
   form.SetState(before);
   if (RunModal(&form) != mrOk) return false;
