@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -479,6 +481,38 @@ TEST_F(OptionsDialog, WhatOkStoredIsSavedAndLoadedBack) {
     expected.GridSizeX = QString::number(GridSizeFromText(typed.GridSizeX));
     EXPECT_EQ(DesignerOptionsStateOf(loaded, Ruler), expected);
     EXPECT_TRUE(loaded.ShowExplorer());
+  }
+}
+
+// Without a test runner the dialog runs its own loop: Enter in a grid edit is OK, Escape is
+// Cancel.
+TEST_F(OptionsDialog, TheRealModalLoopTakesTheKeysAndStoresOnlyOnOk) {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    ADD_FAILURE() << "modal loop did not end";
+    if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
+  });
+  watchdog.start(10000);
+  const struct {
+    Qt::Key Key;
+    bool Stored;
+  } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Reset(Options);
+    Ruler = lxmCentimetre;
+    QTimer::singleShot(0, [&] {
+      auto* f = dynamic_cast<TfrmLayout*>(QApplication::activeModalWidget());
+      if (!f) return ADD_FAILURE() << "not shown";
+      f->edGridSizeX->selectAll();
+      QTest::keyClicks(f->edGridSizeX, "2x4");
+      f->rbRuler[lxmPixels]->click();
+      QTest::keyClick(f->edGridSizeX, c.Key);
+    });
+    EXPECT_EQ(EditDesignerOptions(Options, Ruler, 0), c.Stored);
+    EXPECT_EQ(Options.GridSizeX(), c.Stored ? 24 : 8);
+    EXPECT_EQ(Ruler, c.Stored ? lxmPixels : lxmCentimetre);
   }
 }
 
