@@ -29,6 +29,7 @@
 #include "platform/ui/settings_store.h"
 #include "tests/designer/dialog_captions.h"
 #include "tests/designer/dialog_layout.h"
+#include "tests/platform/modal_watchdog.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -487,13 +488,7 @@ TEST_F(OptionsDialog, WhatOkStoredIsSavedAndLoadedBack) {
 // Without a test runner the dialog runs its own loop: Enter in a grid edit is OK, Escape is
 // Cancel.
 TEST_F(OptionsDialog, TheRealModalLoopTakesTheKeysAndStoresOnlyOnOk) {
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    ADD_FAILURE() << "modal loop did not end";
-    if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-  });
-  watchdog.start(10000);
+  const TModalWatchdog watchdog;
   const struct {
     Qt::Key Key;
     bool Stored;
