@@ -254,7 +254,8 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   strip.Ruler->SetDirection(lxdVerticalLeft);
   // Placed by the panel, below the title.
   strip.Ruler->SetAlign(lxaNone);
-  strip.Ruler->SetMeasure(lxmCentimetre);
+  // The unit the user chose for the rulers: a rebuild must not mix it with centimetres.
+  strip.Ruler->SetMeasure(FRulerUp->Measure());
 
   strip.Title = panel->Title = new TBandTitle(panel.get());
   strip.Title->SetLinkedBand(Band);

@@ -27,6 +27,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/dialog_captions.h"
+#include "tests/platform/modal_watchdog.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -391,13 +392,7 @@ TEST_F(PrintWhenDialog, TheEllipsisButtonsOpenTheBuilderOnTheirOwnEdit) {
 // Without a test runner the dialog runs its own loop: it loads as it is shown, and only OK
 // stores what the user changed.
 TEST_F(PrintWhenDialog, TheRealModalLoopStoresOnlyOnOk) {
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    ADD_FAILURE() << "modal loop did not end";
-    if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-  });
-  watchdog.start(10000);
+  const TModalWatchdog watchdog;
   struct Case {
     const char* Name;
     std::function<void(TfrmPrintWhen&)> Close;

@@ -19,6 +19,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/form.h"
+#include "tests/platform/modal_watchdog.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
@@ -327,14 +328,7 @@ TEST_F(ParameterDialogTest, CancelAnswersFalseAndChangesNothing) {
 // Without a test handler the form runs its own modal loop; its buttons end it.
 TEST_F(ParameterDialogTest, TheRealModalLoopEndsWithTheButtonPressed) {
   Modal.reset();
-  // A loop that does not end fails the test instead of hanging the run.
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    ADD_FAILURE() << "modal loop did not end";
-    if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-  });
-  watchdog.start(10000);
+  const TModalWatchdog watchdog;
   TLXRParameter* p = Param(peEdit, Variant("old"));
   for (const char* button : {"btnCancel", "btnOk"}) {
     SCOPED_TRACE(button);
