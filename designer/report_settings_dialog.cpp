@@ -41,8 +41,7 @@ const int kBinTextIds[15] = {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007,
 const int kDuplexTextIds[4] = {1663, 1672, 1673, 1674};
 const int kImgTypeTextIds[6] = {1372, 1206, 1205, 1693, 1694, 1695};
 
-QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, int x, int y, int w,
-                            int maxDigits) {
+QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, int x, int y, int w, int maxDigits) {
   auto* edit = CreateControl<QLineEdit>(parent, name, x, y, w, 21);
   ApplyEditStyle(edit);
   edit->setMaxLength(maxDigits);
@@ -169,8 +168,7 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   docEdit("lblSubject", "edSubject", lblSubject, edSubject);
   docEdit("lblKeywords", "edKeywords", lblKeywords, edKeywords);
   lblComments = CreateLabel(tsProperty, "lblComments", 8, y + 2, 200);
-  memoComments = CreateControl<QPlainTextEdit>(tsProperty, "memoComments", 8, y + 20, 420,
-                                               290 - y);
+  memoComments = CreateControl<QPlainTextEdit>(tsProperty, "memoComments", 8, y + 20, 420, 290 - y);
   memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoComments->setLineWrapMode(QPlainTextEdit::NoWrap);
 
@@ -242,7 +240,8 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   imgOrientation = CreateControl<QLabel>(gbOrientation, "imgOrientation", 6, 38, 44, 44);
   rbOrientDefault = CreateControl<QRadioButton>(gbOrientation, "rbOrientDefault", 54, 22, 112, 20);
   rbOrientDefault->setChecked(true);
-  rbOrientPortrait = CreateControl<QRadioButton>(gbOrientation, "rbOrientPortrait", 54, 50, 112, 20);
+  rbOrientPortrait =
+      CreateControl<QRadioButton>(gbOrientation, "rbOrientPortrait", 54, 50, 112, 20);
   rbOrientPortrait->setProperty("Tag", kTagPortrait);
   rbOrientLandscape =
       CreateControl<QRadioButton>(gbOrientation, "rbOrientLandscape", 54, 78, 112, 20);
@@ -285,8 +284,7 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
       CreateControl<TLXFontSizesCombo>(gbDefaultFont, "cbDefaultFontSizes", 240, 22, 62, 24);
   cbDefaultFontNames->SetFontSizesCombo(cbDefaultFontSizes);
   btnDefaultFontBold = CreateStyleButton(gbDefaultFont, "btnDefaultFontBold", "btnBold", 310);
-  btnDefaultFontItalic =
-      CreateStyleButton(gbDefaultFont, "btnDefaultFontItalic", "btnItalic", 336);
+  btnDefaultFontItalic = CreateStyleButton(gbDefaultFont, "btnDefaultFontItalic", "btnItalic", 336);
   btnDefaultFontUnderline =
       CreateStyleButton(gbDefaultFont, "btnDefaultFontUnderline", "btnUnderline", 362);
   btnDefaulFontColor =
@@ -403,7 +401,8 @@ void TfrmReportSet::FillStringsFromRes() {
                 {"btnOk", 1103},
                 {"btnCancel", 1104}},
                GetString);
-  for (int i = 0; i < 15; ++i) lbPaperSource->item(i)->setText(GetString(LangShift, kBinTextIds[i]));
+  for (int i = 0; i < 15; ++i)
+    lbPaperSource->item(i)->setText(GetString(LangShift, kBinTextIds[i]));
   for (int i = 0; i < 4; ++i) rbDuplex[i]->setText(GetString(LangShift, kDuplexTextIds[i]));
   for (int i = 0; i < 6; ++i) cbImgType->setItemText(i, GetString(LangShift, kImgTypeTextIds[i]));
   // The paper names are in the items themselves; their sizes stay.
@@ -444,8 +443,7 @@ void TfrmReportSet::LoadState(const TReportSettingsState& S, const QStringList& 
   // A printer the report names but this machine lacks stays offered, so OK keeps it.
   if (S.CustomPrinter && !S.PrinterName.isEmpty() && !Printers.contains(S.PrinterName))
     cbPrinter->addItem(glyph, S.PrinterName);
-  cbPrinter->setCurrentIndex(S.CustomPrinter ? cbPrinter->findText(S.PrinterName,
-                                                                    Qt::MatchExactly)
+  cbPrinter->setCurrentIndex(S.CustomPrinter ? cbPrinter->findText(S.PrinterName, Qt::MatchExactly)
                                              : -1);
   (S.CustomPrinter && cbPrinter->currentIndex() >= 0 ? rbCustomPrinter : rbDefaultPrinter)
       ->setChecked(true);
@@ -491,8 +489,7 @@ void TfrmReportSet::LoadState(const TReportSettingsState& S, const QStringList& 
 
   QCheckBox* const mains[kStandardBandCount] = {cbReportTitle, cbPageHeader, cbPageFooter,
                                                 cbReportSummary};
-  QCheckBox* const subs[kStandardBandCount] = {cbNewPageRT, cbFirstPage, cbLastPage,
-                                               cbNewPageRS};
+  QCheckBox* const subs[kStandardBandCount] = {cbNewPageRT, cbFirstPage, cbLastPage, cbNewPageRS};
   for (int i = 0; i < kStandardBandCount; ++i) {
     mains[i]->setChecked(S.BandPresent[i]);
     subs[i]->setChecked(S.BandNewPage[i]);
@@ -555,8 +552,8 @@ TReportSettingsState TfrmReportSet::State() const {
   s.CountBy = ParseEditNumber(edCountBy->text());
   s.TwoPass = cbTwoPass->isChecked();
 
-  s.BandPresent = {cbReportTitle->isChecked(), cbPageHeader->isChecked(),
-                   cbPageFooter->isChecked(), cbReportSummary->isChecked()};
+  s.BandPresent = {cbReportTitle->isChecked(), cbPageHeader->isChecked(), cbPageFooter->isChecked(),
+                   cbReportSummary->isChecked()};
   s.BandNewPage = {cbNewPageRT->isChecked(), cbFirstPage->isChecked(), cbLastPage->isChecked(),
                    cbNewPageRS->isChecked()};
   return s;
@@ -635,8 +632,7 @@ TEditNumber TfrmReportSet::PreviewPageHeight() const {
 
 TPreviewMargins TfrmReportSet::PreviewMarginsNow() const {
   return PreviewMargins(pbPreview->size(), PreviewPageWidth(), PreviewPageHeight(),
-                        ParseEditNumber(edMarginLeft->text()),
-                        ParseEditNumber(edMarginTop->text()),
+                        ParseEditNumber(edMarginLeft->text()), ParseEditNumber(edMarginTop->text()),
                         ParseEditNumber(edMarginRight->text()),
                         ParseEditNumber(edMarginBottom->text()));
 }

@@ -42,10 +42,14 @@ bool TPictureValue::operator==(const TPictureValue& Other) const {
 
 TBandType StandardBandType(TStandardBand Band) {
   switch (Band) {
-    case sbkReportTitle: return btReportTitle;
-    case sbkPageHeader: return btPageHeader;
-    case sbkPageFooter: return btPageFooter;
-    case sbkReportSummary: return btReportSummary;
+    case sbkReportTitle:
+      return btReportTitle;
+    case sbkPageHeader:
+      return btPageHeader;
+    case sbkPageFooter:
+      return btPageFooter;
+    case sbkReportSummary:
+      return btReportSummary;
   }
   return btNone;
 }
@@ -83,7 +87,10 @@ QSize SheetPixels(const TLXRPrinter& Printer) {
 
 // Paper, custom sheet and orientation; answers whether the page changed.
 bool ApplyPage(TLXRPrinter& Printer, const TReportSettingsState& State) {
-  const QSize oldPage(Printer.PaperSizeWidth(), Printer.PaperSizeHeight());
+  const bool samePaper =
+      State.PaperSize == Printer.PaperSize() && State.Orientation == Printer.Orientation();
+  // Untouched: the printer is not asked again for its default sheet.
+  if (samePaper && State.PaperSize != psCustom) return false;
   const QSize oldSheet = SheetPixels(Printer);
   QSize customSheet = oldSheet;
   if (State.PaperSize == psCustom) {
@@ -92,9 +99,7 @@ bool ApplyPage(TLXRPrinter& Printer, const TReportSettingsState& State) {
     if (State.PaperHeight.value_or(0) > 0)
       customSheet.setHeight(TenthsMMToScreen(*State.PaperHeight));
   }
-  if (State.PaperSize == Printer.PaperSize() && State.Orientation == Printer.Orientation() &&
-      (State.PaperSize != psCustom || customSheet == oldSheet))
-    return false;  // untouched: the printer is not asked again for its default sheet
+  if (samePaper && customSheet == oldSheet) return false;
 
   Printer.SetOrientation(State.Orientation);
   Printer.SetPaperSize(State.PaperSize);

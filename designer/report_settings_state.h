@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "engine/frame.h"
-#include "engine/report_link.h"
 #include "engine/printer_settings.h"
+#include "engine/report_link.h"
 #include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
@@ -96,7 +96,8 @@ struct LXR_EXPORT TReportSettingsState {
 
 // The state the dialog opens with. Printers is the list the dialog offers: a printer the report
 // names but this machine lacks stays chosen, so that OK keeps it.
-LXR_EXPORT TReportSettingsState ReportSettingsOf(const TLXReport& Report, const QStringList& Printers);
+LXR_EXPORT TReportSettingsState ReportSettingsOf(const TLXReport& Report,
+                                                 const QStringList& Printers);
 
 // Asked before a band that holds objects is deleted; false keeps the band.
 using TConfirmBandDeletion = std::function<bool(const TLXRBand& Band)>;
@@ -134,7 +135,7 @@ struct LXR_EXPORT TPreviewMargins {
   bool operator==(const TPreviewMargins&) const = default;
 };
 LXR_EXPORT TPreviewMargins PreviewMargins(QSize BoxSize, TEditNumber PageWidth,
-                                          TEditNumber PageHeight, TEditNumber Left,
-                                          TEditNumber Top, TEditNumber Right, TEditNumber Bottom);
+                                          TEditNumber PageHeight, TEditNumber Left, TEditNumber Top,
+                                          TEditNumber Right, TEditNumber Bottom);
 
 }  // namespace lxr

@@ -138,9 +138,15 @@ TEST(ReportSettingsState, EditNumbersAreDigitsOnly) {
   const struct {
     const char* Text;
     TEditNumber Value;
-  } rows[] = {{"0", 0},           {"200", 200},         {" 42 ", 42},
-              {"", std::nullopt}, {"-3", std::nullopt}, {"1e3", std::nullopt},
-              {"12a", std::nullopt}, {"999999999", 999999999}, {"1234567890", std::nullopt}};
+  } rows[] = {{"0", 0},
+              {"200", 200},
+              {" 42 ", 42},
+              {"", std::nullopt},
+              {"-3", std::nullopt},
+              {"1e3", std::nullopt},
+              {"12a", std::nullopt},
+              {"999999999", 999999999},
+              {"1234567890", std::nullopt}};
   for (const auto& row : rows) EXPECT_EQ(ParseEditNumber(row.Text), row.Value) << row.Text;
 }
 
@@ -270,6 +276,11 @@ TEST_F(ReportSettings, PaperAndOrientationGiveThePageAsTurned) {
       // The custom sheet is given as fed, in tenths of a millimetre.
       {psCustom, spoPortrait, 1000, 2000, 377, 755},
       {psCustom, spoLandscape, 1000, 2000, 755, 377},
+      // An empty side keeps the sheet's: a page without a width is none.
+      {psCustom, spoPortrait, std::nullopt, 2000, 793, 755},
+      {psCustom, spoPortrait, 0, 0, 793, 1122},
+      // The printer's own sheet (the virtual printer's A4), turned as asked.
+      {psDefault, spoLandscape, {}, {}, 1122, 793},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.Paper << " " << row.Orientation);
@@ -286,8 +297,10 @@ TEST_F(ReportSettings, PaperAndOrientationGiveThePageAsTurned) {
     const TReportSettingsState again = ReportSettingsOf(report, {});
     EXPECT_EQ(again.Orientation, row.Orientation);
     if (row.Paper == psCustom) {
-      EXPECT_NEAR(*again.PaperWidth, *row.W, 3);
-      EXPECT_NEAR(*again.PaperHeight, *row.H, 3);
+      EXPECT_EQ(again.PaperWidth,
+                ScreenToTenthsMM(row.Orientation == spoLandscape ? row.PageHeight : row.PageWidth));
+      EXPECT_EQ(again.PaperHeight,
+                ScreenToTenthsMM(row.Orientation == spoLandscape ? row.PageWidth : row.PageHeight));
     }
     EXPECT_FALSE(ApplyReportSettings(report, again, {}));
     EXPECT_EQ(report.PrinterSetting()->PaperSizeWidth(), row.PageWidth);
@@ -415,14 +428,16 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
        [](auto& r) { return r.Font()->Style() == TFontStyles{fsItalic}; }},
       {"font colour", [](auto& f) { f.btnDefaulFontColor->SetColor(clMaroon); },
        [](auto& r) { return r.Font()->Color() == clMaroon; }},
-      {"printer", [](auto& f) {
+      {"printer",
+       [](auto& f) {
          f.rbCustomPrinter->click();
          f.cbPrinter->setCurrentIndex(0);
        },
        [](auto& r) {
          return r.PrinterSetting()->PrinterName() == TVirtualPrinterBackend::PrinterName();
        }},
-      {"margins", [](auto& f) {
+      {"margins",
+       [](auto& f) {
          f.cbMargins->click();
          f.edMarginLeft->setText("200");
          f.edMarginTop->setText("201");
@@ -434,7 +449,8 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
          return !m.ByDefault() && m.Left() == 200 && m.Top() == 201 && m.Right() == 202 &&
                 m.Bottom() == 0;
        }},
-      {"paper", [](auto& f) {
+      {"paper",
+       [](auto& f) {
          f.cbPaperSize->setCurrentIndex(psLetter);
          f.cbPaperSizeClick();
        },
@@ -442,7 +458,8 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
          return r.PrinterSetting()->PaperSize() == psLetter &&
                 r.PrinterSetting()->PaperSizeWidth() == 816;
        }},
-      {"custom paper", [](auto& f) {
+      {"custom paper",
+       [](auto& f) {
          f.edPageWidth->setText("1000");
          f.edPageHeight->setText("1500");
        },
@@ -460,7 +477,8 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
        [](auto& r) { return r.PrinterSetting()->OutputBin() == sbTractor; }},
       {"duplex", [](auto& f) { f.rbDuplex[sdHorizontal]->click(); },
        [](auto& r) { return r.PrinterSetting()->Duplex() == sdHorizontal; }},
-      {"frame", [](auto& f) {
+      {"frame",
+       [](auto& f) {
          f.cbFrameBottom->click();
          f.cbFrameLeft->click();
        },
@@ -473,7 +491,8 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
        [](auto& r) { return r.Frame()->BackColor() == clAqua; }},
       {"image type", [](auto& f) { f.cbImgType->setCurrentIndex(int(TLXPicType::btCorners)); },
        [](auto& r) { return r.Frame()->PicType() == TLXPicType::btCorners; }},
-      {"picture", [](auto& f) {
+      {"picture",
+       [](auto& f) {
          TModalRunnerScope editor([](QDialog* e) {
            static_cast<TfrmPicEdit*>(e)->SetPicture(RedPicture().get());
            return mrOk;
@@ -489,9 +508,9 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
        [](auto& r) { return r.PageNoStartAt() == 10; }},
       {"count by", [](auto& f) { f.edCountBy->setText("3"); },
        [](auto& r) { return r.PageNoCountBy() == 3; }},
-      {"two pass", [](auto& f) { f.cbTwoPass->click(); },
-       [](auto& r) { return r.TwoPass(); }},
-      {"title band", [](auto& f) {
+      {"two pass", [](auto& f) { f.cbTwoPass->click(); }, [](auto& r) { return r.TwoPass(); }},
+      {"title band",
+       [](auto& f) {
          f.cbReportTitle->click();
          f.cbNewPageRT->click();
        },
@@ -599,7 +618,8 @@ TEST_F(ReportSettings, MarginBoxAndPreviewFollowTheDefaultMargins) {
       const QImage image = f.pbPreview->grab().toImage();
       int green = 0;
       for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) green += image.pixelColor(x, y) == QColor(0, 128, 0);
+        for (int x = 0; x < image.width(); ++x)
+          green += image.pixelColor(x, y) == QColor(0, 128, 0);
       return green;
     };
     EXPECT_GT(greenPixels(), 20);
@@ -809,7 +829,8 @@ TEST_F(ReportSettings, CaptionsFollowTheLanguage) {
     Edit(
         [&](TfrmReportSet& f) {
           for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;
-          for (int i = 0; i < lang.Tabs.size(); ++i) EXPECT_EQ(f.pcLayout->tabText(i), lang.Tabs[i]);
+          for (int i = 0; i < lang.Tabs.size(); ++i)
+            EXPECT_EQ(f.pcLayout->tabText(i), lang.Tabs[i]);
           for (int i = 0; i < lang.PageSetupTabs.size(); ++i)
             EXPECT_EQ(f.pcPageSetup->tabText(i), lang.PageSetupTabs[i]);
           EXPECT_EQ(f.lbPaperSource->item(1)->text(), lang.Bin1);

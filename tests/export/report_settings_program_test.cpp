@@ -26,8 +26,7 @@ namespace {
 // The media boxes of a PDF's pages, as qpdf reads them.
 QList<QRectF> MediaBoxes(const QString& pdf) {
   const QJsonObject json =
-      QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"), {"--json=2", pdf}).toUtf8())
-          .object();
+      QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"), {"--json=2", pdf}).toUtf8()).object();
   const QJsonObject objects = json["qpdf"].toArray()[1].toObject();
   QList<QRectF> boxes;
   for (const QJsonValue page : json["pages"].toArray()) {
@@ -44,7 +43,8 @@ QList<QRectF> MediaBoxes(const QString& pdf) {
 // The left edge (points) of the first word Text on the first page as pdftotext -bbox places it;
 // -1 when it is not there.
 double WordLeft(const QString& pdf, const QString& text) {
-  const QString html = RunTool(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  const QString html =
+      RunTool(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
   const QRegularExpression word(
       QStringLiteral(R"re(<word xMin="([\d.]+)"[^>]*>%1</word>)re").arg(text));
   const auto m = word.match(html);
@@ -61,7 +61,8 @@ TEST(ReportSettingsProgram, LandscapeA4WithMarginsSetInTheDialogIsWhatThePdfHas)
   {
     TLXReport report(nullptr);
     report.LoadReport(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"));
-    ASSERT_LT(report.PrinterSetting()->PaperSizeWidth(), report.PrinterSetting()->PaperSizeHeight());
+    ASSERT_LT(report.PrinterSetting()->PaperSizeWidth(),
+              report.PrinterSetting()->PaperSizeHeight());
     int shown = 0;
     TModalRunnerScope runner([&](QDialog* form) {
       auto* f = dynamic_cast<TfrmReportSet*>(form);
@@ -82,8 +83,7 @@ TEST(ReportSettingsProgram, LandscapeA4WithMarginsSetInTheDialogIsWhatThePdfHas)
   ResetPrinterBackends();
 
   const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
-  const TRun run =
-      Lxreport({"export", copy, "--db", QStringLiteral(LXR_DEMO_DB), "-o", pdf});
+  const TRun run = Lxreport({"export", copy, "--db", QStringLiteral(LXR_DEMO_DB), "-o", pdf});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
 
   const QList<QRectF> boxes = MediaBoxes(pdf);
