@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -95,6 +96,19 @@ QIcon PrinterGlyph() {
   p.end();
   return QIcon(QPixmap::fromImage(cell));
 }
+
+// The paper list's items carry their sizes after the name: the list shows and measures the
+// names only, so its popup is no wider than they are.
+class TPaperItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    Option->text = Option->text.left(kPaperNameWidth).trimmed();
+  }
+};
 
 QStringList PrinterNames() {
   try {
@@ -228,9 +242,12 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   // Paper size.
   lblPaperSize = CreateLabel(tsPaperSize, "lblPaperSize", 8, 6, 200);
   cbPaperSize = CreateControl<QComboBox>(tsPaperSize, "cbPaperSize", 8, 24, 196, 24);
-  // The items carry their sizes after the name: the list shows the names only.
   cbPaperSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbPaperSize->setMinimumContentsLength(20);
+  cbPaperSize->setItemDelegate(new TPaperItemDelegate(cbPaperSize));
+  // A menu-like popup is made as wide as the longest item text, sizes and all; a list popup
+  // keeps the combo's width.
+  cbPaperSize->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   lblWidth = CreateLabel(tsPaperSize, "lblWidth", 8, 58, 64);
   edPageWidth = CreateNumberEdit(tsPaperSize, "edPageWidth", 74, 55, 60, 5);
   lblHeight = CreateLabel(tsPaperSize, "lblHeight", 8, 84, 64);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -871,6 +872,13 @@ TEST_F(ReportSettings, Screenshot) {
       if (shot.Inner) f.pcPageSetup->setCurrentWidget(shot.Inner);
       EXPECT_TRUE(f.grab().save(folder + "/" + shot.File));
     }
+    // The paper list shows the names only, however long its items are.
+    f.pcPageSetup->setCurrentWidget(f.tsPaperSize);
+    f.cbPaperSize->showPopup();
+    QWidget* popup = f.cbPaperSize->view()->window();
+    EXPECT_LE(popup->width(), f.width());
+    EXPECT_TRUE(popup->grab().save(folder + "/report-settings-paper-list.png"));
+    f.cbPaperSize->hidePopup();
     f.hide();
     return mrCancel;
   });
