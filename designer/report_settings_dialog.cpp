@@ -42,10 +42,12 @@ const int kBinTextIds[15] = {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007,
 const int kDuplexTextIds[4] = {1663, 1672, 1673, 1674};
 const int kImgTypeTextIds[6] = {1372, 1206, 1205, 1693, 1694, 1695};
 
-QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, int x, int y, int w, int maxDigits) {
+// Digits only and no more of them than ParseEditNumber reads: a value loaded from a template is
+// never cut short by the edit.
+QLineEdit* CreateNumberEdit(QWidget* parent, const char* name, int x, int y, int w) {
   auto* edit = CreateControl<QLineEdit>(parent, name, x, y, w, 21);
   ApplyEditStyle(edit);
-  edit->setMaxLength(maxDigits);
+  edit->setMaxLength(kEditNumberDigits);
   return edit;
 }
 
@@ -215,13 +217,13 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   cbMargins->setChecked(true);
   gbMargin = CreateControl<QGroupBox>(tsPageSetup, "gbMargin", 4, 182, 250, 132);
   lblLeft = CreateLabel(gbMargin, "lblLeft", 10, 16, 60);
-  edMarginLeft = CreateNumberEdit(gbMargin, "edMarginLeft", 10, 33, 90, 5);
+  edMarginLeft = CreateNumberEdit(gbMargin, "edMarginLeft", 10, 33, 90);
   lblRight = CreateLabel(gbMargin, "lblRight", 120, 16, 60);
-  edMarginRight = CreateNumberEdit(gbMargin, "edMarginRight", 120, 33, 90, 5);
+  edMarginRight = CreateNumberEdit(gbMargin, "edMarginRight", 120, 33, 90);
   lblTop = CreateLabel(gbMargin, "lblTop", 10, 62, 60);
-  edMarginTop = CreateNumberEdit(gbMargin, "edMarginTop", 10, 79, 90, 5);
+  edMarginTop = CreateNumberEdit(gbMargin, "edMarginTop", 10, 79, 90);
   lblBottom = CreateLabel(gbMargin, "lblBottom", 120, 62, 60);
-  edMarginBottom = CreateNumberEdit(gbMargin, "edMarginBottom", 120, 79, 90, 5);
+  edMarginBottom = CreateNumberEdit(gbMargin, "edMarginBottom", 120, 79, 90);
   lblIn01MM1 = CreateLabel(gbMargin, "lblIn01MM1", 10, 108, 200);
   gbPreview = CreateControl<QGroupBox>(tsPageSetup, "gbPreview", 264, 160, 170, 154);
   pbPreview = new TReportSetPreview(this, gbPreview);
@@ -249,9 +251,9 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   // keeps the combo's width.
   cbPaperSize->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   lblWidth = CreateLabel(tsPaperSize, "lblWidth", 8, 58, 64);
-  edPageWidth = CreateNumberEdit(tsPaperSize, "edPageWidth", 74, 55, 60, 5);
+  edPageWidth = CreateNumberEdit(tsPaperSize, "edPageWidth", 74, 55, 60);
   lblHeight = CreateLabel(tsPaperSize, "lblHeight", 8, 84, 64);
-  edPageHeight = CreateNumberEdit(tsPaperSize, "edPageHeight", 74, 81, 60, 5);
+  edPageHeight = CreateNumberEdit(tsPaperSize, "edPageHeight", 74, 81, 60);
   lblIn01MM2 = CreateLabel(tsPaperSize, "lblIn01MM2", 8, 106, 126);
   gbOrientation = CreateControl<QGroupBox>(tsPaperSize, "gbOrientation", 210, 2, 170, 116);
   imgOrientation = CreateControl<QLabel>(gbOrientation, "imgOrientation", 6, 38, 44, 44);
@@ -311,16 +313,16 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
 
   gbBarColumn = CreateControl<QGroupBox>(tsOther, "gbBarColumn", 6, 66, 426, 100);
   lblBarNumber = CreateLabel(gbBarColumn, "lblBarNumber", 10, 22, 310);
-  edBarNumber = CreateNumberEdit(gbBarColumn, "edBarNumber", 340, 19, 76, 3);
+  edBarNumber = CreateNumberEdit(gbBarColumn, "edBarNumber", 340, 19, 76);
   lblColumnSpace = CreateLabel(gbBarColumn, "lblColumnSpace", 10, 48, 310);
-  edColumnSpace = CreateNumberEdit(gbBarColumn, "edColumnSpace", 340, 45, 76, 4);
+  edColumnSpace = CreateNumberEdit(gbBarColumn, "edColumnSpace", 340, 45, 76);
   lblColumnNumber = CreateLabel(gbBarColumn, "lblColumnNumber", 10, 74, 310);
-  edColumnNumber = CreateNumberEdit(gbBarColumn, "edColumnNumber", 340, 71, 76, 3);
+  edColumnNumber = CreateNumberEdit(gbBarColumn, "edColumnNumber", 340, 71, 76);
   gbPageNumber = CreateControl<QGroupBox>(tsOther, "gbPageNumber", 6, 170, 426, 74);
   lblStartAt = CreateLabel(gbPageNumber, "lblStartAt", 10, 22, 310);
-  edStartAt = CreateNumberEdit(gbPageNumber, "edStartAt", 340, 19, 76, 9);
+  edStartAt = CreateNumberEdit(gbPageNumber, "edStartAt", 340, 19, 76);
   lblCountBy = CreateLabel(gbPageNumber, "lblCountBy", 10, 48, 310);
-  edCountBy = CreateNumberEdit(gbPageNumber, "edCountBy", 340, 45, 76, 9);
+  edCountBy = CreateNumberEdit(gbPageNumber, "edCountBy", 340, 45, 76);
   cbTwoPass = CreateControl<QCheckBox>(tsOther, "cbTwoPass", 16, 252, 410, 20);
 
   // Every handler runs guarded: nothing a handler raises crosses the event loop.
@@ -479,8 +481,8 @@ void TfrmReportSet::LoadState(const TReportSettingsState& S, const QStringList& 
       ->setChecked(true);
   rbOrientDefaultClick();
 
-  const bool custom = S.PaperSize == psCustom;
-  SetPaperItems(custom ? S.PaperWidth.value_or(0) : 0, custom ? S.PaperHeight.value_or(0) : 0);
+  // "Custom Size" starts from the report's own sheet.
+  SetPaperItems(S.PaperWidth.value_or(0), S.PaperHeight.value_or(0));
   cbPaperSize->setCurrentIndex(std::clamp(int(S.PaperSize), 0, kPaperItemCount - 1));
   cbPaperSizeClick();
 

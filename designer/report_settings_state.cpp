@@ -57,7 +57,7 @@ TBandType StandardBandType(TStandardBand Band) {
 TEditNumber ParseEditNumber(const QString& Text) {
   const QString text = Text.trimmed();
   // Nine digits always fit an int; a longer number is no size, margin or count anyone means.
-  if (text.isEmpty() || text.size() > 9) return std::nullopt;
+  if (text.isEmpty() || text.size() > kEditNumberDigits) return std::nullopt;
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
   return text.toInt();

@@ -52,7 +52,9 @@ LXR_EXPORT TBandType StandardBandType(TStandardBand Band);
 
 // A number edit read: nullopt when its text is not a number (empty, too long).
 using TEditNumber = std::optional<int>;
-// Digits only, at most nine of them, as the number edits accept; anything else is nullopt.
+// Digits only, at most kEditNumberDigits of them, as the number edits accept; anything else is
+// nullopt.
+inline constexpr int kEditNumberDigits = 9;
 LXR_EXPORT TEditNumber ParseEditNumber(const QString& Text);
 LXR_EXPORT QString EditNumberText(TEditNumber Value);
 

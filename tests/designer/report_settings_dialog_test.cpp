@@ -380,6 +380,9 @@ TEST_F(ReportSettings, DialogShowsEveryFieldOfTheReport) {
 
 TEST_F(ReportSettings, OkWithoutAChangeAndCancelChangeNothing) {
   SetEverything();
+  // Numbers longer than a user would type come back whole.
+  Report.SetColumnSpace(123456);
+  Report.PrinterSetting()->Margins()->SetBottom(654321);
   const QByteArray before = Stored(Report);
   EXPECT_FALSE(Edit([](TfrmReportSet&) { return mrOk; }));
   EXPECT_EQ(Stored(Report), before);
@@ -577,6 +580,11 @@ TEST_F(ReportSettings, PaperListAndSizeEditsFollowEachOther) {
     EXPECT_EQ(f.cbPaperSize->currentIndex(), int(psLetter));
     EXPECT_EQ(f.edPageWidth->text(), "2159");
     EXPECT_EQ(f.edPageHeight->text(), "2794");
+    // "Custom Size" starts from the sheet the report had.
+    f.cbPaperSize->setCurrentIndex(psCustom);
+    f.cbPaperSizeClick();
+    EXPECT_EQ(f.edPageWidth->text(), "2100");
+    EXPECT_EQ(f.edPageHeight->text(), "2970");
     return mrCancel;
   });
   // The custom item carries the report's own custom sheet.
