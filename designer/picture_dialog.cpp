@@ -187,17 +187,21 @@ void TfrmPicEdit::SetPicture(const TPicture* Value) {
   ShowPicture();
 }
 
-void TfrmPicEdit::ShowPicture() {
-  const QImage image = PictureImage(*FPicture);
+void ShowPictureIn(QLabel* Label, const TPicture& Picture) {
+  const QImage image = PictureImage(Picture);
   if (image.isNull()) {
-    img->clear();
+    Label->clear();
     return;
   }
-  const QSize room = img->contentsRect().size();
+  const QSize room = Label->contentsRect().size();
   QPixmap pixmap = QPixmap::fromImage(image);
   if (pixmap.width() > room.width() || pixmap.height() > room.height())
     pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  img->setPixmap(pixmap);
+  Label->setPixmap(pixmap);
+}
+
+void TfrmPicEdit::ShowPicture() {
+  ShowPictureIn(img, *FPicture);
 }
 
 void TfrmPicEdit::btnLoadClick() {

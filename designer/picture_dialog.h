@@ -33,6 +33,8 @@ LXR_EXPORT QString GraphicExtension(const TPicture& Picture);
 // Picture's pixels at its natural size (a metafile drawn on white); a null image for an empty
 // picture.
 LXR_EXPORT QImage PictureImage(const TPicture& Picture);
+// Shows Picture centred in Label (an empty picture clears it), scaled down when it does not fit.
+LXR_EXPORT void ShowPictureIn(QLabel* Label, const TPicture& Picture);
 // Writes Picture to FileName in the format the name's extension asks for: raster pictures are
 // converted between the raster formats; anything else (a name without a picture extension, the
 // picture's own format) keeps the picture's own bytes. Raises EInvalidGraphicOperation for an
