@@ -522,7 +522,8 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_EQ(NodeObject(window->frmLXRExplorer->tvReportStructure->currentItem()),
             Report->Bands()[0]);
   EXPECT_EQ(window->frmLXROI->SelectedComponent(), Report->Bands()[0]);
-  EXPECT_TRUE(c->Selected()) << "selecting a band leaves the objects";
+  EXPECT_FALSE(c->Selected()) << "a click on the band's empty area unselects its objects";
+  QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, inside);
   // With Shift another object joins; a Shift click on a selected one takes it out again.
   TLXRControl* d = Object("D");
   const QPoint onD(d->Left() + 5, d->Top() + 5);
