@@ -13,6 +13,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QRubberBand>
 #include <QPoint>
 #include <functional>
 #include <optional>
@@ -26,7 +28,6 @@
 
 class QButtonGroup;
 class QKeyEvent;
-class QRubberBand;
 class QToolButton;
 class QTreeWidget;
 
@@ -331,7 +332,8 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   std::function<void(const QString&)> FOldOnHint;
   TRubberBand FRubberBand;
   TComponentGuard<TLXRControl> FRubberBandOwner;
-  QRubberBand* FRubberBandOutline = nullptr;
+  // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
+  QPointer<QRubberBand> FRubberBandOutline;
   QObject* FKeyPreview = nullptr;
 };
 

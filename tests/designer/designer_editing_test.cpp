@@ -34,6 +34,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/report_layout.h"
 
 namespace lxr {
 namespace {
@@ -77,21 +78,8 @@ class DesignerEditing : public ::testing::Test {
   }
 
   // The display names of each band's objects, bands separated by "|".
-  QString Layout() const {
-    QStringList bands;
-    for (TLXRBand* band : Report->Bands()) {
-      QString names;
-      for (int i = 0; i < band->Objects.Count(); ++i) names += band->Object(i)->DisplayName();
-      bands << names;
-    }
-    return bands.join(QLatin1Char('|'));
-  }
-  TLXRControl* Object(const char* Name) const {
-    for (TLXRBand* band : Report->Bands())
-      for (int i = 0; i < band->Objects.Count(); ++i)
-        if (band->Object(i)->DisplayName() == QLatin1String(Name)) return band->Object(i);
-    return nullptr;
-  }
+  QString Layout() const { return test::BandLayout(*Report); }
+  TLXRControl* Object(const char* Name) const { return test::ObjectNamed(*Report, Name); }
   TLXRBand* Band(int i) const { return Report->Bands()[size_t(i)]; }
   TBandSurface* Surface(int i) const {
     const TDesignerPageView::TStrip* strip = Window->ScrollBox->StripOf(Band(i));
@@ -411,6 +399,17 @@ TEST_F(DesignerEditing, EscapeEndsTheRubberBandAndUnselectsButLeavesTheWindowOpe
   EXPECT_EQ(Selection(), "");
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_TRUE(w.isVisible());
+  // The outline lives on a band's surface, which a rebuild of the page view frees.
+  Press(Surface(0), QPoint(200, 50));
+  Drag(Surface(0), QPoint(65, 10));
+  w.ScrollBox->ReCreateBands();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(w.RubberBandOutline(), nullptr);
+  QTest::keyClick(w.ScrollBox, Qt::Key_Escape);
+  Press(Surface(0), QPoint(200, 50));
+  Drag(Surface(0), QPoint(65, 10));
+  EXPECT_TRUE(w.RubberBandOutline()->isVisible());
+  Release(Surface(0), QPoint(65, 10));
 }
 
 TEST_F(DesignerEditing, KeysTypedIntoATextFieldStayThere) {
