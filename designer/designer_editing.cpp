@@ -272,12 +272,18 @@ void TfrmReportDesigner::ControlMouseMove(TObject* Sender, TShiftState Shift, in
     const QPoint step = to - from;
     if (step.isNull()) return;
     control->SetBounds(to.x(), to.y(), control->Width(), control->Height());
-    // The selection moves as one: the band's other selected objects follow by the same step.
+    // The selection moves as one: the band's other selected objects follow by the same step,
+    // and one that leaves the band goes into the neighbour band as the dragged one would.
+    std::vector<TLXRControl*> followers;
     if (auto* band = dynamic_cast<TLXRBand*>(control->ParentBand()))
       for (int i = 0; i < band->Objects.Count(); ++i)
         if (TLXRControl* other = band->Object(i); other != control && other->Selected())
-          other->SetBounds(other->Left() + step.x(), other->Top() + step.y(), other->Width(),
-                           other->Height());
+          followers.push_back(other);
+    for (TLXRControl* other : followers) {
+      other->SetBounds(other->Left() + step.x(), other->Top() + step.y(), other->Width(),
+                       other->Height());
+      KeepInBands(other);
+    }
   }
   KeepInBands(control);
 }

@@ -208,6 +208,16 @@ TEST_F(DesignerEditing, MovingSnapsToTheGridAndTheSelectionMovesTogether) {
   // Without a press a move changes nothing.
   Drag(Surface(1), QPoint(80, 30));
   EXPECT_EQ(QPoint(e->Left(), e->Top()), QPoint(8, 8));
+  // A follower that leaves the band goes into the neighbour band, as the dragged one would.
+  Designer.Options()->SetSnapToGrid(false);
+  f->SetTop(2);
+  Press(Surface(1), QPoint(38, 18));
+  Drag(Surface(1), QPoint(38, 15));
+  Release(Surface(1), QPoint(38, 15));
+  EXPECT_EQ(Layout(), "ABF|E|S");
+  EXPECT_EQ(f->Top(), 60 - 10) << "its bottom on the title's bottom";
+  EXPECT_EQ(e->Top(), 5);
+  EXPECT_TRUE(f->Selected());
 }
 
 TEST_F(DesignerEditing, AnObjectDraggedPastABandEdgeCrossesOrTheLastBandGrows) {
