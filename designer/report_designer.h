@@ -13,9 +13,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRubberBand>
-#include <QPoint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,7 +27,6 @@
 #include "platform/ui/form.h"
 
 class QButtonGroup;
-class QKeyEvent;
 class QToolButton;
 class QTreeWidget;
 
@@ -297,7 +296,7 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
   // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
   void WireEditing();
-  // Selects Control alone (the designer's list holds it) and answers it.
+  // Selects Control alone (the designer's list holds it).
   void SelectAlone(TLXRControl* Control);
   // Selects or unselects an object, keeping the designer's list in step.
   void SetObjectSelected(TLXRControl* Control, bool Value);
