@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -324,6 +325,12 @@ TEST_F(DesignerEditing, TheRubberBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
       const QPoint corner(std::min(c.From.x(), c.To.x()), std::min(c.From.y(), c.To.y()));
       const QSize size(std::abs(c.To.x() - c.From.x()), std::abs(c.To.y() - c.From.y()));
       EXPECT_EQ(w.RubberBandOutline()->geometry(), QRect(corner, size));
+      if (c.From == QPoint(5, 50)) {
+        // For a person to look at: the outline over the band, over both objects.
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(w.ScrollBox->grab().save(folder + "/designer-rubber-band.png"));
+      }
     }
     Release(Surface(0), c.To);
     EXPECT_EQ(Selection(), c.Selected) << "the other bands' objects stay selected";
