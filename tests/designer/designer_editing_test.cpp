@@ -263,6 +263,17 @@ TEST_F(DesignerEditing, AnObjectDraggedPastABandEdgeCrossesOrTheLastBandGrows) {
   }
 }
 
+TEST_F(DesignerEditing, AnObjectStickingOutOfItsBandStaysThereWhileTheMouseOnlyPasses) {
+  Open();
+  TLXRControl* e = Object("E");
+  e->SetTop(30);  // 30 + 20 is past the detail band's 40
+  Pick("E");
+  for (int x : {20, 40, 60})
+    Send(Surface(1), QEvent::MouseMove, QPoint(x, 35), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(Layout(), "AB|E|S");
+  EXPECT_EQ(e->Top(), 30);
+}
+
 TEST_F(DesignerEditing, AGripResizesWhileTheMouseStaysInsideTheOppositeEdge) {
   TfrmReportDesigner& w = Open();
   TLXRControl* e = Object("E");
