@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace lxr::bench {
 
@@ -19,6 +22,18 @@ using Clock = std::chrono::steady_clock;
 
 inline double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The middle of Values (the upper one of an even count); Values must not be empty.
+inline double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+// The number after the argument Name, Default when there is none.
+inline int IntArg(const QStringList& Args, const QString& Name, int Default) {
+  const int at = int(Args.indexOf(Name));
+  return at >= 0 && at + 1 < Args.size() ? Args[at + 1].toInt() : Default;
 }
 
 // The resident memory's high-water mark, in MiB (0 where the system does not say).

@@ -1,5 +1,6 @@
 #include "designer/band_surface.h"
 
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -17,6 +18,15 @@ QRect ToQRect(const TRect& R) {
 }
 
 }  // namespace
+
+bool ReadExplorerDropSource(const QMimeData* Data, TExplorerDropSource* Source) {
+  const QString type = QLatin1String(kExplorerNodeMimeType);
+  if (!Data || !Data->hasFormat(type)) return false;
+  TExplorerDragNode node;
+  if (!ParseExplorerDragPayload(Data->data(type), &node)) return false;
+  if (Source) Source->Node = node;
+  return true;
+}
 
 // One band or object as the host sees it; the control's own handlers hear its mouse and drags.
 class TBandSurface::TControlItem : public TWindowlessItem {
@@ -59,15 +69,21 @@ class TBandSurface::TControlItem : public TWindowlessItem {
     handler(FControl, GlobalPos);
     return true;
   }
-  // What is dragged comes from other windows as data, not as an object of ours: Source is null.
-  bool ItemDragOver(const QMimeData*, QPoint Pos, TDragState State) override {
+  // What is dragged comes as data: an explorer node is read back and handed on as Source;
+  // anything else comes with Source null.
+  bool ItemDragOver(const QMimeData* Data, QPoint Pos, TDragState State) override {
     bool accept = false;
+    TExplorerDropSource source;
+    const bool known = ReadExplorerDropSource(Data, &source);
     if (TDragOverEvent handler = FControl->OnDragOver)
-      handler(FControl, nullptr, Pos.x(), Pos.y(), State, accept);
+      handler(FControl, known ? &source : nullptr, Pos.x(), Pos.y(), State, accept);
     return accept;
   }
-  void ItemDragDrop(const QMimeData*, QPoint Pos) override {
-    if (TDragDropEvent handler = FControl->OnDragDrop) handler(FControl, nullptr, Pos.x(), Pos.y());
+  void ItemDragDrop(const QMimeData* Data, QPoint Pos) override {
+    TExplorerDropSource source;
+    const bool known = ReadExplorerDropSource(Data, &source);
+    if (TDragDropEvent handler = FControl->OnDragDrop)
+      handler(FControl, known ? &source : nullptr, Pos.x(), Pos.y());
   }
 
  private:
@@ -95,6 +111,19 @@ QRect TBandSurface::PaintArea(const TLXRControl& Control) {
   // The selection grips are five-pixel points just inside the frame.
   const int margin = (Control.Frame() ? std::max(0, Control.Frame()->Width()) : 0) + 3;
   return ToQRect(Control.BoundsRect()).adjusted(-margin, -margin, margin, margin);
+}
+
+void TBandSurface::SetGripCursor(std::optional<Qt::CursorShape> Shape) {
+  if (Shape == FGripCursor) return;
+  if (!FGripCursor)
+    FOwnCursor = testAttribute(Qt::WA_SetCursor) ? std::optional<QCursor>(cursor()) : std::nullopt;
+  FGripCursor = Shape;
+  if (Shape)
+    setCursor(*Shape);
+  else if (FOwnCursor)
+    setCursor(*FOwnCursor);
+  else
+    unsetCursor();
 }
 
 void TBandSurface::InvalidateControl(TLXRControl* Control) {

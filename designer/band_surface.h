@@ -5,11 +5,14 @@
 // report's model objects; the surface is only where they are shown (their TLXRControlParent), so
 // it paints them, finds them under the mouse and passes their messages to the designer window.
 
+#include <QCursor>
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "designer/report_explorer.h"
 #include "engine/control.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/windowless_host.h"
@@ -18,6 +21,17 @@ namespace lxr {
 
 class TLXRBand;
 class TQtCanvas;
+
+// What the explorer drags onto a band, as the bands' drag handlers receive it for Source: the
+// dragged node read back from the drag's data. Drags of anything else come with Source null.
+class LXR_EXPORT TExplorerDropSource : public TObject {
+ public:
+  TExplorerDragNode Node;
+};
+
+// Reads the explorer's node from Data into *Source; false (Source untouched) for data without
+// it or with a payload that does not read.
+LXR_EXPORT bool ReadExplorerDropSource(const QMimeData* Data, TExplorerDropSource* Source);
 
 class LXR_EXPORT TBandSurface : public TWindowlessHost, public TLXRControlParent {
  public:
@@ -50,6 +64,11 @@ class LXR_EXPORT TBandSurface : public TWindowlessHost, public TLXRControlParent
   // The area a control may paint: its bounds with its frame and selection grips.
   static QRect PaintArea(const TLXRControl& Control);
 
+  // The cursor of the grip under the mouse over a selected object; none gives the surface its
+  // own cursor back (the palette tool's), as it was before the first grip was shown.
+  void SetGripCursor(std::optional<Qt::CursorShape> Shape);
+  std::optional<Qt::CursorShape> GripCursorShown() const { return FGripCursor; }
+
  protected:
   void ControlAdded(TLXRControl* Control) override;
   void ControlRemoved(TLXRControl* Control) override;
@@ -63,6 +82,8 @@ class LXR_EXPORT TBandSurface : public TWindowlessHost, public TLXRControlParent
   std::unique_ptr<TQtCanvas> FCanvas;
   TCanvas* FPainting = nullptr;
   int FBandHeight = -1;
+  std::optional<Qt::CursorShape> FGripCursor;
+  std::optional<QCursor> FOwnCursor;
 };
 
 }  // namespace lxr

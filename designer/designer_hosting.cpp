@@ -330,40 +330,4 @@ void TfrmReportDesigner::DeleteSelected() {
   if (frmLXROI && frmLXROI->isVisible() && !bandDeleted) OIRefresh();
 }
 
-void TfrmReportDesigner::ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                          int, int) {
-  auto* control = dynamic_cast<TLXRControl*>(Sender);
-  if (!control || Button != mbLeft) return;
-  if (Shift.Contains(ssDouble)) {
-    EditLXRControl(control);
-    return;
-  }
-  const bool shift = Shift.Contains(ssShift);
-  if (!control->Selected()) {
-    if (!shift && !control->IsBand() && LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
-    control->SetSelected(true);
-    if (!control->IsBand() && LXRDesigner) LXRDesigner->AddSelected(control);
-    ShowInToolWindows(control, nullptr);
-  } else if (shift) {
-    control->SetSelected(false);
-    if (LXRDesigner) LXRDesigner->DeleteSelected(control);
-  }
-}
-
-void TfrmReportDesigner::BandMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y) {
-  // Inserting with another tool comes later; it selects nothing.
-  const bool arrow = !LXRDesigner || LXRDesigner->Options()->curPalette == 0;
-  if (Button != mbLeft || arrow) ControlMouseDown(Sender, Button, Shift, X, Y);
-}
-
-bool TfrmReportDesigner::FormKeyDown(int Key, Qt::KeyboardModifiers) {
-  if (Key != Qt::Key_F11) return false;
-  btnLXRObjectInspectorClick(nullptr);
-  if (frmLXROI)
-    if (TLXReport* report = Report())
-      if (TLXRControl* first = report->GetFirstSelected()) frmLXROI->SelectComponent(first);
-  return true;
-}
-
 }  // namespace lxr

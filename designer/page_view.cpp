@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -453,6 +455,22 @@ void TDesignerPageView::ApplyColorToRuller(TLXRuler* Ruler) const {
 void DrawGridDots(TCanvas& Canvas, const TRect& R, int StepX, int StepY) {
   if (StepX < 1) StepX = 8;
   if (StepY < 1) StepY = 8;
+  const int columns = (R.Right - R.Left) / StepX;
+  const int rows = (R.Bottom - R.Top) / StepY;
+  // On a painter the dots go in one call: a band is repainted on every step of a drag.
+  if (auto* qt = dynamic_cast<TQtCanvas*>(&Canvas); qt && qt->Painter()) {
+    QPainter& painter = *qt->Painter();
+    std::vector<QPoint> dots;
+    dots.reserve(size_t(std::max(0, columns + 1)) * size_t(std::max(0, rows + 1)));
+    for (int i = 0; i <= columns; ++i)
+      for (int j = 0; j <= rows; ++j) dots.emplace_back(i * StepX, R.Top + j * StepY);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQColor(clSilver), 0));
+    painter.drawPoints(dots.data(), int(dots.size()));
+    painter.restore();
+    return;
+  }
   TPen* pen = Canvas.Pen();
   const TColor colour = pen->Color();
   const TPenStyle style = pen->Style();
@@ -460,8 +478,6 @@ void DrawGridDots(TCanvas& Canvas, const TRect& R, int StepX, int StepY) {
   pen->SetWidth(1);
   pen->SetColor(clSilver);
   Canvas.Brush()->SetColor(clSilver);
-  const int columns = (R.Right - R.Left) / StepX;
-  const int rows = (R.Bottom - R.Top) / StepY;
   for (int i = 0; i <= columns; ++i) {
     for (int j = 0; j <= rows; ++j) {
       const int x = i * StepX, y = R.Top + j * StepY;

@@ -101,15 +101,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   };
   QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
-  // A press selects, a double click opens the dialog of the object or band under the mouse.
-  ScrollBox->ControlMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y) {
-    RunGuarded(this, [&] { ControlMouseDown(Sender, Button, Shift, X, Y); });
-  };
-  ScrollBox->BandMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                    int X, int Y) {
-    RunGuarded(this, [&] { BandMouseDown(Sender, Button, Shift, X, Y); });
-  };
+  // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
+  WireEditing();
   // The tool windows name the bands and objects the page view was built from.
   ScrollBox->OnBandsRebuilt = [this] {
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
@@ -122,6 +115,9 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
 }
 
 TfrmReportDesigner::~TfrmReportDesigner() {
+  // No key reaches a window half gone.
+  delete FKeyPreview;
+  FKeyPreview = nullptr;
   // The tool windows go first: they must not tell a window half gone that they were hidden.
   delete frmLXRExplorer;
   frmLXRExplorer = nullptr;
@@ -199,6 +195,8 @@ void TfrmReportDesigner::CreatePalette() {
 
 void TfrmReportDesigner::SetPaletteTool(int Tag) {
   if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
+  // Back to the arrow after an insertion: the palette shows it.
+  if (Tag == 0) btnArrow->setChecked(true);
 }
 
 void TfrmReportDesigner::FillStringsFromRes() {
@@ -507,13 +505,9 @@ void TfrmReportDesigner::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmReportDesigner::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    e->accept();
-    return;
-  }
-  bool used = false;
-  RunGuarded(this, [&] { used = FormKeyDown(e->key(), e->modifiers()); });
-  if (used) {
+  // The window's own keys were taken before the focused control saw them (PreviewKey); what
+  // comes here is what it left, and Escape never closes the window.
+  if (e->key() == Qt::Key_Escape) {
     e->accept();
     return;
   }

@@ -4,18 +4,24 @@
 // on the left, the status line along the bottom and the page view (TDesignerPageView) in the
 // rest. TLXRDesigner::Execute creates it, shows it through the modal seam and frees it.
 // It hosts two tool windows, the report explorer and the object inspector, and handles the
-// messages they send (designer_hosting.cpp). The buttons' other commands, moving and resizing
-// with the mouse, the clipboard and the context menu come later; the hooks they need are here
-// (the palette's current tool, the hint line).
+// messages they send (designer_hosting.cpp). Editing in the page view with the mouse, drag and
+// drop and the keys is in designer_editing.cpp. The buttons' other commands, the clipboard and
+// the context menu come later; the hooks they need are here (the palette's current tool, the
+// hint line).
 
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
+#include <QRubberBand>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "designer/component_guard.h"
+#include "designer/edit_geometry.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 #include "platform/ui/form.h"
@@ -30,6 +36,7 @@ class TColorButton;
 class TDesignerPageView;
 class TfrmLXRExplorer;
 class TfrmLXROI;
+class TLXRBand;
 class TLXRControl;
 class TObject;
 class TLXBrushPenStyleCombo;
@@ -37,6 +44,7 @@ class TLXFontNamesCombo;
 class TLXFontSizesCombo;
 class TLXRDesigner;
 class TLXReport;
+struct TExplorerDragNode;
 
 // One node of an explorer tree as the designer fills it: its text, picture and style, what it
 // holds (an object, or a number; -1 for none) and its children.
@@ -79,6 +87,25 @@ LXR_EXPORT bool MoveReportObject(TLXReport& Report, int Source, int Target);
 // Frees every selected object and every object of a selected band, then the selected bands
 // themselves, from the last band and object to the first. Answers whether a band went.
 LXR_EXPORT bool DeleteSelectedElements(TLXReport& Report);
+
+// What a node of the explorer dropped on a band inserts, resolved against the report.
+struct LXR_EXPORT TExplorerDrop {
+  enum TKind { dkField, dkSysData, dkVariable, dkParameter };
+  TKind Kind = dkField;
+  // A field: its dataset's caption and its name. A variable or parameter: its name, and the
+  // display name the new object takes (the variable's expression, the parameter's label).
+  QString Dataset;
+  QString Name;
+  QString DisplayName;
+  int SysData = 0;
+  bool operator==(const TExplorerDrop&) const = default;
+};
+// The data-source tree's field (its dataset found by caption in the report's data manager, the
+// field by its index there and its name), the variables tree's system data (by row), variable
+// or parameter (by index in the report's list). Nothing for a root, another tree, or a node
+// the report no longer has.
+LXR_EXPORT std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report,
+                                                            const TExplorerDragNode& Node);
 
 // The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
 // bar inside its container; the element palette's grip is only drawn.
@@ -168,16 +195,54 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // the page view is rebuilt when a band went, the inspector is refilled and the explorer's
   // structure tree rebuilt once the event under way has returned.
   void DeleteSelected();
-  // Keys the window handles itself; F11 shows and refreshes the inspector, which then shows the
-  // first selected object. True when the key was used.
+  // --- Editing in the page view (designer_editing.cpp). X and Y are in the sender's own
+  // coordinates (an object's top left is 0, 0; a band's is its surface's).
+  // Keys the window handles itself: F11 shows and refreshes the inspector, which then shows the
+  // first selected object; Escape ends a rubber band and unselects everything. True when the
+  // key was used.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  // Shift+arrows resize and Ctrl+arrows move every selected object by a pixel; Delete frees the
+  // selection. Always the current selection. True when the key was used.
+  bool CMDialogKey(int Key, Qt::KeyboardModifiers Modifiers);
+  // The window sees every key meant for it before the focused control does (the one path of a
+  // key into the report): F11 always, the others unless a text field has the focus, which then
+  // takes Delete, the arrows, the clipboard keys and Escape itself. True when the key was used.
+  bool PreviewKey(QObject* Receiver, int Key, Qt::KeyboardModifiers Modifiers);
+  // Whether Widget takes typed keys itself: a line or text edit, a spin box, a combo box.
+  static bool IsTextEditor(const QWidget* Widget);
   // A mouse press on an object or band of the page view (the band's press with the arrow tool
   // comes here too): a double click opens its dialog; a left click on an unselected one selects
   // it (alone, unless Shift is held or it is a band) and the tool windows show it; a Shift click
-  // on a selected one unselects it.
+  // on a selected one unselects it; a press on a selected object starts moving it, or resizing
+  // it when the press is on a grip. The right button selects an unselected one alone.
   void ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  // A mouse press on a band: with the arrow tool, or any button but the left, ControlMouseDown.
+  // The mouse over an object: the band hears of it (rulers, status line); over a selected one
+  // the grip under it shows its cursor; a move or resize under way follows the mouse, with the
+  // other selected objects of the band moving along, and the object crosses into the band
+  // above or below (the last band grows instead).
+  void ControlMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // Ends a move or resize; the tool windows show the new bounds.
+  void ControlMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A mouse press on a band: the arrow tool starts a rubber band and selects the band; an
+  // object tool inserts an object of its class at X, Y (selected alone, the tool back to the
+  // arrow); any button but the left is ControlMouseDown's.
   void BandMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The rubber band follows the mouse; the rulers and the status line show where it is.
+  void BandMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // A rubber band selects the band's objects it covers and unselects the others of the band;
+  // a click without moving unselects them all.
+  void BandMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Takes a node of the explorer's data-source or variables tree (not a root) below the band's
+  // top edge.
+  void BandDragOverEvent(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                         bool& Accept);
+  // Inserts what the node stands for at X, Y, unselected: a field as a bold label with its name
+  // and its expression 2 pixels to the right; system data, a variable or a parameter as one
+  // object. A node that names nothing of the report inserts nothing.
+  void BandDragDropEvent(TObject* Sender, TObject* Source, int X, int Y);
+  // The rubber band under way (inactive outside a drag with the arrow tool) and its outline.
+  const TRubberBand& RubberBand() const { return FRubberBand; }
+  QRubberBand* RubberBandOutline() const { return FRubberBandOutline; }
   TfrmLXRExplorer* frmLXRExplorer = nullptr;
   // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
   // layout built from its choices; the page view is rebuilt in any case.
@@ -227,6 +292,24 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // Lays the container, palette, status line and page view out in the client area.
   void AlignPanels();
   void SetPaletteTool(int Tag);
+  // Adds what Drop stands for to Band at X, Y.
+  void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
+  // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
+  void WireEditing();
+  // Selects Control alone (the designer's list holds it).
+  void SelectAlone(TLXRControl* Control);
+  // Selects or unselects an object, keeping the designer's list in step.
+  void SetObjectSelected(TLXRControl* Control, bool Value);
+  // Control (a moved or resized object) goes to the band above or below it when it left its
+  // band; the last band grows to hold it.
+  void KeepInBands(TLXRControl* Control);
+  // Adds an object of Class to Band, attached to the page view at X, Y; throws when the band
+  // cannot take it.
+  TLXRControl* AddObject(TLXRBand* Band, const QString& Class, int X, int Y);
+  // The rubber band ends: outline hidden, corners inactive.
+  void EndRubberBand();
+  // The inspector, when shown, shows Control anew (its bounds changed).
+  void ShowBoundsInInspector(TLXRControl* Control);
   // Selects, as the inspector's list asks, band BandIndex itself (ObjectIndex negative) or its
   // object ObjectIndex, the rest unselected; indexes out of range select nothing.
   // Answers the band or object selected; null for none.
@@ -246,6 +329,11 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   QButtonGroup* FPaletteGroup = nullptr;
   QList<QToolButton*> FPaletteButtons;
   std::function<void(const QString&)> FOldOnHint;
+  TRubberBand FRubberBand;
+  TComponentGuard<TLXRControl> FRubberBandOwner;
+  // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
+  QPointer<QRubberBand> FRubberBandOutline;
+  QObject* FKeyPreview = nullptr;
 };
 
 }  // namespace lxr

@@ -28,6 +28,7 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/report_layout.h"
 
 namespace lxr {
 namespace {
@@ -88,21 +89,8 @@ class DesignerHosting : public ::testing::Test {
   }
 
   // The display names of each band's objects, bands separated by "|".
-  QString Layout() const {
-    QStringList bands;
-    for (TLXRBand* band : Report->Bands()) {
-      QString names;
-      for (int i = 0; i < band->Objects.Count(); ++i) names += band->Object(i)->DisplayName();
-      bands << names;
-    }
-    return bands.join(QLatin1Char('|'));
-  }
-  TLXRControl* Object(const char* Name) const {
-    for (TLXRBand* band : Report->Bands())
-      for (int i = 0; i < band->Objects.Count(); ++i)
-        if (band->Object(i)->DisplayName() == QLatin1String(Name)) return band->Object(i);
-    return nullptr;
-  }
+  QString Layout() const { return test::BandLayout(*Report); }
+  TLXRControl* Object(const char* Name) const { return test::ObjectNamed(*Report, Name); }
 
   std::unique_ptr<TfrmReportDesigner> OpenWindow() {
     Designer.SetReport(Report.get());
@@ -522,7 +510,8 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_EQ(NodeObject(window->frmLXRExplorer->tvReportStructure->currentItem()),
             Report->Bands()[0]);
   EXPECT_EQ(window->frmLXROI->SelectedComponent(), Report->Bands()[0]);
-  EXPECT_TRUE(c->Selected()) << "selecting a band leaves the objects";
+  EXPECT_FALSE(c->Selected()) << "a click on the band's empty area unselects its objects";
+  QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, inside);
   // With Shift another object joins; a Shift click on a selected one takes it out again.
   TLXRControl* d = Object("D");
   const QPoint onD(d->Left() + 5, d->Top() + 5);
