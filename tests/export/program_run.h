@@ -92,12 +92,16 @@ inline QString Shot(const char* name) {
 // overwrite question confirmed, then Close (at (544, 15)); fails when the window stays open.
 inline QString SaveAndCloseDesignerScript() {
   return QString::fromUtf8(R"sh(
+nwin() { xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l; }
+waitwin() { for i in $(seq 1 150); do [ "$(nwin)" -gt "$1" ] && break; sleep 0.1; done; sleep 0.5; }
+n0=$(nwin)
 xdotool mousemove --sync 94 15 click 1
-sleep 1.5
+waitwin $n0
 xdotool key Return
-sleep 1
+waitwin $((n0 + 1))
 xdotool key y
-sleep 1
+for i in $(seq 1 150); do [ "$(nwin)" -le $n0 ] && break; sleep 0.1; done
+sleep 0.5
 xdotool mousemove --sync 544 15 click 1
 for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
