@@ -18,6 +18,7 @@
 #include "designer/editor_registry.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
+#include "designer/popup_menu.h"
 #include "designer/report_designer.h"
 #include "designer/report_explorer.h"
 #include "designer/ruler.h"
@@ -208,6 +209,7 @@ void TfrmReportDesigner::ControlMouseDown(TObject* Sender, TMouseButton Button, 
   auto* control = dynamic_cast<TLXRControl*>(Sender);
   if (!control) return;
   if (Button == mbRight) {
+    // The context-menu event that follows the press opens the menu on the object.
     if (!control->Selected()) SelectAlone(control);
     return;
   }
@@ -508,6 +510,10 @@ bool TfrmReportDesigner::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
     return true;
   }
+  // The context menu's shortcuts act on what is selected now, never on the object an earlier
+  // menu was opened on (it may be long unselected, or gone).
+  if (const int tag = PopupItemForKey(Key, EditModifiers(Modifiers)); tag && pmLXRControl)
+    return RunPopupShortcut(tag);
   return false;
 }
 

@@ -17,6 +17,7 @@
 #include "designer/designer_layout.h"
 #include "designer/object_inspector.h"
 #include "designer/page_view.h"
+#include "designer/popup_menu.h"
 #include "designer/report_explorer.h"
 #include "engine/band.h"
 #include "engine/report.h"
@@ -108,6 +109,9 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
     PostExplorerStructureRefill();
   };
+
+  // The context menu of bands and objects (after the rebuild hook above, which it extends).
+  WirePopupMenu();
 
   // The status line shows each control's hint while the mouse is over it.
   for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
@@ -526,6 +530,44 @@ bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {
       break;
   }
   return TLXForm::eventFilter(watched, e);
+}
+
+// --- The context menu of bands and objects
+
+void TfrmReportDesigner::WirePopupMenu() {
+  pmLXRControl = new TLXRPopupMenu(this);
+  pmLXRControl->InitItems();
+  pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
+    Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
+  };
+  ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
+    const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
+    pmLXRControl->FillStringsFromRes(shift);
+    pmLXRControl->SetPopupComponent(Sender);
+    pmLXRControl->Popup(GlobalPos);
+  };
+  // A new report, template or wizard layout: no later click acts on what the menu was opened on.
+  ScrollBox->OnBandsRebuilt = [this, rebuilt = ScrollBox->OnBandsRebuilt] {
+    pmLXRControl->SetPopupComponent(nullptr);
+    if (rebuilt) rebuilt();
+  };
+}
+
+bool TfrmReportDesigner::RunPopupShortcut(int Tag) {
+  TLXReport* report = Report();
+  if (!report) return false;
+  TLXRControl* target = report->GetFirstSelected();
+  if (!target)
+    for (TLXRBand* band : report->Bands())
+      if (band->Selected()) {
+        target = band;
+        break;
+      }
+  const bool needsTarget = Tag != ptSelectAll && Tag != ptUnselectAll && Tag != ptInvertSelection;
+  if (needsTarget && !target) return false;
+  pmLXRControl->LangShift = report->GetLanguageShift();
+  pmLXRControl->ExecuteItem(Tag, target, report);
+  return true;
 }
 
 }  // namespace lxr

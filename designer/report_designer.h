@@ -44,6 +44,7 @@ class TLXFontNamesCombo;
 class TLXFontSizesCombo;
 class TLXRDesigner;
 class TLXReport;
+class TLXRPopupMenu;
 struct TExplorerDragNode;
 
 // One node of an explorer tree as the designer fills it: its text, picture and style, what it
@@ -270,6 +271,13 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   QLabel *lblLogo1, *lblLogo2, *imgLogo;
   TDesignerPageView* ScrollBox;
   QToolButton* btnClose;
+  // --- The context menu of bands and objects (popup_menu.h)
+  // Opened by the page view on a band or object; its shortcuts run from the keys on the
+  // current selection (RunPopupShortcut).
+  TLXRPopupMenu* pmLXRControl = nullptr;
+  // Runs the menu item of a shortcut on the first selected object (else the first selected
+  // band); the selection items need neither. True when the key was used.
+  bool RunPopupShortcut(int Tag);
   TLXFontNamesCombo* cbFont;
   TLXFontSizesCombo* cbFontSize;
   TColorButton *btnBackColor, *btnFrameColor, *btnFontColor;
@@ -296,6 +304,8 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
   // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
   void WireEditing();
+  // Creates the context menu and hooks it to the page view.
+  void WirePopupMenu();
   // Selects Control alone (the designer's list holds it).
   void SelectAlone(TLXRControl* Control);
   // Selects or unselects an object, keeping the designer's list in step.

@@ -217,6 +217,9 @@ void TWindowlessHost::contextMenuEvent(QContextMenuEvent* event) {
   if (item)
     RunGuarded(this,
                [&] { shown = item->ItemContextMenu(Local(item, event->pos()), event->globalPos()); });
+  // A menu shown takes the mouse: the release never comes here, so the press ends now, or the
+  // next press would go to this item wherever it is.
+  if (shown) FCapture = nullptr;
   event->setAccepted(shown);
 }
 

@@ -87,6 +87,18 @@ inline QString Shot(const char* name) {
   return file;
 }
 
+// The start of a script that drives `lxreport design`: the designer started on the template %1
+// with the database %2 in the background as $pid, its window found and its place in X and Y.
+inline QString OpenDesignerScript() {
+  return QString::fromUtf8(R"sh(
+"$LXREPORT" design "%1" --db "%2" &
+pid=$!
+win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+)sh");
+}
+
 // The end of a script that drives `lxreport design` started in the background as $pid: Save
 // (the fourth button of the standard bar, at (94, 15)) with the file dialog's name and the
 // overwrite question confirmed, then Close (at (544, 15)); fails when the window stays open.

@@ -125,6 +125,17 @@ TEST_F(WindowlessHost, ThePressedItemHasTheMouseUntilTheRelease) {
   EXPECT_EQ(log, expected);
 }
 
+TEST_F(WindowlessHost, AMenuShownOnAPressEndsThePress) {
+  // The right press opens a menu, which takes the mouse: the release never comes here.
+  SendMouse(&host, QEvent::MouseButtonPress, {10, 5}, Qt::RightButton, Qt::RightButton);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 5), host.mapToGlobal(QPoint(10, 5)));
+  QApplication::sendEvent(&host, &menu);
+  EXPECT_EQ(host.MouseCapture(), nullptr);
+  // The next press goes to the item under the mouse, not to the one the menu was opened on.
+  SendMouse(&host, QEvent::MouseButtonPress, {60, 20}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(log.back(), "top down 0 30,10");
+}
+
 TEST_F(WindowlessHost, HintsMenusAndDropsGoToTheItemUnderTheMouse) {
   std::vector<QString> hints;
   host.OnHint = [&](const QString& Hint) { hints.push_back(Hint); };
