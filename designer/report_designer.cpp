@@ -103,6 +103,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
   // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
   WireEditing();
+  // The tool bars' commands, the band button and the bars' change handlers.
+  WireCommands();
   // The tool windows name the bands and objects the page view was built from.
   ScrollBox->OnBandsRebuilt = [this] {
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
@@ -195,6 +197,7 @@ void TfrmReportDesigner::CreatePalette() {
 
 void TfrmReportDesigner::SetPaletteTool(int Tag) {
   if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
+  ShowPaletteCursor(Tag);
   // Back to the arrow after an insertion: the palette shows it.
   if (Tag == 0) btnArrow->setChecked(true);
 }
