@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -19,11 +21,13 @@
 #include "designer/editor_registry.h"
 #include "designer/groups_dialog.h"
 #include "designer/options_dialog.h"
+#include "designer/pen_size_dialogs.h"
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
 #include "designer/report_settings_dialog.h"
 #include "designer/ruler.h"
 #include "engine/band.h"
+#include "engine/language.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"
 #include "platform/graphics/cursors.h"
@@ -470,5 +474,62 @@ TEST_F(DesignerCommands, APaletteToolShowsItsCursorOverTheBandPanels) {
     EXPECT_FALSE(strip.Surface->testAttribute(Qt::WA_SetCursor));
 }
 
+
+TEST_F(DesignerCommands, TheFileDialogsSpeakTheReportsLanguage) {
+  struct Lang {
+    TLXRLangID Id;
+    QString Open, Save;
+  } langs[] = {{lnEnglish, "Select a report file name", "Input report file name"},
+               {lnGerman, "Dateinamen für den Bericht auswählen",
+                "Dateinamen für den Bericht eingeben"}};
+  Open();
+  for (const Lang& lang : langs) {
+    Report->Language()->SetAutoDetect(false);
+    Report->Language()->SetLanguageID(lang.Id);
+    TDialogRecorder dialogs;
+    Button("btnOpenReport")->click();
+    Window->btnSaveToFile->click();
+    ASSERT_EQ(dialogs.Calls.size(), 2);
+    EXPECT_EQ(dialogs.Calls[0].Caption, lang.Open);
+    EXPECT_EQ(dialogs.Calls[0].Filter, "LXReport file (*.lxr)|*.lxr");
+    EXPECT_EQ(dialogs.Calls[1].Caption, lang.Save);
+    EXPECT_TRUE(dialogs.Calls[1].Filter.startsWith("LXReport file (*.lxr)|*.lxr|"));
+  }
+}
+
+TEST_F(DesignerCommands, TheLineDialogSetsWidthAndStyleAndANewReportHasThreeBands) {
+  TLXRControl* chosen = Add(0, 10);
+  Open();
+  struct Case {
+    const char* Width;
+    int Style;
+    int Expected;
+  } cases[] = {{"4", int(psDot), 4}, {"wide", int(psDash), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Width);
+    TModalRunnerScope runner([&](QDialog* form) {
+      auto* f = dynamic_cast<TfrmPenStyle*>(form);
+      if (!f) return mrCancel;
+      f->edWidth->setText(QLatin1String(c.Width));
+      f->lbPenStyle->setCurrentRow(c.Style);
+      f->btnOk->click();
+      return TModalResult(f->result());
+    });
+    Button("btnTypeLine")->click();
+    EXPECT_EQ(chosen->Frame()->Width(), c.Expected);
+    EXPECT_EQ(int(chosen->Frame()->Style()), c.Style);
+    EXPECT_EQ(Window->doFrameWidth, c.Expected);
+  }
+  {
+    // Cancelled: nothing changes.
+    TModalRunnerScope runner([&](QDialog*) { return mrCancel; });
+    Button("btnTypeLine")->click();
+    EXPECT_EQ(chosen->Frame()->Width(), 1);
+  }
+  Button("btnNewReport")->click();
+  ASSERT_EQ(Report->BandCount(), 3);
+  EXPECT_EQ(Band(1)->BandType(), btDetail);
+  EXPECT_EQ(StripBands(), Report->Bands());
+}
 }  // namespace
 }  // namespace lxr
