@@ -22,6 +22,7 @@
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "platform/core/stream.h"
 #include "platform/ui/captions.h"
 
 namespace lxr {
@@ -427,13 +428,11 @@ void TfrmReportDesigner::btnSaveToFileClick() {
   QString name;
   if (!Dialogs().SaveFileName(call, &name)) return;
   if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
-    // The template about to be replaced is kept; without its backup it is not replaced.
-    const QString backup = BackupFileName(name);
-    if (QFile::exists(backup) && !QFile::remove(backup))
-      throw EFCreateError(QStringLiteral("Cannot replace the backup '%1' of '%2'").arg(backup, name));
-    if (!QFile::copy(name, backup))
-      throw EFCreateError(QStringLiteral("Cannot keep the previous '%1' as the backup '%2'")
-                              .arg(name, backup));
+    // The template about to be replaced is kept; without its backup it is not replaced. The
+    // backup is written whole before it replaces the older one, which a failed copy keeps.
+    TFileStream previous(name, fmOpenRead);
+    SaveToFileAtomically(BackupFileName(name),
+                         [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
   }
   report->SaveReport(name);
 }

@@ -372,6 +372,26 @@ TEST_F(DesignerCommands, SavingKeepsThePreviousTemplateAsBackupAndAFailedSaveKee
   EXPECT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
   EXPECT_EQ(Contents(name), second);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+  // A backup that cannot be written completely keeps the older one, and the template is not
+  // replaced without it.
+  {
+    QFile f(backup);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(first);
+  }
+  {
+    test::TFileSizeLimitScope limit(second.size() / 2);
+    ASSERT_TRUE(limit.Active());
+    dialogs.FileNames = {name};
+    Window->btnSaveToFile->click();
+  }
+  ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), 2);
+  EXPECT_TRUE(dialogs.CallsOf(dkMessageBox)[1].Text.contains("r.~lxr"))
+      << dialogs.CallsOf(dkMessageBox)[1].Text.toStdString();
+  EXPECT_EQ(Contents(backup), first);
+  EXPECT_EQ(Contents(name), second);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(DesignerCommands, OptionsSettingsAndGroupsRunFromTheirButtons) {
