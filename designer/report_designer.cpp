@@ -23,6 +23,7 @@
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "platform/core/stream.h"
 #include "platform/ui/captions.h"
 
 namespace lxr {
@@ -104,6 +105,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
   // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
   WireEditing();
+  // The tool bars' commands, the band button and the bars' change handlers.
+  WireCommands();
   // The tool windows name the bands and objects the page view was built from.
   ScrollBox->OnBandsRebuilt = [this] {
     if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
@@ -199,6 +202,7 @@ void TfrmReportDesigner::CreatePalette() {
 
 void TfrmReportDesigner::SetPaletteTool(int Tag) {
   if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
+  ShowPaletteCursor(Tag);
   // Back to the arrow after an insertion: the palette shows it.
   if (Tag == 0) btnArrow->setChecked(true);
 }
@@ -428,13 +432,11 @@ void TfrmReportDesigner::btnSaveToFileClick() {
   QString name;
   if (!Dialogs().SaveFileName(call, &name)) return;
   if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
-    // The template about to be replaced is kept; without its backup it is not replaced.
-    const QString backup = BackupFileName(name);
-    if (QFile::exists(backup) && !QFile::remove(backup))
-      throw EFCreateError(QStringLiteral("Cannot replace the backup '%1' of '%2'").arg(backup, name));
-    if (!QFile::copy(name, backup))
-      throw EFCreateError(QStringLiteral("Cannot keep the previous '%1' as the backup '%2'")
-                              .arg(name, backup));
+    // The template about to be replaced is kept; without its backup it is not replaced. The
+    // backup is written whole before it replaces the older one, which a failed copy keeps.
+    TFileStream previous(name, fmOpenRead);
+    SaveToFileAtomically(BackupFileName(name),
+                         [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
   }
   report->SaveReport(name);
 }

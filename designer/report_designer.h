@@ -24,6 +24,8 @@
 #include "designer/edit_geometry.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
+#include "platform/core/variant.h"
+#include "platform/graphics/pen_brush.h"
 #include "platform/ui/form.h"
 
 class QButtonGroup;
@@ -253,6 +255,57 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   void btnSaveToFileClick();
   // The backup of a template file: its extension replaced by ".~lxr".
   static QString BackupFileName(const QString& FileName);
+  // --- The tool bars' commands (designer_commands.cpp)
+  // The commands SetProperty applies to the selected bands and objects.
+  enum TPropertySet {
+    psFrameType, psFramePen, psFrameColor, psPenStyle, psBrushStyle, psBackColor, psFontColor,
+    psFontName, psFontSize, psFontStyle, psAlignment, psBringToFront, psSendToBack, psSelectAll
+  };
+  // What a command applies besides its values: the frame lines and font style the bars' toggle
+  // buttons show.
+  struct TPropertyButtons {
+    bool Top = false, Bottom = false, Left = false, Right = false;
+    bool Bold = false, Italic = false, Underline = false;
+  };
+  // Applies Command to Report: psSelectAll selects by the first value (a TLXRSelectMode); the
+  // others treat every selected band and selected object (a band's objects from the last to the
+  // first), except front/back, which reorder each band's own selected objects. Answers the frame
+  // width and style of the last object psFramePen changed (unchanged otherwise).
+  static void ApplyProperty(TLXReport& Report, TPropertySet Command,
+                            const std::vector<Variant>& Values, const TPropertyButtons& Buttons,
+                            int& FrameWidth, TPenStyle& FrameStyle);
+  // ApplyProperty on the designer's report with the bars' buttons; nothing without a report.
+  void SetProperty(TPropertySet Command, const std::vector<Variant>& Values);
+  // The alignment command Tag (0 left edges ... 9 bottom edges; another tag as 0) over the
+  // selected objects of every band, in list order. Spacing equally keeps the first and the last
+  // in place and spaces the others evenly between them.
+  static void AlignSelected(TLXReport& Report, int Tag);
+  void btnNewReportClick();
+  // Asks for a template and loads it; one that cannot be read leaves the report as it was and
+  // the page view showing it, and the error goes on to the caller.
+  void btnOpenReportClick();
+  void btnPrintClick();
+  void btnPreviewClick();
+  void btnLayoutClick();
+  void btnReportSetClick();
+  void btnGroupsClick();
+  void btnAboutClick();
+  // Adds a report title band and runs its dialog; cancelled, the band goes again.
+  void btnBandClick();
+  void btnTypeLineClick();
+  // The frame's width and pen style the line command uses; they follow the selection.
+  int doFrameWidth = 1;
+  TPenStyle doFrameStyle = psSolid;
+  // Set while the window fills the bars' controls from the selection: their change handlers
+  // then apply nothing.
+  bool FShowingSelection = false;
+  // The cursor of palette tool Tag (the registered class's for an object tool, else the
+  // default) over the band panels: rulers, titles and surfaces.
+  void ShowPaletteCursor(int Tag);
+  // The bars' buttons and controls hooked to the commands above.
+  void WireCommands();
+  // The down states of the frame and font style buttons.
+  TPropertyButtons PropertyButtons() const;
   TfrmLXROI* frmLXROI = nullptr;
   // pnlMode, pnlFont, pnlFrame, pnlAlign: the bars the saved layout keeps.
   std::vector<QWidget*> MovableBars() const;
