@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "designer/designer_component.h"
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
+#include "designer/report_explorer.h"
 #include "designer/selection_state.h"
 #include "engine/band.h"
 #include "engine/frame.h"
@@ -410,6 +412,24 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_FALSE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_EQ(ComponentToText(Report.get()), before);
+}
+
+TEST_F(DesignerClipboard, TheExplorersTreeShowsThePastedObjects) {
+  TfrmReportDesigner& window = OpenWindow();
+  window.btnLXRExplorerClick();
+  ASSERT_TRUE(window.frmLXRExplorer && window.frmLXRExplorer->isVisible());
+  Select({"A", "F"});
+  window.Perform(WM_CLIPBOARD, 1, 0);
+  window.Perform(WM_CLIPBOARD, 2, 2);
+  // The tree is rebuilt once the event under way has returned.
+  QCoreApplication::processEvents();
+  const QTreeWidgetItem* summary = window.frmLXRExplorer->tvReportStructure->topLevelItem(2);
+  ASSERT_NE(summary, nullptr);
+  ASSERT_EQ(summary->childCount(), 2);
+  EXPECT_EQ(summary->child(0)->text(0), "A");
+  EXPECT_EQ(summary->child(1)->text(0), "F");
+  EXPECT_EQ(NodeNumber(summary->child(1)), 2001);
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
 }
 
 TEST_F(DesignerClipboard, AnInsertedObjectPutsTheArrowToolBack) {
