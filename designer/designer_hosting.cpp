@@ -1,12 +1,16 @@
 // The designer window's two tool windows, the report explorer and the object inspector: how they
 // are created, placed, filled, shown and hidden, and the messages they send the window (move an
-// object, delete the selection, select, shown and hidden), with the plain click that selects.
+// object, the clipboard commands, select, shown and hidden), with the plain click that selects,
+// and what the tool bars show of the selection.
 #include <QItemSelectionModel>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "designer/color_button.h"
+#include "designer/combo_boxes.h"
 #include "designer/designer_component.h"
 #include "designer/designer_icons.h"
 #include "designer/editor_registry.h"
@@ -14,6 +18,7 @@
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
 #include "designer/report_explorer.h"
+#include "designer/selection_state.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"
@@ -266,7 +271,12 @@ void TfrmReportDesigner::PostExplorerStructureRefill() {
 
 int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LParam) {
   switch (Msg) {
+    case WM_CHANGESELECTED:
+      WMChangeSelected();
+      return 0;
     case WM_INSERTEDCONTROL:
+      // An object came in: the arrow tool is current again, the explorer shows the object.
+      SetPaletteTool(0);
       PostExplorerStructureRefill();
       return 0;
     case WM_MOVEDCONTROL:
@@ -275,7 +285,7 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
       btnLXRExplorer->setChecked(WParam == 1);
       return 0;
     case WM_CLIPBOARD:
-      if (WParam == 3) DeleteSelected();
+      WMClipboard(WParam, LParam);
       return 0;
     case WM_LXRECHANGESELECTED: {
       // A choice that cannot be followed leaves nothing selected and is not an error.
@@ -298,6 +308,80 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
     default:
       return 0;
   }
+}
+
+void TfrmReportDesigner::WMClipboard(int Command, int BandIndex) {
+  // The senders are menus and tool windows: what fails is shown here, not raised to them.
+  RunGuarded(this, [&] {
+    switch (Command) {
+      case 0:
+        CutToClipboard();
+        break;
+      case 1:
+        CopyToClipboard();
+        break;
+      case 2: {
+        TLXReport* report = Report();
+        TLXRBand* band = report ? BandAt(*report, BandIndex) : nullptr;
+        PasteFromClipboard(band ? band : PasteTarget());
+        break;
+      }
+      case 3:
+        DeleteSelected();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+TLXRBand* TfrmReportDesigner::PasteTarget() const {
+  TLXReport* report = Report();
+  if (!report || report->BandCount() == 0) return nullptr;
+  TLXRControl* from = ScrollBox->PopupComponent();
+  if (!from) from = report->GetFirstSelected();
+  if (from && !from->IsBand()) from = GetBandByControl(from);
+  if (auto* band = dynamic_cast<TLXRBand*>(from)) return band;
+  return report->Bands().front();
+}
+
+void TfrmReportDesigner::WMChangeSelected() {
+  TLXReport* report = Report();
+  const TSelectionToolState state =
+      SelectionToolState(report ? report->GetFirstSelected() : nullptr);
+  const QScopedValueRollback<bool> showing(FShowingSelection, true);
+  // The bars' own buttons: the tool windows, children of the window too, have buttons of theirs.
+  auto button = [this](const char* Name) -> QToolButton* {
+    for (QWidget* bar : {static_cast<QWidget*>(pnlMode), static_cast<QWidget*>(pnlFont),
+                         static_cast<QWidget*>(pnlFrame)})
+      if (auto* b = bar->findChild<QToolButton*>(QLatin1String(Name))) return b;
+    return nullptr;
+  };
+  auto down = [&](const char* Name, bool Value) {
+    if (QToolButton* b = button(Name)) b->setChecked(Value);
+  };
+  if (state.HasObject) {
+    cbFont->SetFontName(state.FontName);
+    cbFontSize->setCurrentText(state.FontSize);
+    down("btnBold", state.Bold);
+    down("btnItalic", state.Italic);
+    down("btnUnderline", state.Underline);
+    down("btnLeftJustify", state.Alignment == taLeftJustify);
+    down("btnRightJustify", state.Alignment == taRightJustify);
+    down("btnCenterJustify", state.Alignment == taCenter);
+    down("btnUpLine", state.Lines[0]);
+    down("btnDownLine", state.Lines[1]);
+    down("btnLeftLine", state.Lines[2]);
+    down("btnRightLine", state.Lines[3]);
+    btnBackColor->SetColor(state.BackColor);
+    btnFrameColor->SetColor(state.FrameColor);
+    btnFontColor->SetColor(state.FontColor);
+    cbPenStyle->SetPenStyle(state.PenStyle);
+    cbBrushStyle->SetBrushStyle(state.BrushStyle);
+  }
+  pnlControl->setText(state.Bounds);
+  for (const char* name : {"btnCut", "btnCopy", "btnClear"})
+    if (QToolButton* b = button(name)) b->setEnabled(state.HasObject);
 }
 
 int TfrmReportDesigner::WMMovedControl(int Source, int Target) {

@@ -337,6 +337,35 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
   QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
 
+  // --- The clipboard of objects (designer_clipboard.cpp) and the selection on the tool bars.
+  // Clears the objects of ours that the system clipboard holds.
+  void ClearClipboard();
+  // The selected objects of every band, in band and list order, to the clipboard (selected
+  // bands themselves are not copied). A failure keeps what was copied before it and is raised.
+  void CopyToClipboard();
+  // Copies what DeleteSelected frees (the selected objects, and every object of a selected
+  // band), then deletes it, so that a paste gives it all back.
+  void CutToClipboard();
+  // Adds the clipboard's objects to Band, keeping their stored properties (position and display
+  // name included), selected alone and attached to the page view; the arrow tool is current
+  // again and the explorer's tree is rebuilt. Data out of form is refused whole (EReadError).
+  // An object whose class is not registered, or whose stream cannot be read, is left out and
+  // raised (EClassNotFound, EReadError) once the others are in.
+  void PasteFromClipboard(TLXRBand* Band);
+  // The band a paste without a band goes to: the band of the context menu's object, else that
+  // of the first selected object, else the first band; null without bands.
+  TLXRBand* PasteTarget() const;
+  // $2B10: the tool bars show the first selected object (see TSelectionToolState); nothing of
+  // it is applied.
+  void WMChangeSelected();
+  // $2B14: Command 0 cut, 1 copy, 2 paste into band BandIndex (PasteTarget when there is no
+  // such band), 3 delete; others nothing. A failure is shown, not raised.
+  void WMClipboard(int Command, int BandIndex);
+  // True while WMChangeSelected sets the tool bars: their change handlers must not act then.
+  bool FShowingSelection = false;
+  // Copies the selected objects, with WholeSelectedBands also every object of a selected band.
+  void CopyObjects(bool WholeSelectedBands);
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

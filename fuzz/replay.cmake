@@ -29,6 +29,7 @@ endforeach()
 # The display formats are read by the designer's format dialog too.
 target_link_libraries(replay_display_format PRIVATE lxr_designer)
 target_link_libraries(replay_explorer_drag PRIVATE lxr_designer)
+target_link_libraries(replay_designer_clipboard PRIVATE lxr_designer)
 
 # A corpus folder left empty fails its replay instead of passing with nothing tried.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)
