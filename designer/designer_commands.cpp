@@ -343,6 +343,8 @@ void TfrmReportDesigner::WireCommands() {
   on("btnPreview", [this] { btnPreviewClick(); });
   on("btnCut", [this] { Perform(WM_CLIPBOARD, 0, 0); });
   on("btnCopy", [this] { Perform(WM_CLIPBOARD, 1, 0); });
+  // Pastes into the band of the context menu's or the first selected object, else the first band.
+  on("btnPaste", [this] { Perform(WM_CLIPBOARD, 2, -1); });
   on("btnClear", [this] { Perform(WM_CLIPBOARD, 3, 0); });
   on("btnFront", [this] { SetProperty(psBringToFront, {Null()}); });
   on("btnBack", [this] { SetProperty(psSendToBack, {Null()}); });

@@ -378,6 +378,9 @@ void TfrmReportDesigner::WMChangeSelected() {
     btnFontColor->SetColor(state.FontColor);
     cbPenStyle->SetPenStyle(state.PenStyle);
     cbBrushStyle->SetBrushStyle(state.BrushStyle);
+    // The line command starts from the selection's frame.
+    doFrameWidth = state.FrameWidth;
+    doFrameStyle = state.PenStyle;
   }
   pnlControl->setText(state.Bounds);
   for (const char* name : {"btnCut", "btnCopy", "btnClear"})

@@ -361,8 +361,6 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // $2B14: Command 0 cut, 1 copy, 2 paste into band BandIndex (PasteTarget when there is no
   // such band), 3 delete; others nothing. A failure is shown, not raised.
   void WMClipboard(int Command, int BandIndex);
-  // True while WMChangeSelected sets the tool bars: their change handlers must not act then.
-  bool FShowingSelection = false;
   // Copies the selected objects, with WholeSelectedBands also every object of a selected band.
   void CopyObjects(bool WholeSelectedBands);
 

@@ -306,6 +306,17 @@ TEST_F(DesignerClipboard, CutOfASelectedBandGivesAllItsObjectsBackOnPaste) {
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
 }
 
+// The tool bar's Paste has no band of its own: the copies go to the first selected object's band.
+TEST_F(DesignerClipboard, TheToolBarsPastePutsTheCopiesIntoTheSelectedObjectsBand) {
+  TfrmReportDesigner& window = OpenWindow();
+  Select({"B"});
+  window.findChild<QToolButton*>(QStringLiteral("btnCopy"))->click();
+  Select({"F"});
+  window.findChild<QToolButton*>(QStringLiteral("btnPaste"))->click();
+  EXPECT_EQ(test::BandLayout(*Report), "ABCD|EFB|");
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
+}
+
 TEST_F(DesignerClipboard, AnUnregisteredClassIsLeftOutAndNamedOnceTheOthersAreIn) {
   TfrmReportDesigner& window = OpenWindow();
   const QByteArray label = ClipboardEntryBytes(*Object("A"));
