@@ -5,9 +5,8 @@
 // rest. TLXRDesigner::Execute creates it, shows it through the modal seam and frees it.
 // It hosts two tool windows, the report explorer and the object inspector, and handles the
 // messages they send (designer_hosting.cpp). Editing in the page view with the mouse, drag and
-// drop and the keys is in designer_editing.cpp. The buttons' other commands, the clipboard and
-// the context menu come later; the hooks they need are here (the palette's current tool, the
-// hint line).
+// drop and the keys is in designer_editing.cpp, the tool bars' commands in designer_commands.cpp,
+// the clipboard of objects in designer_clipboard.cpp and the context menu in popup_menu.cpp.
 
 #include <QFrame>
 #include <QIcon>
