@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "designer/expression_builder.h"
 #include "engine/report_types.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
@@ -156,9 +157,7 @@ class LXR_EXPORT TfrmLXRVariable : public TfrmCalculation {
   TCollection* lstVariables = nullptr;
   TCollection* lstParameters = nullptr;
   // What btnExp opens; the expression builder unless a caller puts another.
-  std::function<bool(QString& Expression, int LangShift, TLXRDataManager* DataManager,
-                     TCollection* Variables, TCollection* Parameters)>
-      EditExpression;
+  TExpressionEditor EditExpression;
 
   // Name, expression and calculation of Var into the controls, and back.
   void LoadVariable(const TLXRVariable* Var);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "designer/editor_registry.h"
+#include "designer/expression_builder.h"
 #include "engine/control.h"
 #include "platform/core/export_macro.h"
 
@@ -88,9 +89,7 @@ class LXR_EXPORT TfrmControl : public TLXRBaseEditor {
   TCollection* lstVariables = nullptr;
   TCollection* lstParameters = nullptr;
   // What the builder button opens; the expression builder unless a caller puts another.
-  std::function<bool(QString& Expression, int LangShift, TLXRDataManager* DataManager,
-                     TCollection* Variables, TCollection* Parameters)>
-      EditExpression;
+  TExpressionEditor EditExpression;
 
   void BeforeEditProperties() override;
   void AfterEditProperties() override;

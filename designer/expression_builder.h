@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "engine/texts.h"
 #include "platform/core/export_macro.h"
@@ -32,6 +33,12 @@ class TObject;
 // text in Expression on OK; false and Expression unchanged on Cancel.
 LXR_EXPORT bool ExpressionBuilder(QString& Expression, int LangShift, TLXRDataManager* DataManager,
                                   TCollection* Variables, TCollection* Parameters);
+
+// What a dialog's "..." button opens to edit an expression: ExpressionBuilder unless a caller
+// (a test) puts another.
+using TExpressionEditor = std::function<bool(QString& Expression, int LangShift,
+                                             TLXRDataManager* DataManager, TCollection* Variables,
+                                             TCollection* Parameters)>;
 
 // One entry of the builder's lists with the tag that files it under its list entries.
 struct LXR_EXPORT TExpBuilderEntry {

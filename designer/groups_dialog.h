@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "designer/expression_builder.h"
 #include "designer/groups_state.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
@@ -48,9 +49,7 @@ class LXR_EXPORT TfrmGroups : public TLXForm {
   TCollection* lstVariables = nullptr;
   TCollection* lstParameters = nullptr;
   // What the "..." button opens; the expression builder unless a caller puts another.
-  std::function<bool(QString& Expression, int LangShift, TLXRDataManager* DataManager,
-                     TCollection* Variables, TCollection* Parameters)>
-      EditExpression;
+  TExpressionEditor EditExpression;
 
   void FillStringsFromRes() override;
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/expression_builder.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
@@ -42,9 +43,7 @@ class LXR_EXPORT TfrmPrintWhen : public TLXForm {
   // The names cbGroups offers (the report's groups), read on every showing.
   QStringList Groups;
   // What the "..." buttons open; the expression builder unless a caller puts another.
-  std::function<bool(QString& Expression, int LangShift, TLXRDataManager* DataManager,
-                     TCollection* Variables, TCollection* Parameters)>
-      EditExpression;
+  TExpressionEditor EditExpression;
 
   void FillStringsFromRes() override;
 
