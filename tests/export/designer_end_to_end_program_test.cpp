@@ -221,5 +221,64 @@ import -window root "%5"
     EXPECT_FALSE(QImage(shot).isNull()) << shot.toStdString();
 }
 
+TEST_F(DesignerEndToEnd, AnObjectCopiedInOneDesignerIsPastedInAnother) {
+  const QString from = File("from.lxr");
+  const QString to = File("to.lxr");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"), from));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/customer_orders.lxr"), to));
+  for (const QString& file : {from, to})
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString before = Dump(to);
+  ASSERT_EQ(BandsOf(before, "Customer"), QStringList{}) << before.toStdString();
+  ASSERT_EQ(BandsOf(Dump(from), "Customer"), QStringList{"BandPageHeader"});
+
+  // The Customer label copied in the first designer, which stays open: it owns what the
+  // clipboard holds. The second one opens over it; its page header's title label clicked and
+  // the clipboard pasted there; saved and closed; then the first one closed.
+  const QString shot = Shot("designer-e2e-pasted-across.png");
+  const QString script = (QString::fromUtf8(R"sh(
+LXR_DESIGN_GEOMETRY=from.tsv "$LXREPORT" design from.lxr --db "%1" --screenshot from.png
+LXR_DESIGN_GEOMETRY=to.tsv "$LXREPORT" design to.lxr --db "%1" --screenshot to.png
+read -r cx cy cw ch < <(place from.tsv Customer)
+read -r tx ty tw th < <(place to.tsv "Customers and their orders")
+"$LXREPORT" design from.lxr --db "%1" &
+pid=$!
+first=$pid
+xdotool search --sync --onlyvisible --pid $pid >/dev/null
+sleep 1.5
+xdotool mousemove --sync $((cx + cw / 2)) $((cy + ch / 2)) click 1
+sleep 0.3
+xdotool key ctrl+c
+sleep 0.3
+"$LXREPORT" design to.lxr --db "%1" &
+pid=$!
+xdotool search --sync --onlyvisible --pid $pid >/dev/null
+sleep 1.5
+xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click 1
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.5
+import -window root "%2"
+)sh") + SaveAndCloseDesignerScript() + QString::fromUtf8(R"sh(
+pid=$first
+xdotool mousemove --sync 544 15 click 1
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the first window did not close" >&2; kill $pid; exit 1; fi
+wait $pid
+)sh"))
+                             .arg(QStringLiteral(LXR_DEMO_DB), shot);
+  const TRun run = Run(script);
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+  EXPECT_EQ(run.Err, "");
+
+  // The label arrived in the band of the object clicked, with its text and width.
+  const QString after = Dump(to);
+  EXPECT_EQ(BandsOf(after, "Customer"), QStringList{"BandPageHeader"}) << after.toStdString();
+  EXPECT_EQ(PropertyOf(after, "Customer", "Width"), QStringLiteral("200"));
+  EXPECT_EQ(BandsOf(Dump(from), "Customer"), QStringList{"BandPageHeader"}) << "copying changes nothing";
+  EXPECT_TRUE(QFile::exists(File("to.~lxr")));
+  EXPECT_FALSE(QImage(shot).isNull());
+}
+
 }  // namespace
 }  // namespace lxr::test
