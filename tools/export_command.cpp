@@ -354,6 +354,8 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
   }
   if (blank) {
     report->SetName(ReportNameOfFile(o.Template));
+    // Save offers the file named on the command line, as it does for a template read from it.
+    report->SetFileName(o.Template);
   } else {
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
