@@ -10,6 +10,7 @@
 
 #include "designer/band_surface.h"
 #include "designer/designer_component.h"
+#include "designer/object_inspector.h"
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
 #include "engine/band.h"
@@ -219,6 +220,7 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
   if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
   auto* surface = dynamic_cast<TBandSurface*>(Band->Parent());
   QStringList missing, unreadable;
+  TLXRControl* first = nullptr;
   for (const TClipboardEntry& entry : entries) {
     const TLXRControlClass cls = TLXRBand::GetClassByName(entry.ClassName);
     const int index = cls ? Band->AddElement(cls) : -1;
@@ -239,8 +241,14 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
     }
     if (surface) ScrollBox->AssignEvents(false, object, surface);
     SetObjectSelected(object, true);
+    if (!first) first = object;
   }
   Perform(WM_INSERTEDCONTROL, 0, 0);
+  // The inspector lists the pasted objects and shows the first, as after an insertion.
+  if (first && frmLXROI && frmLXROI->isVisible()) {
+    OIRefresh();
+    frmLXROI->SelectComponent(first);
+  }
   if (!missing.isEmpty())
     throw EClassNotFound(
         QStringLiteral("Objects of a class that is not registered were not pasted: %1")

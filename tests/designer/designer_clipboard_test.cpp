@@ -23,6 +23,7 @@
 #include "designer/combo_boxes.h"
 #include "designer/designer_clipboard.h"
 #include "designer/designer_component.h"
+#include "designer/object_inspector.h"
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
 #include "designer/report_explorer.h"
@@ -312,8 +313,12 @@ TEST_F(DesignerClipboard, TheToolBarsPastePutsTheCopiesIntoTheSelectedObjectsBan
   Select({"B"});
   window.findChild<QToolButton*>(QStringLiteral("btnCopy"))->click();
   Select({"F"});
+  // The inspector, open, shows the pasted object rather than the one clicked before.
+  window.btnLXRObjectInspectorClick(nullptr);
+  ASSERT_NE(window.frmLXROI, nullptr);
   window.findChild<QToolButton*>(QStringLiteral("btnPaste"))->click();
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|EFB|");
+  EXPECT_EQ(window.frmLXROI->SelectedComponent(), Band(1)->Object(2));
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
 }
 
