@@ -23,17 +23,9 @@
 namespace {
 
 using lxr::bench::Clock;
+using lxr::bench::IntArg;
+using lxr::bench::Median;
 using lxr::bench::SecondsSince;
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
-
-int IntArg(const QStringList& Args, const QString& Name, int Default) {
-  const int at = int(Args.indexOf(Name));
-  return at >= 0 && at + 1 < Args.size() ? Args[at + 1].toInt() : Default;
-}
 
 }  // namespace
 

@@ -23,12 +23,9 @@
 namespace {
 
 using lxr::bench::Clock;
+using lxr::bench::IntArg;
+using lxr::bench::Median;
 using lxr::bench::SecondsSince;
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
 
 }  // namespace
 
@@ -37,9 +34,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   lxr::TDesignerScope designerScope;
   const QStringList args = QCoreApplication::arguments();
-  const int at = int(args.indexOf(QStringLiteral("--objects")));
-  const int count = std::clamp(at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : 200, 1,
-                               100000);
+  const int count = std::clamp(IntArg(args, QStringLiteral("--objects"), 200), 1, 100000);
   try {
     lxr::TLXReport report(nullptr);
     report.DeleteAllBands();

@@ -21,7 +21,7 @@ namespace lxr {
 namespace {
 
 const char kValidMessage[] = "Expression is valid and no error is found.";
-// The string table has no text of its own for the Validate button; the layout's caption stays.
+// The string table has no text of its own for the Validate button; its English caption stays.
 constexpr int kValidateTextId = 1302;
 const char kValidateCaption[] = "Validate";
 
@@ -41,7 +41,7 @@ constexpr TCodedHeading kCodedHeadings[] = {
     {ltFunctions, 1339}, {ltFunctions, 1340}, {ltFunctions, 1341}, {ltFunctions, 1342},
     {ltFunctions, 1343}, {ltFunctions, 1344}};
 
-// The layout's constants, operators and functions: five digits of tag, then the text.
+// The builder's constants, operators and functions: five digits of tag, then the text.
 const char* const kCodedValues[] = {
     "20000''", "20000False", "20000NULL", "20000True",
     "30000-", "30000*", "30000/", "30000+",

@@ -249,7 +249,7 @@ TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, InspectorWindowFlags()) 
   cbOI->setMaxVisibleItems(20);
   tcOI = CreateControl<QTabBar>(this, "tcOI", 1, 25, 265, 22);
   tcOI->setDrawBase(true);
-  // The layout's second tab, "Events", is not offered: events are never listed.
+  // Properties only: events are never listed, so there is no "Events" tab.
   tcOI->addTab(QStringLiteral("Properties"));
   sgOI = new TInspectorGrid(this, this);
   sgOI->setObjectName(QStringLiteral("sgOI"));

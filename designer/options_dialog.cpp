@@ -137,7 +137,7 @@ TfrmLayout::TfrmLayout(QWidget* parent)
   cbAlign = CreateControl<QCheckBox>(tsToolbars, "cbAlign", 12, 98, 356, 17);
   cbFlat = CreateControl<QCheckBox>(tsToolbars, "cbFlat", 12, 132, 356, 17);
 
-  // The layout's own values.
+  // The dialog's defaults.
   SetState(TDesignerOptionsState());
 
   SetClientSize(kClientWidth, kClientHeight);

@@ -396,7 +396,7 @@ void TfrmLXRWizard::CreateClosingPages() {
   cbLabelUnit = CreateList(p, "cbLabelUnit", 296, 16, 128);
   lblLabelShape = CreateSetupLabel(p, "lblLabelShape", 16, 56, 120);
   cbLabelShape = CreateList(p, "cbLabelShape", 140, 56, 160);
-  // These captions keep the layout's English in every language.
+  // The string table has no texts for these captions: they are English in every language.
   lblLabelNumberAcross = CreateSetupLabel(p, "lblLabelNumberAcross", 16, 96, 120, "Number Across");
   edLabelNumberAcross = CreateDigitEdit(p, "edLabelNumberAcross", 140, 96, QStringLiteral("2"));
   lblLabelNumPerRecord =

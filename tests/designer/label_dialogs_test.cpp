@@ -397,7 +397,7 @@ TEST_F(LabelDialogs, EverySystemDataFieldMakesTheRoundTripAndCancelChangesNothin
   }
 }
 
-// --- The section's edge cases ---------------------------------------------------------------
+// --- Edge cases -------------------------------------------------------------------------------
 
 TEST_F(LabelDialogs, APageNumbersFormatFollowsItsKindUntilEditedByHand) {
   Put(*SysData, {{"PageNo", true, true, 0}, sdPageNo, kPageNoFormat});

@@ -174,7 +174,7 @@ TEST_F(OptionsDialog, LaysOutEveryNamedControl) {
   EXPECT_EQ(f.PageControl->widget(1), f.tsSave);
   EXPECT_EQ(f.PageControl->widget(2), f.tsToolbars);
   EXPECT_TRUE(f.btnOk->isDefault());
-  // The layout's own values: grid sizes 8, inches, every bar ticked.
+  // The dialog's defaults: grid sizes 8, inches, every bar ticked.
   TDesignerOptionsState layout;
   EXPECT_EQ(f.State(), layout);
   EXPECT_TRUE(f.rbRuler[lxmInch]->isChecked());

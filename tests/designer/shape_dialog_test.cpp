@@ -197,7 +197,7 @@ TEST_F(ShapeDialog, EachKindShowsOnlyItsOwnStyleBox) {
       return mrCancel;
     });
   }
-  // The rectangle of the section's example: Square chosen, OK, and it is a square.
+  // A rectangle: Square chosen, OK, and it is a square.
   TLXRShape* rectangle = NewShape(stRectangle);
   EXPECT_TRUE(Edit(rectangle, [](TfrmShape& f) {
     f.rbSquare->click();
