@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_db.h"
-#include "bench/orders_report.h"
 #include "bench/bench_measure.h"
+#include "bench/orders_report.h"
 #include "engine/report.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
@@ -169,8 +169,8 @@ Result Libdeflate(const Inputs& inputs, int level, int runs) {
       inputs, runs,
       [&](const QByteArray& in, QByteArray& out) {
         out.resize(qsizetype(libdeflate_zlib_compress_bound(c.get(), size_t(in.size()))));
-        const size_t n = libdeflate_zlib_compress(c.get(), in.data(), size_t(in.size()),
-                                                  out.data(), size_t(out.size()));
+        const size_t n = libdeflate_zlib_compress(c.get(), in.data(), size_t(in.size()), out.data(),
+                                                  size_t(out.size()));
         if (n == 0) throw std::runtime_error("libdeflate_zlib_compress");
         out.resize(qsizetype(n));
       },
@@ -208,7 +208,8 @@ int main(int argc, char** argv) {
   const qsizetype dbAt = args.indexOf(QStringLiteral("--db"));
   const qsizetype pdfAt = args.indexOf(QStringLiteral("--pdf"));
   if (rows <= 0) {
-    std::fprintf(stderr, "usage: bench_deflate --rows N [--db FILE] [--pdf REPORT.pdf] [--runs K]\n");
+    std::fprintf(stderr,
+                 "usage: bench_deflate --rows N [--db FILE] [--pdf REPORT.pdf] [--runs K]\n");
     return 2;
   }
   QTemporaryDir scratch;

@@ -66,8 +66,8 @@ void AppendDeflated(QByteArray& out, std::initializer_list<QByteArrayView> piece
   const size_t bound = libdeflate_zlib_compress_bound(&compressor, size_t(in.size()));
   const qsizetype start = out.size();
   out.resize(start + qsizetype(bound));
-  const size_t written = libdeflate_zlib_compress(&compressor, data, size_t(in.size()),
-                                                  out.data() + start, bound);
+  const size_t written =
+      libdeflate_zlib_compress(&compressor, data, size_t(in.size()), out.data() + start, bound);
   if (written == 0) {
     out.resize(start);
     throw EOutOfResources(QStringLiteral("Cannot deflate %1 bytes").arg(in.size()));

@@ -1,8 +1,8 @@
 #include "platform/graphics/page_store.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <libdeflate.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QtEndian>
