@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "bench/bench_db.h"
+#include "bench/orders_report.h"
 #include "engine/report.h"
 #include "engine/ui/preview_window.h"
 #include "export/startup.h"
@@ -78,11 +79,8 @@ int main(int argc, char** argv) {
     lxr::TSQLConnection connection(nullptr);
     lxr::TSQLQuery orders(nullptr);
     lxr::bench::SetUpOrdersQuery(connection, orders, db);
-    orders.Open();
     lxr::TLXReport report(nullptr);
-    report.LoadReport(QStringLiteral(LXR_ORDERS_TEMPLATE));
-    report.SetAnimatedStatus(false);
-    report.SetDataSet(&orders);
+    lxr::bench::LoadOrdersReport(report, orders, QStringLiteral(LXR_ORDERS_TEMPLATE));
     auto start = Clock::now();
     report.Prepare();
     const double prepare = SecondsSince(start);

@@ -156,33 +156,36 @@ class TPreparedReader {
     // billions of pages that are not there.
     for (auto [number, what, field] : {std::tuple{&page->intNumPage, "page", "page number"},
                                        {&page->intNumBar, "bar", "bar number"}})
-      *number = CheckedRead<int>(*number, 0, LXRMaxPageNumber - 1, [&](qint32 value) {
-        Fail(QStringLiteral("the %1 number %2 is beyond the highest possible %3")
-                 .arg(QLatin1String(what))
-                 .arg(value)
-                 .arg(LXRMaxPageNumber - 1),
-             at, field, pageNumber, barNumber);
-      });
+      *number = CheckedRead<int>(
+          *number, 0, LXRMaxPageNumber - 1, [&, what = what, field = field](qint32 value) {
+            Fail(QStringLiteral("the %1 number %2 is beyond the highest possible %3")
+                     .arg(QLatin1String(what))
+                     .arg(value)
+                     .arg(LXRMaxPageNumber - 1),
+                 at, field, pageNumber, barNumber);
+          });
     // The page size becomes the size of every export surface and picture: a page of no size
     // would export as nothing and succeed, a huge one overflow the sums of all pages.
     for (auto [size, what, field] : {std::tuple{&page->FPageWidth, "width", "page width"},
                                      {&page->FPageHeight, "height", "page height"}})
-      *size = CheckedRead<int>(*size, 1, LXRPreparedMaxPageSide, [&](qint32 value) {
-        Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 %4 (a page is 1 to %5 "
-                            "pixels wide and high)")
-                 .arg(pageNumber + 1)
-                 .arg(barNumber + 1)
-                 .arg(QLatin1String(what))
-                 .arg(value)
-                 .arg(LXRPreparedMaxPageSide),
-             at, field, pageNumber, barNumber);
-      });
+      *size = CheckedRead<int>(
+          *size, 1, LXRPreparedMaxPageSide, [&, what = what, field = field](qint32 value) {
+            Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 %4 (a page is 1 to %5 "
+                                "pixels wide and high)")
+                     .arg(pageNumber + 1)
+                     .arg(barNumber + 1)
+                     .arg(QLatin1String(what))
+                     .arg(value)
+                     .arg(LXRPreparedMaxPageSide),
+                 at, field, pageNumber, barNumber);
+          });
     for (auto [offset, what, field] : {std::tuple{&page->OffsetLeft, "left", "left offset"},
                                        {&page->OffsetRight, "right", "right offset"},
                                        {&page->OffsetTop, "top", "top offset"},
                                        {&page->OffsetBottom, "bottom", "bottom offset"}})
       *offset = CheckedRead<int>(
-          *offset, -LXRPreparedMaxPageSide, LXRPreparedMaxPageSide, [&](qint32 value) {
+          *offset, -LXRPreparedMaxPageSide, LXRPreparedMaxPageSide,
+          [&, what = what, field = field](qint32 value) {
             Fail(QStringLiteral("page %1 of bar %2 has the impossible %3 offset %4")
                      .arg(pageNumber + 1)
                      .arg(barNumber + 1)

@@ -1,8 +1,9 @@
 #include "platform/core/deflate.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/exceptions.h"
@@ -11,23 +12,45 @@ namespace lxr {
 
 namespace {
 
-struct TDeflateStream {
-  z_stream Stream{};
-  explicit TDeflateStream(int level) {
-    if (deflateInit(&Stream, level) != Z_OK)
-      throw EOutOfResources(QStringLiteral("Cannot set up deflating at level %1").arg(level));
-  }
-  ~TDeflateStream() { deflateEnd(&Stream); }
-  TDeflateStream(const TDeflateStream&) = delete;
-  TDeflateStream& operator=(const TDeflateStream&) = delete;
+struct TFreeCompressor {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+using TCompressor = std::unique_ptr<libdeflate_compressor, TFreeCompressor>;
 
-// The thread's stream of the level, made when first used.
-z_stream& StreamOf(int level) {
-  thread_local std::array<std::unique_ptr<TDeflateStream>, 10> streams;
-  std::unique_ptr<TDeflateStream>& stream = streams.at(size_t(level));
-  if (!stream) stream = std::make_unique<TDeflateStream>(level);
-  return stream->Stream;
+// The thread's compressor of the level, made when first used.
+libdeflate_compressor& CompressorOf(int level) {
+  thread_local std::array<TCompressor, 10> compressors;
+  TCompressor& compressor = compressors.at(size_t(level));
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  if (!compressor)
+    throw EOutOfResources(QStringLiteral("Cannot set up deflating at level %1").arg(level));
+  return *compressor;
+}
+
+// The pieces as one buffer: the one non-empty piece itself, or the thread's join buffer.
+QByteArrayView Joined(std::initializer_list<QByteArrayView> pieces) {
+  const QByteArrayView* only = nullptr;
+  qsizetype total = 0, filled = 0;
+  for (const QByteArrayView& piece : pieces) {
+    total += piece.size();
+    if (!piece.isEmpty()) {
+      only = &piece;
+      ++filled;
+    }
+  }
+  if (filled <= 1) return only ? *only : QByteArrayView();
+  // Past this a buffer a large join needed is given back after it.
+  constexpr qsizetype kKeptRoom = qsizetype(1) << 20;
+  thread_local QByteArray joined;
+  if (joined.capacity() > kKeptRoom && total <= kKeptRoom) joined = QByteArray();
+  joined.resize(total);
+  char* at = joined.data();
+  for (const QByteArrayView& piece : pieces) {
+    if (piece.isEmpty()) continue;
+    std::memcpy(at, piece.data(), size_t(piece.size()));
+    at += piece.size();
+  }
+  return joined;
 }
 
 }  // namespace
@@ -35,29 +58,21 @@ z_stream& StreamOf(int level) {
 void AppendDeflated(QByteArray& out, std::initializer_list<QByteArrayView> pieces, int level) {
   if (level < 0 || level > 9)
     throw EOutOfResources(QStringLiteral("There is no deflate level %1").arg(level));
-  if (pieces.size() == 0) return AppendDeflated(out, {QByteArrayView()}, level);
-  z_stream& z = StreamOf(level);
-  deflateReset(&z);
-  qint64 total = 0;
-  for (QByteArrayView piece : pieces) total += piece.size();
-  const uLong bound = deflateBound(&z, uLong(total));
+  libdeflate_compressor& compressor = CompressorOf(level);
+  const QByteArrayView in = Joined(pieces);
+  // libdeflate reads nothing of an empty input, but takes no null pointer for it either.
+  static const char kNothing = 0;
+  const char* const data = in.isEmpty() ? &kNothing : in.data();
+  const size_t bound = libdeflate_zlib_compress_bound(&compressor, size_t(in.size()));
   const qsizetype start = out.size();
   out.resize(start + qsizetype(bound));
-  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  z.avail_out = uInt(bound);
-  const QByteArrayView* const last = pieces.end() - 1;
-  for (const QByteArrayView* piece = pieces.begin(); piece != pieces.end(); ++piece) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece->data()));
-    z.avail_in = uInt(piece->size());
-    const int result = deflate(&z, piece == last ? Z_FINISH : Z_NO_FLUSH);
-    const bool done = piece == last ? result == Z_STREAM_END
-                                    : (result == Z_OK || result == Z_BUF_ERROR) && z.avail_in == 0;
-    if (!done) {
-      out.resize(start);
-      throw EOutOfResources(QStringLiteral("Cannot deflate %1 bytes").arg(total));
-    }
+  const size_t written =
+      libdeflate_zlib_compress(&compressor, data, size_t(in.size()), out.data() + start, bound);
+  if (written == 0) {
+    out.resize(start);
+    throw EOutOfResources(QStringLiteral("Cannot deflate %1 bytes").arg(in.size()));
   }
-  out.resize(start + qsizetype(z.total_out));
+  out.resize(start + qsizetype(written));
 }
 
 }  // namespace lxr

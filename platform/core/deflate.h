@@ -1,8 +1,8 @@
 #pragma once
 
-// Deflating with zlib streams kept by each thread and reset for every use: setting a stream up
-// allocates and clears a few hundred kilobytes, which for the thousands of pages of a long report
-// costs more than deflating them.
+// Deflating whole buffers with libdeflate, whose compressors are kept by each thread: it writes
+// the zlib format every reader takes (PDF's FlateDecode, zlib's inflate) at about twice zlib's
+// speed and no worse a size; setting a compressor up costs more than deflating a page with it.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,9 +12,10 @@
 
 namespace lxr {
 
-// The pieces deflated one after the other as one zlib stream (header, deflated data, Adler-32)
-// at `level` (0 to 9), appended to `out`; it inflates to the pieces joined, and one piece gives
-// the bytes zlib's compress2 gives. EOutOfResources when zlib refuses.
+// The pieces joined, deflated as one zlib stream (header, deflated data, Adler-32) at `level`
+// (0 to 9; 0 stores the bytes in stored blocks), appended to `out`. Several non-empty pieces are
+// copied into one buffer first, which costs far less than deflating them. EOutOfResources when
+// the level does not exist or a compressor cannot be made.
 LXR_EXPORT void AppendDeflated(QByteArray& out, std::initializer_list<QByteArrayView> pieces,
                                int level);
 

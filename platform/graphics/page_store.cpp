@@ -1,8 +1,8 @@
 #include "platform/graphics/page_store.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QDir>
 #include <QtEndian>
@@ -119,6 +119,8 @@ namespace {
 
 constexpr char kPackedMagic = 'P';
 constexpr int kPackedVersion = 1;
+// The deflate level of the columns.
+constexpr int kPackLevel = 1;
 
 enum TPackedKind : quint8 { pkRaw = 0, pkText = 1, pkTail = 2 };
 
@@ -272,23 +274,20 @@ bool IsPlainText(const char* r, qint64 size) {
   return count % 2 == 0 || (r[kTextFixed + count * 2] == 0 && r[kTextFixed + count * 2 + 1] == 0);
 }
 
-// One inflater per thread, reset for each page: setting one up allocates and clears a few
-// hundred kilobytes, which for thousands of pages costs more than the unpacking.
-struct TZInflater {
-  z_stream Stream{};
-  TZInflater() {
-    if (inflateInit(&Stream) != Z_OK)
-      throw EOutOfResources(QStringLiteral("Cannot set up the page unpacker"));
+// One decompressor per thread: it inflates a page's columns straight into a buffer of their
+// known size, checking the zlib header and the Adler-32 of the whole.
+struct TInflater {
+  libdeflate_decompressor* Decompressor = libdeflate_alloc_decompressor();
+  TInflater() {
+    if (!Decompressor) throw EOutOfResources(QStringLiteral("Cannot set up the page unpacker"));
   }
-  ~TZInflater() { inflateEnd(&Stream); }
+  ~TInflater() { libdeflate_free_decompressor(Decompressor); }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
   // Whether `in` inflates to exactly `size` bytes.
   bool Inflate(QByteArrayView in, char* out, quint32 size) {
-    inflateReset(&Stream);
-    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    Stream.avail_in = uInt(in.size());
-    Stream.next_out = reinterpret_cast<Bytef*>(out);
-    Stream.avail_out = size;
-    return inflate(&Stream, Z_FINISH) == Z_STREAM_END && Stream.total_out == size;
+    return libdeflate_zlib_decompress(Decompressor, in.data(), size_t(in.size()), out, size,
+                                      nullptr) == LIBDEFLATE_SUCCESS;
   }
 };
 
@@ -307,7 +306,7 @@ TPacker& Packer() {
 }
 
 struct TUnpacker {
-  TZInflater Inflater;
+  TInflater Inflater;
   QByteArray Columns;
 };
 
@@ -394,7 +393,7 @@ QByteArray PackDrawingBytes(QByteArrayView emf) {
   AppendDeflated(out,
                  {QByteArrayView(lengths, sizeof lengths), kinds.Data(), raw.Data(), fields.Data(),
                   text.Data(), advances.Data()},
-                 Z_BEST_SPEED);
+                 kPackLevel);
   // One allocation of the exact size: the page keeps these bytes for the rest of the run.
   return QByteArray(out.constData(), out.size());
 }

@@ -3,6 +3,7 @@
 #include "platform/graphics/page_store.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -74,6 +75,7 @@ TEST(PageStore, PackedBytesComeBackExactly) {
          c.TextOut(-5, -7, QStringLiteral("\U0001F600 surrogates"));
        })},
       {"no records", QByteArray()},
+      {"one byte", QByteArray(1, 'E')},
       {"texts with an odd count", TextRecord(QStringLiteral("odd")) + odd + odd},
       {"padding that is not zero", TextRecord(QStringLiteral("odd"), 0x4142)},
       {"a text of another layout", badOffset},
@@ -135,6 +137,41 @@ TEST(PageStore, DamagedPackedBytesAreRefused) {
   }
   // A size above the limit is refused before anything is allocated for it.
   EXPECT_THROW(UnpackDrawingBytes(packed, page.size() - 1), EReadError);
+}
+
+// The packed form: 'P', version, the page's size, the columns' size (each 32 bits, little
+// endian), then the columns as one zlib stream. The stream must inflate to exactly the size
+// claimed and keep its checksum; a stream zlib itself wrote is read as well.
+TEST(PageStore, TheColumnStreamMustInflateToItsClaimedSize) {
+  const QByteArray page = Recorded(test::DrawEveryOperation);
+  const QByteArray packed = PackDrawingBytes(page);
+  const quint32 columnsSize = qFromLittleEndian<quint32>(packed.constData() + 6);
+  QByteArray columns(qsizetype(columnsSize), '\0');
+  uLongf length = columnsSize;
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(columns.data()), &length,
+                       reinterpret_cast<const Bytef*>(packed.constData() + 10),
+                       uLong(packed.size() - 10)),
+            Z_OK);
+  ASSERT_EQ(length, columnsSize);
+  auto withSize = [&](quint32 size) {
+    QByteArray bad = packed;
+    qToLittleEndian<quint32>(size, bad.data() + 6);
+    return bad;
+  };
+  QByteArray badChecksum = packed;
+  badChecksum[badChecksum.size() - 1] = char(badChecksum[badChecksum.size() - 1] ^ 1);
+  for (const QByteArray& bad : {withSize(columnsSize - 1), withSize(columnsSize + 1), badChecksum})
+    EXPECT_THROW(UnpackDrawingBytes(bad, kEmfMaxBytes), EReadError);
+  for (int level : {1, 9}) {
+    uLongf size = compressBound(uLong(columns.size()));
+    QByteArray z(qsizetype(size), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+                        reinterpret_cast<const Bytef*>(columns.constData()), uLong(columns.size()),
+                        level),
+              Z_OK);
+    z.resize(qsizetype(size));
+    EXPECT_EQ(UnpackDrawingBytes(packed.left(10) + z, kEmfMaxBytes), page) << level;
+  }
 }
 
 TEST(PageStore, StoredDrawingsUnpackInMemoryAndFromTheSpillFile) {
