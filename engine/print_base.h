@@ -304,6 +304,7 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
  protected:
   void ClosePageCanvas();
   QString ProgressCaption() const;
+  friend class TLXRExportRun;
   // The services of a run inside this one (the parts of a composite): the same sink, asker and
   // cancel token.
   TRunServices RunServices() const;
