@@ -244,10 +244,17 @@ void TLXPrintBaseComponent::EndDoc() {
 }
 
 void TLXPrintBaseComponent::ClosePageCanvas() {
+  FinishPage(true);
+}
+
+void TLXPrintBaseComponent::FinishPage(bool tell) {
   // Freeing the canvas completes the page's metafile, which is then kept packed.
   FMFCanvas.reset();
   TPageInfo* finished = std::exchange(FRecording, nullptr);
-  if (finished) StorePage(*finished);
+  if (!finished) return;
+  // The sink gets the drawing first, so that it may start on it while the store packs it.
+  if (tell && FPageSink) FPageSink(*finished, finished->Data());
+  StorePage(*finished);
 }
 
 void TLXPrintBaseComponent::NewPage(bool isNewBar) {
@@ -552,8 +559,8 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
     }
     run.Measuring = false;
     run.EndReplay();
-    // A run that fails leaves no open page canvas behind.
-    ClosePageCanvas();
+    // A run that fails leaves no open page canvas behind; its last page is unfinished.
+    FinishPage(false);
     PrepareEnd();
     throw;
   }

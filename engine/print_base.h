@@ -147,6 +147,13 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   // The bytes the store's drawings keep in memory, and those in its spill file.
   qint64 PageBytesHeld() const { return FPageBytesHeld; }
   qint64 PageBytesSpilled() const { return FSpill ? FSpill->Size() : 0; }
+  // Told of each page of the final pass as soon as it is finished (nothing draws on it again):
+  // the page with its numbers and sizes, and its drawing as recorded, before the store packs it.
+  // Never told in a measuring pass, nor of the page a failing run leaves. Runs on the preparing
+  // thread; what it throws stops the preparation there.
+  using TPageSink =
+      std::function<void(const TPageInfo& Page, std::shared_ptr<const TMetafile> Drawing)>;
+  void SetPageSink(TPageSink Sink) { FPageSink = std::move(Sink); }
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
@@ -321,6 +328,9 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   qint64 FPageBytesHeld = 0;
   std::shared_ptr<TSpillFile> FSpill;
   TPageInfo* FRecording = nullptr;  // the page MFCanvas draws on
+  TPageSink FPageSink;
+  // Closes the page canvas; `tell` hands the finished page to the sink.
+  void FinishPage(bool tell);
   static quint64 PageKey(int page, int bar) { return quint64(quint32(page)) << 32 | quint32(bar); }
   QHash<quint64, int> FPageIndex;  // (page, bar) -> the first page with these numbers
   int FHighestPage = -1;           // the highest page and bar numbers added
