@@ -3,13 +3,17 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/export_base.h"
 #include "engine/export_run.h"
 #include "engine/print_base.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/page_store.h"
 
 namespace lxr {
 
@@ -19,6 +23,12 @@ namespace {
 struct TQueuedPage {
   int Page = 0, Place = 0, Width = 0, Height = 0;
   std::shared_ptr<const TMetafile> Drawing;
+};
+
+// A page written, packed on the export thread for the store.
+struct TPackedPage {
+  std::shared_ptr<const TMetafile> Drawing;
+  std::shared_ptr<const TStoredDrawing> Packed;
 };
 
 // The pages between the preparing thread and the export thread. Put waits while the queue is
@@ -66,6 +76,15 @@ class TPageQueue {
     FItems.clear();
     FChanged.notify_all();
   }
+  // A page written and packed, for the preparing thread to store.
+  void Packed(TPackedPage page) {
+    std::lock_guard lock(FMutex);
+    FPacked.push_back(std::move(page));
+  }
+  std::vector<TPackedPage> TakePacked() {
+    std::lock_guard lock(FMutex);
+    return std::exchange(FPacked, {});
+  }
   std::exception_ptr Failure() const {
     std::lock_guard lock(FMutex);
     return FFailure;
@@ -76,6 +95,7 @@ class TPageQueue {
   mutable std::mutex FMutex;
   std::condition_variable FChanged;
   std::deque<TQueuedPage> FItems;
+  std::vector<TPackedPage> FPacked;
   bool FClosed = false, FStopped = false;
   std::exception_ptr FFailure;
 };
@@ -96,7 +116,9 @@ class TExportThread {
             F.intPageHeight = page.Height;
           }
           run.Page(page.Page, 0, page.Place, *page.Drawing);
-          page.Drawing.reset();
+          // Packed here too, so that the preparing thread does not pay for it.
+          std::shared_ptr<const TStoredDrawing> packed = TStoredDrawing::Pack(*page.Drawing);
+          queue.Packed({std::move(page.Drawing), std::move(packed)});
         }
       } catch (...) {
         queue.Fail(std::current_exception());
@@ -122,14 +144,23 @@ class TExportThread {
   std::thread FThread;
 };
 
-// Takes the report's page sink for the preparation and gives it back afterwards.
+// Takes the report's page sink for the preparation and gives it back afterwards, with every
+// page packed.
 class TSinkScope {
  public:
   TSinkScope(TLXPrintBaseComponent& report, TLXPrintBaseComponent::TPageSink sink)
       : FReport(report) {
     FReport.SetPageSink(std::move(sink));
   }
-  ~TSinkScope() { FReport.SetPageSink(nullptr); }
+  ~TSinkScope() {
+    FReport.SetPageSink(nullptr);
+    try {
+      FReport.PackWaitingPages();
+    } catch (...) {
+      // Only after a failure (the end of a run packs them itself): the error on its way out is
+      // the one to report, and an unpacked page is still read alike.
+    }
+  }
   TSinkScope(const TSinkScope&) = delete;
   TSinkScope& operator=(const TSinkScope&) = delete;
 
@@ -187,14 +218,19 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
   bool fallBack = false, raised = false;
   {
     TExportThread thread(queue, run);
+    // The pages packed on the export thread go into the store here, on the preparing thread.
+    const auto storePacked = [&] {
+      for (TPackedPage& p : queue.TakePacked()) Report.StorePacked(p.Drawing.get(), p.Packed);
+    };
     TSinkScope sink(Report, [&](const TPageInfo& page, std::shared_ptr<const TMetafile> drawing) {
-      if (fallBack || raised) return;
+      storePacked();
+      if (fallBack || raised) return false;
       // A file takes its pages one after another in one bar: anything else is exported
       // afterwards from the store.
       if (page.intNumBar != 0 || page.intNumPage != handed || !drawing) {
         fallBack = true;
         queue.Stop();
-        return;
+        return false;
       }
       if (handed == 0) {
         width = page.PageWidth();
@@ -208,9 +244,12 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
         throw ELXRExportError(QStringLiteral("The export of %1 stopped").arg(FName));
       }
       ++handed;
+      return true;
     });
     PrepareCancellable(Report, Services, ownToken);
     thread.Finish();
+    storePacked();
+    Report.PackWaitingPages();
   }
   if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
 

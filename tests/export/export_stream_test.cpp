@@ -134,13 +134,17 @@ TEST_F(ExportWhilePreparing, WritesTheFileThatPreparingThenExportingWrites) {
     const char* Name;
     bool TwoPass;
     int Queue;
+    qint64 Budget;
   };
-  for (const TCase& c : {TCase{"two passes", true, 32}, TCase{"one pass", false, 32},
-                         TCase{"a queue of one page", true, 1}}) {
+  const qint64 all = qint64(64) << 20;
+  for (const TCase& c : {TCase{"two passes", true, 32, all}, TCase{"one pass", false, 32, all},
+                         TCase{"a queue of one page, pages spilled", true, 1, 5000}}) {
     SCOPED_TRACE(c.Name);
     TOrders before(File("orders.db"), c.TwoPass);
+    before.report.SetPageMemoryBudget(c.Budget);
     PrepareThenExport(before.report, File("before.pdf"));
     TOrders streamed(File("orders.db"), c.TwoPass);
+    streamed.report.SetPageMemoryBudget(c.Budget);
     EXPECT_TRUE(Streamed(streamed.report, File("streamed.pdf"), false,
                          &TLXRExportToPDF::StaticClass(), c.Queue));
     ASSERT_GE(streamed.report.NumPages(), 5);
@@ -148,19 +152,17 @@ TEST_F(ExportWhilePreparing, WritesTheFileThatPreparingThenExportingWrites) {
     const QByteArray expected = Bytes(File("before.pdf"));
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_TRUE(Bytes(File("streamed.pdf")) == expected);
-    // The store keeps its pages as ever: a preview or a second export still has them.
+    // The store keeps its pages as ever (packed on the export thread, spilled past the budget):
+    // a preview or a second export still has them.
     for (int page = 0; page < streamed.report.NumPages(); ++page)
       ASSERT_TRUE(streamed.report.GetPage(page, 0)->Data()->Data() ==
                   before.report.GetPage(page, 0)->Data()->Data());
+    EXPECT_EQ(streamed.report.PageBytesHeld(), before.report.PageBytesHeld());
+    EXPECT_EQ(streamed.report.PageBytesSpilled(), before.report.PageBytesSpilled());
+    EXPECT_EQ(c.Budget < all, streamed.report.PageBytesSpilled() > 0)
+        << streamed.report.PageBytesHeld() << " bytes held of " << streamed.report.NumPages()
+        << " pages";
   }
-  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
-  const QString text = RunTool(QStringLiteral("pdftotext"), {File("streamed.pdf"), "-"});
-  TOrders counted(File("orders.db"), true);
-  counted.report.Prepare();
-  const int pages = counted.report.NumPages();
-  EXPECT_EQ(text.count(QChar(u'\f')), pages);
-  EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
-  EXPECT_TRUE(text.contains(QStringLiteral("Grand total:")));
 }
 
 TEST_F(ExportWhilePreparing, PagesOutOfFileOrderAreExportedAfterwardsAlike) {
@@ -246,6 +248,22 @@ TEST_F(ExportWhilePreparing, APreparationFailureOrCancelLeavesNoFile) {
                  EAbort);
     EXPECT_EQ(Files(), QStringList{"orders.db"});
   }
+}
+
+// Last of the tests: a race detector loses track of locks once the process has forked (as
+// running pdftotext does), and the tests above start threads.
+TEST_F(ExportWhilePreparing, TheStreamedFileReadsBackWithEveryPageAndTotal) {
+  MakeOrders(File("orders.db"), 700);
+  TOrders streamed(File("orders.db"), true);
+  ASSERT_TRUE(Streamed(streamed.report, File("streamed.pdf")));
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
+  const QString text = RunTool(QStringLiteral("pdftotext"), {File("streamed.pdf"), "-"});
+  const int pages = streamed.report.NumPages();
+  EXPECT_EQ(text.count(QChar(u'\f')), pages);
+  EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+  // Every row reached the total: 700 amounts of (i % 2000) + 0.25.
+  EXPECT_TRUE(text.contains(QStringLiteral("Grand total:")));
+  EXPECT_TRUE(text.contains(QStringLiteral("245525.00")));
 }
 
 }  // namespace
