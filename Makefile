@@ -40,7 +40,7 @@ check-asan: deps
 # application thread, and the preparation and export tests they build on.
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
 TSAN_ENGINE_TESTS = RunContext.*:HeadlessAsker.*:PrintBase.*:CompositeReport.*:Generation.*:OrdersFromSQLite.*
-TSAN_EXPORT_TESTS = PrepareOnAWorker.*:PdfFilter.*
+TSAN_EXPORT_TESTS = PrepareOnAWorker.*:PdfFilter.*:ExportWhilePreparing.*
 check-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
 	  -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \

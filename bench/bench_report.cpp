@@ -1,7 +1,8 @@
 // The standard orders report rendered from its template (examples/orders.lxr) over an SQLite
 // database of generated orders, read through TSQLQuery sorted by customer and id, prepared in
 // two passes, saved as a prepared-report file (.lrp) and, with --pdf, exported through the
-// registered PDF export filter (export figures stay 0 while there is none). Prints
+// registered PDF export filter (export figures stay 0 while there is none), then prepared once
+// more with the pages exported as they are finished (engine/export_stream.h). Prints
 // seconds per phase (median of the runs; preparation also split into its measuring and its
 // recording pass, and as processor time), pages, pages per second and peak memory; the last
 // line is the one outside scripts read:
@@ -29,6 +30,7 @@
 
 #include "bench/bench_db.h"
 #include "engine/export_base.h"
+#include "engine/export_stream.h"
 #include "engine/report.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
@@ -73,6 +75,10 @@ constexpr int kSlices = 10;
 
 struct Run {
   double read = 0, load = 0, prepare = 0, lrp = 0, pdf = 0;
+  // Preparing again with the pages exported to the PDF as they are finished, and whether they
+  // were (LXRPrepareAndExport).
+  double together = 0;
+  bool streamed = false;
   // Seconds each tenth of the recording pass's pages took.
   std::vector<double> slices;
   // The two passes of the preparation: measuring (pages counted, nothing recorded) and
@@ -170,6 +176,13 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
     WritePdf(report, pdfPath);
     r.pdf = SecondsSince(start);
     r.pdfBytes = QFileInfo(pdfPath).size();
+
+    // The same file written while preparing: the figure `lxreport export` takes.
+    lxr::THeadlessProgressSink sink;
+    lxr::THeadlessParameterAsker asker;
+    start = Clock::now();
+    r.streamed = lxr::LXRPrepareAndExport(report, {&sink, &asker}, pdfPath, false, PdfFilter());
+    r.together = SecondsSince(start);
   }
   return r;
 }
@@ -193,6 +206,8 @@ int Count(const char* text) {
 struct Figures {
   int rows = 0, pages = 0;
   double prepare = 0, prepareCpu = 0, measuring = 0, recording = 0, lrp = 0, pdf = 0, peak = 0;
+  double together = 0;
+  bool streamed = false;
   std::vector<double> slices;
   qint64 pdfBytes = 0;
 };
@@ -210,7 +225,7 @@ Figures BenchRows(int rows, const QString& db, int runs, const QString& template
   if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
     clear.write("5");
   std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
-      measuringCpu, recordingCpu;
+      measuringCpu, recordingCpu, together;
   std::vector<std::vector<double>> slices;
   Run last;
   for (int run = 0; run < runs; ++run) {
@@ -220,6 +235,7 @@ Figures BenchRows(int rows, const QString& db, int runs, const QString& template
     prepare.push_back(last.prepare);
     save.push_back(last.lrp);
     export_.push_back(last.pdf);
+    together.push_back(last.together);
     measuring.push_back(last.measuring);
     recording.push_back(last.recording);
     prepareCpu.push_back(last.prepareCpu);
@@ -239,6 +255,8 @@ Figures BenchRows(int rows, const QString& db, int runs, const QString& template
   f.recording = Median(recording);
   f.lrp = Median(save);
   f.pdf = Median(export_);
+  f.together = Median(together);
+  f.streamed = last.streamed;
   f.pdfBytes = last.pdfBytes;
   f.peak = ProcStatusMiB("VmHWM");
   for (const auto& slice : slices) f.slices.push_back(Median(slice));
@@ -269,6 +287,10 @@ Figures BenchRows(int rows, const QString& db, int runs, const QString& template
   else if (!pdf.isEmpty())
     std::printf("  export PDF       %.3f s  (%.0f pages/s, %lld bytes a page)\n", f.pdf,
                 f.pdf > 0 ? last.pages / f.pdf : 0.0, last.pdfBytes / std::max(1, last.pages));
+  if (!pdf.isEmpty() && PdfFilter())
+    std::printf("  prepare + PDF    %.3f s together  (%s; separately %.3f s)\n", f.together,
+                f.streamed ? "exported while preparing" : "exported after preparing",
+                f.prepare + f.pdf);
   std::printf("  page drawings    %lld bytes a page, %lld bytes a page as kept\n",
               last.emfBytes / std::max(1, last.pages), last.storedBytes / std::max(1, last.pages));
   std::printf("  peak memory      %.1f MiB\n", f.peak);

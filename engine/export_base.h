@@ -73,6 +73,12 @@ class LXR_EXPORT TLXRExport : public TComponent {
   // A run of one file per page failed and its files were taken back: the filter takes back
   // what it made beside them. Must not throw.
   virtual void AbortExport();
+  // Whether the filter writes the same file when its pages come while the report is still being
+  // prepared, on a thread of their own (engine/export_stream.h): it needs neither the total size
+  // (intTotalWidth, intTotalHeight) nor the page count before SaveToFile, never reads its pages
+  // again (ReplayPages), asks nothing of the report and touches no state shared with the
+  // preparation that is not guarded.
+  virtual bool CanExportWhilePreparing() const { return false; }
 
   // One page of the file being saved as the driver handed it over: page, bar, the offsets it
   // had and its metafile.

@@ -62,6 +62,13 @@ void TPageInfo::Pack() {
   }
 }
 
+bool TPageInfo::SetPacked(const TMetafile* drawing, std::shared_ptr<const TStoredDrawing> packed) {
+  if (FStored || FData.get() != drawing || !packed) return false;
+  FStored = std::move(packed);
+  FData.reset();
+  return true;
+}
+
 void TPageInfo::Spill(const std::shared_ptr<TSpillFile>& file) {
   if (FStored && !FStored->Spilled()) FStored = FStored->SpillTo(file);
 }
@@ -203,6 +210,27 @@ void TLXPrintBaseComponent::AddPage(std::unique_ptr<TPageInfo> page) {
 
 void TLXPrintBaseComponent::StorePage(TPageInfo& page) {
   page.Pack();
+  HoldPage(page);
+}
+
+void TLXPrintBaseComponent::StorePacked(const TMetafile* Drawing,
+                                        std::shared_ptr<const TStoredDrawing> Packed) {
+  // A drawing that could not be packed stays waiting, and PackWaitingPages leaves it as
+  // StorePage does.
+  for (auto it = FWaitingPages.begin(); it != FWaitingPages.end(); ++it) {
+    if (!(*it)->SetPacked(Drawing, Packed)) continue;
+    TPageInfo& page = **it;
+    FWaitingPages.erase(it);
+    HoldPage(page);
+    return;
+  }
+}
+
+void TLXPrintBaseComponent::PackWaitingPages() {
+  for (TPageInfo* page : std::exchange(FWaitingPages, {})) StorePage(*page);
+}
+
+void TLXPrintBaseComponent::HoldPage(TPageInfo& page) {
   const qsizetype held = page.HeldBytes();
   if (FPageBytesHeld + held > FPageMemoryBudget && held > 0) {
     if (!FSpill) FSpill = std::make_shared<TSpillFile>(FPageSpillFolder);
@@ -216,6 +244,7 @@ void TLXPrintBaseComponent::FreePages() {
   // The page being drawn belongs to the store; its canvas goes first.
   FMFCanvas.reset();
   FRecording = nullptr;
+  FWaitingPages.clear();
   FPages.clear();
   FPageIndex.clear();
   FHighestPage = -1;
@@ -244,10 +273,20 @@ void TLXPrintBaseComponent::EndDoc() {
 }
 
 void TLXPrintBaseComponent::ClosePageCanvas() {
+  FinishPage(true);
+}
+
+void TLXPrintBaseComponent::FinishPage(bool tell) {
   // Freeing the canvas completes the page's metafile, which is then kept packed.
   FMFCanvas.reset();
   TPageInfo* finished = std::exchange(FRecording, nullptr);
-  if (finished) StorePage(*finished);
+  if (!finished) return;
+  // The sink gets the drawing first, so that it may start on it while the store packs it.
+  if (tell && FPageSink && FPageSink(*finished, finished->Data())) {
+    FWaitingPages.push_back(finished);
+    return;
+  }
+  StorePage(*finished);
 }
 
 void TLXPrintBaseComponent::NewPage(bool isNewBar) {
@@ -552,8 +591,8 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
     }
     run.Measuring = false;
     run.EndReplay();
-    // A run that fails leaves no open page canvas behind.
-    ClosePageCanvas();
+    // A run that fails leaves no open page canvas behind; its last page is unfinished.
+    FinishPage(false);
     PrepareEnd();
     throw;
   }

@@ -67,6 +67,9 @@ class LXR_EXPORT TPageInfo {
   TMetafile* EditData();
   // Packs the drawing when it can be (a no-op once packed, and for an empty drawing).
   void Pack();
+  // Takes `packed`, made elsewhere from `drawing`, when the page still holds that drawing
+  // unpacked; answers whether it did.
+  bool SetPacked(const TMetafile* drawing, std::shared_ptr<const TStoredDrawing> packed);
   // Moves the packed drawing into the spill file (after Pack).
   void Spill(const std::shared_ptr<TSpillFile>& file);
   // The bytes of the drawing, unpacked.
@@ -147,6 +150,20 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   // The bytes the store's drawings keep in memory, and those in its spill file.
   qint64 PageBytesHeld() const { return FPageBytesHeld; }
   qint64 PageBytesSpilled() const { return FSpill ? FSpill->Size() : 0; }
+  // Told of each page of the final pass as soon as it is finished (nothing draws on it again):
+  // the page with its numbers and sizes, and its drawing as recorded, before the store packs it.
+  // Never told in a measuring pass, nor of the page a failing run leaves. Runs on the preparing
+  // thread; what it throws stops the preparation there. A sink that answers true packs the
+  // drawing itself (on another thread) and hands it back with StorePacked; the page is kept as
+  // recorded until then, or until PackWaitingPages.
+  using TPageSink =
+      std::function<bool(const TPageInfo& Page, std::shared_ptr<const TMetafile> Drawing)>;
+  void SetPageSink(TPageSink Sink) { FPageSink = std::move(Sink); }
+  // The packed form of a drawing a sink took for packing, stored as the store keeps its pages
+  // (spilled past the budget). Nothing happens when its page has left the store.
+  void StorePacked(const TMetafile* Drawing, std::shared_ptr<const TStoredDrawing> Packed);
+  // Packs here the pages still waiting for their packed drawing from a sink.
+  void PackWaitingPages();
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
@@ -304,6 +321,7 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
  protected:
   void ClosePageCanvas();
   QString ProgressCaption() const;
+  friend class TLXRExportRun;
   // The services of a run inside this one (the parts of a composite): the same sink, asker and
   // cancel token.
   TRunServices RunServices() const;
@@ -320,6 +338,13 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   qint64 FPageBytesHeld = 0;
   std::shared_ptr<TSpillFile> FSpill;
   TPageInfo* FRecording = nullptr;  // the page MFCanvas draws on
+  TPageSink FPageSink;
+  // Pages a sink packs, waiting for StorePacked; cleared with the pages.
+  std::vector<TPageInfo*> FWaitingPages;
+  // Counts the bytes a stored page keeps, spilling it past the budget.
+  void HoldPage(TPageInfo& page);
+  // Closes the page canvas; `tell` hands the finished page to the sink.
+  void FinishPage(bool tell);
   static quint64 PageKey(int page, int bar) { return quint64(quint32(page)) << 32 | quint32(bar); }
   QHash<quint64, int> FPageIndex;  // (page, bar) -> the first page with these numbers
   int FHighestPage = -1;           // the highest page and bar numbers added

@@ -40,6 +40,9 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   // file as the pages come (a few pages' worth is held in memory); this save adds the fonts,
   // the document information and the cross-reference table and puts the file in place whole.
   void SaveToFile(const QString& FileName) override;
+  // A page is written as it comes; the fonts and the page count only at the save, and the font
+  // files and metrics come from guarded process-wide caches.
+  bool CanExportWhilePreparing() const override { return true; }
 
   // Encoding of image streams, page contents and embedded font programs.
   TLXRECompression Compression() const { return FCompression; }

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/export_base.h"
+#include "engine/export_stream.h"
 #include "engine/prepared_file.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
@@ -373,7 +375,12 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
   return report;
 }
 
-TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
+namespace {
+
+using TPrepare = std::function<void(TLXReport& report, const TRunServices& services)>;
+
+TLXReport* LoadReportAndPrepare(const TReportOptions& o, TComponent& owner, QTextStream& err,
+                                const TPrepare& prepare) {
   TProgress progress(err);
   TLXReport* report = LoadTemplateWithData(o, owner, err, false);
   if (!IsPreparedFile(o.Template)) {
@@ -398,10 +405,18 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
     // No screen to show progress or ask on: a parameter still without a value fails naming it.
     THeadlessProgressSink sink;
     THeadlessParameterAsker asker;
-    report->Prepare({&sink, &asker});
+    prepare(*report, {&sink, &asker});
   }
   if (report->NumPages() == 0) throw ELXRExportError(QStringLiteral("The report has no pages"));
   return report;
+}
+
+}  // namespace
+
+TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
+  return LoadReportAndPrepare(o, owner, err, [](TLXReport& report, const TRunServices& services) {
+    report.Prepare(services);
+  });
 }
 
 void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages) {
@@ -448,6 +463,17 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     ~TFileOutputPrinter() { SetDefaultPrinterBackends(QString()); }
   } fileOutputPrinter;
   TComponent owner(nullptr);
+  if (filter && o.Pages.isEmpty() && !IsPreparedFile(o.Template)) {
+    // Every page of a template: the pages are exported while the report is being prepared,
+    // where the filter and the report allow it.
+    const TLXReport* report = LoadReportAndPrepare(
+        o, owner, err, [&](TLXReport& r, const TRunServices& services) {
+          LXRPrepareAndExport(r, services, o.Output, o.Separate, filter);
+        });
+    progress.Say(QStringLiteral("wrote %1 pages to %2").arg(report->NumPages()).arg(o.Output));
+    progress.Say(QStringLiteral("done"));
+    return 0;
+  }
   TLXReport* report = LoadReportForOutput(o, owner, err);
 
   TStringList pages;

@@ -16,30 +16,13 @@
 #include "export/pdf_export.h"
 #include "platform/core/strings.h"
 #include "platform/data/sql_query.h"
+#include "tests/export/orders_db.h"
 #include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
 
 const QString kTemplate = QStringLiteral(LXR_EXAMPLES_DIR "/orders.lxr");
-
-// `rows` orders of seven customers in a new SQLite file.
-void MakeOrders(const QString& file, int rows) {
-  QFile empty(file);
-  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-  empty.close();
-  TSQLConnection connection(nullptr);
-  connection.SetDatabaseName(file);
-  connection.SetReadOnly(false);
-  connection.ExecuteDirect(
-      QStringLiteral("CREATE TABLE orders(id INTEGER PRIMARY KEY, customer TEXT, ordered DATE, "
-                     "item TEXT, qty INTEGER, amount REAL)"));
-  connection.ExecuteDirect(
-      QStringLiteral("INSERT INTO orders WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                     "FROM n WHERE i < %1) SELECT i, 'Customer ' || (i % 7), '2024-03-01', "
-                     "'item number ' || i, i % 50 + 1, (i % 2000) + 0.25 FROM n")
-          .arg(rows));
-}
 
 // One preparation of the orders report. The query is opened on the application thread, which
 // alone opens database connections, and reads every row then; the component tree then belongs to

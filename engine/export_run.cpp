@@ -1,0 +1,159 @@
+#include "engine/export_run.h"
+
+#include <climits>
+
+#include "engine/print_base.h"
+#include "engine/ui_seam.h"
+#include "platform/core/sysutils.h"
+#include "platform/graphics/metafile.h"
+
+namespace lxr {
+
+namespace {
+
+enum TOneFileAxis { axAcross, axDown };
+
+// `count` pages of `size` pixels side by side (bars) or one under the other (pages) in one file:
+// the filter's coordinates are 32-bit, so a sum past their range is refused rather than wrapped.
+int OneFileExtent(qint64 count, int size, TOneFileAxis axis) {
+  qint64 extent = 0;
+  if (__builtin_mul_overflow(count, qint64(size), &extent) || extent > INT_MAX || extent < INT_MIN)
+    throw ELXRExportError(
+        QStringLiteral("%1 pages of %2 pixels %3 make a file %4 than the %5 pixels it can "
+                       "hold; export fewer pages or each page into a file of its own")
+            .arg(count)
+            .arg(size)
+            .arg(axis == axAcross ? QStringLiteral("side by side")
+                                  : QStringLiteral("one under the other"),
+                 axis == axAcross ? QStringLiteral("wider") : QStringLiteral("higher"))
+            .arg(INT_MAX));
+  return int(extent);
+}
+
+}  // namespace
+
+// Closes the progress dialog however the run ends.
+class TLXRExportRun::TProgress {
+ public:
+  TProgress(int shift, const QString& caption, int max) : FShift(shift) {
+    CreateProgressDlg(shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, max, 0);
+  }
+  ~TProgress() { DestroyProgressDlg(); }
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
+  int Shift() const { return FShift; }
+
+ private:
+  int FShift;
+};
+
+void TLXRExportRun::CheckFilterClass(const TClass* FilterClass, const QString& FName) {
+  const TErrorPlace place{.FileName = FName};
+  if (!FilterClass)
+    throw ELXRExportError(QStringLiteral("No export filter class was given"), place);
+  if (!FilterClass->InheritsFrom(TLXRExport::StaticClass()) || !FilterClass->CanCreate())
+    throw ELXRExportError(
+        QStringLiteral("%1 is not an export filter").arg(FilterClass->ClassName()), place);
+}
+
+TLXRExportRun::TLXRExportRun(TLXPrintBaseComponent& Report, const QString& FName,
+                             bool IsSeparatePages, const TClass* FilterClass,
+                             bool OwnedByReport)
+    : FReport(Report), FName(FName), FSeparate(IsSeparatePages) {
+  CheckFilterClass(FilterClass, FName);
+  const TErrorPlace place{.FileName = FName};
+  std::unique_ptr<TComponent> made(FilterClass->CreateComponent(OwnedByReport ? &Report : nullptr));
+  FFilter.reset(dynamic_cast<TLXRExport*>(made.get()));
+  if (!FFilter)
+    throw ELXRExportError(
+        QStringLiteral("%1 is not an export filter").arg(FilterClass->ClassName()), place);
+  made.release();
+  FFilter->SetProperties(Report.LXProperty());
+}
+
+TLXRExportRun::~TLXRExportRun() {
+  if (FStarted && !FEnded) Abort();
+  // The progress dialog closes before the filter goes, as it always did.
+  FProgress.reset();
+  FFilter.reset();
+}
+
+void TLXRExportRun::SetExtent(int PageWidth, int PageHeight, int Bars, qint64 Pages) {
+  TLXRExport& F = *FFilter;
+  F.intPageWidth = PageWidth;
+  F.intPageHeight = PageHeight;
+  if (FSeparate) {
+    F.intTotalWidth = PageWidth;
+    F.intTotalHeight = PageHeight;
+  } else {
+    F.intTotalWidth = OneFileExtent(Bars, PageWidth, axAcross);
+    F.intTotalHeight = OneFileExtent(Pages, PageHeight, axDown);
+  }
+}
+
+void TLXRExportRun::ReplayFromStore() {
+  FFilter->SetPageReplay([this](const TLXRExport::TLXRPageVisitor& Visit) {
+    for (const TFilePage& p : FFilePages) {
+      const TPageInfo* info = FReport.GetPage(p.Page, p.Bar);
+      const std::shared_ptr<const TMetafile> drawing = info ? info->Data() : nullptr;
+      if (!drawing)
+        throw ELXRExportError(QStringLiteral("Page %1 of bar %2 left the report while it was "
+                                             "being exported")
+                                  .arg(p.Page + 1)
+                                  .arg(p.Bar + 1));
+      Visit(p.Page, p.Bar, p.OffsetX, p.OffsetY, *drawing);
+    }
+  });
+}
+
+void TLXRExportRun::ShowProgress(int Steps) {
+  FProgress = std::make_unique<TProgress>(FReport.GetLanguageShift(), FReport.ProgressCaption(),
+                                          Steps);
+}
+
+void TLXRExportRun::Progress(int APage, int ABar, int NumBars) {
+  if (FProgress)
+    UpdateProgressDlg(Format(GetString(FProgress->Shift(), 2075), {APage + 1, ABar + 1}),
+                      NumBars * APage + ABar);
+}
+
+void TLXRExportRun::Start() {
+  if (FSeparate) FBatch.emplace();
+  FStarted = true;
+  FFilter->StartExport();
+}
+
+void TLXRExportRun::Page(int APage, int ABar, int Place, const TMetafile& M) {
+  TLXRExport& F = *FFilter;
+  F.NewPage(APage, ABar);
+  if (!FSeparate) {
+    F.SetOffsetX(OneFileExtent(ABar, M.Width(), axAcross));
+    F.SetOffsetY(OneFileExtent(Place, M.Height(), axDown));
+  }
+  EnumerateForExport(F, M);
+  F.PageProcessed(M);
+  // Only a filter that may read its pages again needs to know them.
+  if (F.CanReplayPages()) FFilePages.push_back({APage, ABar, F.OffsetX(), F.OffsetY()});
+  if (FSeparate) {
+    F.SaveToFile(LXRSeparatePageFileName(FName, APage, ABar));
+    FFilePages.clear();
+  }
+}
+
+void TLXRExportRun::Finish() {
+  if (!FSeparate) FFilter->SaveToFile(FName);
+  FFilter->EndExport();
+  if (FBatch) FBatch->Commit();
+  FEnded = true;
+}
+
+void TLXRExportRun::Abort() noexcept {
+  FEnded = true;
+  // The batch takes back the page files; the filter what it made beside them.
+  if (FBatch) {
+    FBatch.reset();
+    FFilter->AbortExport();
+  }
+}
+
+}  // namespace lxr

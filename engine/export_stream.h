@@ -1,0 +1,45 @@
+#pragma once
+
+// Export while preparing: the pages of the final pass go to the export filter on a second
+// thread as soon as they are finished, while the report goes on preparing, so the export no
+// longer waits for the whole report and never unpacks a page from the store.
+//
+// It runs only where it writes the same file as preparing and then exporting (ExportTo) would:
+// a filter that says so (TLXRExport::CanExportWhilePreparing), one file, every page, no progress
+// dialog, and pages that come in page order in one bar with the page size of the end. Anything
+// else (several bars, pages out of order, a composite's pages) is found out on the way and
+// exported afterwards from the store as ExportTo does, giving the same file.
+//
+// The filter's events (OnNewPage, OnRecord) fire on the export thread.
+
+#include <QString>
+
+#include "engine/run_context.h"
+#include "platform/core/export_macro.h"
+
+namespace lxr {
+
+class TClass;
+class TLXPrintBaseComponent;
+
+// Finished pages waiting for the export thread at most: beyond them the preparation waits, so
+// memory stays flat however far the export falls behind.
+inline constexpr int kLXRExportQueuePages = 32;
+
+// Whether LXRPrepareAndExport can write FName with this filter while preparing (it still falls
+// back when the pages turn out not to fit).
+LXR_EXPORT bool LXRCanExportWhilePreparing(const TLXPrintBaseComponent& Report,
+                                           const TClass* FilterClass, bool IsSeparatePages);
+
+// Prepares the report (Prepare with the services) and exports every page into FName, or into a
+// file per page and bar. Answers whether the pages went to the filter while being prepared;
+// otherwise the preparation ran first and ExportTo after it.
+// An error of the export stops the preparation at the next page and is raised as the filter
+// raised it; an error of the preparation is raised as ever. Either way, and when the run is
+// cancelled (EAbort), no file is left.
+LXR_EXPORT bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Services,
+                                    const QString& FName, bool IsSeparatePages,
+                                    const TClass* FilterClass,
+                                    int QueuePages = kLXRExportQueuePages);
+
+}  // namespace lxr
