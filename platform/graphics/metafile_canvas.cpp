@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 
 #include "platform/graphics/metafile.h"
 
@@ -385,9 +386,15 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
   TEmrExtTextOut r;
   r.Reference = {t.X, t.Y};
   r.Text = t.Text;
-  r.Dx.reserve(t.Text.size());
-  for (qsizetype i = 0; i < t.Text.size(); ++i)
-    r.Dx.push_back(size_t(i) < t.Dx.size() ? t.Dx[i] : 0);
+  // One advance a character: missing ones advance nothing, extra ones are left out.
+  const size_t chars = size_t(t.Text.size());
+  std::vector<int> padded;
+  std::span<const qint32> advances(t.Dx.data(), std::min(chars, t.Dx.size()));
+  if (advances.size() < chars) {
+    padded.assign(advances.begin(), advances.end());
+    padded.resize(chars, 0);
+    advances = padded;
+  }
   r.Rect = {0, 0, -1, -1};
   std::optional<TRect> boxRect;
   if (t.Opaque && !t.Opaque->IsEmpty()) {
@@ -417,7 +424,7 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
   }
   r.Bounds = bounds;
   if (bounds.right < bounds.left || bounds.bottom < bounds.top) r.Bounds = {0, 0, -1, -1};
-  r.AppendW(FRecords);
+  r.AppendW(FRecords, advances);
   if (!t.Text.isEmpty()) AddBounds(r.Bounds);
 }
 

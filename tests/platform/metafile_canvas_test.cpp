@@ -225,6 +225,36 @@ TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
   EXPECT_EQ(up.top, 100 - c.TextWidth(QStringLiteral("Up")));
 }
 
+// A text record has one advance a character whatever the caller gave: missing advances are
+// zero, extra ones are dropped, and a surrogate pair advances on its first unit only.
+TEST(MetafileCanvas, TextRecordHasOneAdvanceACharacter) {
+  TMetafile m;
+  TMetafileCanvas c(&m, {}, {});
+  c.Font()->SetName(QStringLiteral("Arial"));
+  c.Brush()->SetStyle(bsClear);
+  TTextOut shorter;
+  shorter.Text = QStringLiteral("abcd");
+  shorter.Dx = {5, 6};
+  c.ExtTextOut(shorter);
+  TTextOut longer;
+  longer.Text = QStringLiteral("ab");
+  longer.Dx = {5, 6, 7, 8};
+  c.ExtTextOut(longer);
+  const QString pair = QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("y");
+  c.TextOut(0, 0, pair);
+  std::vector<TEmrExtTextOut> texts;
+  ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+    if (r.Type() == EMR_EXTTEXTOUTW) texts.push_back(TEmrExtTextOut::Read(r));
+    return true;
+  });
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Dx, (QVector<qint32>{5, 6, 0, 0}));
+  EXPECT_EQ(texts[1].Dx, (QVector<qint32>{5, 6}));
+  const auto metrics = TFontMetrics::Of(*c.Font());
+  EXPECT_EQ(texts[2].Dx, (QVector<qint32>{metrics->CharWidth(U'x'), metrics->CharWidth(U'\U0001F600'),
+                                          0, metrics->CharWidth(U'y')}));
+}
+
 // The text's bounds turn by the escapement's remainder of whole turns, up to the 32-bit ends;
 // the font record keeps the escapement as given.
 TEST(MetafileCanvas, EscapementOfManyTurnsBoundsAsItsRemainder) {
