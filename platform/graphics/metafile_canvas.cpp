@@ -193,7 +193,15 @@ void TMetafileCanvas::SelectBrush(const TBrush& brush) {
 }
 
 void TMetafileCanvas::SelectFont(const TFont& font) {
-  const TLogFontW lf = LogFontOf(font);
+  TFontMemo& memo = FFontMemo;
+  const bool same = memo.LogFont && font.Height() == memo.Height &&
+                    font.Escapement() == memo.Escapement && font.Style() == memo.Style &&
+                    font.Charset() == memo.Charset && font.Pitch() == memo.Pitch &&
+                    font.Name().size() == memo.Name.size() &&
+                    (font.Name().constData() == memo.Name.constData() || font.Name() == memo.Name);
+  if (!same) memo = {font.Name(), font.Height(), font.Escapement(), font.Style(), font.Charset(),
+                     font.Pitch(), LogFontOf(font)};
+  const TLogFontW& lf = *memo.LogFont;
   Select(skFont, lf, [&](quint32 h) { EmfAppendExtCreateFontIndirectW(FRecords, h, lf); });
 }
 
