@@ -117,8 +117,15 @@ TTextOut TCanvas::MakeTextOut(int x, int y, const QString& text) const {
   t.Color = FFont->Color();
   t.Transparent = FBrush->Style() == bsClear;
   t.BkColor = FBrush->Color();
+  t.Dx = std::move(FSpareDx);
+  t.Dx.clear();
   AppendAdvances(*t.Metrics, text, t.Dx);
   return t;
+}
+
+void TCanvas::KeepSpareDx(std::vector<int>& dx) const {
+  // Room for an ordinary line is kept; that of a very long text goes.
+  if (dx.capacity() <= 1024) FSpareDx = std::move(dx);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -127,6 +134,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   for (int d : t.Dx) width += d;
   PaintText(t);
   FPenPos = {x + width, y};
+  KeepSpareDx(t.Dx);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
@@ -200,6 +208,7 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
       t.Y = top;
       if (!(flags & DT_NOCLIP)) t.Clip = rect;
       PaintText(t);
+      KeepSpareDx(t.Dx);
       return singleLine && (flags & (DT_VCENTER | DT_BOTTOM)) ? top + lineHeight - rect.Top
                                                               : lineHeight;
     }
