@@ -192,6 +192,33 @@ QString NumberPicture(bool grouping, int decimals, bool scientific) {
   return picture;
 }
 
+// The digits "0.00" (with `decimals` places) gives for v, without the general conversion, when
+// v lies so close to a number of that many places that no rounding on the way can end elsewhere:
+// the whole product stays below 10^12, so rounding to fifteen digits moves it by at most 0.0005
+// of the last place. None for a value that shows as zero, whose sign the picture decides.
+constexpr int kMaxPlainDecimals = 9;
+std::optional<QString> PlainFixedText(double v, int decimals, QChar separator) {
+  static constexpr double kScale[kMaxPlainDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                           1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = std::fabs(v) * kScale[decimals];
+  if (!(scaled >= 0.5 && scaled < 1e12)) return std::nullopt;
+  const double whole = std::nearbyint(scaled);
+  if (std::fabs(scaled - whole) > 1e-3) return std::nullopt;
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, std::uint64_t(whole)).ptr;
+  const int count = int(written - digits);
+  const int integerDigits = std::max(count - decimals, 1);
+  QString text(integerDigits + 1 + decimals, Qt::Uninitialized);
+  QChar* out = text.data();
+  // Places the number does not reach are zeros on both sides of the separator.
+  int from = count - decimals - integerDigits;  // index into digits; negative means a zero
+  for (int i = 0; i < integerDigits; ++i, ++from)
+    *out++ = QLatin1Char(from < 0 ? '0' : digits[from]);
+  *out++ = separator;
+  for (int i = 0; i < decimals; ++i, ++from) *out++ = QLatin1Char(from < 0 ? '0' : digits[from]);
+  return text;
+}
+
 bool IsBlank(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32; });
 }
@@ -334,6 +361,8 @@ TDisplayFormat::TDisplayFormat(QStringView format) {
     if (const std::optional<int> p = codes.Int(cdCP))
       FSymbolPosition = *p >= 0 && *p <= 3 ? *p : -2;
     FNegCurrencyStyle = codes.Choice(cdCN, 0, 15, -1);
+    FPlainFixed = FDecimals >= 1 && FDecimals <= kMaxPlainDecimals && FThousandSeparator.isNull() &&
+                  !FScientific && !FLeadingZeros && !FCurrency;
     return;
   }
 
@@ -432,6 +461,10 @@ QString TDisplayFormat::NumberText(double v, int len, const TFormatSettings& set
     if (std::isfinite(rounded)) v = rounded;
   }
 
+  if (FPlainFixed) {
+    if (std::optional<QString> fixed = PlainFixedText(v, FDecimals, (*fs).DecimalSeparator))
+      return WithSign(*fixed, v < 0);
+  }
   QString number = FormatFloat(picture, v, *fs);
   const bool negative = number.startsWith(u'-');
   if (negative) number.remove(0, 1);

@@ -71,6 +71,7 @@ class LXR_EXPORT TDisplayFormat {
   int FSymbolPosition = -1;    // 0..3; -1: the settings' position; -2: no symbol
   int FNegCurrencyStyle = -1;  // 0..15; -1: the symbol goes around the signed number
   double FStep = 0;            // rounding step; 0: none
+  bool FPlainFixed = false;    // digits and a separator only: written without the picture
   QChar FDecimalSeparator;     // null: the settings'
   QChar FThousandSeparator;    // null: no grouping
   QString FSymbol;

@@ -82,8 +82,7 @@ void TLXRLabel::SetStretch(bool Value) {
 
 void TLXRLabel::UpdateCurValue() {
   // A label's text stays from record to record: its value is set again only when it changed.
-  const Variant& current = CurValue();
-  if (current.VarType() == varUString && current.AsString() == DisplayName()) return;
+  if (CurValue().HoldsText(DisplayName())) return;
   SetCurValue(Variant(DisplayName()));
 }
 

@@ -1,8 +1,10 @@
 // Numbers as text: general, fixed, exponent and currency forms, float pictures, integers in
 // decimal and hex.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/exceptions.h"
@@ -614,12 +616,16 @@ bool TryFloatTextValue(double value, double& out) {
     // Scaled to fifteen whole digits, the value lies so close to a whole number n that the
     // shortest digits round to n whatever their last places: the product's rounding and the
     // distance of the shortest digits from the value make at most 0.18 of a unit here.
-    int binaryExponent = 0;
-    std::frexp(magnitude, &binaryExponent);
-    int scale = 14 - int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    // The power of two below the magnitude straight from its bits (it is normal here), and
+    // floor(e * log10(2)) in integers: exact for every exponent a double has.
+    const int e = int((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+    int scale = 14 - ((e * 78913) >> 18);
     double scaled = magnitude * kPowersOfTen[scale];
     if (scaled >= 1e15 && scale > 0) scaled = magnitude * kPowersOfTen[--scale];
-    const double whole = std::nearbyint(scaled);
+    // Below 2^52 adding and taking away 2^52 rounds to the nearest whole number, ties to even,
+    // as nearbyint does in the default rounding mode.
+    constexpr double kTwo52 = 4503599627370496.0;
+    const double whole = (scaled + kTwo52) - kTwo52;
     if (whole > 1e14 && whole < 1e15 && std::fabs(scaled - whole) < 0.3) {
       // Both exact, so the quotient is the double nearest to the fifteen digits.
       const double rounded = whole / kPowersOfTen[scale];

@@ -98,6 +98,12 @@ class LXR_EXPORT Variant {
 
   // Same type and exactly the same value (floats bit for bit, text code unit for code unit).
   bool Identical(const Variant& other) const;
+  // A text variant holding exactly `text`; found without a copy, and without comparing the
+  // characters when it shares them.
+  bool HoldsText(const QString& text) const noexcept {
+    if (FType != varUString || FString.size() != text.size()) return false;
+    return FString.constData() == text.constData() || FString == text;
+  }
 
   Variant& operator+=(const Variant& other);
   Variant& operator-=(const Variant& other);

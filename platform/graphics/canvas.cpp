@@ -27,16 +27,19 @@ std::optional<TRect> Intersect(const std::optional<TRect>& a, const TRect& b) {
 }  // namespace
 
 void AppendAdvances(const TFontMetrics& metrics, QStringView text, std::vector<int>& dx) {
+  // One unit, one advance: the room is made once and filled in place.
+  const size_t at = dx.size();
+  dx.resize(at + size_t(text.size()));
+  int* out = dx.data() + at;
+  const QChar* units = text.data();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i].unicode();
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      dx.push_back(metrics.CharWidth(cp));
-      dx.push_back(0);
-      ++i;
+    const char16_t u = units[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && units[i + 1].isLowSurrogate()) {
+      out[i] = metrics.CharWidth(QChar::surrogateToUcs4(u, units[i + 1].unicode()));
+      out[++i] = 0;
       continue;
     }
-    dx.push_back(metrics.CharWidth(cp));
+    out[i] = metrics.CharWidth(u);
   }
 }
 
@@ -114,8 +117,15 @@ TTextOut TCanvas::MakeTextOut(int x, int y, const QString& text) const {
   t.Color = FFont->Color();
   t.Transparent = FBrush->Style() == bsClear;
   t.BkColor = FBrush->Color();
+  t.Dx = std::move(FSpareDx);
+  t.Dx.clear();
   AppendAdvances(*t.Metrics, text, t.Dx);
   return t;
+}
+
+void TCanvas::KeepSpareDx(std::vector<int>& dx) const {
+  // Room for an ordinary line is kept; that of a very long text goes.
+  if (dx.capacity() <= 1024) FSpareDx = std::move(dx);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -124,6 +134,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   for (int d : t.Dx) width += d;
   PaintText(t);
   FPenPos = {x + width, y};
+  KeepSpareDx(t.Dx);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
@@ -197,6 +208,7 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned flags) {
       t.Y = top;
       if (!(flags & DT_NOCLIP)) t.Clip = rect;
       PaintText(t);
+      KeepSpareDx(t.Dx);
       return singleLine && (flags & (DT_VCENTER | DT_BOTTOM)) ? top + lineHeight - rect.Top
                                                               : lineHeight;
     }

@@ -146,6 +146,8 @@ class LXR_EXPORT TCanvas : public TPersistent {
 
   // A text line with the canvas's font, colours and background rule.
   TTextOut MakeTextOut(int x, int y, const QString& text) const;
+  // Keeps the advances' room of a text drawn for the next MakeTextOut.
+  void KeepSpareDx(std::vector<int>& dx) const;
 
  private:
   void DrawUnderline(const TTextOut& line, int underlineX, int width, int baseline);
@@ -158,6 +160,8 @@ class LXR_EXPORT TCanvas : public TPersistent {
   std::optional<TRect> FClip;
   std::vector<std::optional<TRect>> FClipStack;
   mutable std::shared_ptr<const TFontMetrics> FMetrics;
+  // The advances of the last text drawn, whose room the next one takes over.
+  mutable std::vector<int> FSpareDx;
 };
 
 }  // namespace lxr

@@ -639,25 +639,50 @@ QString TEmfHeader::MakeDescription(const QString& createdBy, const QString& tit
 // ---- Text records ----------------------------------------------------------------------------
 
 void TEmrExtTextOut::AppendW(QByteArray& out) const {
-  const qint64 start = out.size();
-  TEmfRecordWriter w(out, EMR_EXTTEXTOUTW);
-  w.RectL(Bounds);
-  w.U32(GraphicsMode);
-  w.F32(ExScale);
-  w.F32(EyScale);
-  w.PointL(Reference);
-  w.U32(quint32(Text.size()));
-  w.U32(0);  // offString, patched
-  w.U32(Options);
-  w.RectL(Rect);
-  w.U32(0);  // offDx, patched
-  const quint32 offString = w.Offset();
-  w.Utf16(Text);
-  w.Pad4();
-  const quint32 offDx = Dx.isEmpty() ? 0 : w.Offset();
-  for (qint32 d : Dx) w.I32(d);
-  w.PatchU32(start + kOffString, Text.isEmpty() ? 0 : offString);
-  w.PatchU32(start + kOffDx, offDx);
+  AppendW(out, std::span<const qint32>(Dx.constData(), size_t(Dx.size())));
+}
+
+void TEmrExtTextOut::AppendW(QByteArray& out, std::span<const qint32> dx) const {
+  // Pages hold tens of thousands of these: the record is sized first and written in place.
+  const qsizetype chars = Text.size();
+  const qsizetype textBytes = (chars * 2 + 3) & ~qsizetype(3);
+  const qsizetype size = kFixedSize + textBytes + qsizetype(dx.size()) * 4;
+  const qsizetype start = out.size();
+  out.resize(start + size);
+  char* const p = out.data() + start;
+  const auto u32 = [p](int at, quint32 v) { qToLittleEndian<quint32>(v, p + at); };
+  const auto rect = [&u32](int at, const TEmfRectL& r) {
+    u32(at, quint32(r.left));
+    u32(at + 4, quint32(r.top));
+    u32(at + 8, quint32(r.right));
+    u32(at + 12, quint32(r.bottom));
+  };
+  u32(0, EMR_EXTTEXTOUTW);
+  u32(4, quint32(size));
+  rect(8, Bounds);
+  u32(24, GraphicsMode);
+  u32(28, std::bit_cast<quint32>(ExScale));
+  u32(32, std::bit_cast<quint32>(EyScale));
+  u32(kOffReference, quint32(Reference.x));
+  u32(kOffReference + 4, quint32(Reference.y));
+  u32(kOffChars, quint32(chars));
+  u32(kOffString, chars ? quint32(kFixedSize) : 0);
+  u32(kOffOptions, Options);
+  rect(kOffRect, Rect);
+  u32(kOffDx, dx.empty() ? 0 : quint32(kFixedSize + textBytes));
+  char* const text = p + kFixedSize;
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    if (chars) std::memcpy(text, Text.utf16(), size_t(chars) * 2);
+  } else {
+    for (qsizetype i = 0; i < chars; ++i) qToLittleEndian<quint16>(Text[i].unicode(), text + 2 * i);
+  }
+  std::memset(text + chars * 2, 0, size_t(textBytes - chars * 2));
+  char* const advances = text + textBytes;
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    if (!dx.empty()) std::memcpy(advances, dx.data(), dx.size() * 4);
+  } else {
+    for (size_t i = 0; i < dx.size(); ++i) qToLittleEndian<quint32>(quint32(dx[i]), advances + 4 * i);
+  }
 }
 
 TEmrExtTextOut TEmrExtTextOut::Read(const TEmfRecordView& r) {

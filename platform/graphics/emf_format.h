@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/export_macro.h"
@@ -612,6 +613,8 @@ struct LXR_EXPORT TEmrExtTextOut {
 
   // Appends an EMR_EXTTEXTOUTW record.
   void AppendW(QByteArray& out) const;
+  // The same with the advances given here in place of Dx (empty, or one a character).
+  void AppendW(QByteArray& out, std::span<const qint32> dx) const;
   // Reads a record of type 83 (8-bit characters, decoded as Windows-1252) or 84 (UTF-16).
   static TEmrExtTextOut Read(const TEmfRecordView& r);
 };

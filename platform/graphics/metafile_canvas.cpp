@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 
 #include "platform/graphics/metafile.h"
 
@@ -192,7 +193,15 @@ void TMetafileCanvas::SelectBrush(const TBrush& brush) {
 }
 
 void TMetafileCanvas::SelectFont(const TFont& font) {
-  const TLogFontW lf = LogFontOf(font);
+  TFontMemo& memo = FFontMemo;
+  const bool same = memo.LogFont && font.Height() == memo.Height &&
+                    font.Escapement() == memo.Escapement && font.Style() == memo.Style &&
+                    font.Charset() == memo.Charset && font.Pitch() == memo.Pitch &&
+                    font.Name().size() == memo.Name.size() &&
+                    (font.Name().constData() == memo.Name.constData() || font.Name() == memo.Name);
+  if (!same) memo = {font.Name(), font.Height(), font.Escapement(), font.Style(), font.Charset(),
+                     font.Pitch(), LogFontOf(font)};
+  const TLogFontW& lf = *memo.LogFont;
   Select(skFont, lf, [&](quint32 h) { EmfAppendExtCreateFontIndirectW(FRecords, h, lf); });
 }
 
@@ -385,9 +394,15 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
   TEmrExtTextOut r;
   r.Reference = {t.X, t.Y};
   r.Text = t.Text;
-  r.Dx.reserve(t.Text.size());
-  for (qsizetype i = 0; i < t.Text.size(); ++i)
-    r.Dx.push_back(size_t(i) < t.Dx.size() ? t.Dx[i] : 0);
+  // One advance a character: missing ones advance nothing, extra ones are left out.
+  const size_t chars = size_t(t.Text.size());
+  std::vector<int> padded;
+  std::span<const qint32> advances(t.Dx.data(), std::min(chars, t.Dx.size()));
+  if (advances.size() < chars) {
+    padded.assign(advances.begin(), advances.end());
+    padded.resize(chars, 0);
+    advances = padded;
+  }
   r.Rect = {0, 0, -1, -1};
   std::optional<TRect> boxRect;
   if (t.Opaque && !t.Opaque->IsEmpty()) {
@@ -417,7 +432,7 @@ void TMetafileCanvas::PaintText(const TTextOut& t) {
   }
   r.Bounds = bounds;
   if (bounds.right < bounds.left || bounds.bottom < bounds.top) r.Bounds = {0, 0, -1, -1};
-  r.AppendW(FRecords);
+  r.AppendW(FRecords, advances);
   if (!t.Text.isEmpty()) AddBounds(r.Bounds);
 }
 

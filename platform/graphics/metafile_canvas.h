@@ -154,6 +154,17 @@ class LXR_EXPORT TMetafileCanvas : public TCanvas {
   TEmfRectL FBounds{0, 0, -1, -1};
   std::vector<bool> FHandles;  // in use, by handle index (0 unused)
   TDCCache FCache;
+  // The font last turned into a logical font, and what it gave: texts in a row mostly share
+  // one font, which then need not be described again.
+  struct TFontMemo {
+    QString Name;
+    int Height = 0, Escapement = 0;
+    TFontStyles Style;
+    TFontCharset Charset = DEFAULT_CHARSET;
+    TFontPitch Pitch = fpDefault;
+    std::optional<TLogFontW> LogFont;
+  };
+  TFontMemo FFontMemo;
   std::optional<TDCCache> FSaved;  // the state the SAVEDC of the current clip kept
   std::optional<TRect> FClip;
   bool FFinished = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <memory>
 
 #include "platform/core/exceptions.h"
@@ -375,6 +377,39 @@ TEST_F(DisplayFormatEnglish, ANumberPrintsAsItsFloatText) {
                     GetTextByFormat(FloatToStr(value), QString::fromUtf8(format), len))
               << format << " on " << value << (german ? " (German)" : "");
   }
+}
+
+// A number with fixed decimals and no grouping prints the digits the picture "0.00" gives,
+// wherever the value lies: on its places, next to them, halfway between, or far out.
+TEST_F(DisplayFormatEnglish, FixedDecimalsPrintAsThePictureDoes) {
+  std::vector<double> values = {0.5,    0.05,  0.005, 0.0049999, 1,        9.995,  10.005,
+                                123.45, 0.125, 2.675, 1e11,      99999.995, 1e12,  1e13,
+                                1e-7,   5e-10, 0.1 + 0.2, 1.0 / 3, 999999999.9999995};
+  std::mt19937_64 random(20261215);
+  std::uniform_int_distribution<std::int64_t> cents(-500000000, 500000000);
+  std::uniform_real_distribution<double> exponent(-12, 14);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(double(cents(random)) / 100);
+    values.push_back(double(cents(random)) / 1000 + 0.0005);
+    values.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? -1 : 1));
+  }
+  const size_t base = values.size();
+  for (size_t i = 0; i < base; ++i) values.push_back(-values[i]);
+  for (int decimals = 1; decimals <= 10; ++decimals)
+    for (QChar separator : {QChar(u'.'), QChar(u',')}) {
+      const QString format = QStringLiteral("@N @ND%1 @NS%2 ").arg(decimals).arg(separator);
+      TFormatSettings settings = FormatSettings();
+      settings.DecimalSeparator = separator;
+      const QString picture = QStringLiteral("0.") + QString(decimals, u'0');
+      for (double v : values)
+        ASSERT_EQ(GetTextByFormat(Variant(v), format, 0), FormatFloat(picture, v, settings))
+            << format.toStdString() << " on " << v;
+    }
+  // The negative styles and a rounding step go around the same digits.
+  EXPECT_EQ(GetTextByFormat(Variant(-1234.5), QStringLiteral("@N @ND2 @NN2 "), 0), "1234.50-");
+  EXPECT_EQ(GetTextByFormat(Variant(-0.004), QStringLiteral("@N @ND2 @NN3 "), 0),
+            GetTextByFormat(QStringLiteral("-0.004"), QStringLiteral("@N @ND2 @NN3 "), 0));
+  EXPECT_EQ(GetTextByFormat(Variant(51234.505), QStringLiteral("@N @ND2 @NR0.05 "), 0), "51234.50");
 }
 
 // A format is read once; the text that changes, in place or in the object that holds it, is

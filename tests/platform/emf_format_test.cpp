@@ -244,6 +244,72 @@ TEST(EmfFormat, BuildersWriteRecordsOfTheirSize) {
   }
 }
 
+// The text record laid out field by field, as the format has it: every byte of it, the padding
+// after an odd number of characters zero, and no offsets for a missing string or advances.
+TEST(EmfFormat, TextRecordBytesAreTheLayoutOfTheFormat) {
+  struct Case {
+    const char* name;
+    QString text;
+    QVector<qint32> dx;
+  };
+  const Case cases[] = {
+      {"odd", QStringLiteral("abc"), {7, -8, 9}},
+      {"even", QStringLiteral("\u00C4\u20AC"), {1, 2}},
+      {"no advances", QStringLiteral("xyz"), {}},
+      {"empty", QString(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEmrExtTextOut t;
+    t.Bounds = {-1, 2, 300, 400};
+    t.GraphicsMode = GM_ADVANCED;
+    t.ExScale = 1.5f;
+    t.EyScale = -2.0f;
+    t.Reference = {5, -6};
+    t.Options = ETO_CLIPPED | ETO_OPAQUE;
+    t.Rect = {10, 20, 30, 40};
+    t.Text = c.text;
+    t.Dx = c.dx;
+    QByteArray out("pre!");
+    t.AppendW(out);
+
+    QByteArray want("pre!");
+    const auto u32 = [&want](quint32 v) {
+      char b[4];
+      qToLittleEndian<quint32>(v, b);
+      want.append(b, 4);
+    };
+    const qsizetype textBytes = (c.text.size() * 2 + 3) / 4 * 4;
+    u32(EMR_EXTTEXTOUTW);
+    u32(quint32(76 + textBytes + 4 * c.dx.size()));
+    for (qint32 v : {-1, 2, 300, 400}) u32(quint32(v));
+    u32(GM_ADVANCED);
+    u32(std::bit_cast<quint32>(1.5f));
+    u32(std::bit_cast<quint32>(-2.0f));
+    u32(5);
+    u32(quint32(-6));
+    u32(quint32(c.text.size()));
+    u32(c.text.isEmpty() ? 0 : 76);
+    u32(ETO_CLIPPED | ETO_OPAQUE);
+    for (qint32 v : {10, 20, 30, 40}) u32(quint32(v));
+    u32(c.dx.isEmpty() ? 0 : quint32(76 + textBytes));
+    for (QChar ch : c.text) {
+      want.append(char(ch.unicode() & 0xFF));
+      want.append(char(ch.unicode() >> 8));
+    }
+    want.append(QByteArray(textBytes - c.text.size() * 2, '\0'));
+    for (qint32 d : c.dx) u32(quint32(d));
+    EXPECT_EQ(out.toHex(), want.toHex());
+
+    // Advances handed in beside the record take the place of its own.
+    TEmrExtTextOut bare = t;
+    bare.Dx.clear();
+    QByteArray beside("pre!");
+    bare.AppendW(beside, std::span<const qint32>(c.dx.constData(), size_t(c.dx.size())));
+    EXPECT_EQ(beside.toHex(), want.toHex());
+  }
+}
+
 TEST(EmfFormat, TextRecordsReadBackWhatWasWritten) {
   TEmrExtTextOut t;
   t.Bounds = {1, 2, 30, 40};

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -223,6 +227,98 @@ TEST(MetafileCanvas, TextRecordCarriesAdvancesBoundsAndRotation) {
   EXPECT_EQ(up.left, 100);
   EXPECT_EQ(up.bottom, 99);
   EXPECT_EQ(up.top, 100 - c.TextWidth(QStringLiteral("Up")));
+}
+
+// A text record has one advance a character whatever the caller gave: missing advances are
+// zero, extra ones are dropped, and a surrogate pair advances on its first unit only.
+TEST(MetafileCanvas, TextRecordHasOneAdvanceACharacter) {
+  TMetafile m;
+  TMetafileCanvas c(&m, {}, {});
+  c.Font()->SetName(QStringLiteral("Arial"));
+  c.Brush()->SetStyle(bsClear);
+  TTextOut shorter;
+  shorter.Text = QStringLiteral("abcd");
+  shorter.Dx = {5, 6};
+  c.ExtTextOut(shorter);
+  TTextOut longer;
+  longer.Text = QStringLiteral("ab");
+  longer.Dx = {5, 6, 7, 8};
+  c.ExtTextOut(longer);
+  const QString pair = QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("y");
+  c.TextOut(0, 0, pair);
+  std::vector<TEmrExtTextOut> texts;
+  ForEachEmfRecord(c.Records(), [&](const TEmfRecordView& r) {
+    if (r.Type() == EMR_EXTTEXTOUTW) texts.push_back(TEmrExtTextOut::Read(r));
+    return true;
+  });
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Dx, (QVector<qint32>{5, 6, 0, 0}));
+  EXPECT_EQ(texts[1].Dx, (QVector<qint32>{5, 6}));
+  const auto metrics = TFontMetrics::Of(*c.Font());
+  EXPECT_EQ(texts[2].Dx, (QVector<qint32>{metrics->CharWidth(U'x'), metrics->CharWidth(U'\U0001F600'),
+                                          0, metrics->CharWidth(U'y')}));
+}
+
+// The canvas's one font object changed in any way between two texts gives the second text a
+// font of its own; unchanged, the font made for the first is used again.
+TEST(MetafileCanvas, AChangedFontIsCreatedAgainAnUnchangedOneIsNot) {
+  const struct {
+    const char* name;
+    std::function<void(TFont&)> change;
+  } cases[] = {
+      {"unchanged", [](TFont&) {}},
+      {"name", [](TFont& f) { f.SetName(QStringLiteral("Courier New")); }},
+      {"name of the same length",
+       [](TFont& f) {
+         QString name = f.Name();
+         name[0] = u'B';
+         f.SetName(name);
+       }},
+      {"height", [](TFont& f) { f.SetHeight(f.Height() - 1); }},
+      {"bold", [](TFont& f) { f.SetStyle(TFontStyles{fsBold}); }},
+      {"underline", [](TFont& f) { f.SetStyle(TFontStyles{fsUnderline}); }},
+      {"charset", [](TFont& f) { f.SetCharset(SYMBOL_CHARSET); }},
+      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }},
+      {"escapement", [](TFont& f) { f.SetEscapement(450); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMetafile m;
+    TMetafileCanvas canvas(&m, {}, {});
+    canvas.Font()->SetName(QStringLiteral("Arial"));
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.TextOut(0, 0, QStringLiteral("one"));
+    const TLogFontW before = [&] {
+      std::optional<TLogFontW> f;
+      ForEachEmfRecord(canvas.Records(), [&](const TEmfRecordView& r) {
+        if (r.Type() == EMR_EXTCREATEFONTINDIRECTW) f = TLogFontW::Read(r, 12);
+        return true;
+      });
+      return *f;
+    }();
+    c.change(*canvas.Font());
+    canvas.TextOut(0, 20, QStringLiteral("two"));
+    std::vector<TLogFontW> fonts;
+    ForEachEmfRecord(canvas.Records(), [&](const TEmfRecordView& r) {
+      if (r.Type() == EMR_EXTCREATEFONTINDIRECTW) fonts.push_back(TLogFontW::Read(r, 12));
+      return true;
+    });
+    const bool changed = std::string(c.name) != "unchanged";
+    ASSERT_EQ(fonts.size(), changed ? 2u : 1u);
+    if (changed) {
+      EXPECT_FALSE(fonts[1] == before);
+      TLogFontW want = before;
+      const TFont& f = *canvas.Font();
+      want.Height = f.Height();
+      want.Escapement = want.Orientation = f.Escapement();
+      want.Weight = f.Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+      want.Underline = f.Style().Contains(fsUnderline);
+      want.CharSet = quint8(f.Charset());
+      want.PitchAndFamily = f.Pitch() == fpFixed ? 1 : f.Pitch() == fpVariable ? 2 : 0;
+      want.SetFaceName(f.Name());
+      EXPECT_TRUE(fonts[1] == want);
+    }
+  }
 }
 
 // The text's bounds turn by the escapement's remainder of whole turns, up to the 32-bit ends;

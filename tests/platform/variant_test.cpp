@@ -518,6 +518,23 @@ TEST_F(VariantTest, IdenticalMeansSameTypeAndSameBits) {
   EXPECT_FALSE(Variant(true).Identical(Variant(-1)));
 }
 
+// Only a text variant holds a text: a number whose text it is does not, and neither does a
+// text that shares the first characters of another.
+TEST_F(VariantTest, HoldsTextMeansATextVariantOfTheSameCharacters) {
+  const QString text = QStringLiteral("Customer:");
+  EXPECT_TRUE(Variant(text).HoldsText(text));
+  EXPECT_TRUE(Variant(QString(text.data(), text.size())).HoldsText(text));
+  EXPECT_FALSE(Variant(text.left(4)).HoldsText(text));
+  EXPECT_FALSE(Variant(QStringLiteral("Customer;")).HoldsText(text));
+  EXPECT_FALSE(Variant(5).HoldsText(QStringLiteral("5")));
+  EXPECT_FALSE(Null().HoldsText(QString()));
+  EXPECT_FALSE(Variant().HoldsText(QString()));
+  EXPECT_TRUE(Variant(QString()).HoldsText(QStringLiteral("")));
+  // A view of the first characters shares their memory but not their length.
+  const QString whole = QStringLiteral("abcdef");
+  EXPECT_FALSE(Variant(QString::fromRawData(whole.constData(), 3)).HoldsText(whole));
+}
+
 TEST_F(VariantTest, CopiesAndMovesKeepTheValue) {
   Variant a("text");
   Variant b = a;
