@@ -27,7 +27,8 @@ void TLXPrintBaseComponent::SavePagesAs(int FormatIndex, const QString& FileName
 }
 
 void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
-                                     const TStrings* lstValidPages, const TClass* smreFilter) {
+                                     const TStrings* lstValidPages, const TClass* smreFilter,
+                                     TProgressSink* Progress) {
   const TErrorPlace place{.FileName = FName};
   TLXRExportRun::CheckFilterClass(smreFilter, FName);
   if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"), place);
@@ -61,7 +62,8 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   }
 
   TLXRExportRun run(*this, FName, IsSeparatePages, smreFilter);
-  if (FAnimatedStatus) run.ShowProgress(int(FPages.size()));
+  if (FAnimatedStatus)
+    run.ShowProgress(int(FPages.size()), Progress ? *Progress : FRun->Progress());
   run.SetExtent(current->PageWidth(), current->PageHeight(), numBars, qint64(pages.size()));
   run.ReplayFromStore();
   run.Start();

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/print_base.h"
-#include "engine/ui_seam.h"
+#include "engine/run_context.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile.h"
 
@@ -32,18 +32,22 @@ int OneFileExtent(qint64 count, int size, TOneFileAxis axis) {
 
 }  // namespace
 
-// Closes the progress dialog however the run ends.
+// Ends the progress display however the run ends.
 class TLXRExportRun::TProgress {
  public:
-  TProgress(int shift, const QString& caption, int max) : FShift(shift) {
-    CreateProgressDlg(shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, max, 0);
+  TProgress(TProgressSink& sink, int shift, const QString& caption, int max)
+      : FSink(sink), FShift(shift) {
+    FSink.Begin({shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, max, 0});
   }
-  ~TProgress() { DestroyProgressDlg(); }
+  ~TProgress() { FSink.End(); }
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
-  int Shift() const { return FShift; }
+  void Step(int page, int bar, int position) {
+    FSink.Step(Format(GetString(FShift, 2075), {page + 1, bar + 1}), position);
+  }
 
  private:
+  TProgressSink& FSink;
   int FShift;
 };
 
@@ -57,8 +61,7 @@ void TLXRExportRun::CheckFilterClass(const TClass* FilterClass, const QString& F
 }
 
 TLXRExportRun::TLXRExportRun(TLXPrintBaseComponent& Report, const QString& FName,
-                             bool IsSeparatePages, const TClass* FilterClass,
-                             bool OwnedByReport)
+                             bool IsSeparatePages, const TClass* FilterClass, bool OwnedByReport)
     : FReport(Report), FName(FName), FSeparate(IsSeparatePages) {
   CheckFilterClass(FilterClass, FName);
   const TErrorPlace place{.FileName = FName};
@@ -106,15 +109,13 @@ void TLXRExportRun::ReplayFromStore() {
   });
 }
 
-void TLXRExportRun::ShowProgress(int Steps) {
-  FProgress = std::make_unique<TProgress>(FReport.GetLanguageShift(), FReport.ProgressCaption(),
-                                          Steps);
+void TLXRExportRun::ShowProgress(int Steps, TProgressSink& Sink) {
+  FProgress = std::make_unique<TProgress>(Sink, FReport.GetLanguageShift(),
+                                          FReport.ProgressCaption(), Steps);
 }
 
 void TLXRExportRun::Progress(int APage, int ABar, int NumBars) {
-  if (FProgress)
-    UpdateProgressDlg(Format(GetString(FProgress->Shift(), 2075), {APage + 1, ABar + 1}),
-                      NumBars * APage + ABar);
+  if (FProgress) FProgress->Step(APage, ABar, NumBars * APage + ABar);
 }
 
 void TLXRExportRun::Start() {

@@ -18,6 +18,7 @@ namespace lxr {
 class TClass;
 class TLXPrintBaseComponent;
 class TMetafile;
+class TProgressSink;
 
 class LXR_EXPORT TLXRExportRun {
  public:
@@ -41,8 +42,8 @@ class LXR_EXPORT TLXRExportRun {
   void SetExtent(int PageWidth, int PageHeight, int Bars, qint64 Pages);
   // Lets the filter read the pages of the file again from the report's page store.
   void ReplayFromStore();
-  // The progress dialog for `Steps` page-and-bar steps, closed however the run ends.
-  void ShowProgress(int Steps);
+  // Reports `Steps` page-and-bar steps to Sink, whose display is ended however the run ends.
+  void ShowProgress(int Steps, TProgressSink& Sink);
   void Progress(int APage, int ABar, int NumBars);
   void Start();
   // One page and bar; `Place` is the page's place in the file (0 for the first page written).

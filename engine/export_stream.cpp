@@ -169,10 +169,10 @@ class TSinkScope {
 };
 
 void ExportEveryPage(TLXPrintBaseComponent& report, const QString& fileName, bool separate,
-                     const TClass* filter) {
+                     const TClass* filter, TProgressSink* progress) {
   TStringList pages;
   for (int page = 1; page <= report.NumPages(); ++page) pages.Add(QString::number(page));
-  report.ExportTo(fileName, separate, &pages, filter);
+  report.ExportTo(fileName, separate, &pages, filter, progress);
 }
 
 void PrepareCancellable(TLXPrintBaseComponent& report, TRunServices services,
@@ -204,7 +204,7 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
   TCancelToken ownToken;
   if (!LXRCanExportWhilePreparing(Report, FilterClass, IsSeparatePages)) {
     PrepareCancellable(Report, Services, ownToken);
-    ExportEveryPage(Report, FName, IsSeparatePages, FilterClass);
+    ExportEveryPage(Report, FName, IsSeparatePages, FilterClass, Services.Progress);
     return false;
   }
 
@@ -265,7 +265,7 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
     return true;
   }
   run.Abort();
-  ExportEveryPage(Report, FName, false, FilterClass);
+  ExportEveryPage(Report, FName, false, FilterClass, Services.Progress);
   return false;
 }
 

@@ -547,6 +547,7 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
   TRunContext run(services.Progress ? *services.Progress : FIdleRun->Progress(),
                   services.Asker ? *services.Asker : FIdleRun->Asker(), services.Cancel);
   TActiveRun active(FRun, *FIdleRun, run);
+  TRunContext::TCurrentScope current(run);
   run.PassNumber = 1;
   // The first of two passes only needs to know where the pages break: it measures them
   // without recording, and the second pass records them.

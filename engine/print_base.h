@@ -251,8 +251,10 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   // bar by bar, into one file or one file per page and bar. Pages the store does not hold are
   // left out. Raises ELXRExportError on an empty store, a choice naming no page of the store
   // and a class that is not a filter; an error of the filter passes on after it was freed.
+  // With AnimatedStatus the run reports to Progress (null: the component's own sink, the
+  // progress dialog where the program installed one).
   void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
-                const TClass* smreFilter);
+                const TClass* smreFilter, TProgressSink* Progress = nullptr);
 
   // --- Preview and printing (the windows in engine/ui/print_output.cpp, the printing in
   // engine/print_pages.cpp)

@@ -44,8 +44,8 @@ void TLXPrintBaseComponent::PrintPages(const TStrings* lstValidPages) {
   bool pagePrinted = false;
   auto printOne = [&](int page, int bar, int copy) {
     if (FAnimatedStatus)
-      UpdateProgressDlg(Format(GetString(shift, 2052), {page, bar + 1, copy}),
-                        numBars * page + bar);
+      FRun->Progress().Step(Format(GetString(shift, 2052), {page, bar + 1, copy}),
+                            numBars * page + bar);
     if (!chosen.contains(QString::number(page))) return;
     TPageInfo* info = GetPage(page - 1, bar);
     const std::shared_ptr<const TMetafile> drawing = info ? info->Data() : nullptr;

@@ -63,6 +63,22 @@ bool TRunContext::Canceled() {
   return canceled;
 }
 
+namespace {
+thread_local TRunContext* tlsCurrentRun = nullptr;
+}  // namespace
+
+TRunContext* TRunContext::Current() {
+  return tlsCurrentRun;
+}
+
+TRunContext::TCurrentScope::TCurrentScope(TRunContext& run) : FOuter(tlsCurrentRun) {
+  tlsCurrentRun = &run;
+}
+
+TRunContext::TCurrentScope::~TCurrentScope() {
+  tlsCurrentRun = FOuter;
+}
+
 void TRunContext::BeginCount() {
   FGoOnAnswers = 0;
   FReplayLeft = -1;
@@ -84,7 +100,7 @@ class TInstalledProgressSink : public TProgressSink {
   void Step(const QString& status, int position) override { UpdateProgressDlg(status, position); }
   void End() override { DestroyProgressDlg(); }
   void Run(const std::function<void()>& work) override { ShowModalCallBack(work); }
-  bool CancelRequested() override { return ProgressCanceled(); }
+  bool CancelRequested() override { return ProgressCancelPressed(); }
   void Busy(bool busy) override {
     if (OnApplicationThread()) SetScreenCursor(busy ? crHourGlass : crDefault);
   }

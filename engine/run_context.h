@@ -3,12 +3,14 @@
 // One preparation run: where the layout stands (the cursor), whether the run is to stop (the
 // cancel token), where its progress goes (the progress sink) and who answers the parameters that
 // must be asked (the parameter asker). `TLXPrintBaseComponent::Prepare` makes one per run and the
-// generation code reads and moves the cursor through it; nothing of a run is process-wide, so
-// runs of different components may go on in different threads.
+// generation code reads and moves the cursor through it. The cursor, the token and the services
+// belong to the run; what `Prepare` still shares with the whole process (the global printer's
+// settings it swaps in and back, the format settings, the shared data manager) allows one
+// preparation at a time (docs/ARCHITECTURE.md, "Threads").
 //
 // No widgets here: the dialog-backed sink and asker live with their dialogs
-// (engine/progress_dialog.h, engine/parameter_dialog.h); the headless ones below serve programs
-// without a screen, worker threads and tests.
+// (engine/ui/progress_dialog.h, engine/ui/parameter_dialog.h, installed behind engine/ui_seam.h);
+// the headless ones below serve programs without a screen, worker threads and tests.
 
 #include <QHash>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <functional>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 
 namespace lxr {
@@ -67,7 +70,7 @@ struct TProgressStart {
 
 // Where a run reports its progress. Begin and End come in pairs (nested pairs share the display
 // of the outer one); Step reports a status and a position between them.
-class TProgressSink {
+class LXR_EXPORT TProgressSink {
  public:
   virtual ~TProgressSink();
   virtual void Begin(const TProgressStart& start) = 0;
@@ -83,7 +86,7 @@ class TProgressSink {
 };
 
 // Shows nothing; the sink of programs without a screen and of worker threads.
-class THeadlessProgressSink : public TProgressSink {
+class LXR_EXPORT THeadlessProgressSink : public TProgressSink {
  public:
   void Begin(const TProgressStart&) override {}
   void Step(const QString&, int) override {}
@@ -91,7 +94,7 @@ class THeadlessProgressSink : public TProgressSink {
 };
 
 // Answers the parameters that must be asked before a report is prepared.
-class TParameterAsker {
+class LXR_EXPORT TParameterAsker {
  public:
   virtual ~TParameterAsker();
   // Fills in the parameters that must be asked (MustAskParameter). False when the person asked
@@ -101,15 +104,15 @@ class TParameterAsker {
 
 // True on the application's thread, where windows may be shown; false on worker threads and
 // without an application object.
-bool OnApplicationThread();
+LXR_EXPORT bool OnApplicationThread();
 
 // True when P has to be asked: always, or while it holds no value (unassigned or Null).
-bool MustAskParameter(const TLXRParameter& P);
+LXR_EXPORT bool MustAskParameter(const TLXRParameter& P);
 
 LXR_DECLARE_EXCEPTION(ELXRParameterError, Exception);
 
 // Raised when a parameter must be asked and nobody can answer it.
-class ELXRUnansweredParameter : public ELXRParameterError {
+class LXR_EXPORT ELXRUnansweredParameter : public ELXRParameterError {
  public:
   explicit ELXRUnansweredParameter(const QString& parameter);
   const QString& Parameter() const { return FParameter; }
@@ -122,7 +125,7 @@ class ELXRUnansweredParameter : public ELXRParameterError {
 // that must be
 // asked and has no given value raises ELXRUnansweredParameter naming it, before any
 // parameter changes.
-class THeadlessParameterAsker : public TParameterAsker {
+class LXR_EXPORT THeadlessParameterAsker : public TParameterAsker {
  public:
   THeadlessParameterAsker() = default;
   explicit THeadlessParameterAsker(const QHash<QString, Variant>& values);
@@ -136,8 +139,8 @@ class THeadlessParameterAsker : public TParameterAsker {
 // The defaults of a run: the sink and asker of the user interface installed behind
 // engine/ui_seam.h (the progress dialog and the parameter dialog, engine/ui/), headless when the
 // program installed none.
-TProgressSink& DialogProgressSink();
-TParameterAsker& DialogParameterAsker();
+LXR_EXPORT TProgressSink& DialogProgressSink();
+LXR_EXPORT TParameterAsker& DialogParameterAsker();
 
 // The services a run uses; null members take the component's defaults (the dialogs).
 struct TRunServices {
@@ -149,7 +152,7 @@ struct TRunServices {
 
 // One run. The component points its generation code at the active run's context; between runs
 // it has an idle context of its own.
-class TRunContext {
+class LXR_EXPORT TRunContext {
  public:
   TRunContext(TProgressSink& progress, TParameterAsker& asker, TCancelToken* cancel = nullptr);
   TRunContext(const TRunContext&) = delete;
@@ -177,6 +180,22 @@ class TRunContext {
   void ReplayStop();
   // Ends a replay: Canceled answers the token again.
   void EndReplay() { FReplayLeft = -1; }
+
+  // The run going on in this thread, innermost first; null between runs. `ProgressCanceled()`
+  // answers through it, so a producer that asks the progress display and one that asks its run
+  // are stopped, and replayed, alike.
+  static TRunContext* Current();
+  // Makes a run the current one of this thread while it lasts.
+  class TCurrentScope {
+   public:
+    explicit TCurrentScope(TRunContext& run);
+    ~TCurrentScope();
+    TCurrentScope(const TCurrentScope&) = delete;
+    TCurrentScope& operator=(const TCurrentScope&) = delete;
+
+   private:
+    TRunContext* FOuter;
+  };
 
   // 1 or 2 during Prepare's passes, 0 outside them.
   int PassNumber = 0;

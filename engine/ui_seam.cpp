@@ -44,9 +44,14 @@ bool DestroyProgressDlg() {
   return destroy && destroy();
 }
 
-bool ProgressCanceled() {
+bool ProgressCancelPressed() {
   const auto& pressed = Installed().CancelPressed;
   return pressed && pressed();
+}
+
+bool ProgressCanceled() {
+  if (TRunContext* run = TRunContext::Current()) return run->Canceled();
+  return ProgressCancelPressed();
 }
 
 void ShowModalCallBack(TLXRCallBack CallBack) {

@@ -26,14 +26,18 @@ using TLXRCallBack = std::function<void()>;
 
 // Makes the progress display; False when there is none (headless, or it could not be made).
 LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
-                       const QString& CancelCaption, int Min, int Max, int Position);
+                                  const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position; False without a display.
 LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the display; False without one.
 LXR_EXPORT bool DestroyProgressDlg();
-// Whether the user pressed the display's Cancel; False without a display. A run asks through
-// its context (engine/run_context.h), which also keeps the answers of a stopped pass.
+// Whether the work is to stop. During a preparation on this thread it answers as the run's own
+// `Canceled()` does (engine/run_context.h), counted for the replay of a stopped first pass, so
+// a producer may ask either; otherwise whether the user pressed the display's Cancel (False
+// without a display).
 LXR_EXPORT bool ProgressCanceled();
+// Whether the user pressed the display's Cancel, asked of the display alone.
+bool ProgressCancelPressed();
 // Runs CallBack inside the display's modal loop, or directly without one. An exception from
 // CallBack is raised again here.
 LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);

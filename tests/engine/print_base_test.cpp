@@ -305,18 +305,24 @@ TEST(PrintBase, TheProgressDialogShowsBothPassesAndLeavesNothingDisabled) {
 // Makes up to `pages` pages saying "Page n of N" and stops when the progress dialog is
 // cancelled, as report generation does; the user presses Cancel on page `cancelPage` of pass
 // `cancelPass`.
+// How a producer asks whether to stop: its run, or the progress display as older producers do.
+enum class TStopQuestion { Run, Display };
+
 class TCancellable : public TLXPrintComponent {
  public:
-  TCancellable(int pages, int cancelPass, int cancelPage)
+  TCancellable(int pages, int cancelPass, int cancelPage,
+               TStopQuestion question = TStopQuestion::Run)
       : TLXPrintComponent(nullptr),
         FPages(pages),
         FCancelPass(cancelPass),
-        FCancelPage(cancelPage) {}
+        FCancelPage(cancelPage),
+        FQuestion(question) {}
+  bool StopAsked() { return FQuestion == TStopQuestion::Run ? Canceled() : ProgressCanceled(); }
   void PrepareReport() override {
     TLXPrintComponent::PrepareReport();
     ++runs;
     BeginDoc();
-    for (int i = 0; i < FPages && !Canceled(); ++i) {
+    for (int i = 0; i < FPages && !StopAsked(); ++i) {
       NewPage(false);
       MFCanvas()->TextOut(100, 100, QStringLiteral("Page %1 of %2").arg(i + 1).arg(NumPages()));
       if (Run().PassNumber == FCancelPass && i + 1 == FCancelPage)
@@ -328,6 +334,7 @@ class TCancellable : public TLXPrintComponent {
 
  private:
   int FPages, FCancelPass, FCancelPage;
+  TStopQuestion FQuestion;
 };
 
 QString PageText(const TPageInfo& page) {
@@ -377,39 +384,42 @@ TRunState RunState(const TCancellable& p, const QWidget& other) {
 }
 
 TEST(PrintBase, ACancelInEitherPassEndsTheRunAsACancelledSinglePassDoes) {
-  QWidget other;
-  other.show();
-  const TDeviceMode before = Printer()->DeviceMode();
-  auto run = [&](bool twoPass, int cancelPass, int& runs) {
-    TCancellable p(8, cancelPass, 3);
-    p.SetTwoPass(twoPass);
-    p.PrinterSetting()->SetOrientation(spoLandscape);
-    p.Prepare();
-    runs = p.runs;
-    return RunState(p, other);
-  };
-  int runs = 0;
-  const TRunState single = run(false, 1, runs);
-  ASSERT_EQ(runs, 1);
-  EXPECT_EQ(single.texts, (std::vector<QString>{"Page 1 of 1", "Page 2 of 2", "Page 3 of 3"}));
-  EXPECT_TRUE(single.prepared);
-  EXPECT_EQ(single.numPages, 3);
-  EXPECT_FALSE(single.dialog);
-  EXPECT_TRUE(single.otherEnabled);
-  EXPECT_EQ(single.printer, before);
-  EXPECT_EQ(single.cursor, crDefault);
+  for (const TStopQuestion question : {TStopQuestion::Run, TStopQuestion::Display}) {
+    SCOPED_TRACE(question == TStopQuestion::Run ? "asking the run" : "asking the display");
+    QWidget other;
+    other.show();
+    const TDeviceMode before = Printer()->DeviceMode();
+    auto run = [&](bool twoPass, int cancelPass, int& runs) {
+      TCancellable p(8, cancelPass, 3, question);
+      p.SetTwoPass(twoPass);
+      p.PrinterSetting()->SetOrientation(spoLandscape);
+      p.Prepare();
+      runs = p.runs;
+      return RunState(p, other);
+    };
+    int runs = 0;
+    const TRunState single = run(false, 1, runs);
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(single.texts, (std::vector<QString>{"Page 1 of 1", "Page 2 of 2", "Page 3 of 3"}));
+    EXPECT_TRUE(single.prepared);
+    EXPECT_EQ(single.numPages, 3);
+    EXPECT_FALSE(single.dialog);
+    EXPECT_TRUE(single.otherEnabled);
+    EXPECT_EQ(single.printer, before);
+    EXPECT_EQ(single.cursor, crDefault);
 
-  // Cancelled in the first pass, which only measures: its pages are recorded up to the same
-  // point, and no pass makes pages against the cancelled count.
-  EXPECT_EQ(run(true, 1, runs), single);
-  EXPECT_EQ(runs, 2);
+    // Cancelled in the first pass, which only measures: its pages are recorded up to the same
+    // point, and no pass makes pages against the cancelled count.
+    EXPECT_EQ(run(true, 1, runs), single);
+    EXPECT_EQ(runs, 2);
 
-  // Cancelled in the second pass: its pages so far, counted by the store afterwards.
-  TRunState second = run(true, 2, runs);
-  EXPECT_EQ(runs, 2);
-  EXPECT_EQ(second.texts, (std::vector<QString>{"Page 1 of 8", "Page 2 of 8", "Page 3 of 8"}));
-  second.texts = single.texts;
-  EXPECT_EQ(second, single);
+    // Cancelled in the second pass: its pages so far, counted by the store afterwards.
+    TRunState second = run(true, 2, runs);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(second.texts, (std::vector<QString>{"Page 1 of 8", "Page 2 of 8", "Page 3 of 8"}));
+    second.texts = single.texts;
+    EXPECT_EQ(second, single);
+  }
 }
 
 TEST(PrintBase, TheFirstOfTwoPassesMeasuresWithoutRecording) {

@@ -6,13 +6,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "engine/export_stream.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
+#include "engine/texts.h"
 #include "export/pdf_export.h"
 #include "platform/core/strings.h"
 #include "platform/data/sql_query.h"
@@ -152,6 +155,61 @@ TEST_F(PrepareOnAWorker, ACancelFromTheApplicationThreadStopsItCleanly) {
   if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
   const QString text = RunTool(QStringLiteral("pdftotext"), {run.Pdf, QStringLiteral("-")});
   EXPECT_EQ(text.count(QChar(u'\f')), 3);
+}
+
+// What a progress display would have been told, on the thread that told it.
+class TRecordingSink : public TProgressSink {
+ public:
+  void Begin(const TProgressStart& start) override {
+    Note(QStringLiteral("begin ") + start.Status);
+    ++depth;
+  }
+  void Step(const QString& status, int) override {
+    Note(QStringLiteral("step ") + status);
+    ++steps;
+  }
+  void End() override {
+    Note(QStringLiteral("end"));
+    --depth;
+  }
+  void Note(const QString& what) {
+    events.push_back(what);
+    if (std::this_thread::get_id() != owner) foreign = true;
+  }
+  std::thread::id owner;
+  std::vector<QString> events;
+  int depth = 0, steps = 0;
+  bool foreign = false;
+};
+
+TEST_F(PrepareOnAWorker, AnExportReportsThroughTheRunsOwnSink) {
+  MakeOrders(File("orders.db"), 400);
+  TOrdersRun orders(File("orders.db"));
+  TRecordingSink sink;
+  int pages = 0, shift = 0;
+  OnWorker([&] {
+    sink.owner = std::this_thread::get_id();
+    TLXReport report(nullptr);
+    report.LoadReport(kTemplate);
+    report.SetDataSet(&orders.orders);
+    report.SetAnimatedStatus(true);
+    THeadlessParameterAsker asker;
+    LXRPrepareAndExport(report, {&sink, &asker, nullptr}, File("orders.pdf"), false,
+                        &TLXRExportToPDF::StaticClass());
+    pages = report.NumPages();
+    shift = report.GetLanguageShift();
+  });
+  ASSERT_GE(pages, 5);
+  EXPECT_FALSE(sink.foreign) << "the sink was told from another thread";
+  EXPECT_EQ(sink.depth, 0) << "every display that began has ended";
+  // The preparation's display, then the export's with one step a page.
+  const QString exporting = QStringLiteral("begin ") + GetString(shift, 2074);
+  const auto begun = std::find(sink.events.begin(), sink.events.end(), exporting);
+  ASSERT_NE(begun, sink.events.end()) << "the export never reported to the run's sink";
+  EXPECT_EQ(std::count_if(begun, sink.events.end(),
+                          [](const QString& e) { return e.startsWith(QLatin1String("step")); }),
+            pages);
+  EXPECT_TRUE(QFile::exists(File("orders.pdf")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Prepares one page through the installed library and says what came out; streams a template
-// holding an object class of this program; catches the library's errors by their class.
+// Prepares one page through the installed library, headless with a progress sink and a
+// parameter asker of its own, and says what came out; streams a template holding an object
+// class of this program; catches the library's errors by their class.
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "engine/band.h"
 #include "engine/print_base.h"
 #include "engine/report.h"
+#include "engine/run_context.h"
 #include "engine/shapes.h"
 #include "engine/startup.h"
 #include "platform/core/exceptions.h"
@@ -22,6 +24,10 @@ class THelloPages : public lxr::TLXPrintComponent {
   void PrepareReport() override {
     TLXPrintComponent::PrepareReport();
     BeginDoc();
+    if (Canceled()) {
+      EndDoc();
+      return;
+    }
     NewPage(false);
     MFCanvas()->TextOut(100, 100, QStringLiteral("Hello"));
     EndDoc();
@@ -93,15 +99,34 @@ static bool ErrorsCaughtByClass() {
   return false;
 }
 
+// Where this program's runs report their progress: it counts what it is told.
+class TCountingSink : public lxr::TProgressSink {
+ public:
+  void Begin(const lxr::TProgressStart&) override { ++begun; }
+  void Step(const QString&, int) override {}
+  void End() override { ++ended; }
+  int begun = 0, ended = 0;
+};
+
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   lxr::TEngineScope engine;
   THelloPages pages(nullptr);
-  pages.SetAnimatedStatus(false);
-  pages.Prepare();
+  TCountingSink sink;
+  lxr::THeadlessParameterAsker asker;
+  asker.SetValue(QStringLiteral("Unused"), lxr::Variant(1));
+  lxr::TCancelToken token;
+  pages.Prepare({&sink, &asker, &token});
   const lxr::TPageInfo* page = pages.GetPage(0, 0);
-  std::printf("pages=%d records=%d\n", pages.NumPages(), page ? page->Data()->RecordCount() : 0);
+  std::printf("pages=%d records=%d progress=%d/%d\n", pages.NumPages(),
+              page ? page->Data()->RecordCount() : 0, sink.begun, sink.ended);
   if (pages.NumPages() != 1 || page->Data()->RecordCount() <= 2) return 1;
+  if (sink.begun == 0 || sink.begun != sink.ended) return 1;
+  // A cancelled run stops before its first page.
+  token.Cancel();
+  pages.Prepare({&sink, &asker, &token});
+  std::printf("cancelled pages=%d\n", pages.NumPages());
+  if (pages.NumPages() != 0) return 1;
 
   // The table printer is in the library too.
   lxr::TAutoPrintScope tables;
