@@ -6,7 +6,7 @@ WERROR  ?= OFF
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLXR_WERROR=$(WERROR) \
                -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps configure build test demo check-asan check-tsan fuzz clean format
+.PHONY: all deps configure build build-demo test demo check-asan check-tsan fuzz clean format
 
 all: build
 
@@ -24,8 +24,12 @@ build: deps configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The demo needs the program, the library and the demo database, not the tests.
+build-demo: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target lxreport_tool lxreport demo_db
+
 # The folder holds the demo reports of this run only.
-demo: build
+demo: build-demo
 	rm -rf demo-out
 	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(BUILD)/tools/lxreport demo examples \
 	  $(BUILD)/examples/demo.db demo-out

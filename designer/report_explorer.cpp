@@ -469,7 +469,10 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   on(btnVarDelete, &QPushButton::clicked, [this] { btnVarDeleteClick(); });
   const std::pair<QTreeWidget*, QMenu*> menus[] = {
       {tvReportStructure, pmReport}, {tvDataSources, pmDS}, {tvVariables, pmVariable}};
-  for (const auto& [tree, menu] : menus) {
+  for (const auto& [treeOf, menuOf] : menus) {
+    // Named copies: a lambda may not capture a structured binding in every compiler.
+    QTreeWidget* const tree = treeOf;
+    QMenu* const menu = menuOf;
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this, tree, menu](const QPoint& pos) {
               RunGuarded(this, [&] { PopupMenu(tree, menu, pos); });

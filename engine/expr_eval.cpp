@@ -32,11 +32,12 @@ double Checked(double value) {
   return value;
 }
 
-// Dates also stay within the years 1 to 9999.
+// Dates also stay within the years 1 to 9999. A time on the first day lies below MinDateTime
+// (before the first day, a date's time counts away from zero) and is a valid date as well.
 Variant CheckedVariant(const Variant& v) {
   if (v.VarType() == varDouble || v.VarType() == varDate || v.VarType() == varSingle) {
     const double d = Checked(v.AsDouble());
-    if (v.VarType() == varDate && !(d >= MinDateTime && d < MaxDateTime + 1e-8))
+    if (v.VarType() == varDate && !(d > MinDateTime - 1 && d < MaxDateTime + 1e-8))
       throw EConvertError(
           QStringLiteral("'%1' is not a valid date and time").arg(QString::number(d, 'g', 15)));
   }

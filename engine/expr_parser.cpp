@@ -648,7 +648,14 @@ TExprNode* TExprParser::ParseExpr7() {
         node = FFilter->NewNode(enConst, canNOTDEFINED, Variant(value), nullptr, nullptr);
         node->FDataType = dcBoolean;
       } else {
-        node = FFilter->NewNode(enField, canNOTDEFINED, Variant(FTokenString), nullptr, nullptr);
+        try {
+          node = FFilter->NewNode(enField, canNOTDEFINED, Variant(FTokenString), nullptr, nullptr);
+        } catch (const EDatabaseError&) {
+          // A name called like a function that is no field or variable either: the function is
+          // what is missing.
+          if (call) DatabaseError(QStringLiteral("Unknown function '%1'").arg(FTokenString));
+          throw;
+        }
       }
       break;
     }

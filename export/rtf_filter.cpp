@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -194,12 +195,28 @@ void TLXRExportToRTF::SaveToFile(const QString& FileName) {
   TLXRExportToSpreadsheet::SaveToFile(FileName);
 }
 
+namespace {
+
+// Why the body could not take its bytes. A file the system refuses bytes at a flush of QFile's
+// buffer (a full disk) gives no reason of its own; the system's is still in errno then.
+QString WriteFailure(const QFile& file, int error) {
+  return error != 0 ? qt_error_string(error) : file.errorString();
+}
+
+}  // namespace
+
+void TLXRExportToRTF::FailWrite(int Error) const {
+  // The body is part of the output, and the output is what the user asked for.
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(FDestinationFileName),
+                             WriteFailure(*TempStream, Error)),
+                    {.FileName = FDestinationFileName});
+}
+
 void TLXRExportToRTF::WriteTemp(const QByteArray& Bytes) {
   if (!TempStream) return;
-  if (TempStream->write(Bytes) != Bytes.size())
-    throw EWriteError(
-        QStringLiteral("Cannot write the temporary file \"%1\". %2")
-            .arg(QDir::toNativeSeparators(TempStream->fileName()), TempStream->errorString()));
+  errno = 0;
+  if (TempStream->write(Bytes) != Bytes.size()) FailWrite(errno);
 }
 
 void TLXRExportToRTF::WriteFileBegin() {
@@ -373,7 +390,9 @@ void TLXRExportToRTF::WriteFileEnd() {
     WriteTable("{\\colortbl;", entries);
   }
   if (!TempStream) return;
-  if (!TempStream->flush() || !TempStream->seek(0))
+  errno = 0;
+  if (!TempStream->flush()) FailWrite(errno);
+  if (!TempStream->seek(0))
     throw EReadError(
         QStringLiteral("Cannot read the temporary file \"%1\" back. %2")
             .arg(QDir::toNativeSeparators(TempStream->fileName()), TempStream->errorString()));

@@ -75,6 +75,8 @@ class LXR_EXPORT TLXRExportToRTF : public TLXRExportToSpreadsheet {
 
  private:
   void WriteTemp(const QByteArray& Bytes);
+  // Raises the error of a write of the body that failed, the system's error number given.
+  [[noreturn]] void FailWrite(int Error) const;
   // The tables written as lines of at most 254 characters, as long lines trouble old readers.
   void WriteTable(const QByteArray& Start, const QList<QByteArray>& Entries);
   // The right edge of the last column: the furthest any item of the table reaches.

@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
   lxr::TDateTime value = 0;
+  // The first day's times lie below MinDateTime (a time counts away from zero there).
   if (lxr::TryParseIsoDateTime(text, value) &&
-      !(value >= lxr::MinDateTime && value <= lxr::MaxDateTime + 1))
+      !(value > lxr::MinDateTime - 1 && value <= lxr::MaxDateTime + 1))
     std::abort();
   if (lxr::TryParseStoredDateTime(text, value, settings)) {
     int y, m, d, h, n, s, ms;

@@ -74,11 +74,8 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   // explorer and the dialogs list their fields. A template saved with them open records that,
   // which a later read takes as "open once a connection is bound".
   // Without a screen nobody could ever close the window: the program would wait for good.
-  const QString platform = QGuiApplication::platformName();
-  if (o.Screenshot.isEmpty() &&
-      (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")))
-    throw TUsageError{QStringLiteral("design shows a window and there is no display to show it on "
-                                     "(set DISPLAY, or give --screenshot OUT.png)")};
+  if (o.Screenshot.isEmpty())
+    RequireDisplay(QStringLiteral("design"), QStringLiteral("--screenshot OUT.png"));
   // As DesignReport does: the user's layout is read before and written after the session.
   TLXRDesigner designer(&owner);
   designer.SetReport(report);

@@ -10,19 +10,11 @@ namespace lxr::tool {
 
 namespace {
 
-// The template read into a report of its own; an error that does not name the file yet is
-// given its name in front, as the one line the program prints must say which file failed.
+// The template read into a report of its own (an error names the file in its fields).
 QByteArray TemplateText(const QString& fileName) {
   TComponent owner(nullptr);
   auto* report = new TLXReport(&owner);
-  try {
-    report->LoadReport(fileName);
-  } catch (const Exception& e) {
-    if (e.Message().contains(fileName)) throw;
-    TErrorPlace place = e.Place();
-    place.FileName = fileName;
-    throw EReadError(QStringLiteral("%1: %2").arg(fileName, e.Message()), place);
-  }
+  report->LoadReport(fileName);
   // Where it was read from is not part of the template.
   report->SetFileName(QString());
   return ComponentToText(report);

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
 #include "autoprint/auto_print_startup.h"
@@ -107,25 +108,59 @@ int Demo(QTextStream& out, const QStringList& args) {
 
 namespace {
 
-const char kUsage[] =
-    "usage: lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
-    "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
-    "                       [--separate] [--format EXT] [--codepage N]\n"
-    "       lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
-    "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
-    "                      [--screenshot OUT.png] [--timeout SECONDS]\n"
-    "       lxreport table --text FILE|--csv FILE [-o OUT.ext | --preview] [--title T] [--oem]\n"
-    "                      [--screenshot OUT.png]\n"
-    "       lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
-    "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
-    "                      [--copies N] [--collate] [-o OUT.pdf]\n"
-    "       lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
-    "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"
-    "       lxreport dump TEMPLATE.lxr\n"
-    "       lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]...\n"
-    "                       [--screenshot OUT.png]\n"
-    "       lxreport formats\n"
-    "       lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n";
+// Each command's usage, as `lxreport COMMAND --help` prints it; a command may have several
+// forms. Continued lines are indented to follow "usage: ".
+const struct {
+  const char* Command;
+  const char* Text;
+} kUsage[] = {
+    {"export",
+     "lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
+     "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
+     "                       [--separate] [--format EXT] [--codepage N]\n"},
+    {"table",
+     "lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
+     "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
+     "                      [--screenshot OUT.png] [--timeout SECONDS]\n"},
+    {"table",
+     "lxreport table --text FILE|--csv FILE [-o OUT.ext | --preview] [--title T] [--oem]\n"
+     "                      [--screenshot OUT.png]\n"},
+    {"print",
+     "lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+     "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
+     "                      [--copies N] [--collate] [-o OUT.pdf]\n"},
+    {"preview",
+     "lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
+     "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"},
+    {"dump", "lxreport dump TEMPLATE.lxr\n"},
+    {"design",
+     "lxreport design TEMPLATE.lxr [--db DATABASE] [--dataset NAME=SQL]...\n"
+     "                       [--screenshot OUT.png]\n"},
+    {"formats", "lxreport formats\n"},
+    {"demo", "lxreport demo [EXAMPLES_DIR DEMO_DB OUT_DIR]\n"},
+};
+
+bool IsCommand(const QString& command) {
+  for (const auto& u : kUsage)
+    if (command == QLatin1String(u.Command)) return true;
+  return false;
+}
+
+// The usage of one command, or of every command when none is named.
+QString Usage(const QString& command = QString()) {
+  QString text;
+  for (const auto& u : kUsage)
+    if (command.isEmpty() || command == QLatin1String(u.Command))
+      text += (text.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ")) +
+              QString::fromUtf8(u.Text);
+  return text;
+}
+
+bool AsksForHelp(const QStringList& args) {
+  return std::any_of(args.begin(), args.end(), [](const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+  });
+}
 
 // Qt wants a runtime folder of this user's alone and says so on stderr when the session has
 // none (a script under sudo, a container, ssh without a login session): the program then gets a
@@ -154,6 +189,14 @@ std::unique_ptr<QTemporaryDir> PrivateRuntimeFolder() {
 QString OneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   return text.simplified();
+}
+
+// An error as the one line the program prints, from its fields: a reader's error says what is
+// wrong at a place in a file (its line or offset), and the file it was comes first; an error
+// about a file as a whole (opening, creating, writing it) names the file in its message.
+QString ErrorLine(const lxr::Exception& e) {
+  const bool inFile = !e.FileName().isEmpty() && (e.Line() >= 0 || e.Offset() >= 0);
+  return OneLine(inFile ? QStringLiteral("%1: %2").arg(e.FileName(), e.Message()) : e.Message());
 }
 
 // What a command line asks for, in words: "exporting 'a.lxr' to 'a.pdf'".
@@ -200,6 +243,21 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   const QStringList args = app.arguments();
   const QString command = args.size() > 1 ? args[1] : QString();
+  // Help is what was asked for, so it goes to stdout and is no failure.
+  if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+      command == QLatin1String("help")) {
+    out << Usage(IsCommand(args.value(2)) ? args.value(2) : QString());
+    return 0;
+  }
+  if (IsCommand(command) && AsksForHelp(args.mid(2))) {
+    out << Usage(command);
+    return 0;
+  }
+  if (!IsCommand(command)) {
+    if (!command.isEmpty()) err << "lxreport: unknown command '" << command << "'\n";
+    err << Usage();
+    return 2;
+  }
   try {
     if (command == QLatin1String("demo")) return Demo(out, args.mid(2));
     if (command == QLatin1String("export")) return lxr::tool::ExportCommand(args.mid(2), err);
@@ -215,10 +273,10 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("preview")) return lxr::tool::PreviewCommand(args.mid(2), err);
     if (command == QLatin1String("design")) return lxr::tool::DesignCommand(args.mid(2), err);
   } catch (const lxr::tool::TUsageError& e) {
-    err << "lxreport: " << OneLine(e.Message) << '\n' << kUsage;
+    err << "lxreport: " << OneLine(e.Message) << '\n' << Usage(command);
     return 2;
   } catch (const lxr::Exception& e) {
-    err << "lxreport: " << OneLine(e.Message()) << '\n';
+    err << "lxreport: " << ErrorLine(e) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     // The allocation that failed cannot say what it was for; the command can.
@@ -228,6 +286,6 @@ int main(int argc, char** argv) {
     err << "lxreport: " << OneLine(QString::fromLocal8Bit(e.what())) << '\n';
     return 1;
   }
-  err << kUsage;
+  err << Usage();
   return 2;
 }

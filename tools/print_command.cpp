@@ -18,10 +18,18 @@
 
 namespace lxr::tool {
 
-QImage ScreenPicture(QWidget& form) {
+namespace {
+
+// A platform that draws into memory only: nothing reaches a screen.
+bool WithoutDisplay() {
   const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-    return form.grab().toImage();
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+}  // namespace
+
+QImage ScreenPicture(QWidget& form) {
+  if (WithoutDisplay()) return form.grab().toImage();
   QWindow* window = form.windowHandle();
   QElapsedTimer waited;
   waited.start();
@@ -37,6 +45,13 @@ QImage ScreenPicture(QWidget& form) {
   QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return form.grab().toImage();
   return screen->grabWindow(form.winId()).toImage();
+}
+
+void RequireDisplay(const QString& command, const QString& instead) {
+  if (WithoutDisplay())
+    throw ENoDisplay(QStringLiteral("%1 shows a window and there is no display to show it on "
+                                    "(set DISPLAY, or give %2)")
+                         .arg(command, instead));
 }
 
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -82,6 +97,8 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int PreviewCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPreview);
+  if (o.Screenshot.isEmpty())
+    RequireDisplay(QStringLiteral("preview"), QStringLiteral("--screenshot OUT.png"));
   TComponent owner(nullptr);
   TLXReport* report;
   {

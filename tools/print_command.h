@@ -6,12 +6,17 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "platform/core/exceptions.h"
+
 namespace lxr {
 class TLXPrintBaseComponent;
 }
 class QWidget;
 
 namespace lxr::tool {
+
+// A command that shows a window was run without a display.
+LXR_DECLARE_EXCEPTION(ENoDisplay, Exception);
 
 // `lxreport print TEMPLATE [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
 // [--pages RANGE] [--printer NAME] [--copies N] [--collate] [-o OUT.pdf]`: prints without a
@@ -23,6 +28,10 @@ int PreviewCommand(const QStringList& args, QTextStream& err);
 // The preview window on prepared pages until it is closed, or with a screenshot file a picture
 // of it on the first page instead.
 void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot);
+// Refuses to open a window for `command` where there is no display: nobody could ever see or
+// close it, so the program would wait for good. `instead` says what else to give. Raises
+// ENoDisplay.
+void RequireDisplay(const QString& command, const QString& instead);
 // What the screen shows of a window once the window system has drawn it; on a platform without
 // a screen (offscreen) the window's own rendering.
 QImage ScreenPicture(QWidget& form);

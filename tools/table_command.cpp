@@ -163,6 +163,8 @@ void SettleTableOutput(TTableOutput& Output) {
   Output.Preview = Output.File.isEmpty();
   if (!Output.Preview && !Output.Screenshot.isEmpty())
     throw TUsageError{QStringLiteral("--screenshot pictures the preview, which -o does not open")};
+  if (Output.Preview && Output.Screenshot.isEmpty())
+    RequireDisplay(QStringLiteral("table"), QStringLiteral("-o OUT.ext, or --screenshot OUT.png"));
 }
 
 const TClass* TableOutputFilter(const TTableOutput& Output) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/core/checked.h"
@@ -50,8 +51,17 @@ QString StatusProblem(const QSettings& settings) {
 bool ReadBytes(const QString& fileName, QByteArray& bytes) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  bytes = file.read(TSettingsStore::kMaxFileSize + 1);
-  return file.error() == QFileDevice::NoError && bytes.size() <= TSettingsStore::kMaxFileSize;
+  // As much as the file holds and one byte more, to see that it ends; a file that tells no size
+  // (or grows) is read on in pieces. One byte past the limit is enough to refuse it.
+  constexpr qint64 kLimit = TSettingsStore::kMaxFileSize;
+  const qint64 size = file.isSequential() ? 0 : std::min<qint64>(file.size(), kLimit);
+  bytes.clear();
+  for (qint64 piece = size + 1; bytes.size() <= kLimit; piece = 64 * 1024) {
+    const QByteArray more = file.read(std::min<qint64>(piece, kLimit + 1 - bytes.size()));
+    if (more.isEmpty()) break;
+    bytes += more;
+  }
+  return file.error() == QFileDevice::NoError && bytes.size() <= kLimit;
 }
 
 bool WriteBytes(const QString& fileName, const QByteArray& bytes) {

@@ -84,6 +84,10 @@ TEST_F(ExprEvalTest, ArithmeticFailuresAreClearErrors) {
             QStringLiteral("'1000043904' is not a valid date and time"));
   EXPECT_EQ(ErrorOf(QStringLiteral("[Day] - 1E9")),
             QStringLiteral("'-999956096' is not a valid date and time"));
+  // Noon of the first day of year 1 is a date; the day before it is none.
+  EXPECT_EQ(Eval(QStringLiteral("YEAR([Day] - 737497.5)")).AsInteger(), 1);
+  EXPECT_EQ(ErrorOf(QStringLiteral("[Day] - 737498")),
+            QStringLiteral("'-693594' is not a valid date and time"));
   EXPECT_EQ(ErrorOf(QStringLiteral("DIV(-9223372036854775808, -1)")),
             QStringLiteral("Variant overflow"));
 }

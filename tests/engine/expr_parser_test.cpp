@@ -36,6 +36,8 @@ TEST_F(ExprParserTest, EveryErrorMessageWithTheInputThatRaisesIt) {
       {"[Memo] = 'x'", "Type mismatch in expression"},
       {"[Raw] = 'x'", "Type mismatch in expression"},
       {"Nowhere", "Field 'Nowhere' not found"},
+      {"FOO(Qty)", "Unknown function 'FOO'"},
+      {"UPPER(Nowhere)", "Field 'Nowhere' not found"},
       {"Qty IS NULL", "Field 'Qty IS NULL' not found"},
       {"[Calc] = 1", "Field 'Calc' cannot be used in an expression"},
       {"[Small] = 40000", "Constant out of range"},

@@ -437,8 +437,6 @@ TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
       {{"design", Dir.filePath("a.lrp")}, "is a prepared report, not a template"},
       {{"design"}, "no template given"},
       {{"design", Dir.filePath("a.lxr"), "--dataset", "X=SELECT 1"}, "--dataset needs a database"},
-      // Without a display nobody could close the window.
-      {{"design", Example("orders_by_category.lxr"), "--db", LXR_DEMO_DB}, "there is no display"},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.Args.join(' ').toStdString());

@@ -69,7 +69,7 @@ class LxreportFailures : public ::testing::Test {
 };
 
 TEST_F(LxreportFailures, AFullDiskFailsTheExportNamingTheFileAndKeepsTheOldOne) {
-  for (const char* ext : {"html", "xml", "xls", "pdf", "txt", "lrp"}) {
+  for (const char* ext : {"html", "xml", "xls", "pdf", "txt", "lrp", "rtf"}) {
     SCOPED_TRACE(ext);
     const QString whole = Out(QStringLiteral("whole.%1").arg(QLatin1String(ext)));
     const TRun first = Lxreport(Labels(whole));
@@ -188,6 +188,41 @@ TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatIt
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   EXPECT_TRUE(ReadAll(Out("s.csv")).startsWith("2031Ada Andersen;2031Ada Ivanova"))
       << ReadAll(Out("s.csv")).left(100).toStdString();
+}
+
+// Each message is one line naming the thing and the cause, whatever the library below said.
+TEST_F(LxreportFailures, MessagesNameTheThingAndTheCause) {
+  const QByteArray labels = ReadAll(Example("customer_labels.lxr"));
+  ASSERT_TRUE(labels.contains("  DataSet = Customers\n"));
+  ASSERT_TRUE(labels.contains("Expression = 'Name'"));
+  // The label sheet with its first line's expression replaced.
+  const auto labelsWith = [&](const QString& name, const char* expression) {
+    QByteArray text = labels;
+    text.replace("Expression = 'Name'", QByteArray("Expression = '") + expression + "'");
+    WriteAll(Out(name), text);
+    QStringList args = Labels(Out("out.csv"));
+    args[1] = Out(name);
+    return args;
+  };
+  WriteAll(Out("damaged.lxr"), "object TLXReport\n  NoSuchProperty = 1\nend\n");
+  const struct {
+    QStringList Args;
+    QString Says;
+  } cases[] = {
+      {labelsWith("function.lxr", "FOO(Name)"),
+       "lxreport: Band 'BandDetail', object 'Expression', expression 'FOO(Name)': Unknown "
+       "function 'FOO'"},
+      {{"export", Out("damaged.lxr"), "-o", Out("out.csv")},
+       "lxreport: " + Out("damaged.lxr") +
+           ": The template's header length 1701470831 is not valid (38 bytes follow)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun run = Lxreport(c.Args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{c.Says});
+    EXPECT_FALSE(QFile::exists(Out("out.csv")));
+  }
 }
 
 TEST_F(LxreportFailures, ADamagedPreparedReportWithAnImpossiblePageIsAnError) {

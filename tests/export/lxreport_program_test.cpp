@@ -111,6 +111,73 @@ TEST_F(LxreportProgram, ErrorsAreOneClearLineAndANonZeroStatus) {
   }
 }
 
+TEST_F(LxreportProgram, HelpIsTheUsageOnStandardOutput) {
+  const struct {
+    QStringList Args;
+    const char* FirstLine;  // how the usage starts
+    int Forms;              // the command lines it shows
+  } cases[] = {
+      {{"--help"}, "usage: lxreport export TEMPLATE.lxr|REPORT.lrp", 9},
+      {{"-h"}, "usage: lxreport export TEMPLATE.lxr|REPORT.lrp", 9},
+      {{"help", "table"}, "usage: lxreport table --db DATABASE", 2},
+      {{"export", "--help"}, "usage: lxreport export TEMPLATE.lxr|REPORT.lrp", 1},
+      {{"table", "--help"}, "usage: lxreport table --db DATABASE", 2},
+      {{"preview", Example("customer_labels.lxr"), "--help"}, "usage: lxreport preview", 1},
+      {{"dump", "-h"}, "usage: lxreport dump TEMPLATE.lxr", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun run = Lxreport(c.Args);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(ErrorLines(run), QStringList());
+    EXPECT_TRUE(run.Out.startsWith(QLatin1String(c.FirstLine))) << run.Out.toStdString();
+    EXPECT_EQ(run.Out.count(QRegularExpression(QStringLiteral("^(usage:|      ) lxreport "),
+                                               QRegularExpression::MultilineOption)),
+              c.Forms)
+        << run.Out.toStdString();
+  }
+}
+
+TEST_F(LxreportProgram, AnUnknownCommandIsNamedBeforeTheUsage) {
+  const TRun run = Lxreport({"exprot", Example("customer_labels.lxr"), "-o", Out("a.pdf")});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_TRUE(run.Out.isEmpty());
+  const QStringList lines = ErrorLines(run);
+  ASSERT_GE(lines.size(), 2) << run.Err.toStdString();
+  EXPECT_EQ(lines[0], "lxreport: unknown command 'exprot'");
+  EXPECT_TRUE(lines[1].startsWith("usage: lxreport export")) << lines[1].toStdString();
+  EXPECT_FALSE(QFile::exists(Out("a.pdf")));
+}
+
+// A window nobody can see could never be closed: without a display the commands that show one
+// end at once, before any database work, unless they are told to write a file instead.
+TEST_F(LxreportProgram, WindowsWithoutADisplayAreRefusedAtOnce) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const struct {
+    QStringList Args;
+    const char* Says;
+  } cases[] = {
+      {{"preview", Example("customer_labels.lxr"), "--db", db, "--dataset", kLabels},
+       "lxreport: preview shows a window and there is no display to show it on (set DISPLAY, or "
+       "give --screenshot OUT.png)"},
+      {{"table", "--db", db, "--sql", "SELECT name FROM customers"},
+       "lxreport: table shows a window and there is no display to show it on (set DISPLAY, or "
+       "give -o OUT.ext, or --screenshot OUT.png)"},
+      {{"table", "--csv", Example("demos.txt"), "--preview"},
+       "lxreport: table shows a window and there is no display to show it on (set DISPLAY, or "
+       "give -o OUT.ext, or --screenshot OUT.png)"},
+      {{"design", Example("orders_by_category.lxr"), "--db", db},
+       "lxreport: design shows a window and there is no display to show it on (set DISPLAY, or "
+       "give --screenshot OUT.png)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun run = Lxreport(c.Args, TDisplay::None);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{QLatin1String(c.Says)});
+  }
+}
+
 TEST_F(LxreportProgram, FormatsListsThePreparedFileAndTheFilters) {
   const TRun run = Lxreport({"formats"});
   EXPECT_EQ(run.Status, 0);
