@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 
 #include "designer/band_surface.h"
 #include "designer/designer_component.h"
@@ -90,9 +89,7 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   const QString geometry = qEnvironmentVariable("LXR_DESIGN_GEOMETRY");
   TModalRunnerScope runner([&o, &geometry](QDialog* form) {
     form->show();
-    const bool saved = ScreenPicture(*form).save(o.Screenshot);
-    if (!saved)
-      throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(o.Screenshot));
+    SaveScreenPicture(*form, o.Screenshot);
     if (auto* designer = dynamic_cast<TfrmReportDesigner*>(form); designer && !geometry.isEmpty())
       WriteGeometry(*designer, geometry);
     form->hide();

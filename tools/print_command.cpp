@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -11,6 +12,7 @@
 #include "engine/report.h"
 #include "engine/ui/preview_window.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save_device.h"
 #include "platform/core/strings.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/unattended.h"
@@ -109,6 +111,17 @@ int PreviewCommand(const QStringList& args, QTextStream& err) {
   return 0;
 }
 
+void SaveScreenPicture(QWidget& form, const QString& file) {
+  const QImage picture = ScreenPicture(form);
+  TFileSaveDevice device(file);
+  if (!QImageWriter(&device, QFileInfo(file).suffix().toLatin1()).write(picture)) {
+    device.CheckWrites();  // the file's own error, when the file is what failed
+    throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(file),
+                        {.FileName = file});
+  }
+  device.Commit();
+}
+
 void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot) {
   if (screenshot.isEmpty()) {
     pages.PreviewPreparedReport();
@@ -119,8 +132,7 @@ void ShowPreview(TLXPrintBaseComponent& pages, const QString& screenshot) {
   form.PlaceOnScreen(QSize(1000, 1300));
   form.show();
   QApplication::processEvents();
-  if (!ScreenPicture(form).save(screenshot))
-    throw EFCreateError(QStringLiteral("Cannot write the picture '%1'").arg(screenshot));
+  SaveScreenPicture(form, screenshot);
 }
 
 }  // namespace lxr::tool

@@ -35,5 +35,9 @@ void RequireDisplay(const QString& command, const QString& instead);
 // What the screen shows of a window once the window system has drawn it; on a platform without
 // a screen (offscreen) the window's own rendering.
 QImage ScreenPicture(QWidget& form);
+// Saves ScreenPicture in the format its name's extension says, as every output is saved (the old
+// file stays should that fail); EFCreateError "Cannot write the picture 'NAME'" when the picture
+// itself cannot be written.
+void SaveScreenPicture(QWidget& form, const QString& file);
 
 }  // namespace lxr::tool

@@ -15,8 +15,14 @@
 #include <new>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/file_errors.h"
 
 namespace lxr {
+
+using detail::CreateError;
+using detail::FileWriteError;
+using detail::IsUsableFileName;
+using detail::NotRegularFileText;
 
 LXR_IMPLEMENT_CLASS(TStream, TObject)
 LXR_IMPLEMENT_CLASS(TMemoryStream, TStream)
@@ -40,18 +46,9 @@ namespace {
   throw EStreamError(QStringLiteral("Invalid stream position (%1)").arg(position));
 }
 
-[[noreturn]] void CreateError(const QString& fileName, const QString& reason) {
-  throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason),
-                      {.FileName = fileName});
-}
 [[noreturn]] void OpenError(const QString& fileName, const QString& reason) {
   throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason),
                     {.FileName = fileName});
-}
-
-// A name with an embedded NUL would silently open a shorter path.
-bool IsUsableFileName(const QString& fileName) {
-  return !fileName.contains(QChar(0));
 }
 
 // Largest single read(2)/write(2) request; the kernel caps them below 2 GiB anyway.
@@ -241,24 +238,9 @@ TStringStream::TStringStream(const QString& text) {
 
 namespace {
 
-// What a path that is not a regular file is, for messages; the system's own text for a folder.
-QString NotRegularFileText(mode_t mode) {
-  if (S_ISDIR(mode)) return qt_error_string(EISDIR);
-  if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe (FIFO), not a regular file");
-  if (S_ISCHR(mode)) return QStringLiteral("It is a character device, not a regular file");
-  if (S_ISBLK(mode)) return QStringLiteral("It is a block device, not a regular file");
-  if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
-  return QStringLiteral("It is not a regular file");
-}
-
 [[noreturn]] void FileReadError(const QString& fileName, int error) {
   throw EReadError(
       QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, qt_error_string(error)),
-      {.FileName = fileName});
-}
-[[noreturn]] void FileWriteError(const QString& fileName, int error) {
-  throw EWriteError(
-      QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, qt_error_string(error)),
       {.FileName = fileName});
 }
 
@@ -409,200 +391,33 @@ void TFileStream::Close() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Saving
+// The file errors
 
-namespace {
+namespace detail {
 
-// Where a save goes once symbolic links are followed.
-struct TSaveTarget {
-  enum { Absent, Regular, Direct } Kind = Absent;
-  QByteArray Path;  // the file that is replaced (the end of a chain of links)
-  struct stat Status = {};
-};
-
-// Links through /proc (/dev/stdout, /dev/fd/N) name an open descriptor, not a place in a folder:
-// what they stand for is written into, never replaced.
-QByteArray FolderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return QByteArrayLiteral(".");
-  if (slash == 0) return QByteArrayLiteral("/");
-  return path.left(slash);
+void CreateError(const QString& fileName, const QString& reason) {
+  throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason),
+                      {.FileName = fileName});
 }
 
-bool IsDescriptorAlias(const QByteArray& path) {
-  if (path.startsWith("/proc/")) return true;
-  // /dev/fd is itself a link into /proc.
-  char folder[PATH_MAX];
-  return ::realpath(FolderOf(path).constData(), folder) &&
-         QByteArray(folder).append('/').startsWith("/proc/");
+void FileWriteError(const QString& fileName, int error) {
+  FileWriteError(fileName, qt_error_string(error));
 }
 
-TSaveTarget ResolveSaveTarget(const QString& fileName) {
-  TSaveTarget target;
-  target.Path = QFile::encodeName(fileName);
-  if (target.Path.isEmpty()) CreateError(fileName, qt_error_string(ENOENT));
-  for (int hop = 0;; ++hop) {
-    if (IsDescriptorAlias(target.Path)) {
-      struct stat st;
-      if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        CreateError(fileName, qt_error_string(EISDIR));
-      target.Kind = TSaveTarget::Direct;
-      target.Path = QFile::encodeName(fileName);
-      return target;
-    }
-    if (::lstat(target.Path.constData(), &target.Status) != 0) {
-      if (errno == ENOENT) return target;  // a new file (the folder is checked on creating it)
-      CreateError(fileName, qt_error_string(errno));
-    }
-    const mode_t mode = target.Status.st_mode;
-    if (S_ISLNK(mode)) {
-      // The link stays a link: its target's content is replaced, beside the target.
-      if (hop >= 40) CreateError(fileName, qt_error_string(ELOOP));
-      QByteArray link(qMax<qint64>(target.Status.st_size, 256) + 1, Qt::Uninitialized);
-      const ssize_t n = ::readlink(target.Path.constData(), link.data(), link.size());
-      if (n < 0) CreateError(fileName, qt_error_string(errno));
-      link.truncate(n);
-      target.Path = link.startsWith('/') ? link : FolderOf(target.Path) + '/' + link;
-      continue;
-    }
-    if (S_ISREG(mode)) {
-      target.Kind = TSaveTarget::Regular;
-      return target;
-    }
-    if (S_ISDIR(mode) || S_ISSOCK(mode)) CreateError(fileName, NotRegularFileText(mode));
-    target.Kind = TSaveTarget::Direct;  // a device or a named pipe
-    return target;
-  }
+void FileWriteError(const QString& fileName, const QString& reason) {
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason),
+                    {.FileName = fileName});
 }
 
-// A new file beside `path`, created now under a name nobody else has, with the permissions a
-// new file gets (and those of the file it replaces, when there is one).
-int CreateTemporaryBeside(const TSaveTarget& target, const QString& fileName, QByteArray& name) {
-  const QByteArray folder = FolderOf(target.Path);
-  QByteArray base = target.Path.mid(target.Path.lastIndexOf('/') + 1);
-  base.truncate(200);  // room for the decoration within the longest name a folder takes
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "/." + base + '.' +
-           QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36) + ".tmp";
-    const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle < 0) {
-      if (errno == EEXIST) continue;
-      CreateError(fileName, qt_error_string(errno));
-    }
-    if (target.Kind == TSaveTarget::Regular) {
-      const struct stat& old = target.Status;
-      ::fchmod(handle, old.st_mode & 07777);
-      struct stat now;
-      if (::fstat(handle, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-        if (::fchown(handle, old.st_uid, old.st_gid) == 0) ::fchmod(handle, old.st_mode & 07777);
-    }
-    return handle;
-  }
-  CreateError(fileName, qt_error_string(EEXIST));
+QString NotRegularFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return qt_error_string(EISDIR);
+  if (S_ISFIFO(mode)) return QStringLiteral("It is a named pipe (FIFO), not a regular file");
+  if (S_ISCHR(mode)) return QStringLiteral("It is a character device, not a regular file");
+  if (S_ISBLK(mode)) return QStringLiteral("It is a block device, not a regular file");
+  if (S_ISSOCK(mode)) return QStringLiteral("It is a socket, not a regular file");
+  return QStringLiteral("It is not a regular file");
 }
 
-void SyncFolder(const QByteArray& folder) {
-  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  ::fsync(handle);  // the rename is done; a folder that cannot be synced loses nothing more
-  ::close(handle);
-}
-
-// Writes bytes into a device or a pipe; appending, so a file behind a redirected descriptor
-// keeps what it held before ("2>> log").
-void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
-  const int handle = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-  if (handle < 0) CreateError(fileName, qt_error_string(errno));
-  TFileStream stream(handle, fileName);
-  stream.WriteBuffer(bytes.constData(), bytes.size());
-  stream.Close();
-}
-
-thread_local TFileSaveBatch* gSaveBatch = nullptr;
-
-}  // namespace
-
-void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write) {
-  if (!IsUsableFileName(fileName)) CreateError(fileName, qt_error_string(EINVAL));
-  const TSaveTarget target = ResolveSaveTarget(fileName);
-  if (target.Kind == TSaveTarget::Direct) {
-    // A device or a pipe cannot take a file's place; it gets the bytes once they are complete,
-    // so a writer that fails sends nothing and a writer that seeks back works as on a file.
-    TMemoryStream buffer;
-    write(buffer);
-    if (gSaveBatch)
-      gSaveBatch->Add({QByteArray(), target.Path, fileName, buffer.Bytes()});
-    else
-      WriteDirectly(target.Path, fileName, buffer.Bytes());
-    return;
-  }
-  QByteArray temporary;
-  const int handle = CreateTemporaryBeside(target, fileName, temporary);
-  try {
-    TFileStream stream(handle, fileName);  // named as the target in messages
-    write(stream);
-    stream.Close();  // the last bytes reach the disk, or the save fails here
-    if (gSaveBatch) {
-      gSaveBatch->Add({temporary, target.Path, fileName, QByteArray()});
-      return;
-    }
-    if (::rename(temporary.constData(), target.Path.constData()) != 0)
-      FileWriteError(fileName, errno);
-  } catch (...) {
-    ::unlink(temporary.constData());
-    throw;
-  }
-  SyncFolder(FolderOf(target.Path));
-}
-
-// ---------------------------------------------------------------------------------------------
-// TFileSaveBatch
-
-TFileSaveBatch::TFileSaveBatch() : FJoined(gSaveBatch != nullptr) {
-  if (!FJoined) gSaveBatch = this;
-}
-
-TFileSaveBatch::~TFileSaveBatch() {
-  if (FJoined) return;
-  gSaveBatch = nullptr;
-  for (const TPending& p : FPending)
-    if (!p.Temporary.isEmpty()) ::unlink(p.Temporary.constData());
-}
-
-void TFileSaveBatch::Add(TPending pending) {
-  // The same file saved twice: the later save is the one that counts.
-  for (auto it = FPending.begin(); it != FPending.end(); ++it) {
-    if (it->Target != pending.Target) continue;
-    if (!it->Temporary.isEmpty()) ::unlink(it->Temporary.constData());
-    FPending.erase(it);
-    break;
-  }
-  FPending.push_back(std::move(pending));
-}
-
-void TFileSaveBatch::Commit() {
-  if (FJoined) return;
-  gSaveBatch = nullptr;
-  std::vector<TPending> pending = std::move(FPending);
-  FPending.clear();
-  QSet<QByteArray> folders;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    const TPending& p = pending[i];
-    if (p.Temporary.isEmpty()) continue;
-    if (::rename(p.Temporary.constData(), p.Target.constData()) == 0) {
-      folders.insert(FolderOf(p.Target));
-      continue;
-    }
-    const int error = errno;
-    // All or nothing: the files of this batch already in place go, the rest are never placed.
-    for (size_t j = 0; j < pending.size(); ++j)
-      if (!pending[j].Temporary.isEmpty())
-        ::unlink((j < i ? pending[j].Target : pending[j].Temporary).constData());
-    FileWriteError(p.Name, error);
-  }
-  for (const QByteArray& folder : folders) SyncFolder(folder);
-  for (const TPending& p : pending)
-    if (p.Temporary.isEmpty()) WriteDirectly(p.Target, p.Name, p.Bytes);
-}
+}  // namespace detail
 
 }  // namespace lxr

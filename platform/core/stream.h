@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/export_macro.h"
+#include "platform/core/file_save.h"
 #include "platform/core/object.h"
 
 namespace lxr {
@@ -178,48 +179,6 @@ class LXR_EXPORT TFileStream : public TStream {
  private:
   QString FFileName;
   int FHandle = -1;
-};
-
-// Saves a file through `write`, so that a save that fails leaves the old file as it was:
-// - a regular file (or one that does not exist yet) is written into a temporary file created in
-//   its folder, which is synced to the disk and closed, each step checked, and only then renamed
-//   over it (keeping the old file's permissions and, where allowed, its owner);
-// - a symbolic link stays a link: the file it points to is replaced, beside that file;
-// - a device or a named pipe (/dev/stdout, /dev/null) cannot be replaced and is written into,
-//   once `write` has finished (appending, so a redirected descriptor keeps what it held);
-// - a folder or a socket is refused.
-// Any failure raises an error naming fileName and the system's reason (EFCreateError when the
-// file cannot be made, EWriteError when it cannot be written, e.g. "No space left on device",
-// "File too large") and removes the temporary file; errors of `write` propagate as they are.
-LXR_EXPORT void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write);
-
-// Makes the saves of a scope all or nothing: while a batch lives on this thread, each
-// SaveToFileAtomically writes and checks its file as usual but puts it in place only when the
-// batch commits. A batch destroyed without Commit (an error on the way) removes every file it
-// holds, so no target of it changes. A batch made while another is alive joins that one.
-class LXR_EXPORT TFileSaveBatch {
- public:
-  TFileSaveBatch();
-  ~TFileSaveBatch();
-  TFileSaveBatch(const TFileSaveBatch&) = delete;
-  TFileSaveBatch& operator=(const TFileSaveBatch&) = delete;
-
-  // Puts every file in place. When one cannot be (rare: the temporary file is already beside
-  // it), those already placed are removed again and EWriteError names the file.
-  void Commit();
-
-  // One save held back: a temporary file to rename, or (without one) bytes for a device.
-  struct TPending {
-    QByteArray Temporary;
-    QByteArray Target;
-    QString Name;
-    QByteArray Bytes;
-  };
-  void Add(TPending pending);
-
- private:
-  std::vector<TPending> FPending;
-  bool FJoined;
 };
 
 }  // namespace lxr

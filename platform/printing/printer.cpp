@@ -8,11 +8,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save_device.h"
 
 namespace lxr {
 
@@ -199,13 +199,24 @@ QString& OutputSetting() {
   return path;
 }
 
+// The saving road's errors as the printer's, in their own words and with their file.
+template <class Work>
+void AsPrinterError(Work&& work) {
+  try {
+    work();
+  } catch (const EPrinter&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EPrinter(e.Message(), e.Place());
+  }
+}
+
 class TVirtualPrintJob : public TPrintJob {
  public:
-  TVirtualPrintJob(const QString& path, const TDeviceMode& mode, const QString& title)
-      : FFile(path) {
-    if (!FFile.open(QIODevice::WriteOnly))
-      throw EPrinter(QStringLiteral("Cannot create the file %1").arg(path), {.FileName = path});
-    FWriter = std::make_unique<QPdfWriter>(&FFile);
+  TVirtualPrintJob(const QString& path, const TDeviceMode& mode, const QString& title) {
+    // The PDF goes where every saved file goes: the old file stays until the job is done.
+    AsPrinterError([&] { FFile = std::make_unique<TFileSaveDevice>(path); });
+    FWriter = std::make_unique<QPdfWriter>(FFile.get());
     FWriter->setResolution(TVirtualPrinterBackend::kResolution);
     FWriter->setTitle(title);
     FWriter->setCreator(QStringLiteral("LXReport"));
@@ -215,10 +226,8 @@ class TVirtualPrintJob : public TPrintJob {
     FWriter->setPageLayout(QPageLayout(
         PageSizeOf(mode), IsLandscape(mode) ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(strip, strip, strip, strip), QPageLayout::Point));
-    if (!FPainter.begin(FWriter.get())) {
-      FFile.cancelWriting();
+    if (!FPainter.begin(FWriter.get()))
       throw EPrinter(QStringLiteral("Cannot start printing to %1").arg(path), {.FileName = path});
-    }
   }
   ~TVirtualPrintJob() override {
     if (FPainter.isActive()) Abort();
@@ -229,18 +238,16 @@ class TVirtualPrintJob : public TPrintJob {
   }
   void End() override {
     FPainter.end();
-    if (!FFile.commit())
-      throw EPrinter(
-          QStringLiteral("Cannot write file \"%1\". %2").arg(FFile.fileName(), FFile.errorString()),
-          {.FileName = FFile.fileName()});
+    AsPrinterError([&] { FFile->Commit(); });
   }
+  // The file is dropped with the job, never committed.
   void Abort() override {
     if (FPainter.isActive()) FPainter.end();
-    FFile.cancelWriting();
   }
 
  private:
-  QSaveFile FFile;
+  // In this order: the painter ends before the writer, the writer before its file.
+  std::unique_ptr<TFileSaveDevice> FFile;
   std::unique_ptr<QPdfWriter> FWriter;
   QPainter FPainter;
 };

@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 
 #include "tests/export/program_run.h"
 #include "tests/file_size_limit.h"
+#include "tests/immutable_file.h"
 
 namespace lxr::test {
 namespace {
@@ -56,6 +58,9 @@ void WriteAll(const QString& name, const QByteArray& bytes) {
 class LxreportFailures : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+  void TearDown() override {
+    for (const QString& file : Immutable) SetImmutable(file, false);  // else the folder stays
+  }
   QString Out(const QString& name) const { return Dir.filePath(name); }
   QStringList Entries() const {
     return QDir(Dir.path())
@@ -66,6 +71,7 @@ class LxreportFailures : public ::testing::Test {
             "--db",   QStringLiteral(LXR_DEMO_DB),    "--dataset", kLabels};
   }
   QTemporaryDir Dir;
+  QStringList Immutable;
 };
 
 TEST_F(LxreportFailures, AFullDiskFailsTheExportNamingTheFileAndKeepsTheOldOne) {
@@ -273,6 +279,91 @@ TEST_F(LxreportFailures, SeparateFilesAreAllOrNothing) {
   EXPECT_EQ(Entries(), QStringList({"l1_0.txt", "l3_0.txt", "other.txt"}));
   EXPECT_EQ(ReadAll(Out("l1_0.txt")), QByteArray("an earlier run's page 2"));
   EXPECT_EQ(ReadAll(Out("other.txt")), QByteArray("another file"));
+}
+
+// Page files are put in place only when every page is written; when one of them cannot be, the
+// files of the earlier run all stay as they were.
+TEST_F(LxreportFailures, SeparateFilesThatCannotAllBePutInPlaceKeepTheEarlierRun) {
+  struct Case {
+    const char* what;
+    // Makes page 3's file what it is; false when that is not possible here.
+    std::function<bool(const QString& page)> make;
+    const char* message;
+  } cases[] = {
+      {"page 3 is a device that takes no bytes, which shows only once the pages are in place",
+       [](const QString& page) { return QFile::link(QStringLiteral("/dev/full"), page); },
+       "lxreport: Cannot write file \"%1\". No space left on device"},
+      {"page 3 is a file nobody may replace (root only)",
+       [this](const QString& page) {
+         WriteAll(page, "an earlier run's page 3");
+         if (!SetImmutable(page, true)) return false;
+         Immutable << page;
+         return true;
+       },
+       "lxreport: Existing file \"%1\" is not writable"},
+  };
+  const QString page3 = Out("s2_0.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(Out("s0_0.txt"), "an earlier run's page 1");
+    WriteAll(Out("s1_0.txt"), "an earlier run's page 2");
+    if (!c.make(page3)) {
+      std::printf("[  SKIPPED ] %s: not possible here\n", c.what);
+      QFile::remove(page3);
+      continue;
+    }
+    const QStringList before = Entries();
+    const TRun run = Lxreport(QStringList(Labels(Out("s.txt"))) << "--separate"
+                                                                << "--pages"
+                                                                << "1-5");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{QString::fromLatin1(c.message).arg(page3)});
+    EXPECT_EQ(ReadAll(Out("s0_0.txt")), QByteArray("an earlier run's page 1"));
+    EXPECT_EQ(ReadAll(Out("s1_0.txt")), QByteArray("an earlier run's page 2"));
+    EXPECT_EQ(Entries(), before);
+    for (const QString& page : Immutable) SetImmutable(page, false);
+    Immutable.clear();
+    QFile::remove(page3);
+  }
+}
+
+// A file the user may not write is not replaced by any command that writes one.
+TEST_F(LxreportFailures, AnOutputTheUserMayNotWriteIsRefusedByEveryCommand) {
+  const QStringList print{"print",     Example("customer_labels.lxr"),
+                          "--db",      QStringLiteral(LXR_DEMO_DB),
+                          "--dataset", kLabels,
+                          "--printer", "LXReport PDF Printer"};
+  struct Case {
+    const char* what;
+    QStringList args;
+    const char* file;  // the read-only file
+  } cases[] = {
+      {"export", Labels(Out("mine.pdf")), "mine.pdf"},
+      {"export, one page of several files",
+       QStringList(Labels(Out("s.txt"))) << "--separate"
+                                         << "--pages"
+                                         << "1-3",
+       "s1_0.txt"},
+      {"print to the PDF printer", QStringList(print) << "-o" << Out("printed.pdf"), "printed.pdf"},
+      {"table",
+       {"table", "--db", QStringLiteral(LXR_DEMO_DB), "--sql", "SELECT name FROM customers", "-o",
+        Out("names.csv")},
+       "names.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = Out(QLatin1String(c.file));
+    WriteAll(file, "the user's file");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const TRun run = Lxreport(c.args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{QStringLiteral(
+                                   "lxreport: Existing file \"%1\" is not writable")
+                                   .arg(file)});
+    EXPECT_EQ(ReadAll(file), QByteArray("the user's file"));
+    EXPECT_EQ(Entries(), QStringList{QLatin1String(c.file)});
+    QFile::remove(file);
+  }
 }
 
 TEST_F(LxreportFailures, OutOfMemorySaysWhatWasBeingDone) {

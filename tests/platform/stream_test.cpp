@@ -15,21 +15,14 @@
 
 #include "platform/core/exceptions.h"
 #include "tests/file_size_limit.h"
+#include "tests/platform/file_contents.h"
 #include "tests/platform/qstring_printer.h"
 
 namespace lxr {
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
+using test::ReadFile;
+using test::WriteFile;
 
 TEST(TStream, NumbersAreLittleEndian) {
   TMemoryStream stream;

@@ -1,0 +1,443 @@
+#include "platform/core/file_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/file_errors.h"
+#include "platform/core/stream.h"
+
+namespace lxr {
+
+using detail::CreateError;
+using detail::FileWriteError;
+using detail::IsUsableFileName;
+using detail::NotRegularFileText;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Where a save goes
+
+struct TSaveTarget {
+  enum { Absent, Regular, Direct } Kind = Absent;
+  QByteArray Path;  // the file that is replaced (the end of a chain of links)
+  struct stat Status = {};
+};
+
+QByteArray FolderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  if (slash == 0) return QByteArrayLiteral("/");
+  return path.left(slash);
+}
+
+// Links through /proc (/dev/stdout, /dev/fd/N) name an open descriptor, not a place in a folder:
+// what they stand for is written into, never replaced.
+bool IsDescriptorAlias(const QByteArray& path) {
+  if (path.startsWith("/proc/")) return true;
+  // /dev/fd is itself a link into /proc.
+  char folder[PATH_MAX];
+  return ::realpath(FolderOf(path).constData(), folder) &&
+         QByteArray(folder).append('/').startsWith("/proc/");
+}
+
+TSaveTarget FollowLinks(const QString& fileName) {
+  TSaveTarget target;
+  target.Path = QFile::encodeName(fileName);
+  if (target.Path.isEmpty()) CreateError(fileName, qt_error_string(ENOENT));
+  for (int hop = 0;; ++hop) {
+    if (IsDescriptorAlias(target.Path)) {
+      struct stat st;
+      if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        CreateError(fileName, qt_error_string(EISDIR));
+      target.Kind = TSaveTarget::Direct;
+      target.Path = QFile::encodeName(fileName);
+      return target;
+    }
+    if (::lstat(target.Path.constData(), &target.Status) != 0) {
+      if (errno == ENOENT) return target;  // a new file (the folder is checked on creating it)
+      CreateError(fileName, qt_error_string(errno));
+    }
+    const mode_t mode = target.Status.st_mode;
+    if (S_ISLNK(mode)) {
+      // The link stays a link: its target's content is replaced, beside the target.
+      if (hop >= 40) CreateError(fileName, qt_error_string(ELOOP));
+      QByteArray link(qMax<qint64>(target.Status.st_size, 256) + 1, Qt::Uninitialized);
+      const ssize_t n = ::readlink(target.Path.constData(), link.data(), link.size());
+      if (n < 0) CreateError(fileName, qt_error_string(errno));
+      link.truncate(n);
+      target.Path = link.startsWith('/') ? link : FolderOf(target.Path) + '/' + link;
+      continue;
+    }
+    if (S_ISREG(mode)) {
+      target.Kind = TSaveTarget::Regular;
+      return target;
+    }
+    if (S_ISDIR(mode) || S_ISSOCK(mode)) CreateError(fileName, NotRegularFileText(mode));
+    target.Kind = TSaveTarget::Direct;  // a device or a named pipe
+    return target;
+  }
+}
+
+// The system's answer for the caller's write permission (access lists and the immutable flag
+// included), and for root, who passes every permission check, the write bits themselves.
+bool MayWrite(const TSaveTarget& target) {
+  if (::faccessat(AT_FDCWD, target.Path.constData(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
+    return false;
+  return ::geteuid() != 0 || (target.Status.st_mode & 0222) != 0;
+}
+
+[[noreturn]] void NotWritableError(const QString& fileName) {
+  throw EFCreateError(QStringLiteral("Existing file \"%1\" is not writable").arg(fileName),
+                      {.FileName = fileName});
+}
+
+// A folder with the sticky bit (as /tmp) lets only the file's owner, the folder's owner and root
+// replace a file: anyone else's rename fails at the very end, so it is refused at the start.
+bool StickyFolderForbidsReplacing(const TSaveTarget& target) {
+  const uid_t me = ::geteuid();
+  if (me == 0 || target.Status.st_uid == me) return false;
+  struct stat folder;
+  return ::stat(FolderOf(target.Path).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+         folder.st_uid != me;
+}
+
+TSaveTarget ResolveSaveTarget(const QString& fileName) {
+  const TSaveTarget target = FollowLinks(fileName);
+  if (target.Kind == TSaveTarget::Regular) {
+    if (!MayWrite(target)) NotWritableError(fileName);
+    if (StickyFolderForbidsReplacing(target)) CreateError(fileName, qt_error_string(EPERM));
+  }
+  return target;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The new file
+
+// A name beside `path` that nobody is likely to have, hidden and recognisably a temporary one:
+// ".NAME.RANDOM.tmp".
+QByteArray HiddenNameBeside(const QByteArray& path) {
+  QByteArray base = path.mid(path.lastIndexOf('/') + 1);
+  base.truncate(200);  // room for the decoration within the longest name a folder takes
+  return FolderOf(path) + "/." + base + '.' +
+         QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36) + ".tmp";
+}
+
+// An unnamed file gets its name through its descriptor's link in /proc, which a process without
+// /proc mounted does not have; such a process names its files from the start.
+bool CanNameUnnamedFiles() {
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc;
+}
+
+void SyncFolder(const QByteArray& folder) {
+  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  ::fsync(handle);  // the rename is done; a folder that cannot be synced loses nothing more
+  ::close(handle);
+}
+
+// The file a save writes, in the target's folder, on its way to the target's place. It has no
+// name while the file system allows (O_TMPFILE), so a killed process leaves nothing behind;
+// elsewhere it has a hidden name from the start. Destroyed before it is placed, it is gone.
+class TNewFile {
+ public:
+  TNewFile(const TSaveTarget& target, const QString& fileName);
+  ~TNewFile();
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+
+  TFileStream& Stream() { return *FStream; }
+  bool IsOpen() const { return FStream != nullptr; }
+  // Names the file (when it has no name yet), brings it to the disk and closes it, each step
+  // checked.
+  void Finish();
+  // Finishes it and renames it over the target; afterwards it is the target.
+  void Place();
+
+ private:
+  QString FFileName;   // the save's name, for messages
+  QByteArray FTarget;  // the file it replaces
+  QByteArray FName;    // its hidden name; empty while it has none
+  std::unique_ptr<TFileStream> FStream;
+};
+
+// The permissions a new file gets, and those of the file it replaces (and its owner, where
+// allowed) when there is one.
+void TakeOverPermissions(int handle, const TSaveTarget& target) {
+  if (target.Kind != TSaveTarget::Regular) return;
+  const struct stat& old = target.Status;
+  ::fchmod(handle, old.st_mode & 07777);
+  struct stat now;
+  if (::fstat(handle, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+    if (::fchown(handle, old.st_uid, old.st_gid) == 0) ::fchmod(handle, old.st_mode & 07777);
+}
+
+TNewFile::TNewFile(const TSaveTarget& target, const QString& fileName)
+    : FFileName(fileName), FTarget(target.Path) {
+  int handle = -1;
+  if (CanNameUnnamedFiles())
+    handle = ::open(FolderOf(FTarget).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  // A file system without unnamed files (or refusing one for a reason of its own, which the
+  // named file then gives).
+  for (int attempt = 0; handle < 0; ++attempt) {
+    if (attempt == 100) CreateError(fileName, qt_error_string(EEXIST));
+    const QByteArray name = HiddenNameBeside(FTarget);
+    handle = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle >= 0)
+      FName = name;
+    else if (errno != EEXIST)
+      CreateError(fileName, qt_error_string(errno));
+  }
+  FStream = std::make_unique<TFileStream>(handle, fileName);  // named as the target in messages
+  TakeOverPermissions(handle, target);
+}
+
+TNewFile::~TNewFile() {
+  FStream.reset();
+  if (!FName.isEmpty()) ::unlink(FName.constData());
+}
+
+void TNewFile::Finish() {
+  if (!FStream) return;
+  if (FName.isEmpty()) {
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(FStream->Handle());
+    for (int attempt = 0; FName.isEmpty(); ++attempt) {
+      if (attempt == 100) FileWriteError(FFileName, EEXIST);
+      const QByteArray name = HiddenNameBeside(FTarget);
+      if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(),
+                   AT_SYMLINK_FOLLOW) == 0)
+        FName = name;
+      else if (errno != EEXIST)
+        FileWriteError(FFileName, errno);
+    }
+  }
+  FStream->Close();  // the last bytes reach the disk, or the save fails here
+  FStream.reset();
+}
+
+void TNewFile::Place() {
+  Finish();
+  if (::rename(FName.constData(), FTarget.constData()) != 0) FileWriteError(FFileName, errno);
+  FName.clear();
+}
+
+// Writes bytes into a device or a pipe; appending, so a file behind a redirected descriptor
+// keeps what it held before ("2>> log").
+void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
+  const int handle = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (handle < 0) CreateError(fileName, qt_error_string(errno));
+  TFileStream stream(handle, fileName);
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches
+
+thread_local TFileSaveBatch* gSaveBatch = nullptr;
+
+// Unnamed files of a batch wait open for their commit; past this many, the oldest get their
+// names, so that a batch of thousands of pages stays well within the descriptors a process has.
+constexpr int kMaxOpenBatchFiles = 64;
+
+// The old file at `path` kept under a second, hidden name beside it while a batch replaces it,
+// so that it can be put back: a second link to it, or (where the file system has no links) the
+// file itself moved aside.
+struct TKeptFile {
+  QByteArray Name;  // empty: there was no file
+  bool Moved = false;
+  bool Replaced = false;  // the new file is in place
+};
+
+TKeptFile KeepAside(const QByteArray& path, const QString& fileName) {
+  TKeptFile kept;
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0) {
+    if (errno == ENOENT) return kept;
+    FileWriteError(fileName, errno);
+  }
+  // Made something else since it was saved: nothing to keep, and nothing a file may replace.
+  if (!S_ISREG(st.st_mode)) FileWriteError(fileName, NotRegularFileText(st.st_mode));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray name = HiddenNameBeside(path);
+    if (::link(path.constData(), name.constData()) == 0) {
+      kept.Name = name;
+      return kept;
+    }
+    if (errno == EEXIST) continue;
+    // An immutable file fails here, before any file of the batch was replaced.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) FileWriteError(fileName, errno);
+    if (::lstat(name.constData(), &st) == 0) continue;
+    if (::rename(path.constData(), name.constData()) != 0) FileWriteError(fileName, errno);
+    kept.Name = name;
+    kept.Moved = true;
+    return kept;
+  }
+  FileWriteError(fileName, EEXIST);
+}
+
+// Puts `path` back as it was before the batch: the kept file in its place, or no file.
+void PutBack(const QByteArray& path, const TKeptFile& kept) {
+  if (!kept.Replaced && !kept.Moved) {
+    if (!kept.Name.isEmpty()) ::unlink(kept.Name.constData());
+  } else if (!kept.Name.isEmpty()) {
+    ::rename(kept.Name.constData(), path.constData());
+  } else {
+    ::unlink(path.constData());
+  }
+}
+
+}  // namespace
+
+// One save held back by a batch: the new file of a regular target, or the bytes of a device.
+struct TFileSaveBatch::TState {
+  struct TPending {
+    std::unique_ptr<TNewFile> File;
+    QByteArray Target;
+    QString Name;
+    QByteArray Bytes;
+  };
+  std::vector<TPending> Pending;
+  bool Joined = false;
+
+  void Add(TPending pending) {
+    // The same file saved twice: the later save is the one that counts.
+    for (auto it = Pending.begin(); it != Pending.end(); ++it) {
+      if (it->Target != pending.Target) continue;
+      Pending.erase(it);
+      break;
+    }
+    Pending.push_back(std::move(pending));
+    int open = 0;
+    for (auto it = Pending.rbegin(); it != Pending.rend(); ++it)
+      if (it->File && it->File->IsOpen() && ++open > kMaxOpenBatchFiles) it->File->Finish();
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// TFileSave
+
+struct TFileSave::TState {
+  QString FileName;
+  TSaveTarget Target;
+  std::unique_ptr<TNewFile> File;        // a regular file's replacement
+  std::unique_ptr<TMemoryStream> Bytes;  // what a device gets
+};
+
+TFileSave::TFileSave(const QString& fileName) : F(std::make_unique<TState>()) {
+  if (!IsUsableFileName(fileName)) CreateError(fileName, qt_error_string(EINVAL));
+  F->FileName = fileName;
+  F->Target = ResolveSaveTarget(fileName);
+  // A device or a pipe cannot take a file's place; it gets the bytes once they are complete, so
+  // a writer that fails sends nothing and a writer that seeks back works as on a file.
+  if (F->Target.Kind == TSaveTarget::Direct)
+    F->Bytes = std::make_unique<TMemoryStream>();
+  else
+    F->File = std::make_unique<TNewFile>(F->Target, fileName);
+}
+
+TFileSave::~TFileSave() = default;
+
+TStream& TFileSave::Stream() {
+  if (F->Bytes) return *F->Bytes;
+  return F->File->Stream();
+}
+
+void TFileSave::Commit() {
+  if (!F->File && !F->Bytes) return;  // committed already
+  const QByteArray bytes = F->Bytes ? F->Bytes->Bytes() : QByteArray();
+  F->Bytes.reset();
+  if (gSaveBatch) {
+    gSaveBatch->F->Add({std::move(F->File), F->Target.Path, F->FileName, bytes});
+    return;
+  }
+  if (!F->File) {
+    WriteDirectly(F->Target.Path, F->FileName, bytes);
+    return;
+  }
+  const std::unique_ptr<TNewFile> file = std::move(F->File);
+  file->Place();
+  SyncFolder(FolderOf(F->Target.Path));
+}
+
+void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write) {
+  TFileSave save(fileName);
+  write(save.Stream());
+  save.Commit();
+}
+
+bool ExistingFileIsWritable(const QString& fileName) {
+  if (!IsUsableFileName(fileName)) return true;
+  try {
+    const TSaveTarget target = FollowLinks(fileName);
+    return target.Kind != TSaveTarget::Regular || MayWrite(target);
+  } catch (const Exception&) {
+    return true;  // not this question's concern: the save says what is wrong
+  }
+}
+
+void CheckExistingFileWritable(const QString& fileName) {
+  if (!ExistingFileIsWritable(fileName)) NotWritableError(fileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileSaveBatch
+
+TFileSaveBatch::TFileSaveBatch() : F(std::make_unique<TState>()) {
+  F->Joined = gSaveBatch != nullptr;
+  if (!F->Joined) gSaveBatch = this;
+}
+
+TFileSaveBatch::~TFileSaveBatch() {
+  if (!F->Joined && gSaveBatch == this) gSaveBatch = nullptr;
+  // The files still held are removed with them.
+}
+
+void TFileSaveBatch::Commit() {
+  if (F->Joined) return;
+  gSaveBatch = nullptr;
+  std::vector<TState::TPending> pending = std::move(F->Pending);
+  F->Pending.clear();
+  std::vector<TKeptFile> kept(pending.size());
+  try {
+    for (TState::TPending& p : pending)
+      if (p.File) p.File->Finish();
+    // Every old file kept before the first is replaced: one that cannot be kept (immutable,
+    // gone) stops the batch with nothing changed.
+    for (size_t i = 0; i < pending.size(); ++i)
+      if (pending[i].File) kept[i] = KeepAside(pending[i].Target, pending[i].Name);
+    for (size_t i = 0; i < pending.size(); ++i) {
+      if (!pending[i].File) continue;
+      pending[i].File->Place();
+      kept[i].Replaced = true;
+    }
+    for (const TState::TPending& p : pending)
+      if (!p.File) WriteDirectly(p.Target, p.Name, p.Bytes);
+  } catch (...) {
+    for (size_t i = pending.size(); i-- > 0;)
+      if (pending[i].File) PutBack(pending[i].Target, kept[i]);
+    throw;
+  }
+  QSet<QByteArray> folders;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (!pending[i].File) continue;
+    if (!kept[i].Name.isEmpty()) ::unlink(kept[i].Name.constData());
+    folders.insert(FolderOf(pending[i].Target));
+  }
+  for (const QByteArray& folder : folders) SyncFolder(folder);
+}
+
+}  // namespace lxr
