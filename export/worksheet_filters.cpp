@@ -129,8 +129,8 @@ TLXRExportToExcel::~TLXRExportToExcel() = default;
 
 namespace {
 
-// The alignment code of a cell's attributes, which is also the number of the cell format that
-// holds it: left, right, centre in this order.
+// The alignment code of a cell's attributes, and the number of the cell format that holds it
+// (the formats are written left, right, centre).
 quint8 ExcelAlignmentCode(TAlignment Alignment) {
   return Alignment == taRightJustify ? 3 : Alignment == taCenter ? 2 : 1;
 }
