@@ -78,6 +78,11 @@ class LXR_EXPORT TLXRMFERecord : public TPersistent {
   bool Continues = false;
 };
 
+// The alignment a text shows on the page: that of the edge it lines up on in its grid column
+// (amounts line up by their right edge, however their object drew them), or where that is its
+// left edge the alignment its record declared. Valid after the grid is built.
+LXR_EXPORT TAlignment ShownAlignment(const TLXRMFERecord& Item);
+
 // One cell of a grid row as the writers see it.
 struct LXR_EXPORT TLXRGridCell {
   QString Text;                            // the texts of the column, joined by a blank

@@ -25,8 +25,9 @@ TRect PageRect(const TLXRExport& filter, const TMetafile& page) {
 }
 
 // Refuses a picture the bitmap filters cannot hold, before anything is allocated. What names
-// the picture in the message ("A picture", "Page 3 (bar 1)"); a hint may follow it.
-void CheckPictureSize(const QString& what, qint64 w, qint64 h, const QString& hint = QString()) {
+// the picture in the message ("A picture", "Page 3 (bar 1)"); for all pages in one picture,
+// the message points to one file per page.
+void CheckPictureSize(const QString& what, qint64 w, qint64 h, bool allPages = false) {
   if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return;
   throw ELXRExportError(QStringLiteral("%1 of %2 x %3 pixels is too large: the largest is %4 "
                                        "pixels a side and %5 million pixels%6")
@@ -35,7 +36,8 @@ void CheckPictureSize(const QString& what, qint64 w, qint64 h, const QString& hi
                             .arg(h)
                             .arg(kMaxPictureSide)
                             .arg(kMaxPicturePixels / (1024 * 1024))
-                            .arg(hint));
+                            .arg(allPages ? QStringLiteral("; export one file per page") : QString()),
+                        {.Field = allPages ? QLatin1String(kOneFilePerPageSetting) : QString()});
 }
 
 // The canvas draws every colour on a bitmap of any format; the colours the format holds are
@@ -110,7 +112,8 @@ void TLXRExportToWMF::StartExport() {
                        "at %3; export one file per page")
             .arg(intTotalWidth)
             .arg(intTotalHeight)
-            .arg(kMaxWindowsMetafileSide));
+            .arg(kMaxWindowsMetafileSide),
+        {.Field = QLatin1String(kOneFilePerPageSetting)});
   TLXRExportToEMF::StartExport();
 }
 
@@ -140,8 +143,7 @@ void TLXRExportToBMP::DeclareProperties(TPropertyTable& table) {
 }
 
 void TLXRExportToBMP::StartExport() {
-  CheckPictureSize(QStringLiteral("A picture"), intTotalWidth, intTotalHeight,
-                   QStringLiteral("; export one file per page"));
+  CheckPictureSize(QStringLiteral("A picture"), intTotalWidth, intTotalHeight, true);
   TLXRExportToEMF::StartExport();
   BitmapCanvas.reset();
   CurrentBitmap();

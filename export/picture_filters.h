@@ -30,6 +30,10 @@ inline constexpr int kMaxPictureSide = 30000;
 inline constexpr qint64 kMaxPicturePixels = qint64(64) * 1024 * 1024;
 // A Windows metafile's coordinates are 16-bit.
 inline constexpr int kMaxWindowsMetafileSide = 32767;
+// The setting a picture of all pages too large for one file names in its error
+// (Exception::Field()): one file per page (ExportTo's IsSeparatePages) makes it fit, and a
+// program can say how its users ask for that.
+inline constexpr char kOneFilePerPageSetting[] = "IsSeparatePages";
 
 class LXR_EXPORT TLXRExportToEMF : public TLXRExport {
   LXR_OBJECT(TLXRExportToEMF, TLXRExport)

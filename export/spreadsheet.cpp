@@ -55,7 +55,7 @@ void TLXRExportToSpreadsheet::Walk() {
                      const TLXRGridCell& cell = cells[size_t(c)];
                      if (cell.Item)
                        WriteData(ctString, cell.Item, row, c, CutText(cell.Text),
-                                 cell.Item->Alignment, cell.Item->BackColor);
+                                 ShownAlignment(*cell.Item), cell.Item->BackColor);
                      else
                        WriteData(ctBlank, cell.Picture ? cell.Picture : cell.Empty, row, c,
                                  QString(), taLeftJustify, clWhite);

@@ -39,7 +39,8 @@ class LXR_EXPORT TLXRExportToSpreadsheet : public TLXRExportAttributes {
   virtual void WriteRowStart();
   virtual void WriteRowEnd();
   // One cell. Item is the cell's first text item, or the picture shown there, or null for a
-  // cell nothing fills; Value is at most kMaxCellLength characters.
+  // cell nothing fills; Value is at most kMaxCellLength characters; Alignment is the text's as
+  // the page shows it (ShownAlignment), left for empty cells.
   virtual void WriteData(TSpreadsheetCellType CellType, const TLXRMFERecord* Item, int Row,
                          int Column, const QString& Value, TAlignment Alignment, TColor Color);
 

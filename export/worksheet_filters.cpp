@@ -10,8 +10,9 @@
 
 namespace lxr {
 
-LXR_IMPLEMENT_CLASS(TLXRExportToExcel, TLXRExportToSpreadsheet)
-LXR_IMPLEMENT_CLASS(TLXRExportToLotus, TLXRExportToSpreadsheet)
+LXR_IMPLEMENT_CLASS(TLXRExportToWorksheet, TLXRExportToSpreadsheet)
+LXR_IMPLEMENT_CLASS(TLXRExportToExcel, TLXRExportToWorksheet)
+LXR_IMPLEMENT_CLASS(TLXRExportToLotus, TLXRExportToWorksheet)
 LXR_IMPLEMENT_CLASS(TLXRExportToQuattroPro, TLXRExportToLotus)
 
 namespace {
@@ -102,30 +103,62 @@ QByteArray TLXR8BitText::Encode(const QString& Text, TObject* Sender) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Excel
+// What the worksheets share
 
-TLXRExportToExcel::TLXRExportToExcel(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
+TLXRExportToWorksheet::TLXRExportToWorksheet(TComponent* AOwner)
+    : TLXRExportToSpreadsheet(AOwner) {}
 
-TLXRExportToExcel::~TLXRExportToExcel() = default;
+TLXRExportToWorksheet::~TLXRExportToWorksheet() = default;
 
-void TLXRExportToExcel::DeclareProperties(TPropertyTable& table) {
-  using C = TLXRExportToExcel;
+void TLXRExportToWorksheet::DeclareProperties(TPropertyTable& table) {
+  using C = TLXRExportToWorksheet;
   table.For<C>().Integer("CodePage", &C::CodePage, &C::SetCodePage, 1252);
 }
 
-void TLXRExportToExcel::StartExport() {
+void TLXRExportToWorksheet::StartExport() {
   TLXRExportToSpreadsheet::StartExport();
   Labels.Restart();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Excel
+
+TLXRExportToExcel::TLXRExportToExcel(TComponent* AOwner) : TLXRExportToWorksheet(AOwner) {}
+
+TLXRExportToExcel::~TLXRExportToExcel() = default;
+
+namespace {
+
+// The alignment code of a cell's attributes, and the number of the cell format that holds it
+// (the formats are written left, right, centre).
+quint8 ExcelAlignmentCode(TAlignment Alignment) {
+  return Alignment == taRightJustify ? 3 : Alignment == taCenter ? 2 : 1;
+}
+quint8 ExcelCellFormat(TAlignment Alignment) {
+  return Alignment == taRightJustify ? 1 : Alignment == taCenter ? 2 : 0;
+}
+
+}  // namespace
+
 void TLXRExportToExcel::WriteFileBegin() {
+  // The version field names the record format of the cells, so that readers that go by it take
+  // the cells' attributes as they are written.
   WriteRecordHeader(0x0809, 6);
-  WriteWord(0);
+  WriteWord(0x0200);
   WriteWord(0x0010);
   WriteWord(0);
   // The code page of the labels, so readers need not guess it.
   WriteRecordHeader(0x0042, 2);
   WriteWord(quint16(Labels.CodePage()));
+  // One cell format per alignment, which each cell names besides its own alignment code: some
+  // readers apply a cell's alignment only through a format.
+  for (TAlignment a : {taLeftJustify, taRightJustify, taCenter}) {
+    WriteRecordHeader(0x0043, 4);
+    WriteByte(0);
+    WriteByte(0);
+    WriteByte(0);
+    WriteByte(ExcelAlignmentCode(a));
+  }
 }
 
 void TLXRExportToExcel::WriteFileEnd() {
@@ -145,9 +178,9 @@ void TLXRExportToExcel::WriteDimensions(int RowCount, int ColCount) {
 void TLXRExportToExcel::WriteCellStart(int Row, int Column, TAlignment Alignment) {
   WriteWord(quint16(Row));
   WriteWord(quint16(Column));
+  WriteByte(ExcelCellFormat(Alignment));
   WriteByte(0);
-  WriteByte(0);
-  WriteByte(Alignment == taRightJustify ? 3 : Alignment == taCenter ? 2 : 1);
+  WriteByte(ExcelAlignmentCode(Alignment));
 }
 
 void TLXRExportToExcel::WriteData(TSpreadsheetCellType CellType, const TLXRMFERecord*, int Row,
@@ -192,19 +225,9 @@ void TLXRExportToExcel::WriteData(TSpreadsheetCellType CellType, const TLXRMFERe
 // ---------------------------------------------------------------------------------------------
 // Lotus 1-2-3
 
-TLXRExportToLotus::TLXRExportToLotus(TComponent* AOwner) : TLXRExportToSpreadsheet(AOwner) {}
+TLXRExportToLotus::TLXRExportToLotus(TComponent* AOwner) : TLXRExportToWorksheet(AOwner) {}
 
 TLXRExportToLotus::~TLXRExportToLotus() = default;
-
-void TLXRExportToLotus::DeclareProperties(TPropertyTable& table) {
-  using C = TLXRExportToLotus;
-  table.For<C>().Integer("CodePage", &C::CodePage, &C::SetCodePage, 1252);
-}
-
-void TLXRExportToLotus::StartExport() {
-  TLXRExportToSpreadsheet::StartExport();
-  Labels.Restart();
-}
 
 char TLXRExportToLotus::LabelPrefix(TAlignment Alignment) {
   return Alignment == taRightJustify ? '"' : Alignment == taCenter ? '^' : '\'';

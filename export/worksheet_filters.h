@@ -62,14 +62,14 @@ class LXR_EXPORT TLXR8BitText {
   std::set<char32_t> FReported;
 };
 
-class LXR_EXPORT TLXRExportToExcel : public TLXRExportToSpreadsheet {
-  LXR_OBJECT(TLXRExportToExcel, TLXRExportToSpreadsheet)
+// What the worksheet filters share: labels in one code page, which they publish.
+class LXR_EXPORT TLXRExportToWorksheet : public TLXRExportToSpreadsheet {
+  LXR_OBJECT(TLXRExportToWorksheet, TLXRExportToSpreadsheet)
  public:
-  explicit TLXRExportToExcel(TComponent* AOwner);
-  ~TLXRExportToExcel() override;
+  explicit TLXRExportToWorksheet(TComponent* AOwner);
+  ~TLXRExportToWorksheet() override;
   static void DeclareProperties(TPropertyTable& table);
 
-  static constexpr int kMaxRows = 65535;
   static constexpr int kMaxColumns = 256;
 
   // The code page of the labels (a published property); see TLXR8BitText.
@@ -77,7 +77,18 @@ class LXR_EXPORT TLXRExportToExcel : public TLXRExportToSpreadsheet {
   void SetCodePage(int Value) { Labels.SetCodePage(Value); }
   TLXR8BitText Labels;
 
+  // Each run reports a missing character again.
   void StartExport() override;
+};
+
+class LXR_EXPORT TLXRExportToExcel : public TLXRExportToWorksheet {
+  LXR_OBJECT(TLXRExportToExcel, TLXRExportToWorksheet)
+ public:
+  explicit TLXRExportToExcel(TComponent* AOwner);
+  ~TLXRExportToExcel() override;
+
+  static constexpr int kMaxRows = 65535;
+
   void WriteFileBegin() override;
   void WriteFileEnd() override;
   void WriteDimensions(int RowCount, int ColCount) override;
@@ -90,22 +101,14 @@ class LXR_EXPORT TLXRExportToExcel : public TLXRExportToSpreadsheet {
 
 // Lotus 1-2-3 and Quattro Pro share their records but for the file version, the range and the
 // cell start; the Quattro Pro filter overrides those.
-class LXR_EXPORT TLXRExportToLotus : public TLXRExportToSpreadsheet {
-  LXR_OBJECT(TLXRExportToLotus, TLXRExportToSpreadsheet)
+class LXR_EXPORT TLXRExportToLotus : public TLXRExportToWorksheet {
+  LXR_OBJECT(TLXRExportToLotus, TLXRExportToWorksheet)
  public:
   explicit TLXRExportToLotus(TComponent* AOwner);
   ~TLXRExportToLotus() override;
-  static void DeclareProperties(TPropertyTable& table);
 
   static constexpr int kMaxRows = 8192;
-  static constexpr int kMaxColumns = 256;
 
-  // The code page of the labels (a published property); see TLXR8BitText.
-  int CodePage() const { return Labels.CodePage(); }
-  void SetCodePage(int Value) { Labels.SetCodePage(Value); }
-  TLXR8BitText Labels;
-
-  void StartExport() override;
   void WriteFileBegin() override;
   void WriteFileEnd() override;
   void WriteDimensions(int RowCount, int ColCount) override;

@@ -17,6 +17,7 @@
 #include "engine/texts.h"
 #include "engine/ui/parameter_dialog.h"
 #include "engine/utils.h"
+#include "export/picture_filters.h"
 #include "export/worksheet_filters.h"
 #include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
@@ -411,6 +412,18 @@ TLXReport* LoadReportAndPrepare(const TReportOptions& o, TComponent& owner, QTex
   return report;
 }
 
+// Runs an export; a picture of all pages too large for one file says how to ask for one file
+// per page here.
+template <class F>
+void SayingSeparate(F&& work) {
+  try {
+    work();
+  } catch (const ELXRExportError& e) {
+    if (e.Field() != QLatin1String(kOneFilePerPageSetting)) throw;
+    throw ELXRExportError(e.Message() + QStringLiteral(" (--separate)"), e.Place());
+  }
+}
+
 }  // namespace
 
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err) {
@@ -468,7 +481,8 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     // where the filter and the report allow it.
     const TLXReport* report = LoadReportAndPrepare(
         o, owner, err, [&](TLXReport& r, const TRunServices& services) {
-          LXRPrepareAndExport(r, services, o.Output, o.Separate, filter);
+          SayingSeparate(
+              [&] { LXRPrepareAndExport(r, services, o.Output, o.Separate, filter); });
         });
     progress.Say(QStringLiteral("wrote %1 pages to %2").arg(report->NumPages()).arg(o.Output));
     progress.Say(QStringLiteral("done"));
@@ -483,7 +497,7 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
                    .arg(report->NumPages())
                    .arg(o.Output));
   if (filter)
-    report->ExportTo(o.Output, o.Separate, &pages, filter);
+    SayingSeparate([&] { report->ExportTo(o.Output, o.Separate, &pages, filter); });
   else
     report->SavePreparedPages(o.Output, o.Separate, &pages);
   progress.Say(QStringLiteral("done"));

@@ -1255,11 +1255,13 @@ void TSQLQuery::InternalOpen() {
 
   const int columns = record.count();
   std::vector<TFieldType> types(static_cast<size_t>(columns));
+  std::vector<int> longest(static_cast<size_t>(columns), 0);
   for (int c = 0; c < columns; ++c) {
     types[size_t(c)] = readers[size_t(c)]->Finish(FRows, c);
+    if (types[size_t(c)] != ftString) continue;
+    longest[size_t(c)] = std::max(1, FRows.MaxTextLength(c));
     // TEXT without a size: as wide as the longest value.
-    if (types[size_t(c)] == ftString && sizes[size_t(c)] == 0)
-      sizes[size_t(c)] = std::max(1, FRows.MaxTextLength(c));
+    if (sizes[size_t(c)] == 0) sizes[size_t(c)] = longest[size_t(c)];
   }
 
   // Fields defined beforehand bind by name; otherwise every column gets a field.
@@ -1279,8 +1281,15 @@ void TSQLQuery::InternalOpen() {
         FRows.ConvertColumn(c, [f](const Variant& v) { return FieldValue(*f, v); });
     }
   } else {
-    for (int c = 0; c < columns; ++c)
-      CreateDefaultField(record.fieldName(c), types[size_t(c)], sizes[size_t(c)], c + 1);
+    for (int c = 0; c < columns; ++c) {
+      TField* f =
+          CreateDefaultField(record.fieldName(c), types[size_t(c)], sizes[size_t(c)], c + 1);
+      // A text column shows as wide as its longest value or its name, whichever is wider, and
+      // no wider than its declared size: short names in a VARCHAR(40) take no 40 characters.
+      if (types[size_t(c)] == ftString)
+        f->SetDisplayWidth(std::clamp(std::max(longest[size_t(c)], int(f->FieldName().size())),
+                                      1, std::max(sizes[size_t(c)], 1)));
+    }
   }
   FRows.Squeeze();
 }

@@ -178,6 +178,32 @@ TEST(CsvRecords, DelimitersQuotesAndLineEndings) {
     EXPECT_EQ(ReadCsvRecords(QString::fromUtf8(c.Text)), c.Records) << c.Text;
 }
 
+TEST(CsvRecords, MoreCellsThanAllowedAreRefusedWhileReading) {
+  // Cells are as many columns as the longest record, times the records.
+  const struct {
+    const char* Text;
+    qsizetype MaxCells;
+    bool Refused;
+  } cases[] = {
+      {"a\nb\nc\nd", 4, false},      {"a\nb\nc\nd\ne", 4, true},
+      {"a,b\nc,d", 4, false},          {"a,b\nc\nd", 4, true},  // the short record counts 2
+      {"a\nb\nc,d,e", 4, true},       {"a,b,c,d,e", 4, true},
+      {"\"x\ny\"\n\"z\"", 2, false}, {"a\n\n\n", 2, true},  // empty records count
+      {"", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    try {
+      const QList<QStringList> records = ReadCsvRecords(QString::fromUtf8(c.Text), c.MaxCells);
+      EXPECT_FALSE(c.Refused) << records.size() << " records read";
+    } catch (const EInvalidOperation& e) {
+      EXPECT_TRUE(c.Refused) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("more than a grid holds")))
+          << e.Message().toStdString();
+    }
+  }
+}
+
 TEST_F(PrintGridTest, CsvFillsTheGridWithItsFirstRecordAsTitleRow) {
   LoadStringGridFromCsv(*Grid, "h1,h2,h3\nshort\n1,2,3,4\n", TCodePage::Ansi());
   EXPECT_EQ(Grid->ColCount(), 4);

@@ -97,6 +97,50 @@ TEST_F(Interpreter, RightAlignedTextsHoldTheirColumnByTheRightEdge) {
                                 "5:0:Title", "6:0:Amount"}));
 }
 
+// The cells of the grid as "row:column:text", empty cells left out.
+QStringList GridCells(const TLXRExportAttributes& filter) {
+  QStringList cells;
+  for (const auto& r : filter.Records())
+    if (!r->Text.isEmpty()) cells << QStringLiteral("%1:%2:%3").arg(r->Row).arg(r->Column).arg(r->Text);
+  return cells;
+}
+
+TEST_F(Interpreter, AFragmentThatBeginsAColumnIsNotGluedToTheTextBefore) {
+  // "Hel" covers 100..130, "lo" begins 3 px after it: close enough to glue.
+  const struct {
+    const char* Name;
+    bool ColumnBelow;  // a text that continues nothing begins where "lo" does, a row below
+    QStringList Cells;
+  } cases[] = {
+      {"alone: one word", false, {"0:0:Hel lo"}},
+      {"over a column: two cells", true, {"0:0:Hel", "0:1:lo", "1:0:a", "1:1:x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Filter->ClearRecords();
+    TPageBuilder page;
+    page.Text(100, 50, "Hel", 30).Text(133, 50, "lo", 20);
+    if (c.ColumnBelow) page.Text(100, 80, "a", 10).Text(133, 80, "x", 10);
+    Page(page);
+    Grid();
+    EXPECT_EQ(GridCells(*Filter), c.Cells);
+  }
+}
+
+TEST_F(Interpreter, AColumnOnlyLoneTextsUseIsDropped) {
+  // Table columns at 50, 80 and 120 (left edges shared, widths not); a title alone in its row
+  // at 101, more than LXR_EQUAL_X from 80 and from 120, goes to the column at 80.
+  TPageBuilder page;
+  page.Text(50, 10, "a", 10).Text(80, 10, "bb", 20).Text(120, 10, "c", 10);
+  page.Text(50, 30, "aaa", 30).Text(80, 30, "b", 10).Text(120, 30, "ccc", 30);
+  page.Text(101, 60, "Title", 40);
+  Page(page);
+  Grid();
+  EXPECT_EQ(Filter->ColCount(), 3);
+  EXPECT_EQ(GridCells(*Filter), QStringList({"0:0:a", "0:1:bb", "0:2:c", "1:0:aaa", "1:1:b",
+                                             "1:2:ccc", "2:1:Title"}));
+}
+
 TEST_F(Interpreter, DifferentBackgroundOrAlignmentStartsANewItem) {
   Page(TPageBuilder()
            .Text(100, 50, "A", 30)

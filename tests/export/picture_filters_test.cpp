@@ -255,6 +255,8 @@ TEST_F(PictureFilters, PicturesBeyondTheirLimitsAreRefusedBeforeAnythingIsMade) 
       } catch (const ELXRExportError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("export one file per page")))
             << e.Message().toStdString();
+        // The setting that helps, for a program to say how its users ask for it.
+        EXPECT_EQ(e.Field(), QLatin1String(kOneFilePerPageSetting));
       }
       EXPECT_EQ(filter->Picture(), nullptr);
       if (auto* bmp = ObjectAs<TLXRExportToBMP>(filter)) {
@@ -374,9 +376,18 @@ TEST_F(PictureFilters, RegisteredAndWrittenByTheProgram) {
   const test::TRun run =
       test::Lxreport({QStringLiteral("export"), lrp, QStringLiteral("-o"), tooTall});
   EXPECT_NE(run.Status, 0);
-  EXPECT_TRUE(run.Err.contains(QStringLiteral("export one file per page")))
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("export one file per page (--separate)")))
       << run.Err.toStdString();
   EXPECT_FALSE(QFile::exists(tooTall));
+  // The same for a bitmap of every page (61) written while the template is prepared.
+  const QString tooLarge = Dir.filePath(QStringLiteral("all.tif"));
+  const test::TRun tiff = test::Lxreport(
+      {QStringLiteral("export"), QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"),
+       QStringLiteral("--db"), QStringLiteral(LXR_DEMO_DB), QStringLiteral("-o"), tooLarge});
+  EXPECT_EQ(tiff.Status, 1);
+  EXPECT_TRUE(tiff.Err.contains(QStringLiteral("export one file per page (--separate)")))
+      << tiff.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(tooLarge));
   const test::TRun separate = test::Lxreport(
       {QStringLiteral("export"), lrp, QStringLiteral("-o"), tooTall, QStringLiteral("--separate")});
   EXPECT_EQ(separate.Status, 0) << separate.Err.toStdString();

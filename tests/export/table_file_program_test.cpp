@@ -1,8 +1,10 @@
 // `lxreport table --text` and `--csv`: a text file and a CSV file printed without a template and
 // exported through the registry, read back from the files written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -120,6 +122,35 @@ TEST_F(TableFileProgram, FilesThatCannotBeReadAndBadCommandLinesAreRefused) {
     EXPECT_EQ(run.Status, c.Status) << c.Says.toStdString();
     EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
   }
+}
+
+// 31 million one-cell records, under the size limit of a file read: more cells than a grid
+// holds, refused after a count, before any record is held (reading them all took a minute and a
+// half and about 5 GB before).
+TEST_F(TableFileProgram, ACsvFileOfTooManyCellsIsRefusedSoonAndSmall) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  const QString csv = Dir.filePath(QStringLiteral("many.csv"));
+  {
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block = QByteArray("1\n").repeated(1 << 20);
+    for (int i = 0; i < 31; ++i) ASSERT_EQ(f.write(block), block.size());
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const TRun run = Lxreport({"table", "--csv", csv, "-o", Dir.filePath(QStringLiteral("x.pdf"))},
+                            TDisplay::None, {}, [] {
+                              // The file's bytes, its text and the program: well under 1 GB.
+                              rlimit limit{};
+                              limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
+                              ::setrlimit(RLIMIT_AS, &limit);
+                            });
+  EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("more than a grid holds"))) << run.Err.toStdString();
+  EXPECT_LT(clock.elapsed(), 30000);
+  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("x.pdf"))));
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ TEST_F(WorksheetFilter, ExcelCellRecords) {
   } cases[] = {
       {{ctBlank, ""}, Hex("01000700 0100 0200 000001")},
       {{ctInteger, "0"}, Hex("02000900 0100 0200 000001 0000")},
-      {{ctInteger, "255", taRightJustify}, Hex("02000900 0100 0200 000003 FF00")},
+      // A right-aligned or centred cell names the format of its alignment as well.
+      {{ctInteger, "255", taRightJustify}, Hex("02000900 0100 0200 010003 FF00")},
       {{ctInteger, "256"}, Hex("03000F00 0100 0200 000001 0000000000007040")},
       {{ctInteger, "-5"}, Hex("03000F00 0100 0200 000001 00000000000014C0")},
-      {{ctDouble, "1.5", taCenter}, Hex("03000F00 0100 0200 000002 000000000000F83F")},
+      {{ctDouble, "1.5", taCenter}, Hex("03000F00 0100 0200 020002 000000000000F83F")},
       {{ctCurrency, "-2"}, Hex("03000F00 0100 0200 000001 00000000000000C0")},
       {{ctString, "abc"}, Hex("04000B00 0100 0200 000001 03 616263")},
       {{ctDateTime, "1.2."}, Hex("04000C00 0100 0200 000001 04 312E322E")},
@@ -186,7 +187,9 @@ TEST_F(WorksheetFilter, FileBeginAndDimensionsOfATwoByThreeGrid) {
   const TPageBuilder page = GridPage();
   TLXRExportToExcel excel(nullptr);
   EXPECT_TRUE(ReadAll(ExportPage(excel, page, "grid.xls"))
-                  .startsWith(Hex("09080600 0000 1000 0000 42000200 E404"
+                  .startsWith(Hex("09080600 0002 1000 0000 42000200 E404"
+                                  // the cell formats: left, right, centre
+                                  "43000400 00000001 43000400 00000003 43000400 00000002"
                                   "00020A00 0000 0200 0000 0300 0000")));
   EXPECT_TRUE(ReadAll(Dir.filePath("grid.xls")).endsWith(Hex("0A000000")));
   TLXRExportToLotus lotus(nullptr);

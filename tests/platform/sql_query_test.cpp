@@ -138,6 +138,32 @@ TEST_F(SqlQueryTest, ColumnTypesValuesAndNulls) {
   EXPECT_EQ(query.FieldCount(), 0);
 }
 
+TEST_F(SqlQueryTest, TextColumnsShowAsWideAsTheirLongestValueWithinTheirSize) {
+  Exec(QStringLiteral("CREATE TABLE t (name VARCHAR(40), code CHAR(2), note TEXT, "
+                      "description VARCHAR(5), empty VARCHAR(30), n INTEGER)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES ('Desk lamp', 'ab', 'a longer note here', 'x', NULL, "
+                      "1)"));
+  Exec(QStringLiteral("INSERT INTO t VALUES ('Chair', 'cd', 'short', 'yy', NULL, 2)"));
+  OpenSql(QStringLiteral("SELECT * FROM t"));
+  const struct {
+    const char* Field;
+    int Size, DisplayWidth;
+  } cases[] = {
+      {"name", 40, 9},          // the longest value, not the declared 40
+      {"code", 2, 2},           // the name is longer than the size: the size holds
+      {"note", 18, 18},         // TEXT: as wide as its longest value, as its size
+      {"description", 5, 5},    // the name is longer than every value: up to the size
+      {"empty", 30, 5},         // no values: the name's width
+      {"n", 0, 10},             // numbers keep the width of their type
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    TField* f = query.FieldByName(QString::fromLatin1(c.Field));
+    EXPECT_EQ(f->Size(), c.Size);
+    EXPECT_EQ(f->DisplayWidth(), c.DisplayWidth);
+  }
+}
+
 TEST_F(SqlQueryTest, ExpressionsAreTypedByTheirValues) {
   OpenSql(QStringLiteral("SELECT 1 + 2 AS a, 1.5 * 2 AS b, 'x' || 'y' AS c, NULL AS d"));
   EXPECT_EQ(query.FieldByName(QStringLiteral("a"))->DataType(), ftInteger);
