@@ -319,8 +319,9 @@ TEST(SaveTarget, OnlyAnExistingFileThatMayNotBeWrittenIsRefused) {
     SCOPED_TRACE(c.Name.toStdString());
     const QString refusal = SaveTargetRefusal(c.Name);
     EXPECT_EQ(refusal.isEmpty(), !c.Refused);
-    if (c.Refused)
+    if (c.Refused) {
       EXPECT_EQ(refusal, QStringLiteral("Existing file %1 is not writable").arg(c.Name));
+    }
   }
 }
 
