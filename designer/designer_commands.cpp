@@ -206,17 +206,19 @@ void TfrmReportDesigner::AlignSelected(TLXReport& Report, int Tag) {
 
 void TfrmReportDesigner::btnNewReportClick() {
   TLXReport* report = Report();
-  if (!report) return;
+  if (!report || !QuerySaveChanges()) return;
   // The page view lets go of the bands before they are freed.
   ScrollBox->DetachAll();
   if (LXRDesigner) LXRDesigner->ClearSelected();
   report->NewReport();
   ScrollBox->ReCreateBands();
+  // An empty report holds no work to lose.
+  SetModified(false);
 }
 
 void TfrmReportDesigner::btnOpenReportClick() {
   TLXReport* report = Report();
-  if (!report) return;
+  if (!report || !QuerySaveChanges()) return;
   const int shift = report->GetLanguageShift();
   TFileDialogCall call;
   call.Parent = this;
@@ -238,6 +240,7 @@ void TfrmReportDesigner::btnOpenReportClick() {
     throw;
   }
   ScrollBox->ReCreateBands();
+  SetModified(false);
 }
 
 void TfrmReportDesigner::btnPrintClick() {

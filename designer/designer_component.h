@@ -108,6 +108,10 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
 
   // Opens the designer window modally over Report; nothing without a report.
   void Execute();
+  // Whether Report lives on after the window closes with all that was done to it (a form in a
+  // development environment holds it and stores it): closing the window then asks nothing.
+  // Otherwise closing a changed report asks whether to save it first.
+  bool ReportKeptOnClose = false;
 
  protected:
   // A freed report or selected object is let go; a report inserted beside the designer while it
@@ -125,8 +129,9 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
   std::vector<TLXRControl*> FSelected;
 };
 
-// Designs Report with a designer of its own that reads and writes the saved layout.
-LXR_EXPORT void DesignReport(TLXReport* Report);
+// Designs Report with a designer of its own that reads and writes the saved layout;
+// ReportKeptOnClose as the designer's.
+LXR_EXPORT void DesignReport(TLXReport* Report, bool ReportKeptOnClose = false);
 
 // Registers the designer's classes for streaming (a form holding a designer reads back), and
 // takes them back.

@@ -66,9 +66,10 @@ void TLXRDesigner::Execute() {
   if (FOptions->AutoSaveOptions()) form.SaveLayout();
 }
 
-void DesignReport(TLXReport* Report) {
+void DesignReport(TLXReport* Report, bool ReportKeptOnClose) {
   TLXRDesigner designer;
   designer.SetReport(Report);
+  designer.ReportKeptOnClose = ReportKeptOnClose;
   designer.Options()->SetAutoSaveOptions(true);
   designer.Execute();
 }

@@ -35,7 +35,8 @@ void RunWizardCommand(TLXReport& Report, TDesignerPageView& View, const TWizardR
 
 void TfrmReportDesigner::btnWizardReportClick() {
   TLXReport* report = Report();
-  if (!report || !ScrollBox) return;
+  // The wizard's layout replaces the report's: its unsaved work is asked about first.
+  if (!report || !ScrollBox || !QuerySaveChanges()) return;
   RunWizardCommand(*report, *ScrollBox, RunWizardDialog, FontLetterWidth(*report->Font()), this);
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -23,6 +24,8 @@
 #include "engine/report.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/filer.h"
 #include "platform/core/stream.h"
 #include "platform/ui/captions.h"
 
@@ -347,6 +350,9 @@ void TfrmReportDesigner::AlignPanels() {
 
 void TfrmReportDesigner::FormShow() {
   ScrollBox->ReCreateBands();
+  // The report as first shown is the saved one: the page view's own placing of the bands is no
+  // edit of the user's.
+  if (FSavedText.isNull()) SetModified(false);
   if (!LXRDesigner) return;
   // The explorer's button hides a shown explorer; showing the window again keeps it shown.
   if (LXRDesigner->Options()->ShowExplorer() && !(frmLXRExplorer && frmLXRExplorer->isVisible()))
@@ -417,9 +423,9 @@ QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
   return stem + QStringLiteral(".~lxr");
 }
 
-void TfrmReportDesigner::btnSaveToFileClick() {
+bool TfrmReportDesigner::btnSaveToFileClick() {
   TLXReport* report = Report();
-  if (!report) return;
+  if (!report) return false;
   // A value typed into the inspector and not yet committed belongs to the saved template.
   if (frmLXROI) frmLXROI->CommitPending();
   const int shift = report->GetLanguageShift();
@@ -430,7 +436,11 @@ void TfrmReportDesigner::btnSaveToFileClick() {
   call.DefaultExt = QStringLiteral("lxr");
   call.FileName = report->GetFileName();
   QString name;
-  if (!Dialogs().SaveFileName(call, &name)) return;
+  if (!Dialogs().SaveFileName(call, &name)) return false;
+  // Replacing goes through a new file renamed over the old one, which a folder allows whatever
+  // the file's own permission says: a file the user may not write is refused here.
+  if (const QString refusal = SaveTargetRefusal(name); !refusal.isEmpty())
+    throw EFCreateError(refusal);
   if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
     // The template about to be replaced is kept; without its backup it is not replaced. The
     // backup is written whole before it replaces the older one, which a failed copy keeps.
@@ -439,6 +449,70 @@ void TfrmReportDesigner::btnSaveToFileClick() {
                          [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
   }
   report->SaveReport(name);
+  SetModified(false);
+  return true;
+}
+
+bool TfrmReportDesigner::Modified() const {
+  if (FModified) return true;
+  TLXReport* report = Report();
+  if (!report) return false;
+  try {
+    return ComponentToText(report) != FSavedText;
+  } catch (...) {
+    // What cannot be written out cannot be told from the saved template: it counts as changed.
+    return true;
+  }
+}
+
+void TfrmReportDesigner::SetModified(bool Value) {
+  if (Value) {
+    FModified = true;
+    return;
+  }
+  FModified = false;
+  FSavedText.clear();
+  TLXReport* report = Report();
+  if (!report) return;
+  try {
+    FSavedText = ComponentToText(report);
+  } catch (...) {
+    // Without the saved text every comparison differs: closing asks rather than loses work.
+  }
+}
+
+bool TfrmReportDesigner::QuerySaveChanges() {
+  TLXReport* report = Report();
+  if (!report) return true;
+  // A value typed into the inspector and not yet committed is part of the work.
+  if (frmLXROI) frmLXROI->CommitPending();
+  if (!Modified()) return true;
+  const QString name = QFileInfo(report->GetFileName()).fileName();
+  switch (ShowMessageBox(this, QStringLiteral("Save changes to %1?").arg(name), QString(),
+                         mbiQuestion, mbbYesNoCancel)) {
+    case mrYes:
+      return btnSaveToFileClick();
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TfrmReportDesigner::QueryClose() {
+  if (LXRDesigner && LXRDesigner->ReportKeptOnClose) {
+    // The report's keeper has all that was done; only a value still being typed is taken.
+    if (frmLXROI) RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
+    return true;
+  }
+  bool mayClose = false;
+  RunGuarded(this, [this, &mayClose] { mayClose = QuerySaveChanges(); });
+  return mayClose;
+}
+
+void TfrmReportDesigner::reject() {
+  if (!QueryClose()) return;
+  TLXForm::reject();
 }
 
 void TfrmReportDesigner::FormActivate() {

@@ -249,11 +249,34 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
   // layout built from its choices; the page view is rebuilt in any case.
   void btnWizardReportClick();
-  // Asks for a file name (starting at the report's) and saves the template there; with
-  // Options.CreateBackup the file replaced is kept first under the name BackupFileName gives.
-  void btnSaveToFileClick();
+  // Asks for a file name (starting at the report's file, in its folder) and saves the template
+  // there; with Options.CreateBackup the file replaced is kept first under the name
+  // BackupFileName gives. An existing file that may not be written is refused (EFCreateError,
+  // "Existing file NAME is not writable") and nothing is written. Answers whether it saved
+  // (false when no name was chosen); the report then counts as saved.
+  bool btnSaveToFileClick();
   // The backup of a template file: its extension replaced by ".~lxr".
   static QString BackupFileName(const QString& FileName);
+  // --- Unsaved work
+  // Whether the report holds work not saved: marked changed through SetModified(true) since it
+  // was last opened or saved here, or its template no longer the one it was then.
+  bool Modified() const;
+  // The one place the window is told of its report's state: true marks it changed (every road
+  // that edits the report may say so here); false takes the report as it now stands as the
+  // saved one (after a save or a load, and when the window shows it first).
+  void SetModified(bool Value);
+  // Before the report's work is let go (the window closing, a new report, another template,
+  // the wizard's layout): with work not saved, "Save changes to NAME?" (Yes, No, Cancel) through
+  // the dialog service. Yes saves as Save does and answers whether it saved; No answers true
+  // and keeps nothing; Cancel answers false. A failed save is raised.
+  bool QuerySaveChanges();
+  // QuerySaveChanges before the window closes (nothing to ask when the designer's report is
+  // kept after it, ReportKeptOnClose): true when it may close. An error is shown, and the window
+  // stays.
+  bool QueryClose();
+  // Every close (the close button, the frame's close box, Alt+F4) comes here: it asks first
+  // (QueryClose). Hiding the window, as a picture of it does, asks nothing.
+  void reject() override;
   // --- The tool bars' commands (designer_commands.cpp)
   // The commands SetProperty applies to the selected bands and objects.
   enum TPropertySet {
@@ -423,6 +446,9 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
   QPointer<QRubberBand> FRubberBandOutline;
   QObject* FKeyPreview = nullptr;
+  // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
+  bool FModified = false;
+  QByteArray FSavedText;
 };
 
 }  // namespace lxr

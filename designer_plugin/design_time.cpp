@@ -75,7 +75,8 @@ void ExecuteComponentVerb(QWidget* Parent, TComponent* Component, TComponentVerb
       case cvPrint: printer->Print(); break;
       case cvDesignReport:
         if (auto* report = dynamic_cast<TLXReport*>(printer)) {
-          DesignReport(report);
+          // The form keeps the report and is marked modified: closing loses nothing.
+          DesignReport(report, true);
           if (Modified) Modified();
         }
         break;

@@ -14,6 +14,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "platform/ui/unattended.h"
 #include "tools/export_command.h"
@@ -64,11 +65,18 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcDesign);
   TComponent owner(nullptr);
   TLXReport* report;
+  // A query of the template's that may not run is left closed, so that it can be mended here.
+  QStringList setAside;
   {
     // A template that cannot be read or bound fails here, on stderr, before any window.
     TUnattendedScope unattended(SayOnStderr(err));
-    report = LoadTemplateWithData(o, owner, err, true);
+    report = LoadTemplateWithData(o, owner, err, true, &setAside);
   }
+  // Said once, before the window opens (on stderr for a picture).
+  const auto sayWhatWasSetAside = [&setAside] {
+    if (!setAside.isEmpty())
+      ShowMessageBox(nullptr, setAside.join(QLatin1Char('\n')), QString(), mbiWarning);
+  };
   // Its queries stay open as they were opened to check them against the database, so the
   // explorer and the dialogs list their fields. A template saved with them open records that,
   // which a later read takes as "open once a connection is bound".
@@ -80,14 +88,18 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   designer.SetReport(report);
   designer.Options()->SetAutoSaveOptions(true);
   if (o.Screenshot.isEmpty()) {
+    sayWhatWasSetAside();
     designer.Execute();
     return 0;
   }
   // Nobody looks at the window: what it would say goes to stderr. (Its own modal runner gives
   // way to the picture's, installed after it.)
   TUnattendedScope unattended(SayOnStderr(err));
+  sayWhatWasSetAside();
   const QString geometry = qEnvironmentVariable("LXR_DESIGN_GEOMETRY");
-  TModalRunnerScope runner([&o, &geometry](QDialog* form) {
+  TModalRunnerScope runner([&o, &geometry, &designer](QDialog* form) {
+    // A picture is no session of the user's: the layout it read is not written back.
+    designer.Options()->SetAutoSaveOptions(false);
     form->show();
     SaveScreenPicture(*form, o.Screenshot);
     if (auto* designer = dynamic_cast<TfrmReportDesigner*>(form); designer && !geometry.isEmpty())

@@ -248,23 +248,26 @@ class TProgress {
   bool FShown;
 };
 
-void CheckTemplateQuery(const TSQLQuery& query) {
+// Why a query a template carries may not run: empty when its SQL is one SELECT statement.
+QString TemplateQueryRefusal(const TSQLQuery& query) {
   static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
   const QString sql = query.SQL()->Text();
-  if (!select.match(sql).hasMatch() || HoldsSeveralCommands(sql))
-    throw ELXRExportError(
-        QStringLiteral("The template's dataset %1 is not one SELECT statement; a template's "
-                       "queries only read (give other SQL with --dataset %1=SQL)")
-            .arg(query.Name()));
+  if (select.match(sql).hasMatch() && !HoldsSeveralCommands(sql)) return {};
+  return QStringLiteral("The template's dataset %1 is not one SELECT statement; a template's "
+                        "queries only read")
+      .arg(query.Name());
 }
 
 // The queries a template carries run on the --db connection when one is given, else on the
 // template's own connections; a --dataset of the same name gives one of them other SQL.
 // Afterwards `queries` holds every query to open: the template's own, or, for a template
-// without queries of its own, the given ones.
+// without queries of its own, the given ones. A query of the template's whose SQL may not run
+// is refused, or, with `setAside`, left closed (on its connection, to be mended) with the
+// reason added there.
 void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
-                          TSQLConnection* connection, std::vector<TSQLQuery*>& queries) {
+                          TSQLConnection* connection, std::vector<TSQLQuery*>& queries,
+                          QStringList* setAside) {
   std::vector<TSQLQuery*> own;
   for (TDataSet* set : report.OwnedDatasets())
     if (auto* q = dynamic_cast<TSQLQuery*>(set)) own.push_back(q);
@@ -280,9 +283,18 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
     given = nullptr;
   }
   // A template may come from anywhere: the SQL it carries may only read, one statement.
-  for (const TSQLQuery* q : own)
-    if (std::find(overridden.begin(), overridden.end(), q) == overridden.end())
-      CheckTemplateQuery(*q);
+  std::vector<const TSQLQuery*> closed;
+  for (const TSQLQuery* q : own) {
+    if (std::find(overridden.begin(), overridden.end(), q) != overridden.end()) continue;
+    const QString refusal = TemplateQueryRefusal(*q);
+    if (refusal.isEmpty()) continue;
+    if (!setAside)
+      throw ELXRExportError(
+          refusal + QStringLiteral(" (give other SQL with --dataset %1=SQL)").arg(q->Name()));
+    *setAside << refusal + QStringLiteral(". It stays closed: its SQL can be mended in the "
+                                          "explorer's data sources.");
+    closed.push_back(q);
+  }
   std::erase(queries, nullptr);
   // A template that carries its datasets uses no other: a name that matches none is a mistake.
   if (!own.empty() && !queries.empty()) {
@@ -298,7 +310,7 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
       throw ELXRExportError(
           QStringLiteral("The template's dataset %1 runs on a database: give --db DATABASE")
               .arg(q->Name()));
-    queries.push_back(q);
+    if (std::find(closed.begin(), closed.end(), q) == closed.end()) queries.push_back(q);
   }
   if (connection) return;
   // The template's own connections open now that what runs on them is checked (read-only, as
@@ -318,7 +330,7 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
 }  // namespace
 
 TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTextStream& err,
-                                bool blankWhenMissing) {
+                                bool blankWhenMissing, QStringList* setAside) {
   TProgress progress(err);
   const bool blank = blankWhenMissing && !QFileInfo::exists(o.Template);
   // Before any database work: a missing file, a folder, a pipe or a device fails here, saying
@@ -363,7 +375,7 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
   }
-  BindTemplateDatasets(*report, o.Template, connection, queries);
+  BindTemplateDatasets(*report, o.Template, connection, queries, setAside);
   for (TSQLQuery* q : queries) {
     try {
       q->Open();

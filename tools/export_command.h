@@ -53,8 +53,10 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
 // Opens the database and the datasets, loads the template into a report owned by `owner` and
 // binds and opens its datasets as every command does (or reads a prepared-report file). With
 // blankWhenMissing a template file that does not exist yet gives an empty report named after it.
+// A query the template carries whose SQL is not one SELECT statement is refused; with setAside
+// it is left closed instead, and why is added there.
 TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTextStream& err,
-                                bool blankWhenMissing);
+                                bool blankWhenMissing, QStringList* setAside = nullptr);
 // Opens the database and datasets, loads the template (or reads a prepared-report file) into a
 // report owned by `owner` and prepares it, without asking anything.
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err);

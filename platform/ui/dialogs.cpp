@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QVector>
@@ -82,14 +84,39 @@ TModalResult ResultOf(int button) {
   }
 }
 
+// A file dialog that, saving, refuses an existing file the user may not write before it asks
+// whether to replace it, and stays open for another name.
+class TFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
+      const QString refusal = SaveTargetRefusal(chosen.first());
+      if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), refusal);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 bool RunFileDialog(const TFileDialogCall& Call, QString* FileName, bool Save) {
   if (!HaveApplication()) return false;
-  QFileDialog dialog(Call.Parent, Call.Title);
+  TFileDialog dialog(Call.Parent, Call.Title);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(FileDialogNameFilters(Call.Filter));
   dialog.setDefaultSuffix(Call.DefaultExt);
-  if (!Call.FileName.isEmpty()) dialog.selectFile(Call.FileName);
+  // A name with a folder (relative ones from the current folder) opens that folder with the
+  // name chosen, so Enter takes that very file.
+  if (!Call.FileName.isEmpty()) {
+    const QFileInfo start(Call.FileName);
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.absoluteFilePath());
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
@@ -98,6 +125,20 @@ bool RunFileDialog(const TFileDialogCall& Call, QString* FileName, bool Save) {
 }
 
 }  // namespace
+
+QString SaveTargetRefusal(const QString& FileName) {
+  const QFileInfo target(FileName);
+  // A file marked read-only for everyone counts as such for the superuser too, whom the system
+  // would let write it.
+  constexpr QFile::Permissions kAnyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  // (A folder is the dialog's to open, and no save's to replace.)
+  if (target.exists() && !target.isDir() &&
+      (!target.isWritable() || !(target.permissions() & kAnyWrite)))
+    return QStringLiteral("Existing file %1 is not writable")
+        .arg(QDir::toNativeSeparators(FileName));
+  return {};
+}
 
 TDialogService& Dialogs() {
   static TQtDialogService real;

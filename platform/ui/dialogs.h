@@ -105,6 +105,13 @@ LXR_EXPORT TDialogService& Dialogs();
 // real one. The caller keeps ownership and keeps Service alive while installed.
 LXR_EXPORT TDialogService* SetDialogService(TDialogService* Service);
 
+// Why a save may not replace FileName: "Existing file NAME is not writable" for a file there
+// that the user may not write or that is marked read-only for everyone (a save puts a new file
+// in its place, which the folder would allow); empty when it may be saved, a new name included.
+// The save dialog says it instead of asking whether to replace the file; a caller that got the
+// name otherwise checks it itself.
+LXR_EXPORT QString SaveTargetRefusal(const QString& FileName);
+
 // The message box through the installed service, the common case written short.
 LXR_EXPORT TModalResult ShowMessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
                             TMsgBoxIcon Icon = mbiNone, TMsgBoxButtons Buttons = mbbOK);

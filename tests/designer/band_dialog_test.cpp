@@ -658,7 +658,11 @@ TEST_F(BandDialog, TheDesignerRebuildsItsPageView) {
     EXPECT_EQ(strips(), BandNames());
     ASSERT_NE(form.ScrollBox->StripOf(Band), nullptr);
     EXPECT_NE(form.ScrollBox->StripOf(Band)->Panel, oldPanel);
+    // The changed report is let go without saving it.
+    TDialogRecorder dialogs;
+    dialogs.Buttons = {mrNo};
     form.close();
+    EXPECT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
     designer.SetReport(nullptr);
   }
   ResetPrinterBackends();

@@ -507,13 +507,16 @@ TEST_F(DesignerCommands, TheFileDialogsSpeakTheReportsLanguage) {
     Report->Language()->SetAutoDetect(false);
     Report->Language()->SetLanguageID(lang.Id);
     TDialogRecorder dialogs;
+    // The language is a change of the report's: No to saving it before another is opened.
+    dialogs.Buttons = {mrNo};
     Button("btnOpenReport")->click();
     Window->btnSaveToFile->click();
-    ASSERT_EQ(dialogs.Calls.size(), 2);
-    EXPECT_EQ(dialogs.Calls[0].Caption, lang.Open);
-    EXPECT_EQ(dialogs.Calls[0].Filter, "LXReport file (*.lxr)|*.lxr");
-    EXPECT_EQ(dialogs.Calls[1].Caption, lang.Save);
-    EXPECT_TRUE(dialogs.Calls[1].Filter.startsWith("LXReport file (*.lxr)|*.lxr|"));
+    ASSERT_EQ(dialogs.CallsOf(dkOpenFile).size(), 1);
+    ASSERT_EQ(dialogs.CallsOf(dkSaveFile).size(), 1);
+    EXPECT_EQ(dialogs.CallsOf(dkOpenFile)[0].Caption, lang.Open);
+    EXPECT_EQ(dialogs.CallsOf(dkOpenFile)[0].Filter, "LXReport file (*.lxr)|*.lxr");
+    EXPECT_EQ(dialogs.CallsOf(dkSaveFile)[0].Caption, lang.Save);
+    EXPECT_TRUE(dialogs.CallsOf(dkSaveFile)[0].Filter.startsWith("LXReport file (*.lxr)|*.lxr|"));
   }
 }
 
@@ -546,7 +549,13 @@ TEST_F(DesignerCommands, TheLineDialogSetsWidthAndStyleAndANewReportHasThreeBand
     Button("btnTypeLine")->click();
     EXPECT_EQ(chosen->Frame()->Width(), 1);
   }
-  Button("btnNewReport")->click();
+  {
+    // The changed report is let go: No to saving it.
+    TDialogRecorder dialogs;
+    dialogs.Buttons = {mrNo};
+    Button("btnNewReport")->click();
+    EXPECT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
+  }
   ASSERT_EQ(Report->BandCount(), 3);
   EXPECT_EQ(Band(1)->BandType(), btDetail);
   EXPECT_EQ(StripBands(), Report->Bands());

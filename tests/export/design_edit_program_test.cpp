@@ -17,14 +17,15 @@ namespace lxr::test {
 namespace {
 
 // The places the program wrote for LXR_DESIGN_GEOMETRY: per object's display name its rectangle
-// in the window.
+// in the window (of the first object of that name, as the script takes it: a field's caption
+// and its value may share a name).
 QMap<QString, QRect> ObjectPlaces(const QString& file) {
   QFile in(file);
   EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
   QMap<QString, QRect> places;
   for (const QByteArray& line : in.readAll().split('\n')) {
     const QList<QByteArray> f = line.split('\t');
-    if (f.size() == 7 && f[0] == "object")
+    if (f.size() == 7 && f[0] == "object" && !places.contains(QString::fromUtf8(f[2])))
       places.insert(QString::fromUtf8(f[2]),
                     QRect(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt()));
   }

@@ -255,6 +255,10 @@ TEST_F(DesignProgram, ASecondStartTakesTheSavedGridAndBarPlaces) {
   EXPECT_EQ(shot.pixel(band.left() + dots.front(), band.top() + 2 + 8), qRgb(0xC0, 0xC0, 0xC0));
   // The alignment bar stays hidden as saved: nothing drawn where it was.
   EXPECT_EQ(DrawnPixels(shot, QRect(600, 2, 200, 26)), 0);
+  // A picture reads the user's layout and writes nothing back.
+  QSettings after(ConfigHome() + QStringLiteral("/lxreport/settings.ini"), QSettings::IniFormat);
+  EXPECT_EQ(after.allKeys(), (QStringList{"SOFTWARE/Varnholt/LXReport/Designer/GridSizeX",
+                                          "SOFTWARE/Varnholt/LXReport/Designer/pnlAlignVisible"}));
 }
 
 TEST_F(DesignProgram, ObjectsStandWhereThePrintedPageHasThem) {
@@ -427,6 +431,7 @@ TEST_F(DesignProgram, ANewTemplateOpensBlankAndABadCommandLineSaysWhy) {
   EXPECT_EQ(run.Err, "");
   EXPECT_FALSE(QImage(picture).isNull());
   EXPECT_FALSE(QFile::exists(fresh)) << "opening writes no template";
+  EXPECT_EQ(LayoutFile(), QString()) << "a picture writes no layout";
 
   const struct {
     QStringList Args;

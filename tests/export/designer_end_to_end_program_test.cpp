@@ -36,8 +36,10 @@ opened() {
 place() { awk -F'\t' -v name="$2" '$1 == "object" && $3 == name {print $4, $5, $6, $7; exit}' "$1"; }
 )sh";
 
-// Per object of a dump with the display name Name: the display name of its band, in order.
-QStringList BandsOf(const QString& dump, const QString& name) {
+// Per object of a dump with the display name Name (of a class whose name starts with Kind): the
+// display name of its band, in order.
+QStringList BandsOf(const QString& dump, const QString& name,
+                    const QString& kind = QStringLiteral("TLXR")) {
   const QStringList lines = dump.split(QLatin1Char('\n'));
   QStringList bands;
   QString band;
@@ -45,7 +47,7 @@ QStringList BandsOf(const QString& dump, const QString& name) {
     const QString line = lines[i].trimmed();
     const QString next = lines[i + 1].trimmed();
     if (line == QLatin1String("object TLXRBand")) band = next;
-    else if (line.startsWith(QLatin1String("object TLXR")) &&
+    else if (line.startsWith(QLatin1String("object ") + kind) &&
              next == QStringLiteral("DisplayName = '%1'").arg(name))
       bands << band.section(QLatin1Char('\''), 1, 1);
   }
@@ -229,8 +231,8 @@ TEST_F(DesignerEndToEnd, AnObjectCopiedInOneDesignerIsPastedInAnother) {
   for (const QString& file : {from, to})
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   const QString before = Dump(to);
-  ASSERT_EQ(BandsOf(before, "Customer"), QStringList{}) << before.toStdString();
-  ASSERT_EQ(BandsOf(Dump(from), "Customer"), QStringList{"BandPageHeader"});
+  ASSERT_EQ(BandsOf(before, "Customer", "TLXRLabel"), QStringList{}) << before.toStdString();
+  ASSERT_EQ(BandsOf(Dump(from), "Customer", "TLXRLabel"), QStringList{"BandPageHeader"});
 
   // The Customer label copied in the first designer, which stays open: it owns what the
   // clipboard holds. The second one opens over it; its page header's title label clicked and
@@ -273,9 +275,9 @@ wait $pid
 
   // The label arrived in the band of the object clicked, with its text and width.
   const QString after = Dump(to);
-  EXPECT_EQ(BandsOf(after, "Customer"), QStringList{"BandPageHeader"}) << after.toStdString();
+  EXPECT_EQ(BandsOf(after, "Customer", "TLXRLabel"), QStringList{"BandPageHeader"}) << after.toStdString();
   EXPECT_EQ(PropertyOf(after, "Customer", "Width"), QStringLiteral("200"));
-  EXPECT_EQ(BandsOf(Dump(from), "Customer"), QStringList{"BandPageHeader"}) << "copying changes nothing";
+  EXPECT_EQ(BandsOf(Dump(from), "Customer", "TLXRLabel"), QStringList{"BandPageHeader"}) << "copying changes nothing";
   EXPECT_TRUE(QFile::exists(File("to.~lxr")));
   EXPECT_FALSE(QImage(shot).isNull());
 }

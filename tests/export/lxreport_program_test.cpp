@@ -718,6 +718,15 @@ TEST_F(LxreportProgram, ATemplatesQueriesOnlyRead) {
     EXPECT_EQ(run.Err.split('\n', Qt::SkipEmptyParts).size(), 1) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains("Customers")) << run.Err.toStdString();
     EXPECT_FALSE(QFile::exists(Out("c.txt")));
+    // The designer opens it with that query closed, so that it can be mended, and says why once.
+    const TRun designed =
+        Lxreport({"design", Out("changed.lxr"), "--db", db, "--screenshot", Out("d.png")},
+                 TDisplay::None, {QStringLiteral("XDG_CONFIG_HOME=") + Out("config")});
+    EXPECT_EQ(designed.Status, 0) << designed.Err.toStdString();
+    EXPECT_EQ(designed.Err.split('\n', Qt::SkipEmptyParts).size(), 1) << designed.Err.toStdString();
+    EXPECT_TRUE(designed.Err.contains("Customers") && designed.Err.contains("stays closed"))
+        << designed.Err.toStdString();
+    EXPECT_FALSE(QImage(Out("d.png")).isNull());
   }
   // Every customer is still there: the labels come out as from the untouched database.
   TRun run = Lxreport({"export", Example("customer_labels.lxr"), "--db", db, "-o", Out("l.csv")});

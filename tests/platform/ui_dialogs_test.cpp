@@ -237,6 +237,94 @@ TEST(RealFileDialog, OffersTheFiltersAddsTheDefaultExtensionAndLeavesTheNameWhen
   EXPECT_EQ(name, "kept");
 }
 
+TEST(RealFileDialog, StartsInTheFolderOfARelativeNameAndRefusesAFileThatMayNotBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid() && QDir(dir.path()).mkdir("sub"));
+  const QString readOnly = dir.filePath("sub/kept.lxr");
+  {
+    QFile f(readOnly);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  // A name relative to the current folder: the dialog opens its folder with it chosen.
+  QString folder, name;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    folder = dialog->directory().absolutePath();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  TFileDialogCall call{nullptr, "Save", "Templates|*.lxr", "lxr", "sub/new.lxr"};
+  EXPECT_TRUE(Dialogs().SaveFileName(call, &name));
+  EXPECT_EQ(folder, QFileInfo(dir.filePath("sub")).absoluteFilePath());
+  EXPECT_EQ(name, QFileInfo(dir.filePath("sub/new.lxr")).absoluteFilePath());
+
+  // A file that may not be written: said instead of the question whether to replace it, and
+  // the dialog stays for another name.
+  QString said;
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        ADD_FAILURE() << "no message";
+        return;
+      }
+      said = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    stayed = dialog->isVisible();
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  call.FileName = QStringLiteral("sub/kept.lxr");
+  EXPECT_FALSE(Dialogs().SaveFileName(call, &name));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(said, QStringLiteral("Existing file %1 is not writable")
+                      .arg(QFileInfo(readOnly).absoluteFilePath()));
+  QDir::setCurrent(previous);
+}
+
+TEST(SaveTarget, OnlyAnExistingFileThatMayNotBeWrittenIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto file = [&](const char* name, QFile::Permissions permissions) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    f.setPermissions(permissions);
+    return f.fileName();
+  };
+  const struct {
+    QString Name;
+    bool Refused;
+  } cases[] = {
+      {dir.filePath("new.lxr"), false},
+      {file("mine.lxr", QFile::ReadOwner | QFile::WriteOwner), false},
+      {file("locked.lxr", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther), true},
+      {dir.path(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    const QString refusal = SaveTargetRefusal(c.Name);
+    EXPECT_EQ(refusal.isEmpty(), !c.Refused);
+    if (c.Refused) {
+      EXPECT_EQ(refusal, QStringLiteral("Existing file %1 is not writable").arg(c.Name));
+    }
+  }
+}
+
 // Runs Act on the modal dialog of class T once the event loop has shown it.
 template <class T>
 void WhenShown(std::function<void(T*)> Act) {
