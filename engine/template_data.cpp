@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "engine/band.h"
 #include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
@@ -111,8 +112,16 @@ void TakeDataIntoTemplate(TLXReport& report, TComponent& from, const QString& te
           QStringLiteral("The report already has a component named %1: the dataset of that name "
                          "cannot become the template's")
               .arg(set->Name()));
+  // A component leaving its owner is named to the owner's others as removed, and the report and
+  // its bands let go of it: their references are put back once the datasets are the report's.
+  TDataSet* walked = report.DataSet();
+  std::vector<std::pair<TLXRBand*, TDataSet*>> bandSets;
+  for (TLXRBand* band : report.Bands())
+    if (TDataSet* set = band->OwnDataset()) bandSets.emplace_back(band, set);
   // The datasets first: a connection that moves takes along what is open on it.
   for (TDataSet* set : datasets) report.InsertComponent(set);
+  report.SetDataSet(walked);
+  for (const auto& [band, set] : bandSets) band->SetDataset(set);
   if (connections.empty()) return;
   for (TSQLConnection* c : OwnedConnections(report))
     if (!RunsOnIt(report, *c)) delete c;
