@@ -1,6 +1,7 @@
 #include "designer/dataset_dialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,6 +445,11 @@ void TfrmEditDS::FormActivate() {
   for (QWidget* w : std::initializer_list<QWidget*>{cbDBName, btnDirectory, gbTable, gbQuery})
     w->setEnabled(!FDS || query);
   if (FDS) edDSName->setText(FDS->Name());
+  if (!FDS && cbDBName->count() > 0) {
+    // A new dataset starts on the database the report already reads, its tables listed.
+    cbDBName->setEditText(cbDBName->itemText(0));
+    RunGuarded(this, [this] { cbDBNameChange(); });
+  }
   if (query) {
     const TDataSetSettings s = SettingsOf(*query);
     cbDBName->setEditText(s.DatabaseName);
@@ -505,6 +511,9 @@ void TfrmEditDS::btnOkClick() {
     newConnection = std::make_unique<TSQLConnection>(owner);
     newConnection->SetName(UniqueComponentName(owner, QStringLiteral("Connection")));
     newConnection->SetDatabaseName(s.DatabaseName);
+    // A relative file is the one browsed: beside the working folder. Saved, the template names
+    // it as it finds it from its own folder.
+    newConnection->SetBaseFolder(QDir::currentPath());
     connection = newConnection.get();
   }
   std::unique_ptr<TSQLQuery> created;

@@ -421,6 +421,14 @@ void BuildWizardReport(TLXReport& Report, const TWizardChoices& Choices, const T
   Report.NewReport();
   const T type = Choices.ReportType;
   if (type == T::Blank) return;
+  // A report that walks no dataset yet walks the one its first printed field comes from, so
+  // that its detail band prints a line per record of it.
+  if (!Report.DataSet())
+    for (const TWizardField& field : Choices.Fields)
+      if (field.Checked && field.Field && field.Field->DataSet()) {
+        Report.SetDataSet(field.Field->DataSet());
+        break;
+      }
   const bool table = type == T::Columnar || type == T::Tabular;
   if (type == T::MailingLabels)
     Report.SetColumnNumber(WizardLabelsAcross(Choices.Labels.NumberAcross));

@@ -52,7 +52,8 @@ LXR_EXPORT TCalcType WizardCalcType(const QString& Text, const QStringList& Calc
 
 // Replaces Report's bands with the layout the choices ask for (NewReport first; a blank report
 // keeps just its three bands). ColumnNumber changes only for mailing labels; the data manager,
-// variables and parameters stay. Failures while making the title, the page footer, one group
+// variables and parameters stay. A report without a dataset takes the one of its first printed
+// field. Failures while making the title, the page footer, one group
 // header or one calculation are passed over and the build goes on; any other failure is raised,
 // leaving the bands made so far.
 LXR_EXPORT void BuildWizardReport(TLXReport& Report, const TWizardChoices& Choices,

@@ -9,6 +9,7 @@
 #include "engine/expr_eval.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
+#include "engine/template_data.h"
 #include "engine/text_objects.h"
 #include "engine/texts.h"
 #include "engine/utils.h"
@@ -45,14 +46,6 @@ TFieldType FieldTypeOf(const Variant& v) {
     default:
       return ftString;
   }
-}
-
-// The database connections a template carries: those the report owns.
-std::vector<TSQLConnection*> OwnedConnections(const TComponent& report) {
-  std::vector<TSQLConnection*> connections;
-  for (TComponent* c : report.ComponentList())
-    if (auto* connection = dynamic_cast<TSQLConnection*>(c)) connections.push_back(connection);
-  return connections;
 }
 
 // A relative database file of a template lies beside it, wherever the program runs.
@@ -217,6 +210,9 @@ TLXRDataManager* TLXReport::GetDataManager() {
   // Outside the designer only the report's dataset (and what it owns) is taken: the program's
   // other datasets are no children of any one owner.
   manager->FillDatasetList(IsDesigning() ? Owner() : nullptr, FDataSet);
+  // The datasets a template carries are the report's own: expressions may name every one.
+  for (TDataSet* set : OwnedDatasets())
+    if (!manager->Datasets()->ItemByDataset(set)) manager->Datasets()->Add()->SetDataset(set);
   return manager;
 }
 
@@ -575,9 +571,11 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
 
 void TLXReport::SaveReport(const QString& AFileName) {
   FFileName = AFileName;
+  // A database file named relative to where the report was read from is named as the new
+  // template finds it.
+  PlaceConnectionsBesideTemplate(*this, AFileName);
   // Through a temporary file renamed on success: a failed save never destroys the old template.
   SaveToFileAtomically(AFileName, [this](TStream& file) { SaveReportToStream(file); });
-  SetConnectionFolder(*this, AFileName);
 }
 
 void TLXReport::LoadReport(const QString& AFileName) {

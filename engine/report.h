@@ -45,8 +45,9 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   TLXReportState ReportState() const override { return FReportState; }
   void SetReportState(TLXReportState Value) { FReportState = Value; }
   bool InternalLoading() const override { return FInternalLoading; }
-  // The report's own data manager, or the shared one, filled with the report's dataset first
-  // and the datasets of its owner.
+  // The report's own data manager, or the shared one, filled with the report's dataset first,
+  // the datasets of its owner while it is designed, then the datasets the report owns (its
+  // template's queries, and those added to it in the designer).
   TLXRDataManager* GetDataManager() override;
   TDataSet* DataSet() const override { return FDataSet; }
   // Base, or Base followed by a number, so that no band or object of the report has it.

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "designer/band_surface.h"
@@ -11,6 +12,7 @@
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"
+#include "engine/template_data.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -70,7 +72,13 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   {
     // A template that cannot be read or bound fails here, on stderr, before any window.
     TUnattendedScope unattended(SayOnStderr(err));
+    const bool isNew = !QFileInfo::exists(o.Template);
     report = LoadTemplateWithData(o, owner, err, true, &setAside);
+    // A new template keeps the database and datasets it was designed on, and one that names
+    // its database takes the one given in its place: the template Save writes runs without
+    // being told them again. A template made to be run on any database stays so.
+    if (isNew || !OwnedConnections(*report).empty())
+      TakeDataIntoTemplate(*report, owner, o.Template);
   }
   // Said once, before the window opens (on stderr for a picture).
   const auto sayWhatWasSetAside = [&setAside] {

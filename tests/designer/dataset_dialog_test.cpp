@@ -289,6 +289,62 @@ TEST_F(DatasetDialog, RelativeDatabaseOfATemplateIsBrowsedBesideIt) {
   EXPECT_EQ(Form->cbIndices->currentText(), "byName");
 }
 
+// A new dataset starts on the database the report already reads, its tables listed; a report
+// without one starts on none.
+TEST_F(DatasetDialog, ANewDatasetStartsOnTheReportsDatabase) {
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              EXPECT_EQ(f.cbDBName->currentText(), "");
+              EXPECT_EQ(f.cbTables->count(), 0);
+            }, false),
+            mrCancel);
+  auto* connection = new TSQLConnection(Report.get());
+  connection->SetName("Connection1");
+  connection->SetDatabaseName(Path);
+  TDialogRecorder recorder;
+  EXPECT_EQ(Show([&](TfrmEditDS& f) {
+              EXPECT_EQ(f.cbDBName->currentText(), Path);
+              EXPECT_EQ(f.cbTables->count(), 2);
+              f.edDSName->setText("People");
+              Choose(f.cbTables, "people");
+              f.cbTablesClick();
+            }),
+            mrOk);
+  EXPECT_TRUE(recorder.Calls.isEmpty());
+  auto* q = dynamic_cast<TSQLQuery*>(Form->DS());
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Connection(), connection);
+  EXPECT_EQ(Names(*q), QStringList({"Bea", "Cid", "Al"}));
+}
+
+// A relative database typed into the dialog is the file browsed from the working folder; the
+// template saved elsewhere names that file, and reads it from anywhere.
+TEST_F(DatasetDialog, ATypedRelativeDatabaseIsTheOneBrowsedWhereverTheTemplateGoes) {
+  QDir(Dir.path()).mkpath("reports");
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  const TModalResult result = Show([&](TfrmEditDS& f) {
+    f.edDSName->setText("People");
+    ChooseDatabase(f, "data.db");
+    Choose(f.cbTables, "people");
+    f.cbTablesClick();
+  });
+  QDir::setCurrent(cwd);
+  ASSERT_EQ(result, mrOk);
+  auto* q = dynamic_cast<TSQLQuery*>(Form->DS());
+  ASSERT_NE(q, nullptr);
+  const QString file = Dir.filePath("reports/people.lxr");
+  Report->SaveReport(file);
+  EXPECT_EQ(q->Connection()->DatabaseName(), Path) << "outside the template's folder: whole";
+  EXPECT_TRUE(q->Active());
+  TComponent owner(nullptr);
+  auto* loaded = new TLXReport(&owner);
+  loaded->LoadReport(file);
+  auto* back = dynamic_cast<TSQLQuery*>(loaded->FindComponent("People"));
+  ASSERT_NE(back, nullptr);
+  back->Open();
+  EXPECT_EQ(Names(*back), QStringList({"Bea", "Cid", "Al"}));
+}
+
 TEST_F(DatasetDialog, EditRoundTripsAndCancelChangesNothing) {
   struct Case {
     const char* Label;

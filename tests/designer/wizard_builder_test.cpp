@@ -6,21 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "designer/band_surface.h"
+#include "designer/dataset_dialog.h"
 #include "designer/designer_component.h"
 #include "designer/page_view.h"
 #include "designer/report_designer.h"
+#include "designer/report_explorer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/language.h"
@@ -31,6 +36,7 @@
 #include "engine/texts.h"
 #include "platform/data/field.h"
 #include "platform/data/mem_dataset.h"
+#include "platform/data/sql_query.h"
 #include "platform/graphics/font_metrics.h"
 #include "platform/ui/dialog_recorder.h"
 #include "platform/ui/form.h"
@@ -769,6 +775,53 @@ TEST_F(WizardCommand, TheButtonRunsTheWizardAndBuildsWhatItFinished) {
   EXPECT_EQ(types, (std::vector<TBandType>{btReportTitle, btPageHeader, btDetail, btPageFooter}))
       << "a tabular report has a title, the page bands and the detail band";
   EXPECT_EQ(Shown().size(), Bands().size());
+}
+
+// A dataset added through the explorer's data sources is offered by the wizard at once, and the
+// report the wizard builds on its fields walks it.
+TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
+  Window->btnLXRExplorerClick();
+  ASSERT_NE(Window->frmLXRExplorer, nullptr);
+  ASSERT_TRUE(Window->frmLXRExplorer->isVisible());
+  {
+    TModalRunnerScope runner([](QDialog* form) {
+      auto& f = dynamic_cast<TfrmEditDS&>(*form);
+      f.edDSName->setText("Products");
+      f.cbDBName->setEditText(QStringLiteral(LXR_DEMO_DB));
+      f.cbDBNameChange();
+      f.cbTables->setCurrentIndex(f.cbTables->findText("products"));
+      f.cbTablesClick();
+      f.btnOk->click();
+      return TModalResult(f.result());
+    });
+    Window->frmLXRExplorer->btnDSEditClick(0);
+  }
+  ASSERT_TRUE(Dialogs.Calls.isEmpty()) << Dialogs.Calls[0].Text.toStdString();
+  ASSERT_EQ(Window->frmLXRExplorer->tvDataSources->topLevelItemCount(), 1);
+  auto* products = dynamic_cast<TSQLQuery*>(Report.FindComponent("Products"));
+  ASSERT_NE(products, nullptr);
+
+  QStringList offered;
+  const TWizardRunner run = [&](const std::vector<TWizardField>& fields, const QStringList& expressions,
+                                int) {
+    offered = expressions;
+    TWizardChoices c = Choices(TWizardReportType::Columnar, TWizardReportStyle::Standard, fields);
+    c.Groups[0] = QStringLiteral("Products.category");
+    return std::optional(c);
+  };
+  RunWizardCommand(Report, *Window->ScrollBox, run, kTenALetter, Window.get());
+  EXPECT_EQ(offered, (QStringList{"Products.id", "Products.name", "Products.category",
+                                  "Products.price"}));
+  EXPECT_EQ(Report.DataSet(), products);
+  EXPECT_TRUE(Dialogs.Calls.isEmpty());
+  // A report that walks a dataset keeps it.
+  auto* other = new TMemDataSet(&Report);
+  other->SetName("Other");
+  other->AddField(QStringLiteral("Name"), ftString, 10);
+  Report.SetDataSet(other);
+  RunWizardCommand(Report, *Window->ScrollBox, run, kTenALetter, Window.get());
+  EXPECT_EQ(Report.DataSet(), other);
+  SharedDataManager()->Datasets()->Clear();
 }
 
 TEST_F(WizardCommand, AFailingBuildIsShownAndThePageViewHoldsNoFreedBand) {

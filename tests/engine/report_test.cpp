@@ -239,6 +239,48 @@ TEST(ReportDataManager, InTheDesignerTheOwnersDatasetsFollowTheReports) {
   SharedDataManager()->Datasets()->Clear();
 }
 
+// The datasets a template carries are the report's own: every one is listed, after the report's
+// dataset. While the report walks none, one added to it (as the designer's explorer adds one) is
+// listed at the next look; a list that starts with the report's dataset is kept as it is (the
+// explorer adds its entry itself).
+TEST(ReportDataManager, TheReportsOwnDatasetsFollowItsDataset) {
+  const auto listed = [](TLXRDataManager* m) {
+    QStringList out;
+    for (int i = 0; i < m->Datasets()->Count(); ++i) out << (*m->Datasets())[i]->Caption();
+    return out;
+  };
+  const auto own = [](TLXReport& report, const char* name) {
+    auto* set = new TMemDataSet(&report);
+    set->SetName(QLatin1String(name));
+    return set;
+  };
+  TComponent program(nullptr);
+  auto* outside = new TMemDataSet(&program);
+  outside->SetName(QStringLiteral("Outside"));
+  struct Case {
+    const char* Walked;  // the report's dataset: one of its own, "Outside" or none
+    QStringList Listed, AfterAdding;
+  } const cases[] = {
+      {"", {"Products", "Customers"}, {"Products", "Customers", "Later"}},
+      {"Customers", {"Customers", "Products"}, {"Customers", "Products"}},
+      {"Outside", {"Outside", "Products", "Customers"}, {"Outside", "Products", "Customers"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Walked);
+    SharedDataManager()->Datasets()->Clear();
+    TLXReport report(&program);
+    own(report, "Products");
+    TMemDataSet* customers = own(report, "Customers");
+    const QString walked = QLatin1String(c.Walked);
+    report.SetDataSet(walked == "Customers" ? customers : walked == "Outside" ? outside : nullptr);
+    EXPECT_EQ(listed(report.GetDataManager()), c.Listed);
+    own(report, "Later");
+    EXPECT_EQ(listed(report.GetDataManager()), c.AfterAdding);
+    report.SetDataSet(nullptr);
+  }
+  SharedDataManager()->Datasets()->Clear();
+}
+
 TEST_F(ReportBands, FreedComponentsAreForgotten) {
   Report->GetBand(1)->SetDataset(nullptr);
   Manager.reset();
