@@ -200,11 +200,8 @@ void TfrmLXRBand::BeforeEditProperties() {
   FLoadedName = band->DisplayName();
   const TBandSettings s = BandSettingsOf(*band);
 
-  TStringList fields, groups;
-  if (report) {
-    report->AssignDataSets(&fields);
-    report->AssignGroups(true, &groups);
-  }
+  TStringList fields;
+  if (report) report->AssignDataSets(&fields);
   FDatasets = BandDatasetsOf(FDataManager, s.Dataset);
   {
     const QSignalBlocker block(cbDataset);
@@ -220,9 +217,6 @@ void TfrmLXRBand::BeforeEditProperties() {
   }
   cbBandTypeChange();
   LoadExpressionList(cbExpression, fields.ToStringList(), s.Expression);
-  // The print conditions may name the report's groups; without one there is none to wait for.
-  frmPrintWhen->Groups = groups.ToStringList();
-  frmPrintWhen->cbGroupChange->setEnabled(!frmPrintWhen->Groups.isEmpty());
   cbStretch->setChecked(s.Stretch);
   edOutline->setText(s.OutlineExpression);
 }

@@ -184,20 +184,25 @@ QStringList Items(const QComboBox* List) {
 // --- The calculation dialog ---------------------------------------------------------------
 
 namespace {
-constexpr int kCalcWidth = 310;
+// The left-hand column, as wide as every language's longest texts need, then the buttons.
+constexpr int kCalcColumn = 266;
+constexpr int kCalcWidth = kCalcColumn + 105;
 constexpr int kCalcHeight = 295;
+// How much wider the variable dialog is, and where its edits start after the labels.
+constexpr int kVariableExtra = 30;
+constexpr int kEditX = 122;
 }  // namespace
 
 TfrmCalculation::TfrmCalculation(QWidget* parent) : TLXForm(parent, kDialogFlags) {
   setObjectName(QStringLiteral("frmCalculation"));
-  lblReset = CreateControl<QLabel>(this, "lblReset", 8, 12, 44, 13);
-  cbResetType = CreateList(this, "cbResetType", 56, 8, 157);
+  lblReset = CreateControl<QLabel>(this, "lblReset", 8, 12, 92, 13);
+  cbResetType = CreateList(this, "cbResetType", 102, 8, 8 + kCalcColumn - 102);
   // The fixed entries; their texts (but the separator's) come with the language.
   cbResetType->addItems({QString(), QString(), QString(34, QChar(0x2014)), QString()});
   cbResetType->setCurrentIndex(kResetEndReport);
   lblReset->setBuddy(cbResetType);
 
-  rgCalcMethod = CreateControl<QGroupBox>(this, "rgCalcMethod", 8, 36, 205, 84);
+  rgCalcMethod = CreateControl<QGroupBox>(this, "rgCalcMethod", 8, 36, kCalcColumn, 84);
   for (int i = 0; i < 6; ++i) {
     const QByteArray name = "rgCalcMethod" + QByteArray::number(i);
     rbMethod[i] = CreateControl<QRadioButton>(rgCalcMethod, name.constData(), 12 + (i / 3) * 96,
@@ -205,18 +210,21 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TLXForm(parent, kDialogFlags
   }
   rbMethod[0]->setChecked(true);
 
-  gbCalculate = CreateControl<QGroupBox>(this, "gbCalculate", 8, 126, 205, 161);
+  gbCalculate = CreateControl<QGroupBox>(this, "gbCalculate", 8, 126, kCalcColumn, 161);
+  const int choiceWidth = kCalcColumn - 20, listWidth = kCalcColumn - 36;
   rbEveryPrintedRow =
-      CreateControl<QRadioButton>(gbCalculate, "rbEveryPrintedRow", 12, 18, 185, 17);
+      CreateControl<QRadioButton>(gbCalculate, "rbEveryPrintedRow", 12, 18, choiceWidth, 17);
   rbEveryPrintedRow->setChecked(true);
-  rbGroupChange = CreateControl<QRadioButton>(gbCalculate, "rbGroupChange", 12, 44, 185, 17);
-  cbGroupChange = CreateList(gbCalculate, "cbGroupChange", 28, 64, 169);
+  rbGroupChange =
+      CreateControl<QRadioButton>(gbCalculate, "rbGroupChange", 12, 44, choiceWidth, 17);
+  cbGroupChange = CreateList(gbCalculate, "cbGroupChange", 28, 64, listWidth);
   cbGroupChange->setEnabled(false);
-  rbVariableChange = CreateControl<QRadioButton>(gbCalculate, "rbVariableChange", 12, 96, 185, 17);
-  cbVariableChange = CreateList(gbCalculate, "cbVariableChange", 28, 116, 169);
+  rbVariableChange =
+      CreateControl<QRadioButton>(gbCalculate, "rbVariableChange", 12, 96, choiceWidth, 17);
+  cbVariableChange = CreateList(gbCalculate, "cbVariableChange", 28, 116, listWidth);
   cbVariableChange->setEnabled(false);
 
-  CreateButtonColumn(this, 221, 279, Bevel1, btnOk, btnCancel, Image1);
+  CreateButtonColumn(this, 8 + kCalcColumn + 8, 279, Bevel1, btnOk, btnCancel, Image1);
 
   OnGuarded(this, cbResetType, &QComboBox::activated, [this] { cbResetTypeChange(); });
   for (QRadioButton* b : {rbEveryPrintedRow, rbGroupChange, rbVariableChange})
@@ -349,14 +357,16 @@ void TfrmCalculation::MoveControlsDown(int Dy, int ClientWidth, int ClientHeight
 TfrmLXRVariable::TfrmLXRVariable(QWidget* parent) : TfrmCalculation(parent) {
   setObjectName(QStringLiteral("frmLXRVariable"));
   EditExpression = &ExpressionBuilder;
-  MoveControlsDown(64, 340, 363);
+  MoveControlsDown(64, kCalcWidth + kVariableExtra, 363);
   // The calculation's column is wider now; its lists follow.
-  for (QComboBox* list : {cbGroupChange, cbVariableChange}) list->resize(list->width() + 30, 21);
-  lblName = CreateControl<QLabel>(this, "lblName", 8, 12, 90, 13);
-  edDisplayName = CreateEdit(this, "edDisplayName", 100, 8, 143);
-  lblExpression = CreateControl<QLabel>(this, "lblExpression", 8, 39, 90, 13);
-  edExpression = CreateEdit(this, "edExpression", 100, 35, 118);
-  btnExp = CreateEllipsisButton(this, "btnExp", 222, 35, 21, 21);
+  for (QComboBox* list : {cbGroupChange, cbVariableChange})
+    list->resize(list->width() + kVariableExtra, 21);
+  const int right = 8 + kCalcColumn + kVariableExtra;
+  lblName = CreateControl<QLabel>(this, "lblName", 8, 12, kEditX - 10, 13);
+  edDisplayName = CreateEdit(this, "edDisplayName", kEditX, 8, right - kEditX);
+  lblExpression = CreateControl<QLabel>(this, "lblExpression", 8, 39, kEditX - 10, 13);
+  edExpression = CreateEdit(this, "edExpression", kEditX, 35, right - 25 - kEditX);
+  btnExp = CreateEllipsisButton(this, "btnExp", right - 21, 35, 21, 21);
   lblName->setBuddy(edDisplayName);
   lblExpression->setBuddy(edExpression);
   // The new edits come first when tabbing.
@@ -400,24 +410,26 @@ void TfrmLXRVariable::btnExpClick() {
 
 TfrmLXRParam::TfrmLXRParam(QWidget* parent) : TLXForm(parent, kDialogFlags) {
   setObjectName(QStringLiteral("frmLXRParam"));
-  lblName = CreateControl<QLabel>(this, "lblName", 8, 12, 90, 13);
-  edName = CreateEdit(this, "edName", 100, 8, 161);
-  lblDisplayName = CreateControl<QLabel>(this, "lblDisplayName", 8, 39, 90, 13);
-  edDisplayName = CreateEdit(this, "edDisplayName", 100, 35, 161);
-  lblValue = CreateControl<QLabel>(this, "lblValue", 8, 66, 90, 13);
-  edValue = CreateEdit(this, "edValue", 100, 62, 161);
-  rgParameterMode = CreateControl<QGroupBox>(this, "rgParameterMode", 8, 90, 253, 64);
+  // The labels as wide as every language's need; the edits after them.
+  constexpr int kParamColumn = 275, kLabelWidth = kEditX - 10, kEditWidth = 8 + kParamColumn - kEditX;
+  lblName = CreateControl<QLabel>(this, "lblName", 8, 12, kLabelWidth, 13);
+  edName = CreateEdit(this, "edName", kEditX, 8, kEditWidth);
+  lblDisplayName = CreateControl<QLabel>(this, "lblDisplayName", 8, 39, kLabelWidth, 13);
+  edDisplayName = CreateEdit(this, "edDisplayName", kEditX, 35, kEditWidth);
+  lblValue = CreateControl<QLabel>(this, "lblValue", 8, 66, kLabelWidth, 13);
+  edValue = CreateEdit(this, "edValue", kEditX, 62, kEditWidth);
+  rgParameterMode = CreateControl<QGroupBox>(this, "rgParameterMode", 8, 90, kParamColumn, 64);
   for (int i = 0; i < 2; ++i) {
     const QByteArray name = "rgParameterMode" + QByteArray::number(i);
-    rbMode[i] =
-        CreateControl<QRadioButton>(rgParameterMode, name.constData(), 12, 18 + i * 22, 233, 17);
+    rbMode[i] = CreateControl<QRadioButton>(rgParameterMode, name.constData(), 12, 18 + i * 22,
+                                            kParamColumn - 20, 17);
   }
   rbMode[0]->setChecked(true);
-  lblEditor = CreateControl<QLabel>(this, "lblEditor", 8, 165, 90, 13);
-  cbEditor = CreateList(this, "cbEditor", 100, 161, 161);
+  lblEditor = CreateControl<QLabel>(this, "lblEditor", 8, 165, kLabelWidth, 13);
+  cbEditor = CreateList(this, "cbEditor", kEditX, 161, kEditWidth);
   cbEditor->addItems({"Edit", "Memo", "CheckBox", "Combobox", "ListBox"});
   cbEditor->setCurrentIndex(0);
-  memoPrompt = CreateControl<QPlainTextEdit>(this, "memoPrompt", 8, 188, 253, 108);
+  memoPrompt = CreateControl<QPlainTextEdit>(this, "memoPrompt", 8, 188, kParamColumn, 108);
   memoPrompt->setLineWrapMode(QPlainTextEdit::NoWrap);
   memoPrompt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoPrompt->setTabChangesFocus(true);
@@ -427,10 +439,10 @@ TfrmLXRParam::TfrmLXRParam(QWidget* parent) : TLXForm(parent, kDialogFlags) {
   lblValue->setBuddy(edValue);
   lblEditor->setBuddy(cbEditor);
 
-  CreateButtonColumn(this, 269, 288, Bevel1, btnOk, btnCancel, Image1);
+  CreateButtonColumn(this, 8 + kParamColumn + 8, 288, Bevel1, btnOk, btnCancel, Image1);
   OnGuarded(this, cbEditor, &QComboBox::currentIndexChanged, [this] { cbEditorChange(); });
 
-  SetClientSize(353, 304);
+  SetClientSize(kParamColumn + 100, 304);
   FillStringsFromRes();
   CenterOnScreen();
 }

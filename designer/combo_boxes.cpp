@@ -280,13 +280,48 @@ void TLXColorsCombo::DrawItem(QPainter& Painter, int Index, const QRect& Rect, b
 }
 
 // ---------------------------------------------------------------------------------------------
+// TComboBoxItems
+
+LXR_IMPLEMENT_CLASS(TComboBoxItems, TStrings)
+
+int TComboBoxItems::Count() const {
+  return FCombo ? FCombo->count() : 0;
+}
+
+QString TComboBoxItems::Strings(int index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return FCombo->itemText(index);
+}
+
+void TComboBoxItems::Put(int index, const QString& s) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  FCombo->setItemText(index, s);
+}
+
+void TComboBoxItems::Insert(int index, const QString& s) {
+  if (index < 0 || index > Count() || !FCombo) IndexError(index);
+  FCombo->insertItem(index, s);
+}
+
+void TComboBoxItems::Delete(int index) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  FCombo->removeItem(index);
+}
+
+void TComboBoxItems::Clear() {
+  if (FCombo) FCombo->clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Font sizes
+
+QString DrawnFontFace(const QString& Face) {
+  return QFontDatabase::hasFamily(Face) ? Face : SubstituteFontFamily(Face);
+}
 
 bool IsTrueTypeFace(const QString& Face) {
   if (Face.trimmed().isEmpty()) return false;
-  // A face that is not installed draws with the face standing in for it.
-  QString face = QFontDatabase::hasFamily(Face) ? Face : SubstituteFontFamily(Face);
-  return QFontDatabase::isSmoothlyScalable(face);
+  return QFontDatabase::isSmoothlyScalable(DrawnFontFace(Face));
 }
 
 TLXFontSizesCombo::TLXFontSizesCombo(QWidget* parent) : QComboBox(parent) {

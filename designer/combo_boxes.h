@@ -9,14 +9,12 @@
 
 #include "designer/control_support.h"
 #include "platform/core/export_macro.h"
+#include "platform/core/strings.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/pen_brush.h"
 
 namespace lxr {
-
-class TStringList;
-class TStrings;
 
 // The text height of a font on the screen, plus one: the item height of the combos.
 LXR_EXPORT int GetFontTextHeight(const QFont& Font);
@@ -105,10 +103,30 @@ class LXR_EXPORT TLXColorsCombo : public TLXOwnerDrawCombo {
   QString FCustomText;
 };
 
+// The items of a combo box as a string list, kept in the order they are added (never sorted):
+// what a value-list property editor fills for a drop-down.
+class LXR_EXPORT TComboBoxItems : public TStrings {
+  LXR_OBJECT(TComboBoxItems, TStrings)
+ public:
+  explicit TComboBoxItems(QComboBox* Combo = nullptr) : FCombo(Combo) {}
+  int Count() const override;
+  QString Strings(int index) const override;
+  void Put(int index, const QString& s) override;
+  void Insert(int index, const QString& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+
+ private:
+  QPointer<QComboBox> FCombo;
+};
+
 // --- Font sizes and faces --------------------------------------------------------------------
 
-// Whether Face draws with a scalable outline font: its own when installed, otherwise the face
-// that stands in for it.
+// The face text in the font Face is drawn with, as a list of the installed faces shows it: Face
+// itself when installed, otherwise the face that stands in for it.
+LXR_EXPORT QString DrawnFontFace(const QString& Face);
+
+// Whether Face draws with a scalable outline font (DrawnFontFace).
 LXR_EXPORT bool IsTrueTypeFace(const QString& Face);
 
 class LXR_EXPORT TLXFontSizesCombo : public QComboBox {

@@ -361,7 +361,8 @@ void TfrmReportDesigner::WMChangeSelected() {
     if (QToolButton* b = button(Name)) b->setChecked(Value);
   };
   if (state.HasObject) {
-    cbFont->SetFontName(state.FontName);
+    // A face the machine lacks shows as the face it is drawn with, so that its sizes are listed.
+    cbFont->SetFontName(DrawnFontFace(state.FontName));
     cbFontSize->setCurrentText(state.FontSize);
     down("btnBold", state.Bold);
     down("btnItalic", state.Italic);

@@ -130,20 +130,21 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget* parent)
     const char* Caption;
     int Width;
   };
+  // The word operators as wide as their blank-framed captions need; the row ends within the form.
   static constexpr TOperatorButton kButtons[] = {
-      {&TfrmExpBuilder::btnPlus, "btnPlus", "+", 25},
-      {&TfrmExpBuilder::btnMinus, "btnMinus", "-", 25},
-      {&TfrmExpBuilder::btnMul, "btnMul", "*", 25},
-      {&TfrmExpBuilder::btnDiv, "btnDiv", "/", 25},
-      {&TfrmExpBuilder::btnEQ, "btnEQ", "=", 25},
-      {&TfrmExpBuilder::btnGT, "btnGT", ">", 25},
-      {&TfrmExpBuilder::btnLT, "btnLT", "<", 25},
-      {&TfrmExpBuilder::btnNE, "btnNE", "<>", 25},
-      {&TfrmExpBuilder::btnAND, "btnAND", " AND ", 36},
-      {&TfrmExpBuilder::btnOR, "btnOR", " OR ", 36},
-      {&TfrmExpBuilder::btnNOT, "btnNOT", " NOT ", 36},
-      {&TfrmExpBuilder::btnLParen, "btnLParen", "(", 25},
-      {&TfrmExpBuilder::btnRParen, "btnRParen", ")", 25}};
+      {&TfrmExpBuilder::btnPlus, "btnPlus", "+", 24},
+      {&TfrmExpBuilder::btnMinus, "btnMinus", "-", 24},
+      {&TfrmExpBuilder::btnMul, "btnMul", "*", 24},
+      {&TfrmExpBuilder::btnDiv, "btnDiv", "/", 24},
+      {&TfrmExpBuilder::btnEQ, "btnEQ", "=", 24},
+      {&TfrmExpBuilder::btnGT, "btnGT", ">", 24},
+      {&TfrmExpBuilder::btnLT, "btnLT", "<", 24},
+      {&TfrmExpBuilder::btnNE, "btnNE", "<>", 24},
+      {&TfrmExpBuilder::btnAND, "btnAND", " AND ", 40},
+      {&TfrmExpBuilder::btnOR, "btnOR", " OR ", 40},
+      {&TfrmExpBuilder::btnNOT, "btnNOT", " NOT ", 40},
+      {&TfrmExpBuilder::btnLParen, "btnLParen", "(", 24},
+      {&TfrmExpBuilder::btnRParen, "btnRParen", ")", 24}};
   int x = 4;
   for (const TOperatorButton& entry : kButtons) {
     QPushButton* button = CreateControl<QPushButton>(this, entry.Name, x, 78, entry.Width, 22);

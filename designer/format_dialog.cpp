@@ -23,8 +23,10 @@ namespace lxr {
 
 namespace {
 
-constexpr int kClientWidth = 382;
-constexpr int kClientHeight = 277;
+// Wide and high enough for the longest texts of every language: the number page's check boxes
+// stand in two rows.
+constexpr int kClientWidth = 476;
+constexpr int kClientHeight = 293;
 // The family radio buttons' Tags; TFormatFamily's values.
 constexpr int kCharacterTag = 1, kNumberTag = 2, kDateTimeTag = 3;
 // The text the sample of the text family shows.
@@ -85,120 +87,122 @@ TfrmFormat::TfrmFormat(QWidget* parent)
   setModal(true);
 
   lblFormat = CreateLabel(this, "lblFormat", 8, 10, 52);
-  edFormat = CreateControl<QLineEdit>(this, "edFormat", 62, 6, 312, 21);
+  edFormat = CreateControl<QLineEdit>(this, "edFormat", 62, 6, 406, 21);
   edFormat->setReadOnly(true);
   edFormat->setMaxLength(std::numeric_limits<int>::max());
 
-  rbCharacter = CreateControl<QRadioButton>(this, "rbCharacter", 8, 32, 118, 18);
+  rbCharacter = CreateControl<QRadioButton>(this, "rbCharacter", 8, 32, 150, 18);
   rbCharacter->setProperty("Tag", kCharacterTag);
   rbCharacter->setChecked(true);
-  rbNumber = CreateControl<QRadioButton>(this, "rbNumber", 130, 32, 118, 18);
+  rbNumber = CreateControl<QRadioButton>(this, "rbNumber", 164, 32, 150, 18);
   rbNumber->setProperty("Tag", kNumberTag);
-  rbDateTime = CreateControl<QRadioButton>(this, "rbDateTime", 252, 32, 122, 18);
+  rbDateTime = CreateControl<QRadioButton>(this, "rbDateTime", 320, 32, 148, 18);
   rbDateTime->setProperty("Tag", kDateTimeTag);
 
-  pcFormat = CreateControl<QTabWidget>(this, "pcFormat", 8, 54, 366, 152);
+  pcFormat = CreateControl<QTabWidget>(this, "pcFormat", 8, 54, 460, 168);
 
   // Text.
   tsString = CreatePage(pcFormat, "tsString");
-  rbStringNone = CreateControl<QRadioButton>(tsString, "rbStringNone", 8, 6, 160, 18);
+  rbStringNone = CreateControl<QRadioButton>(tsString, "rbStringNone", 8, 6, 176, 18);
   rbStringNone->setChecked(true);
-  rbUpperCase = CreateControl<QRadioButton>(tsString, "rbUpperCase", 8, 28, 160, 18);
-  rbLowerCase = CreateControl<QRadioButton>(tsString, "rbLowerCase", 8, 50, 160, 18);
-  rbProperCase = CreateControl<QRadioButton>(tsString, "rbProperCase", 8, 72, 160, 18);
-  cbTrim = CreateControl<QCheckBox>(tsString, "cbTrim", 180, 6, 170, 18);
-  lblStrCustomMask = CreateLabel(tsString, "lblStrCustomMask", 180, 32, 170);
-  edStrCustomMask = CreateControl<QLineEdit>(tsString, "edStrCustomMask", 180, 50, 170, 21);
+  rbUpperCase = CreateControl<QRadioButton>(tsString, "rbUpperCase", 8, 28, 176, 18);
+  rbLowerCase = CreateControl<QRadioButton>(tsString, "rbLowerCase", 8, 50, 176, 18);
+  rbProperCase = CreateControl<QRadioButton>(tsString, "rbProperCase", 8, 72, 176, 18);
+  cbTrim = CreateControl<QCheckBox>(tsString, "cbTrim", 196, 6, 200, 18);
+  lblStrCustomMask = CreateLabel(tsString, "lblStrCustomMask", 196, 32, 200);
+  edStrCustomMask = CreateControl<QLineEdit>(tsString, "edStrCustomMask", 196, 50, 200, 21);
   edStrCustomMask->setMaxLength(std::numeric_limits<int>::max());
 
-  // Number.
+  // Number: the three rows of the panel, the thousands and rounding beside them, and the four
+  // check boxes in two rows below.
   tsNumber = CreatePage(pcFormat, "tsNumber");
   cbDefaultNumber = CreateControl<QCheckBox>(tsNumber, "cbDefaultNumber", 8, 2, 340, 18);
   cbDefaultNumber->setChecked(true);
-  pnlNumber = CreateControl<QWidget>(tsNumber, "pnlNumber", 8, 22, 346, 74);
-  lblDecimals = CreateLabel(pnlNumber, "lblDecimals", 0, 3, 108);
-  cbDecimals = CreateList(pnlNumber, "cbDecimals", 110, 0, 50,
+  pnlNumber = CreateControl<QWidget>(tsNumber, "pnlNumber", 8, 22, 446, 74);
+  lblDecimals = CreateLabel(pnlNumber, "lblDecimals", 0, 3, 146);
+  cbDecimals = CreateList(pnlNumber, "cbDecimals", 148, 0, 50,
                           {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-  lblNegatives = CreateLabel(pnlNumber, "lblNegatives", 0, 27, 108);
-  cbNegatives = CreateList(pnlNumber, "cbNegatives", 110, 24, 60, {"None", "-123", "123-", "(123)"});
-  lblDecimalSeparator = CreateLabel(pnlNumber, "lblDecimalSeparator", 0, 51, 108);
-  edDecimalSeparator = CreateSeparatorEdit(pnlNumber, "edDecimalSeparator", 110, 48);
-  cbThousands = CreateControl<QCheckBox>(pnlNumber, "cbThousands", 176, 1, 140, 18);
-  edThousandSeparator = CreateSeparatorEdit(pnlNumber, "edThousandSeparator", 320, 0);
-  gbRoundBy = CreateControl<QGroupBox>(pnlNumber, "gbRoundBy", 176, 24, 168, 48);
+  lblNegatives = CreateLabel(pnlNumber, "lblNegatives", 0, 27, 146);
+  cbNegatives = CreateList(pnlNumber, "cbNegatives", 148, 24, 60, {"None", "-123", "123-", "(123)"});
+  lblDecimalSeparator = CreateLabel(pnlNumber, "lblDecimalSeparator", 0, 51, 146);
+  edDecimalSeparator = CreateSeparatorEdit(pnlNumber, "edDecimalSeparator", 148, 48);
+  cbThousands = CreateControl<QCheckBox>(pnlNumber, "cbThousands", 216, 1, 204, 18);
+  edThousandSeparator = CreateSeparatorEdit(pnlNumber, "edThousandSeparator", 422, 0);
+  gbRoundBy = CreateControl<QGroupBox>(pnlNumber, "gbRoundBy", 216, 24, 168, 48);
   cbRoundBy = CreateList(gbRoundBy, "cbRoundBy", 8, 20, 152, RoundByItems());
-  cbBlankZero = CreateControl<QCheckBox>(tsNumber, "cbBlankZero", 8, 100, 86, 18);
-  cbLeadingZeros = CreateControl<QCheckBox>(tsNumber, "cbLeadingZeros", 96, 100, 90, 18);
-  cbScientific = CreateControl<QCheckBox>(tsNumber, "cbScientific", 188, 100, 80, 18);
-  cbCurrencySign = CreateControl<QCheckBox>(tsNumber, "cbCurrencySign", 270, 100, 88, 18);
+  cbBlankZero = CreateControl<QCheckBox>(tsNumber, "cbBlankZero", 8, 100, 200, 18);
+  cbLeadingZeros = CreateControl<QCheckBox>(tsNumber, "cbLeadingZeros", 224, 100, 200, 18);
+  cbScientific = CreateControl<QCheckBox>(tsNumber, "cbScientific", 8, 120, 200, 18);
+  cbCurrencySign = CreateControl<QCheckBox>(tsNumber, "cbCurrencySign", 224, 120, 200, 18);
 
   // Currency.
   tsCurrency = CreatePage(pcFormat, "tsCurrency");
   cbDefaultCurrency = CreateControl<QCheckBox>(tsCurrency, "cbDefaultCurrency", 8, 2, 340, 18);
   cbDefaultCurrency->setChecked(true);
-  pnlCurrency = CreateControl<QWidget>(tsCurrency, "pnlCurrency", 8, 24, 346, 90);
-  lblCurrencySymbol = CreateLabel(pnlCurrency, "lblCurrencySymbol", 0, 3, 214);
-  edCurrencySymbol = CreateControl<QLineEdit>(pnlCurrency, "edCurrencySymbol", 220, 0, 60, 21);
-  lblCurrencyPosition1 = CreateLabel(pnlCurrency, "lblCurrencyPosition1", 0, 29, 214);
+  pnlCurrency = CreateControl<QWidget>(tsCurrency, "pnlCurrency", 8, 24, 440, 90);
+  lblCurrencySymbol = CreateLabel(pnlCurrency, "lblCurrencySymbol", 0, 3, 240);
+  edCurrencySymbol = CreateControl<QLineEdit>(pnlCurrency, "edCurrencySymbol", 244, 0, 60, 21);
+  lblCurrencyPosition1 = CreateLabel(pnlCurrency, "lblCurrencyPosition1", 0, 29, 240);
   cbCurrencyPosition1 =
-      CreateList(pnlCurrency, "cbCurrencyPosition1", 220, 26, 100, kCurrencyPositions);
-  lblCurrencyPosition2 = CreateLabel(pnlCurrency, "lblCurrencyPosition2", 0, 55, 214);
+      CreateList(pnlCurrency, "cbCurrencyPosition1", 244, 26, 100, kCurrencyPositions);
+  lblCurrencyPosition2 = CreateLabel(pnlCurrency, "lblCurrencyPosition2", 0, 55, 240);
   cbCurrencyPosition2 =
-      CreateList(pnlCurrency, "cbCurrencyPosition2", 220, 52, 100, kNegCurrencyPositions);
+      CreateList(pnlCurrency, "cbCurrencyPosition2", 244, 52, 100, kNegCurrencyPositions);
 
   // Date.
   tsDate = CreatePage(pcFormat, "tsDate");
   cbDateType = CreateList(tsDate, "cbDateType", 8, 2, 200, {"Long", "Short", "Custom", "None"});
-  pnlDate = CreateControl<QWidget>(tsDate, "pnlDate", 8, 26, 346, 94);
-  lblDateSeparator = CreateLabel(pnlDate, "lblDateSeparator", 0, 3, 100);
-  edDateSeparator = CreateSeparatorEdit(pnlDate, "edDateSeparator", 102, 0);
-  lblDateOrder = CreateLabel(pnlDate, "lblDateOrder", 0, 27, 100);
-  cbDateOrder = CreateList(pnlDate, "cbDateOrder", 102, 24, 56,
+  pnlDate = CreateControl<QWidget>(tsDate, "pnlDate", 8, 26, 440, 94);
+  lblDateSeparator = CreateLabel(pnlDate, "lblDateSeparator", 0, 3, 118);
+  edDateSeparator = CreateSeparatorEdit(pnlDate, "edDateSeparator", 120, 0);
+  lblDateOrder = CreateLabel(pnlDate, "lblDateOrder", 0, 27, 118);
+  cbDateOrder = CreateList(pnlDate, "cbDateOrder", 120, 24, 56,
                            {"DMY", "DYM", "MDY", "MYD", "YMD", "YDM"});
-  lblDateDay = CreateLabel(pnlDate, "lblDateDay", 0, 51, 100);
-  cbDateDay = CreateList(pnlDate, "cbDateDay", 102, 48, 56, kNoneOfThree);
-  lblDateMonth = CreateLabel(pnlDate, "lblDateMonth", 170, 3, 60);
-  cbDateMonth = CreateList(pnlDate, "cbDateMonth", 232, 0, 110, {"1", "01", "Jan", "January", "None"});
-  lblDateYear = CreateLabel(pnlDate, "lblDateYear", 170, 27, 60);
-  cbDateYear = CreateList(pnlDate, "cbDateYear", 232, 24, 110, {"99", "1999", "None"});
-  gbDateDW = CreateControl<QGroupBox>(pnlDate, "gbDateDW", 160, 48, 184, 44);
-  cbDateDW = CreateList(gbDateDW, "cbDateDW", 6, 18, 88, {"Short Name", "Long Name", "None"});
-  lblDWSeparator = CreateLabel(gbDateDW, "lblDWSeparator", 98, 21, 58);
-  edDWSeparator = CreateSeparatorEdit(gbDateDW, "edDWSeparator", 156, 18);
+  lblDateDay = CreateLabel(pnlDate, "lblDateDay", 0, 51, 118);
+  cbDateDay = CreateList(pnlDate, "cbDateDay", 120, 48, 56, kNoneOfThree);
+  lblDateMonth = CreateLabel(pnlDate, "lblDateMonth", 188, 3, 60);
+  cbDateMonth = CreateList(pnlDate, "cbDateMonth", 250, 0, 110, {"1", "01", "Jan", "January", "None"});
+  lblDateYear = CreateLabel(pnlDate, "lblDateYear", 188, 27, 60);
+  cbDateYear = CreateList(pnlDate, "cbDateYear", 250, 24, 110, {"99", "1999", "None"});
+  gbDateDW = CreateControl<QGroupBox>(pnlDate, "gbDateDW", 182, 48, 240, 44);
+  cbDateDW = CreateList(gbDateDW, "cbDateDW", 6, 18, 108, {"Short Name", "Long Name", "None"});
+  lblDWSeparator = CreateLabel(gbDateDW, "lblDWSeparator", 118, 21, 88);
+  edDWSeparator = CreateSeparatorEdit(gbDateDW, "edDWSeparator", 208, 18);
 
   // Time.
   tsTime = CreatePage(pcFormat, "tsTime");
   cbTimeType = CreateList(tsTime, "cbTimeType", 8, 2, 200, {"Long", "Short", "Custom", "None"});
-  pnlTime = CreateControl<QWidget>(tsTime, "pnlTime", 8, 26, 346, 94);
-  rbHour24 = CreateControl<QRadioButton>(pnlTime, "rbHour24", 0, 0, 86, 18);
+  pnlTime = CreateControl<QWidget>(tsTime, "pnlTime", 8, 26, 440, 94);
+  rbHour24 = CreateControl<QRadioButton>(pnlTime, "rbHour24", 0, 0, 122, 18);
   rbHour24->setChecked(true);
-  rbHour12 = CreateControl<QRadioButton>(pnlTime, "rbHour12", 0, 20, 86, 18);
-  lblTimeSeparator = CreateLabel(pnlTime, "lblTimeSeparator", 0, 46, 90);
+  rbHour12 = CreateControl<QRadioButton>(pnlTime, "rbHour12", 0, 20, 122, 18);
+  lblTimeSeparator = CreateLabel(pnlTime, "lblTimeSeparator", 0, 46, 122);
   edTimeSeparator = CreateSeparatorEdit(pnlTime, "edTimeSeparator", 0, 64);
-  lblStringAM = CreateLabel(pnlTime, "lblStringAM", 92, 3, 66);
-  edStringAM = CreateControl<QLineEdit>(pnlTime, "edStringAM", 160, 0, 50, 21);
-  lblStringPM = CreateLabel(pnlTime, "lblStringPM", 92, 27, 66);
-  edStringPM = CreateControl<QLineEdit>(pnlTime, "edStringPM", 160, 24, 50, 21);
-  lblAMPMPosition = CreateLabel(pnlTime, "lblAMPMPosition", 92, 51, 118);
-  cbAMPMPosition = CreateList(pnlTime, "cbAMPMPosition", 92, 68, 118, kAMPMPositions);
-  lblTimeHour = CreateLabel(pnlTime, "lblTimeHour", 220, 3, 64);
-  cbTimeHour = CreateList(pnlTime, "cbTimeHour", 286, 0, 58, kNoneOfThree);
-  lblTimeMinute = CreateLabel(pnlTime, "lblTimeMinute", 220, 27, 64);
-  cbTimeMinute = CreateList(pnlTime, "cbTimeMinute", 286, 24, 58, kNoneOfThree);
-  lblTimeSecond = CreateLabel(pnlTime, "lblTimeSecond", 220, 51, 64);
-  cbTimeSecond = CreateList(pnlTime, "cbTimeSecond", 286, 48, 58, kNoneOfThree);
+  lblStringAM = CreateLabel(pnlTime, "lblStringAM", 128, 3, 124);
+  edStringAM = CreateControl<QLineEdit>(pnlTime, "edStringAM", 254, 0, 50, 21);
+  lblStringPM = CreateLabel(pnlTime, "lblStringPM", 128, 27, 124);
+  edStringPM = CreateControl<QLineEdit>(pnlTime, "edStringPM", 254, 24, 50, 21);
+  lblAMPMPosition = CreateLabel(pnlTime, "lblAMPMPosition", 128, 51, 124);
+  cbAMPMPosition = CreateList(pnlTime, "cbAMPMPosition", 128, 68, 124, kAMPMPositions);
+  lblTimeHour = CreateLabel(pnlTime, "lblTimeHour", 314, 3, 56);
+  cbTimeHour = CreateList(pnlTime, "cbTimeHour", 372, 0, 58, kNoneOfThree);
+  lblTimeMinute = CreateLabel(pnlTime, "lblTimeMinute", 314, 27, 56);
+  cbTimeMinute = CreateList(pnlTime, "cbTimeMinute", 372, 24, 58, kNoneOfThree);
+  lblTimeSecond = CreateLabel(pnlTime, "lblTimeSecond", 314, 51, 56);
+  cbTimeSecond = CreateList(pnlTime, "cbTimeSecond", 372, 48, 58, kNoneOfThree);
 
-  gbSample = CreateControl<QGroupBox>(this, "gbSample", 8, 210, 276, 60);
-  lblSample = CreateControl<QLabel>(gbSample, "lblSample", 8, 20, 260, 32);
+  gbSample = CreateControl<QGroupBox>(this, "gbSample", 8, 226, 370, 60);
+  // The sample's width is the number of digits a number sample pads to (SetSampleText).
+  lblSample = CreateControl<QLabel>(gbSample, "lblSample", 55, 20, 260, 32);
   lblSample->setAlignment(Qt::AlignCenter);
   QFont bold = lblSample->font();
   bold.setBold(true);
   lblSample->setFont(bold);
   lblSample->setStyleSheet(QStringLiteral("color: navy"));
   lblSample->installEventFilter(this);
-  btnOk = CreateControl<QPushButton>(this, "btnOk", 292, 214, 82, 25);
+  btnOk = CreateControl<QPushButton>(this, "btnOk", 386, 230, 82, 25);
   btnOk->setDefault(true);
-  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 292, 245, 82, 25);
+  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 386, 261, 82, 25);
   SetModalResult(btnCancel, mrCancel);
 
   // Every handler runs guarded: nothing a handler raises passes on into the event loop.

@@ -586,10 +586,11 @@ void TfrmLXROI::PlaceInplaceEditorAt(int ACol, int ARow) {
   try {
     QWidget* shown;
     if (type == petCombobox) {
-      TStringList values;
-      editor->GetValues(values, pi);
+      // The editor fills the drop-down itself, which keeps the order given (an enumeration's
+      // names from its lowest value up).
       cbInplaceEditor->clear();
-      for (int i = 0; i < values.Count(); ++i) cbInplaceEditor->addItem(values.Strings(i));
+      TComboBoxItems values(cbInplaceEditor);
+      editor->GetValues(values, pi);
       cbInplaceEditor->setCurrentIndex(cbInplaceEditor->findText(line.Value, Qt::MatchExactly));
       shown = cbInplaceEditor;
     } else if (IsColorProperty(pi)) {

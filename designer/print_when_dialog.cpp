@@ -23,8 +23,16 @@ namespace lxr {
 
 namespace {
 
-constexpr int kClientWidth = 395;
+// The left-hand column is as wide as the longest texts of every language need; the buttons
+// stand to its right.
+constexpr int kLeftWidth = 360;
+constexpr int kRight = 8 + kLeftWidth + 8;
+constexpr int kClientWidth = kRight + 84 + 8;
 constexpr int kClientHeight = 222;
+// The expression rows: the check box, then the edit up to the "..." button at the column's end.
+constexpr int kExpressionBoxWidth = 142;
+constexpr int kExpressionEditX = 24 + kExpressionBoxWidth + 4;
+constexpr int kEllipsisX = 8 + kLeftWidth - 21;
 // btnHideWhen's Tag: the "..." button that works on edHideWhen.
 constexpr int kHideWhenTag = 1;
 
@@ -35,7 +43,7 @@ QPushButton* CreateDisabledEllipsisButton(QWidget* parent, const char* name, int
 }
 
 QLineEdit* CreateExpressionEdit(QWidget* parent, const char* name, int x, int y) {
-  auto* edit = CreateControl<QLineEdit>(parent, name, x, y, 171, 21);
+  auto* edit = CreateControl<QLineEdit>(parent, name, x, y, kEllipsisX - 4 - x, 21);
   // The line edit's own limit would cut a long expression short without a word.
   edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setEnabled(false);
@@ -53,13 +61,13 @@ TfrmPrintWhen::TfrmPrintWhen(QWidget* parent)
   EditExpression = &ExpressionBuilder;
 
   // The right-hand column: the buttons and the picture on a bevel.
-  Bevel1 = CreateControl<QFrame>(this, "Bevel1", 303, 8, 84, 206);
+  Bevel1 = CreateControl<QFrame>(this, "Bevel1", kRight, 8, 84, 206);
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  btnOk = CreateControl<QPushButton>(this, "btnOk", 312, 16, 66, 25);
+  btnOk = CreateControl<QPushButton>(this, "btnOk", kRight + 9, 16, 66, 25);
   btnOk->setDefault(true);
-  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 312, 48, 66, 25);
+  btnCancel = CreateControl<QPushButton>(this, "btnCancel", kRight + 9, 48, 66, 25);
   SetModalResult(btnCancel, mrCancel);
-  Image1 = CreateControl<QLabel>(this, "Image1", 329, 170, 33, 33);
+  Image1 = CreateControl<QLabel>(this, "Image1", kRight + 26, 170, 33, 33);
   Image1->setAlignment(Qt::AlignCenter);
   // The printer drawing doubled, pixel for pixel, to fill the 33-pixel picture.
   Image1->setPixmap(QPixmap::fromImage(
@@ -67,26 +75,27 @@ TfrmPrintWhen::TfrmPrintWhen(QWidget* parent)
                                                                Qt::FastTransformation)));
 
   // The left-hand column.
-  gbRepeated = CreateControl<QGroupBox>(this, "gbRepeated", 8, 4, 289, 42);
+  constexpr int kBoxWidth = kLeftWidth - 16 - 8;  // a check box inside a group box
+  gbRepeated = CreateControl<QGroupBox>(this, "gbRepeated", 8, 4, kLeftWidth, 42);
   rbYes = CreateControl<QRadioButton>(gbRepeated, "rbYes", 16, 18, 100, 17);
   rbYes->setChecked(true);
   rbNo = CreateControl<QRadioButton>(gbRepeated, "rbNo", 136, 18, 100, 17);
 
-  gbAlsoPrint = CreateControl<QGroupBox>(this, "gbAlsoPrint", 8, 50, 289, 82);
-  cbNewPage = CreateControl<QCheckBox>(gbAlsoPrint, "cbNewPage", 16, 17, 265, 17);
-  cbGroupChange = CreateControl<QCheckBox>(gbAlsoPrint, "cbGroupChange", 16, 38, 150, 17);
-  cbGroups = CreateControl<QComboBox>(gbAlsoPrint, "cbGroups", 168, 36, 113, 21);
+  gbAlsoPrint = CreateControl<QGroupBox>(this, "gbAlsoPrint", 8, 50, kLeftWidth, 82);
+  cbNewPage = CreateControl<QCheckBox>(gbAlsoPrint, "cbNewPage", 16, 17, kBoxWidth, 17);
+  cbGroupChange = CreateControl<QCheckBox>(gbAlsoPrint, "cbGroupChange", 16, 38, 182, 17);
+  cbGroups = CreateControl<QComboBox>(gbAlsoPrint, "cbGroups", 202, 36, kLeftWidth - 8 - 202, 21);
   cbGroups->setEditable(false);
   cbGroups->setEnabled(false);
-  cbOverflow = CreateControl<QCheckBox>(gbAlsoPrint, "cbOverflow", 16, 59, 265, 17);
+  cbOverflow = CreateControl<QCheckBox>(gbAlsoPrint, "cbOverflow", 16, 59, kBoxWidth, 17);
 
-  cbBlankLine = CreateControl<QCheckBox>(this, "cbBlankLine", 24, 139, 265, 17);
-  cbShowIf = CreateControl<QCheckBox>(this, "cbShowIf", 24, 166, 90, 17);
-  edShowIf = CreateExpressionEdit(this, "edShowIf", 104, 164);
-  btnShowIf = CreateDisabledEllipsisButton(this, "btnShowIf", 276, 164);
-  cbHideWhen = CreateControl<QCheckBox>(this, "cbHideWhen", 24, 193, 90, 17);
-  edHideWhen = CreateExpressionEdit(this, "edHideWhen", 104, 191);
-  btnHideWhen = CreateDisabledEllipsisButton(this, "btnHideWhen", 276, 191);
+  cbBlankLine = CreateControl<QCheckBox>(this, "cbBlankLine", 24, 139, kBoxWidth, 17);
+  cbShowIf = CreateControl<QCheckBox>(this, "cbShowIf", 24, 166, kExpressionBoxWidth, 17);
+  edShowIf = CreateExpressionEdit(this, "edShowIf", kExpressionEditX, 164);
+  btnShowIf = CreateDisabledEllipsisButton(this, "btnShowIf", kEllipsisX, 164);
+  cbHideWhen = CreateControl<QCheckBox>(this, "cbHideWhen", 24, 193, kExpressionBoxWidth, 17);
+  edHideWhen = CreateExpressionEdit(this, "edHideWhen", kExpressionEditX, 191);
+  btnHideWhen = CreateDisabledEllipsisButton(this, "btnHideWhen", kEllipsisX, 191);
   btnHideWhen->setProperty("Tag", kHideWhenTag);
 
   // Every handler runs guarded: what a setter or the builder raises is shown, never passed on
@@ -132,6 +141,9 @@ void TfrmPrintWhen::FormActivate() {
   rbYes->setChecked(w.RepeatedValues());
   rbNo->setChecked(!w.RepeatedValues());
   cbNewPage->setChecked(w.RePrintOnNewPage());
+  // A group change names one of the report's groups: without any there is none to wait for,
+  // whichever dialog opened this one.
+  cbGroupChange->setEnabled(!Groups.isEmpty());
   cbGroupChange->setChecked(w.OnGroupChange());
   cbGroups->clear();
   cbGroups->addItems(Groups);
@@ -161,7 +173,7 @@ void TfrmPrintWhen::showEvent(QShowEvent* event) {
 }
 
 void TfrmPrintWhen::cbGroupChangeClick() {
-  cbGroups->setEnabled(cbGroupChange->isChecked());
+  cbGroups->setEnabled(cbGroupChange->isChecked() && !Groups.isEmpty());
 }
 
 void TfrmPrintWhen::cbShowIfClick() {

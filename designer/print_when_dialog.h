@@ -40,7 +40,8 @@ class LXR_EXPORT TfrmPrintWhen : public TLXForm {
   TLXRDataManager* FDataManager = nullptr;
   TCollection* lstVariables = nullptr;
   TCollection* lstParameters = nullptr;
-  // The names cbGroups offers (the report's groups), read on every showing.
+  // The names cbGroups offers (the report's groups), read on every showing. Without any,
+  // cbGroupChange is disabled.
   QStringList Groups;
   // What the "..." buttons open; the expression builder unless a caller puts another.
   TExpressionEditor EditExpression;

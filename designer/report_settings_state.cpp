@@ -78,11 +78,13 @@ TEditNumber AtLeastOne(TEditNumber Value) {
   return Value && *Value >= 1 ? Value : std::nullopt;
 }
 
-// The page size the report keeps (screen pixels, as oriented) as the sheet as fed.
-QSize SheetPixels(const TLXRPrinter& Printer) {
-  QSize size(Printer.PaperSizeWidth(), Printer.PaperSizeHeight());
-  if (Printer.Orientation() == spoLandscape) size.transpose();
-  return size;
+// The custom sheet of the report as fed, in tenths of a millimetre: the sheet it keeps, else the
+// smallest one that gives its page's pixels.
+TPaperDimensions CustomSheetAsFed(const TLXRPrinter& Printer) {
+  TPaperDimensions sheet = Printer.CustomSheet().value_or(TPaperDimensions{
+      ScreenToTenthsMM(Printer.PaperSizeWidth()), ScreenToTenthsMM(Printer.PaperSizeHeight())});
+  if (Printer.Orientation() == spoLandscape) std::swap(sheet.Width, sheet.Length);
+  return sheet;
 }
 
 // Paper, custom sheet and orientation; answers whether the page changed.
@@ -91,22 +93,26 @@ bool ApplyPage(TLXRPrinter& Printer, const TReportSettingsState& State) {
       State.PaperSize == Printer.PaperSize() && State.Orientation == Printer.Orientation();
   // Untouched: the printer is not asked again for its default sheet.
   if (samePaper && State.PaperSize != psCustom) return false;
-  const QSize oldSheet = SheetPixels(Printer);
-  QSize customSheet = oldSheet;
   if (State.PaperSize == psCustom) {
-    // An empty side keeps its size: a sheet without a width is no page.
-    if (State.PaperWidth.value_or(0) > 0) customSheet.setWidth(TenthsMMToScreen(*State.PaperWidth));
-    if (State.PaperHeight.value_or(0) > 0)
-      customSheet.setHeight(TenthsMMToScreen(*State.PaperHeight));
+    // Kept as typed; an empty side keeps its size: a sheet without a width is no page.
+    const TPaperDimensions old = CustomSheetAsFed(Printer);
+    TPaperDimensions sheet = old;
+    if (State.PaperWidth.value_or(0) > 0) sheet.Width = *State.PaperWidth;
+    if (State.PaperHeight.value_or(0) > 0) sheet.Length = *State.PaperHeight;
+    if (samePaper && sheet.Width == old.Width && sheet.Length == old.Length) return false;
+    Printer.SetOrientation(State.Orientation);
+    Printer.SetPaperSize(psCustom);
+    // The sheet is as fed and turns with the orientation.
+    if (State.Orientation == spoLandscape) std::swap(sheet.Width, sheet.Length);
+    Printer.SetCustomSheet(sheet.Width, sheet.Length);
+    return true;
   }
-  if (samePaper && customSheet == oldSheet) return false;
 
   Printer.SetOrientation(State.Orientation);
   Printer.SetPaperSize(State.PaperSize);
   QSize page(Printer.GetPaperSizeWidth(), Printer.GetPaperSizeHeight());
-  if (State.PaperSize == psCustom) page = customSheet;
-  // The named sheets and the custom one are as fed and turn with the orientation; the printer's
-  // own sheet comes as the printer holds it and only needs to match the orientation asked for.
+  // The named sheets are as fed and turn with the orientation; the printer's own sheet comes as
+  // the printer holds it and only needs to match the orientation asked for.
   if (State.PaperSize == psDefault) {
     if ((State.Orientation == spoLandscape && page.width() < page.height()) ||
         (State.Orientation == spoPortrait && page.width() > page.height()))
@@ -179,9 +185,9 @@ TReportSettingsState ReportSettingsOf(const TLXReport& Report, const QStringList
     s.PaperHeight = constLXRPaperSizeMetrics[s.PaperSize].Height;
   } else {
     s.PaperSize = psCustom;
-    const QSize sheet = SheetPixels(printer);
-    s.PaperWidth = ScreenToTenthsMM(sheet.width());
-    s.PaperHeight = ScreenToTenthsMM(sheet.height());
+    const TPaperDimensions sheet = CustomSheetAsFed(printer);
+    s.PaperWidth = sheet.Width;
+    s.PaperHeight = sheet.Length;
   }
   s.OutputBin = printer.OutputBin();
   s.Duplex = printer.Duplex();

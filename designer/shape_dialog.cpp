@@ -9,11 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "designer/print_when_dialog.h"
-#include "engine/report.h"
-#include "engine/report_link.h"
 #include "engine/texts.h"
-#include "platform/core/strings.h"
 
 namespace lxr {
 
@@ -199,13 +195,6 @@ void TfrmShape::BeforeEditProperties() {
   auto* shape = dynamic_cast<TLXRShape*>(FLXRControl);
   if (!shape) return;
   TypeControl = tcShape;
-  // The print-when dialog offers the report's groups; without any, "when this group changes"
-  // has nothing to name.
-  TLXRReportLink* link = shape->LXReport();
-  auto* report = dynamic_cast<TLXReport*>(link ? link->PrintComponent() : nullptr);
-  TStringList groups;
-  if (report) report->AssignGroups(true, &groups);
-  frmPrintWhen->cbGroupChange->setEnabled(groups.Count() > 0);
   ShowSettings(ShapeSettingsOf(*shape));
 }
 

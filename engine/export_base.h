@@ -112,6 +112,10 @@ class LXR_EXPORT TLXRExport : public TComponent {
   // Size of one page metafile and of the whole output surface, screen pixels.
   int intPageWidth = 0;
   int intPageHeight = 0;
+  // The sheet of a page in tenths of a millimetre, where the report knows it more exactly than
+  // the page's pixels (a custom paper size); 0 otherwise.
+  int intSheetWidth = 0;
+  int intSheetHeight = 0;
   int intTotalWidth = 0;
   int intTotalHeight = 0;
 

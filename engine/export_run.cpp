@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/print_base.h"
+#include "engine/printer_settings.h"
 #include "engine/run_context.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile.h"
@@ -72,6 +73,7 @@ TLXRExportRun::TLXRExportRun(TLXPrintBaseComponent& Report, const QString& FName
         QStringLiteral("%1 is not an export filter").arg(FilterClass->ClassName()), place);
   made.release();
   FFilter->SetProperties(Report.LXProperty());
+  FSheet = Report.PrinterSetting()->CustomSheet();
 }
 
 TLXRExportRun::~TLXRExportRun() {
@@ -81,10 +83,19 @@ TLXRExportRun::~TLXRExportRun() {
   FFilter.reset();
 }
 
-void TLXRExportRun::SetExtent(int PageWidth, int PageHeight, int Bars, qint64 Pages) {
+void TLXRExportRun::SetPageSize(int PageWidth, int PageHeight) {
   TLXRExport& F = *FFilter;
   F.intPageWidth = PageWidth;
   F.intPageHeight = PageHeight;
+  const bool sheet = FSheet && TenthsMMToScreen(FSheet->Width) == PageWidth &&
+                     TenthsMMToScreen(FSheet->Length) == PageHeight;
+  F.intSheetWidth = sheet ? FSheet->Width : 0;
+  F.intSheetHeight = sheet ? FSheet->Length : 0;
+}
+
+void TLXRExportRun::SetExtent(int PageWidth, int PageHeight, int Bars, qint64 Pages) {
+  TLXRExport& F = *FFilter;
+  SetPageSize(PageWidth, PageHeight);
   if (FSeparate) {
     F.intTotalWidth = PageWidth;
     F.intTotalHeight = PageHeight;

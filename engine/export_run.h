@@ -12,6 +12,7 @@
 #include "engine/export_base.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/stream.h"
+#include "platform/printing/printer.h"
 
 namespace lxr {
 
@@ -40,6 +41,8 @@ class LXR_EXPORT TLXRExportRun {
   // The size of one page and of the file: for one file, `Bars` pages side by side and `Pages`
   // one under the other. Refused when the sum leaves the filter's 32-bit coordinates.
   void SetExtent(int PageWidth, int PageHeight, int Bars, qint64 Pages);
+  // The size of one page, with the report's custom sheet when the page is that sheet.
+  void SetPageSize(int PageWidth, int PageHeight);
   // Lets the filter read the pages of the file again from the report's page store.
   void ReplayFromStore();
   // Reports `Steps` page-and-bar steps to Sink, whose display is ended however the run ends.
@@ -68,6 +71,8 @@ class LXR_EXPORT TLXRExportRun {
   // The pages of the file being written, for ReplayFromStore.
   std::vector<TFilePage> FFilePages;
   bool FStarted = false, FEnded = false;
+  // The report's custom sheet, taken when the run is made (the preparation may run meanwhile).
+  std::optional<TPaperDimensions> FSheet;
 };
 
 }  // namespace lxr

@@ -108,13 +108,9 @@ class TExportThread {
       TQueuedPage page;
       try {
         while (queue.Take(page)) {
-          TLXRExport& F = run.Filter();
           // One page size for the whole file, as ExportTo takes it; checked against the
           // report's at the end.
-          if (page.Place == 0) {
-            F.intPageWidth = page.Width;
-            F.intPageHeight = page.Height;
-          }
+          if (page.Place == 0) run.SetPageSize(page.Width, page.Height);
           run.Page(page.Page, 0, page.Place, *page.Drawing);
           // Packed here too, so that the preparing thread does not pay for it.
           std::shared_ptr<const TStoredDrawing> packed = TStoredDrawing::Pack(*page.Drawing);

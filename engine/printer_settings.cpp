@@ -114,13 +114,6 @@ bool ModeIsLandscape(const TDeviceMode& mode) {
   return (mode.dmFields & DM_ORIENTATION) && mode.dmOrientation == DMORIENT_LANDSCAPE;
 }
 
-// Tenths of a millimetre for a sheet side of `pixels`: the driver's own value while it still
-// gives these pixels, else the smallest one that does.
-int SheetTenths(int pixels, int driver) {
-  if (driver > 0 && TenthsMMToScreen(driver) == pixels) return driver;
-  return ScreenToTenthsMM(pixels);
-}
-
 }  // namespace
 
 int TenthsMMToScreen(int tenths) {
@@ -181,7 +174,10 @@ void TLXRPrinter::DeclareProperties(TPropertyTable& table) {
       .Enum("OutputBin", &C::OutputBin, &C::SetOutputBin, sbDefault)
       .Enum("Duplex", &C::Duplex, &C::SetDuplex, sdDefault)
       .Integer("Copies", &C::Copies, &C::SetCopies, 1)
-      .Boolean("Collate", &C::Collate, &C::SetCollate);
+      .Boolean("Collate", &C::Collate, &C::SetCollate)
+      // Written only for a custom sheet, after the rest: older templates have none.
+      .Integer("CustomWidth", &C::CustomWidth, &C::SetCustomWidth, 0)
+      .Integer("CustomHeight", &C::CustomHeight, &C::SetCustomHeight, 0);
 }
 
 void TLXRPrinter::Assign(const TPersistent* source) {
@@ -197,7 +193,8 @@ void TLXRPrinter::Assign(const TPersistent* source) {
     FDuplex = p->FDuplex;
     FCopies = p->FCopies;
     FCollate = p->FCollate;
-    FDriverSheet = p->FDriverSheet;
+    FCustomWidth = p->FCustomWidth;
+    FCustomHeight = p->FCustomHeight;
     FDriverSource = p->FDriverSource;
     return;
   }
@@ -219,7 +216,8 @@ void TLXRPrinter::BeginRead() {
   FDuplex = sdDefault;
   FCopies = 1;
   FCollate = false;
-  FDriverSheet.reset();
+  FCustomWidth = 0;
+  FCustomHeight = 0;
   FDriverSource.reset();
 }
 
@@ -290,7 +288,38 @@ void TLXRPrinter::SetPaperSize(TLXRPaperSize value) {
     FPaperSizeWidth = TenthsMMToScreen(constLXRPaperSizeMetrics[value].Width);
     FPaperSizeHeight = TenthsMMToScreen(constLXRPaperSizeMetrics[value].Height);
   }
+  // Only the custom paper keeps a sheet of its own.
+  if (value != psCustom) {
+    FCustomWidth = 0;
+    FCustomHeight = 0;
+  }
   FPaperSize = value;
+}
+
+std::optional<TPaperDimensions> TLXRPrinter::CustomSheet() const {
+  if (FPaperSize != psCustom || FCustomWidth <= 0 || FCustomHeight <= 0) return std::nullopt;
+  // A page given new pixels since is no longer that sheet.
+  if (TenthsMMToScreen(FCustomWidth) != FPaperSizeWidth ||
+      TenthsMMToScreen(FCustomHeight) != FPaperSizeHeight)
+    return std::nullopt;
+  return TPaperDimensions{FCustomWidth, FCustomHeight};
+}
+
+void TLXRPrinter::SetCustomSheet(int Width, int Height) {
+  FCustomWidth = Width;
+  FCustomHeight = Height;
+  FPaperSizeWidth = TenthsMMToScreen(Width);
+  FPaperSizeHeight = TenthsMMToScreen(Height);
+}
+
+int TLXRPrinter::CustomWidth() const {
+  const std::optional<TPaperDimensions> sheet = CustomSheet();
+  return sheet ? sheet->Width : 0;
+}
+
+int TLXRPrinter::CustomHeight() const {
+  const std::optional<TPaperDimensions> sheet = CustomSheet();
+  return sheet ? sheet->Length : 0;
 }
 
 int TLXRPrinter::GetPaperSizeWidth() {
@@ -312,6 +341,7 @@ void TLXRPrinter::SetOrientation(TLXRPrinterOrientation value) {
     const int height = GetPaperSizeHeight();
     FPaperSizeWidth = height;
     FPaperSizeHeight = width;
+    std::swap(FCustomWidth, FCustomHeight);
   }
   FOrientation = value;
 }
@@ -395,13 +425,14 @@ void TLXRPrinter::GetPrinterSettings() {
 
   // The page as the printer turns it, so orientation swaps nothing below.
   const bool landscape = ModeIsLandscape(mode);
-  FDriverSheet.reset();
+  FCustomWidth = 0;
+  FCustomHeight = 0;
   if (HasCustomDimensions(mode)) {
     // A custom sheet comes back exactly as it was written.
-    FDriverSheet = TPaperDimensions{mode.dmPaperWidth, mode.dmPaperLength};
-    FPaperSizeWidth = TenthsMMToScreen(mode.dmPaperWidth);
-    FPaperSizeHeight = TenthsMMToScreen(mode.dmPaperLength);
-    if (landscape) std::swap(FPaperSizeWidth, FPaperSizeHeight);
+    if (landscape)
+      SetCustomSheet(mode.dmPaperLength, mode.dmPaperWidth);
+    else
+      SetCustomSheet(mode.dmPaperWidth, mode.dmPaperLength);
   } else {
     FPaperSizeWidth = GetPageWidth();
     FPaperSizeHeight = GetPageHeight();
@@ -443,15 +474,18 @@ void TLXRPrinter::SetPrinterSettings(TPrinter* printer) {
     FDriver = FDriver.left(63);
 
     if (FPaperSize == psCustom) {
-      int width = GetPaperSizeWidth();
-      int height = GetPaperSizeHeight();
+      const int width = GetPaperSizeWidth();
+      const int height = GetPaperSizeHeight();
       if (width > 0 && height > 0) {
+        // The kept sheet, else the smallest one that gives these pixels.
+        TPaperDimensions sheet =
+            CustomSheet().value_or(TPaperDimensions{ScreenToTenthsMM(width), ScreenToTenthsMM(height)});
         // The device mode holds the sheet as fed; a landscape page is a turned sheet.
         const bool landscape =
             FOrientation == spoLandscape || (FOrientation == spoDefault && ModeIsLandscape(mode));
-        if (landscape) std::swap(width, height);
-        mode.dmPaperWidth = SheetTenths(width, FDriverSheet ? FDriverSheet->Width : 0);
-        mode.dmPaperLength = SheetTenths(height, FDriverSheet ? FDriverSheet->Length : 0);
+        if (landscape) std::swap(sheet.Width, sheet.Length);
+        mode.dmPaperWidth = sheet.Width;
+        mode.dmPaperLength = sheet.Length;
         mode.dmPaperSize = DMPAPER_USER;
         mode.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
       }

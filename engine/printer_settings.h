@@ -100,6 +100,19 @@ class LXR_EXPORT TLXRPrinter : public TPersistent {
   int PaperSizeHeight() const { return const_cast<TLXRPrinter*>(this)->GetPaperSizeHeight(); }
   void SetPaperSizeWidth(int value) { FPaperSizeWidth = value; }
   void SetPaperSizeHeight(int value) { FPaperSizeHeight = value; }
+  // The custom sheet in tenths of a millimetre, as the page is oriented (like PaperSizeWidth and
+  // PaperSizeHeight). Pixels cannot hold a typed or a driver's sheet exactly, so it is kept
+  // beside them and stored with the report; it counts with psCustom while the page in pixels is
+  // still that sheet, and is empty otherwise.
+  std::optional<TPaperDimensions> CustomSheet() const;
+  // Makes the page the custom sheet Width x Height (tenths of a millimetre, as oriented): the
+  // pixel sizes follow and the sheet is kept.
+  void SetCustomSheet(int Width, int Height);
+  // The sides of CustomSheet as stored (0 without one); read back as given.
+  int CustomWidth() const;
+  void SetCustomWidth(int value) { FCustomWidth = value; }
+  int CustomHeight() const;
+  void SetCustomHeight(int value) { FCustomHeight = value; }
   TLXRPrinterOrientation Orientation() const { return FOrientation; }
   // Swaps width and height when turning between portrait and landscape.
   void SetOrientation(TLXRPrinterOrientation value);
@@ -168,9 +181,9 @@ class LXR_EXPORT TLXRPrinter : public TPersistent {
   TLXRDuplex FDuplex = sdDefault;
   int FCopies = 1;
   bool FCollate = false;
-  // A custom sheet read from the driver, in tenths of a millimetre as fed: pixels cannot hold
-  // it exactly, so it goes back to the printer as long as the size in pixels still matches.
-  std::optional<TPaperDimensions> FDriverSheet;
+  // The custom sheet typed or read from the driver (CustomSheet); 0 for none.
+  int FCustomWidth = 0;
+  int FCustomHeight = 0;
   // The driver's own paper source, none of the named ones, and the printer it belongs to: kept
   // in force there while OutputBin is sbDefault.
   struct TDriverSource {

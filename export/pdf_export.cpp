@@ -133,11 +133,14 @@ QString TLXRExportToPDF::PDFDateString() {
   return QDateTimeFromDateTime(Now()).toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
-QSizeF TLXRExportToPDF::PagePoints(int Width, int Height) {
+QSizeF TLXRExportToPDF::PagePoints(int Width, int Height, QSize Sheet) {
+  constexpr double kPointsPerTenth = 72.0 / 254.0;
+  if (Sheet.width() > 0 && Sheet.height() > 0 && TenthsMMToScreen(Sheet.width()) == Width &&
+      TenthsMMToScreen(Sheet.height()) == Height)
+    return {Sheet.width() * kPointsPerTenth, Sheet.height() * kPointsPerTenth};
   for (const TLXRPaperMetric& m : constLXRPaperSizeMetrics) {
     if (m.Width <= 0 || m.Height <= 0) continue;
     const int w = TenthsMMToScreen(m.Width), h = TenthsMMToScreen(m.Height);
-    constexpr double kPointsPerTenth = 72.0 / 254.0;
     if (w == Width && h == Height) return {m.Width * kPointsPerTenth, m.Height * kPointsPerTenth};
     if (h == Width && w == Height) return {m.Height * kPointsPerTenth, m.Width * kPointsPerTenth};
   }
@@ -176,6 +179,10 @@ int TLXRExportToPDF::PageHeight() const {
   return intPageHeight > 0 ? intPageHeight : kDefaultPageHeight;
 }
 
+QSize TLXRExportToPDF::PageSheet() const {
+  return {intSheetWidth, intSheetHeight};
+}
+
 void TLXRExportToPDF::OpenPage() {
   if (!FJobStarted) {
     Stream.clear();
@@ -197,7 +204,8 @@ void TLXRExportToPDF::OpenPage() {
   // The content, in screen pixels from the lower left corner: one scaling brings it to points,
   // and the sheet's top is the top of the pixels.
   const int pageWidth = intPageWidth > 0 ? intPageWidth : kDefaultPageWidth;
-  const double rise = PagePoints(pageWidth, PageHeight()).height() - PageHeight() * kPointsPerPixel;
+  const double rise =
+      PagePoints(pageWidth, PageHeight(), PageSheet()).height() - PageHeight() * kPointsPerPixel;
   FPage.Content = "0.75 0 0 0.75 0 ";
   AppendPdfNumber(FPage.Content, rise, 3);
   FPage.Content.append(" cm\r\n");
@@ -561,7 +569,7 @@ void TLXRExportToPDF::FlushPage() {
   WriteString(ObjLine(page, " 0 obj"));
   WriteString("<< /Type /Page ");
   WriteString(ObjLine(node, " 0 R ").prepend("/Parent "));
-  const QSizeF sheet = PagePoints(pageWidth, pageHeight);
+  const QSizeF sheet = PagePoints(pageWidth, pageHeight, PageSheet());
   QByteArray line("/MediaBox [0 0 ");
   AppendPdfNumber(line, sheet.width(), 2);
   line.append(' ');

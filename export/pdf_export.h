@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -60,7 +61,9 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   static QString PDFDateString();
   // The media box of a page of these screen pixels, in points: the exact size of the sheet
   // whose pixels they are (A4 gives 595.28 x 841.89), otherwise the pixels at 96 per inch.
-  static QSizeF PagePoints(int Width, int Height);
+  // Sheet, in tenths of a millimetre, is the report's custom sheet, taken when these pixels
+  // are its pixels.
+  static QSizeF PagePoints(int Width, int Height, QSize Sheet = {});
 
   // The pieces the font table writes with. A line ends in CR LF.
   void WriteString(QByteArrayView Line);
@@ -103,6 +106,8 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   void EndJob();
   void WriteCrossRef();
   int PageHeight() const;
+  // intSheetWidth x intSheetHeight.
+  QSize PageSheet() const;
 
   // Content of the open page, in its own pixels from the lower left corner (pdf_export.cpp).
   void WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record);

@@ -291,7 +291,7 @@ TEST(CalculationDialog, LayoutCaptionsAndTheReportsLists) {
   for (const Lang& lang : langs) {
     SCOPED_TRACE(lang.Shift);
     TfrmCalculation f;
-    EXPECT_EQ(f.size(), QSize(310, 295));
+    EXPECT_EQ(f.size(), QSize(371, 295));
     f.LangShift = lang.Shift;
     f.UpdateStrings();
     f.AssignChoices(kGroups, kVariables);
@@ -410,7 +410,7 @@ TEST(VariableDialog, LayoutCaptionsRoundTripAndTheBuilder) {
                {3, "Variablen-Eigenschaften", "Variablenname:", "Ausdruck:", "Ende des Berichts"}};
   for (const Lang& lang : langs) {
     TfrmLXRVariable f;
-    EXPECT_EQ(f.size(), QSize(340, 363));
+    EXPECT_EQ(f.size(), QSize(401, 363));
     f.LangShift = lang.Shift;
     f.UpdateStrings();
     EXPECT_EQ(f.windowTitle(), lang.Title);
@@ -504,7 +504,7 @@ TEST(ParameterDialog, LayoutAndCaptions) {
   for (const Lang& lang : langs) {
     SCOPED_TRACE(lang.Shift);
     TfrmLXRParam f;
-    EXPECT_EQ(f.size(), QSize(353, 304));
+    EXPECT_EQ(f.size(), QSize(375, 304));
     f.LangShift = lang.Shift;
     f.UpdateStrings();
     for (const auto& [name, text] : lang.Texts) EXPECT_EQ(Caption(&f, name), text) << name;

@@ -1,11 +1,13 @@
 // The common object dialog, offscreen: the object's settings through the dialog and back, Cancel,
-// the print conditions through their own dialog, highlight editing, captions in two languages.
+// the print conditions through their own dialog (from every kind's dialog, with and without
+// groups), highlight editing, captions in two languages.
 #include "designer/control_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -21,9 +23,14 @@
 #include "designer/color_button.h"
 #include "designer/print_when_dialog.h"
 #include "engine/band.h"
+#include "engine/barcode.h"
+#include "engine/image.h"
 #include "engine/print_when.h"
 #include "engine/report.h"
 #include "engine/report_types.h"
+#include "engine/rich_text.h"
+#include "engine/shapes.h"
+#include "engine/text_objects.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/graphics/font.h"
@@ -280,6 +287,59 @@ TEST_F(ControlDialog, ThePrintConditionsGoThroughTheirDialog) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Object->LXPrintWhen()->ShowIf(), c.After);
   }
+}
+
+// Every kind's dialog opens the print conditions with the report's groups: without any, "when this
+// group changes" can be neither ticked nor stored; with one it can.
+TEST(PrintConditionsOfEveryKind, AGroupChangeNeedsAGroupOfTheReport) {
+  RegisterBuiltInLXREditors();
+  TLXReport report(nullptr);
+  report.NewReport();
+  TLXRBand* band = report.GetBand(report.GetIndexBand(btDetail));
+  ASSERT_NE(band, nullptr);
+  const TClass* kinds[] = {nullptr,  // the band itself
+                           &TLXRLine::StaticClass(),       &TLXRRectangle::StaticClass(),
+                           &TLXRLabel::StaticClass(),      &TLXRExpression::StaticClass(),
+                           &TLXRSysData::StaticClass(),    &TLXRImage::StaticClass(),
+                           &TLXRichText::StaticClass(),    &TLXBarCode::StaticClass()};
+  // Ticks the box (and the first group) in the print conditions and confirms both dialogs;
+  // answers whether the box could be used.
+  auto tryGroupChange = [](TLXRControl* object) {
+    bool enabled = false;
+    TModalRunnerScope runner([&](QDialog* form) {
+      if (auto* pw = dynamic_cast<TfrmPrintWhen*>(form)) {
+        enabled = pw->cbGroupChange->isEnabled();
+        pw->cbGroupChange->click();
+        if (pw->cbGroups->isEnabled()) pw->cbGroups->setCurrentIndex(0);
+        pw->btnOk->click();
+        return TModalResult(pw->result());
+      }
+      auto* f = dynamic_cast<TfrmControl*>(form);
+      if (!f) {
+        ADD_FAILURE() << "unexpected dialog " << form->objectName().toStdString();
+        return mrCancel;
+      }
+      f->btnPrintWhen->click();
+      f->btnOk->click();
+      return TModalResult(f->result());
+    });
+    EXPECT_TRUE(EditLXRControl(object));
+    return enabled;
+  };
+  for (const bool withGroup : {false, true}) {
+    if (withGroup) report.GetBand(report.AddBand(btGroupHeader, true))->SetExpression("[Region]");
+    for (const TClass* kind : kinds) {
+      TLXRControl* object = kind ? band->Object(band->AddElement(kind)) : band;
+      SCOPED_TRACE(testing::Message() << object->ClassName().toStdString()
+                                      << (withGroup ? ", a group" : ", no group"));
+      object->LXPrintWhen()->SetOnGroupChange(false);
+      EXPECT_EQ(tryGroupChange(object), withGroup);
+      EXPECT_EQ(object->LXPrintWhen()->OnGroupChange(), withGroup);
+      EXPECT_EQ(object->LXPrintWhen()->GroupName(), withGroup ? QString("[Region]") : "")
+          << object->LXPrintWhen()->GroupName().toStdString();
+    }
+  }
+  UnRegisterBuiltInLXREditors();
 }
 
 TEST_F(ControlDialog, HighLightEditing) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -35,6 +36,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/font_metrics.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "tests/designer/report_layout.h"
@@ -428,6 +430,28 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_FALSE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_EQ(ComponentToText(Report.get()), before);
+}
+
+TEST_F(DesignerClipboard, TheFontBoxShowsTheFaceAnObjectIsDrawnWith) {
+  TfrmReportDesigner& window = OpenWindow();
+  ASSERT_GT(window.cbFont->count(), 1);
+  const QString listed = window.cbFont->itemText(1);
+  // The default font of a new object, a face no machine has, and one this machine lists: a face
+  // the machine lacks shows as the face the font machinery draws it with, with its sizes.
+  const QString faces[] = {Object("A")->Font()->Name(), QStringLiteral("No Such Face"), listed};
+  for (const QString& face : faces) {
+    SCOPED_TRACE(face.toStdString());
+    Object("B")->Font()->SetName(face);
+    Select({"A"});
+    Select({"B"});
+    const QString drawn =
+        QFontDatabase::hasFamily(face) ? face : TFontMetrics::Get(face, -12, TFontStyles{})->Face();
+    EXPECT_EQ(window.cbFont->FontName(), drawn);
+    EXPECT_GT(window.cbFontSize->count(), 0);
+    // Showing it changed nothing.
+    EXPECT_EQ(Object("B")->Font()->Name(), face);
+  }
+  EXPECT_EQ(window.cbFont->FontName(), listed);
 }
 
 TEST_F(DesignerClipboard, TheExplorersTreeShowsThePastedObjects) {

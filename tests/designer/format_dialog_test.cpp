@@ -246,7 +246,7 @@ class FormatDialog : public ::testing::Test {
 };
 
 TEST_F(FormatDialog, LaysOutEveryNamedControl) {
-  EXPECT_EQ(Form->size(), QSize(382, 277));
+  EXPECT_EQ(Form->size(), QSize(476, 293));
   const char* names[] = {
       "lblFormat", "edFormat", "rbCharacter", "rbNumber", "rbDateTime", "pcFormat", "tsString",
       "rbStringNone", "rbUpperCase", "rbLowerCase", "rbProperCase", "cbTrim", "edStrCustomMask",
@@ -267,7 +267,7 @@ TEST_F(FormatDialog, LaysOutEveryNamedControl) {
     QWidget* top = w->parentWidget();
     while (top && top != Form.get() && !top->objectName().startsWith("ts")) top = top->parentWidget();
     if (QString(name).startsWith("ts")) continue;
-    const QRect area = top == Form.get() ? QRect(QPoint(), Form->size()) : QRect(0, 0, 362, 124);
+    const QRect area = top == Form.get() ? QRect(QPoint(), Form->size()) : QRect(0, 0, 456, 140);
     EXPECT_TRUE(area.contains(w->mapTo(top, w->rect().bottomRight())));
   }
   EXPECT_TRUE(Form->edFormat->isReadOnly());

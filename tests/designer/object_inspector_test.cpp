@@ -388,6 +388,12 @@ TEST_F(ObjectInspectorTest, ListsWriteIndexesForEnumerationsAndTheTextBoxWritesW
   Pick(QStringLiteral("Transparent"), QStringLiteral("True"));
   EXPECT_TRUE(Labels[1]->Transparent());
   EXPECT_EQ(GetOrdProp(*Labels[1], QStringLiteral("Transparent")), 1);
+  // An enumeration's list names its values from the lowest up.
+  Select(QStringLiteral("Alignment"));
+  QStringList listed;
+  for (int i = 0; i < Inspector->cbInplaceEditor->count(); ++i)
+    listed << Inspector->cbInplaceEditor->itemText(i);
+  EXPECT_EQ(listed, QStringList({"taLeftJustify", "taRightJustify", "taCenter"}));
   Pick(QStringLiteral("Alignment"), QStringLiteral("taCenter"));
   EXPECT_EQ(Labels[1]->Alignment(), taCenter);
   EXPECT_EQ(Cell(QStringLiteral("Alignment")), "taCenter");

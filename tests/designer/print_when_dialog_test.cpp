@@ -142,7 +142,7 @@ class PrintWhenDialog : public ::testing::Test {
 };
 
 TEST_F(PrintWhenDialog, LaysOutEveryNamedControl) {
-  EXPECT_EQ(Form->size(), QSize(395, 222));
+  EXPECT_EQ(Form->size(), QSize(468, 222));
   EXPECT_EQ(Form->objectName(), "frmPrintWhen");
   struct Control {
     const char* Name;
@@ -423,7 +423,7 @@ TEST_F(PrintWhenDialog, Screenshot) {
   Put(*Form->PWhen, {false, true, true, "Orders", false, true, "[Orders.Amount] > 100", ""});
   Form->FormActivate();
   const QImage shot = Form->grab().toImage();
-  EXPECT_EQ(shot.size(), QSize(395, 222) * shot.devicePixelRatio());
+  EXPECT_EQ(shot.size(), QSize(468, 222) * shot.devicePixelRatio());
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_TRUE(shot.save(folder + "/print-when.png"));

@@ -269,17 +269,20 @@ TEST_F(ReportSettings, PaperAndOrientationGiveThePageAsTurned) {
     TLXRPrinterOrientation Orientation;
     TEditNumber W, H;
     int PageWidth, PageHeight;  // screen pixels
+    int SheetWidth = 0, SheetHeight = 0;  // the custom sheet shown again, as fed
   };
   const Row rows[] = {
       {psA4, spoPortrait, {}, {}, 793, 1122},
       {psA4, spoLandscape, {}, {}, 1122, 793},
       {psLetter, spoLandscape, {}, {}, 1056, 816},
-      // The custom sheet is given as fed, in tenths of a millimetre.
-      {psCustom, spoPortrait, 1000, 2000, 377, 755},
-      {psCustom, spoLandscape, 1000, 2000, 755, 377},
-      // An empty side keeps the sheet's: a page without a width is none.
-      {psCustom, spoPortrait, std::nullopt, 2000, 793, 755},
-      {psCustom, spoPortrait, 0, 0, 793, 1122},
+      // The custom sheet is given as fed, in tenths of a millimetre, and kept as typed.
+      {psCustom, spoPortrait, 1000, 2000, 377, 755, 1000, 2000},
+      {psCustom, spoLandscape, 1000, 2000, 755, 377, 1000, 2000},
+      {psCustom, spoPortrait, 1500, 2000, 566, 755, 1500, 2000},
+      // An empty side keeps the sheet's (the A4 page's pixels, 793 x 1122): a page without a
+      // width is none.
+      {psCustom, spoPortrait, std::nullopt, 2000, 793, 755, 2099, 2000},
+      {psCustom, spoPortrait, 0, 0, 793, 1122, 2099, 2969},
       // The printer's own sheet (the virtual printer's A4), turned as asked.
       {psDefault, spoLandscape, {}, {}, 1122, 793},
   };
@@ -298,10 +301,8 @@ TEST_F(ReportSettings, PaperAndOrientationGiveThePageAsTurned) {
     const TReportSettingsState again = ReportSettingsOf(report, {});
     EXPECT_EQ(again.Orientation, row.Orientation);
     if (row.Paper == psCustom) {
-      EXPECT_EQ(again.PaperWidth,
-                ScreenToTenthsMM(row.Orientation == spoLandscape ? row.PageHeight : row.PageWidth));
-      EXPECT_EQ(again.PaperHeight,
-                ScreenToTenthsMM(row.Orientation == spoLandscape ? row.PageWidth : row.PageHeight));
+      EXPECT_EQ(again.PaperWidth, row.SheetWidth);
+      EXPECT_EQ(again.PaperHeight, row.SheetHeight);
     }
     EXPECT_FALSE(ApplyReportSettings(report, again, {}));
     EXPECT_EQ(report.PrinterSetting()->PaperSizeWidth(), row.PageWidth);
@@ -550,13 +551,8 @@ TEST_F(ReportSettings, OkWritesEveryFieldBack) {
     }));
     EXPECT_TRUE(row.Stored(Report));
     EXPECT_NE(Stored(Report), before);
-    // What the dialog read is what the report now holds; only the page size is converted.
+    // What the dialog read is what the report now holds, a custom sheet as typed.
     TReportSettingsState after = ReportSettingsOf(Report, {});
-    if (read.PaperSize == psCustom) {
-      EXPECT_NEAR(*after.PaperWidth, *read.PaperWidth, 3);
-      after.PaperWidth = read.PaperWidth;
-      after.PaperHeight = read.PaperHeight;
-    }
     // An emptied margin is stored as 0.
     if (!read.MarginBottom) read.MarginBottom = 0;
     EXPECT_EQ(after, read);
@@ -595,9 +591,9 @@ TEST_F(ReportSettings, PaperListAndSizeEditsFollowEachOther) {
   ApplyReportSettings(Report, s, {});
   Edit([](TfrmReportSet& f) {
     EXPECT_EQ(f.cbPaperSize->currentIndex(), int(psCustom));
-    // The report keeps whole screen pixels: 100 mm are 377 of them, which are 99.8 mm.
-    EXPECT_EQ(f.edPageWidth->text(), "998");
-    EXPECT_EQ(f.edPageHeight->text(), "1498");
+    // As typed, although the page has whole screen pixels: 100 mm are 377 of them (99.8 mm).
+    EXPECT_EQ(f.edPageWidth->text(), "1000");
+    EXPECT_EQ(f.edPageHeight->text(), "1500");
     return mrCancel;
   });
 }

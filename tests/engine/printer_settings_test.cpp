@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "engine/print_base.h"
 #include "platform/core/component.h"
@@ -547,6 +548,65 @@ TEST_F(PrinterSettingsTest, StoredSettingsComeBackExactlyWhateverTheObjectHeldAn
         EXPECT_EQ(QString::fromUtf8(ComponentToText(&target)), QString::fromUtf8(text));
       }
     }
+  }
+}
+
+TEST_F(PrinterSettingsTest, ACustomSheetIsKeptAsGivenStoredAndTurnedWithThePage) {
+  THolder written(nullptr);
+  written.SetName(QStringLiteral("Holder"));
+  TLXRPrinter* s = written.PrinterSetting();
+  s->SetPaperSize(psCustom);
+  s->SetOrientation(spoPortrait);
+  s->SetCustomSheet(1500, 2000);
+  // 150 x 200 mm are 566.9 x 755.9 pixels: the page has whole ones, the sheet stays exact.
+  EXPECT_EQ(s->PaperSizeWidth(), 566);
+  EXPECT_EQ(s->PaperSizeHeight(), 755);
+  ASSERT_TRUE(s->CustomSheet());
+  EXPECT_EQ(s->CustomSheet()->Width, 1500);
+  EXPECT_EQ(s->CustomSheet()->Length, 2000);
+
+  // Stored beside the pixels, and read back exactly.
+  const QByteArray text = ComponentToText(&written);
+  EXPECT_TRUE(text.contains("PrinterSetting.PaperSizeWidth = 566")) << text.constData();
+  EXPECT_TRUE(text.contains("PrinterSetting.CustomWidth = 1500")) << text.constData();
+  EXPECT_TRUE(text.contains("PrinterSetting.CustomHeight = 2000")) << text.constData();
+  THolder read(nullptr);
+  ReadComponentText(text, &read);
+  ASSERT_TRUE(read.PrinterSetting()->CustomSheet());
+  EXPECT_EQ(read.PrinterSetting()->CustomSheet()->Width, 1500);
+  EXPECT_EQ(read.PrinterSetting()->PaperSizeWidth(), 566);
+
+  // Turned, the page is the same sheet turned, and the printer is given the sheet as fed.
+  s->SetOrientation(spoLandscape);
+  ASSERT_TRUE(s->CustomSheet());
+  EXPECT_EQ(s->CustomSheet()->Width, 2000);
+  EXPECT_EQ(s->CustomSheet()->Length, 1500);
+  s->SetPrinterSettings();
+  EXPECT_EQ(Printer()->DeviceMode().dmPaperWidth, 1500);
+  EXPECT_EQ(Printer()->DeviceMode().dmPaperLength, 2000);
+
+  // The page given other pixels, or another paper, is no longer that sheet, and none is stored.
+  const struct {
+    const char* What;
+    std::function<void(TLXRPrinter&)> Change;
+  } changes[] = {
+      {"a new width", [](TLXRPrinter& p) { p.SetPaperSizeWidth(600); }},
+      {"a named paper", [](TLXRPrinter& p) { p.SetPaperSize(psA4); }},
+      {"a named paper and custom again",
+       [](TLXRPrinter& p) {
+         p.SetPaperSize(psA5);
+         p.SetPaperSize(psCustom);
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.What);
+    THolder holder(nullptr);
+    holder.SetName(QStringLiteral("Holder"));
+    holder.PrinterSetting()->Assign(s);
+    ASSERT_TRUE(holder.PrinterSetting()->CustomSheet());
+    c.Change(*holder.PrinterSetting());
+    EXPECT_FALSE(holder.PrinterSetting()->CustomSheet());
+    EXPECT_FALSE(ComponentToText(&holder).contains("CustomWidth"));
   }
 }
 

@@ -1,0 +1,54 @@
+// Every text of the designer's dialogs fits its control in each of the nine languages. The
+// dialogs with tests of their own check it there (the common object dialog and the band, label,
+// expression, image and shape dialogs, the groups, report settings, options and wizard dialogs);
+// this table holds the others. The tool windows (explorer, inspector) are sized by the user.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "designer/calculation_dialogs.h"
+#include "designer/dataset_dialog.h"
+#include "designer/expression_builder.h"
+#include "designer/format_dialog.h"
+#include "designer/pen_size_dialogs.h"
+#include "designer/picture_dialog.h"
+#include "designer/print_when_dialog.h"
+#include "tests/designer/dialog_layout.h"
+#include "tests/platform/qstring_printer.h"
+
+namespace lxr {
+namespace {
+
+template <class Form>
+std::function<std::unique_ptr<TLXForm>()> Make() {
+  return [] { return std::make_unique<Form>(); };
+}
+
+TEST(DialogCaptions, NoTextIsCutInAnyLanguage) {
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TLXForm>()> Create;
+  } dialogs[] = {
+      {"print when", Make<TfrmPrintWhen>()},
+      {"display format", Make<TfrmFormat>()},
+      {"calculation", Make<TfrmCalculation>()},
+      {"variable", Make<TfrmLXRVariable>()},
+      {"parameter", Make<TfrmLXRParam>()},
+      {"pen style", Make<TfrmPenStyle>()},
+      {"sizes", Make<TfrmControlSizes>()},
+      {"picture editor", Make<TfrmPicEdit>()},
+      {"expression builder", Make<TfrmExpBuilder>()},
+      {"dataset", Make<TfrmEditDS>()},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.Name);
+    const std::unique_ptr<TLXForm> form = d.Create();
+    form->show();
+    EXPECT_EQ(CutTextsInEveryLanguage(*form), QStringList());
+  }
+}
+
+}  // namespace
+}  // namespace lxr
