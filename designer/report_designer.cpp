@@ -87,6 +87,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   CreateStatusBar();
 
   ScrollBox = new TDesignerPageView(Designer, this);
+  // The page view, the tool windows and the tool bars follow every change of the report.
+  WireViews();
   FOldOnHint = ScrollBox->OnHint;
   ScrollBox->OnHint = [this](const QString& hint) {
     if (FOldOnHint) FOldOnHint(hint);
@@ -107,13 +109,7 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   WireEditing();
   // The tool bars' commands, the band button and the bars' change handlers.
   WireCommands();
-  // The tool windows name the bands and objects the page view was built from.
-  ScrollBox->OnBandsRebuilt = [this] {
-    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
-    PostExplorerStructureRefill();
-  };
-
-  // The context menu of bands and objects (after the rebuild hook above, which it extends).
+  // The context menu of bands and objects.
   WirePopupMenu();
 
   // The status line shows each control's hint while the mouse is over it.
@@ -358,29 +354,15 @@ int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
   return PerformFrom(nullptr, Msg, WParam, LParam);
 }
 
-TLXRControl* TfrmReportDesigner::WMLXREChangeSelected(int BandIndex, int ObjectIndex) {
-  TLXReport* report = Report();
-  if (!LXRDesigner || !report) return nullptr;
-  LXRDesigner->SelectElements(lxUnSelect);
-  const std::vector<TLXRBand*>& bands = report->Bands();
-  if (BandIndex < 0 || BandIndex >= int(bands.size())) return nullptr;
-  TLXRBand* band = bands[size_t(BandIndex)];
-  if (ObjectIndex < 0) {
-    band->SetSelected(true);
-    return band;
-  }
-  if (ObjectIndex >= band->Objects.Count()) return nullptr;
-  TLXRControl* object = band->Object(ObjectIndex);
-  object->SetSelected(true);
-  LXRDesigner->AddSelected(object);
-  return object;
-}
-
 void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
   if (!frmLXROI) {
     frmLXROI = new TfrmLXROI(this);
     frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
       return PerformFrom(frmLXROI, Msg, WParam, LParam);
+    };
+    frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+      const TDesignerDocument::TScope scope(*FDocument, frmLXROI);
+      FDocument->Changed(Kind, Object);
     };
     // At the window's lower right, clear of its edges.
     frmLXROI->move(mapToGlobal(QPoint(width() - frmLXROI->width() - 40,
@@ -438,7 +420,7 @@ void TfrmReportDesigner::btnSaveToFileClick() {
     SaveToFileAtomically(BackupFileName(name),
                          [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
   }
-  report->SaveReport(name);
+  FDocument->SaveReport(name);
 }
 
 void TfrmReportDesigner::FormActivate() {
@@ -542,6 +524,9 @@ void TfrmReportDesigner::WirePopupMenu() {
   pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
     Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
   };
+  pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+    FDocument->Changed(Kind, Object);
+  };
   ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
     const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
     pmLXRControl->FillStringsFromRes(shift);
@@ -549,9 +534,10 @@ void TfrmReportDesigner::WirePopupMenu() {
     pmLXRControl->Popup(GlobalPos);
   };
   // A new report, template or wizard layout: no later click acts on what the menu was opened on.
-  ScrollBox->OnBandsRebuilt = [this, rebuilt = ScrollBox->OnBandsRebuilt] {
+  // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
+  ScrollBox->OnBandsRebuilt = [this] {
     pmLXRControl->SetPopupComponent(nullptr);
-    if (rebuilt) rebuilt();
+    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
   };
 }
 
