@@ -355,10 +355,12 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   splitter->OnDrag = [this, panelWidget, surface](int Height) {
     // The band takes the height; the panel follows it (OnBandHeight).
     TLXRBand* band = surface ? surface->Band() : nullptr;
-    if (band)
-      band->SetHeight(Height - kTitleHeight);
-    else
+    if (!band) {
       SetPanelHeight(panelWidget, Height);
+      return;
+    }
+    band->SetHeight(Height - kTitleHeight);
+    if (OnBandResized) OnBandResized(band);
   };
   ColorStrip(strip);
   strip.Panel->show();

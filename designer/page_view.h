@@ -107,6 +107,8 @@ class LXR_EXPORT TDesignerPageView : public QScrollArea {
   std::function<void(TLXRControl* Sender, QPoint GlobalPos)> PopupMenu;
   // The window's handler of the objects' messages (selection changed, control moved, ...).
   std::function<int(int Msg, int WParam, int LParam)> OnFormMessage;
+  // Called after a band's splitter gave the band another height.
+  std::function<void(TLXRBand* Band)> OnBandResized;
   // Called after every rebuild (the context menu lets go of its object, the inspector).
   std::function<void()> OnBandsRebuilt;
 

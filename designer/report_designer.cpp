@@ -103,6 +103,9 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
     return Perform(Msg, WParam, LParam);
   };
+  ScrollBox->OnBandResized = [this](TLXRBand* Band) {
+    FDocument->Changed(TDesignChange::Geometry, Band);
+  };
   QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
   // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
@@ -128,6 +131,7 @@ TfrmReportDesigner::~TfrmReportDesigner() {
   frmLXROI = nullptr;
   ScrollBox->OnFormMessage = nullptr;
   ScrollBox->OnBandsRebuilt = nullptr;
+  ScrollBox->OnBandResized = nullptr;
   // The report keeps its bands and objects: they leave the page view unparented.
   ScrollBox->DetachAll();
   ScrollBox->OnHint = FOldOnHint;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -200,7 +201,8 @@ class DesignerViews : public ::testing::Test {
   std::unique_ptr<TfrmReportDesigner> Window;
 };
 
-// One object edited by each road; after each the four views show the new state.
+// One object edited by each road; after each the four views show the new state (the status
+// line and the tool bars that of the first selected object).
 TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
   struct Road {
     const char* Name;
@@ -281,6 +283,23 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
        [&] {
          // The explorer moves the title's object behind the detail's first.
          Window->Perform(WM_MOVEDCONTROL, 0, 1001);
+       },
+       "|A2CC"},
+      {"splitter",
+       [&] {
+         Click(Detail());
+         QWidget* splitter = Window->ScrollBox->StripOf(Detail())->Splitter;
+         const int before = Detail()->Height();
+         auto send = [&](QEvent::Type Type, int Y, Qt::MouseButton Button, Qt::MouseButtons Held) {
+           QMouseEvent event(Type, QPointF(5, Y), splitter->mapToGlobal(QPointF(5, Y)), Button,
+                             Held, Qt::NoModifier);
+           QCoreApplication::sendEvent(splitter, &event);
+         };
+         send(QEvent::MouseButtonPress, 1, Qt::LeftButton, Qt::LeftButton);
+         send(QEvent::MouseMove, 21, Qt::NoButton, Qt::LeftButton);
+         send(QEvent::MouseButtonRelease, 21, Qt::LeftButton, Qt::NoButton);
+         EXPECT_EQ(Detail()->Height(), before + 20);
+         EXPECT_EQ(Window->frmLXROI->SelectedComponent(), Detail());
        },
        "|A2CC"},
       {"wizard",
