@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "designer/color_button.h"
 #include "designer/combo_boxes.h"
@@ -74,6 +75,38 @@ TLXRBand* BandAt(const TLXReport& Report, int Index) {
   return Index >= 0 && Index < Report.BandCount() ? Report.Bands()[size_t(Index)] : nullptr;
 }
 
+// The roots of a tree the user opened: by the object each holds, by its row where it holds none.
+struct TOpenRoots {
+  std::vector<const TObject*> Objects;
+  std::vector<int> Rows;
+};
+
+TOpenRoots OpenRoots(const QTreeWidget* Tree) {
+  TOpenRoots open;
+  for (int r = 0; r < Tree->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* root = Tree->topLevelItem(r);
+    if (!root->isExpanded()) continue;
+    if (const TObject* object = NodeObject(root))
+      open.Objects.push_back(object);
+    else
+      open.Rows.push_back(r);
+  }
+  return open;
+}
+
+// Opens again the roots that were open before a refill (objects compared by address only: one
+// that was freed matches none).
+void Reopen(QTreeWidget* Tree, const TOpenRoots& Open) {
+  for (int r = 0; r < Tree->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* root = Tree->topLevelItem(r);
+    const TObject* object = NodeObject(root);
+    const bool open = object ? std::find(Open.Objects.begin(), Open.Objects.end(), object) !=
+                                   Open.Objects.end()
+                             : std::find(Open.Rows.begin(), Open.Rows.end(), r) != Open.Rows.end();
+    if (open) root->setExpanded(true);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -133,19 +166,24 @@ void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
   // Emptying and filling is no choice of the user's: the explorer tells the designer nothing.
   const QSignalBlocker treeSignals(Tree);
   const QSignalBlocker selectionSignals(Tree->selectionModel());
+  // A refill after an edit keeps the roots the user opened.
+  const TOpenRoots open = OpenRoots(Tree);
   Tree->clear();
   AddNodes(Explorer, Tree, nullptr, Nodes);
+  Reopen(Tree, open);
 }
 
 void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report) {
   const QSignalBlocker treeSignals(Explorer.tvDataSources);
   const QSignalBlocker selectionSignals(Explorer.tvDataSources->selectionModel());
+  const TOpenRoots open = OpenRoots(Explorer.tvDataSources);
   Explorer.tvDataSources->clear();
   TLXRDataManager* manager = Report.GetDataManager();
   if (!manager || !manager->Datasets()) return;
   const TLXRDatasets& list = *manager->Datasets();
   for (int i = 0; i < list.Count(); ++i)
     if (TDataSet* dataset = list[i]->Dataset()) Explorer.AddDS(dataset, i);
+  Reopen(Explorer.tvDataSources, open);
 }
 
 void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs) {

@@ -227,8 +227,13 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
       {"tool bar",
        [&] {
          Click(Object("A1"));
+         // The explorer is refilled: the band the user opened stays open.
+         QTreeWidget* tree = Window->frmLXRExplorer->tvReportStructure;
+         tree->topLevelItem(1)->setExpanded(true);
          Window->SetProperty(TfrmReportDesigner::psFontSize, {Variant(17)});
          EXPECT_EQ(Object("A1")->Font()->Size(), 17);
+         EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+         EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
        },
        "|A1BC"},
       {"dialog",
