@@ -217,6 +217,8 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
   // Data out of form is refused whole, before anything changes.
   const std::vector<TClipboardEntry> entries = ObjectsOnClipboard();
   if (entries.empty()) return;
+  // The views show the pasted objects, the first of them in the tool windows, once all are in.
+  const TDesignerDocument::TScope scope(*FDocument);
   if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
   auto* surface = dynamic_cast<TBandSurface*>(Band->Parent());
   QStringList missing, unreadable;
@@ -244,11 +246,7 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
     if (!first) first = object;
   }
   Perform(WM_INSERTEDCONTROL, 0, 0);
-  // The inspector lists the pasted objects and shows the first, as after an insertion.
-  if (first && frmLXROI && frmLXROI->isVisible()) {
-    OIRefresh();
-    frmLXROI->SelectComponent(first);
-  }
+  if (first) FDocument->Changed(TDesignChange::Selection, first);
   if (!missing.isEmpty())
     throw EClassNotFound(
         QStringLiteral("Objects of a class that is not registered were not pasted: %1")

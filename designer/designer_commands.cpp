@@ -151,9 +151,13 @@ TfrmReportDesigner::TPropertyButtons TfrmReportDesigner::PropertyButtons() const
 void TfrmReportDesigner::SetProperty(TPropertySet Command, const std::vector<Variant>& Values) {
   TLXReport* report = Report();
   if (!LXRDesigner || !report) return;
+  const TDesignerDocument::TScope scope(*FDocument);
   ApplyProperty(*report, Command, Values, PropertyButtons(), doFrameWidth, doFrameStyle);
   // Front and back change the order the objects are drawn in on their surface.
-  if (Command == psBringToFront || Command == psSendToBack) ScrollBox->ReCreateBands();
+  const bool order = Command == psBringToFront || Command == psSendToBack;
+  FDocument->Changed(Command == psSelectAll ? TDesignChange::Selection
+                     : order                ? TDesignChange::Structure
+                                            : TDesignChange::Property);
 }
 
 void TfrmReportDesigner::AlignSelected(TLXReport& Report, int Tag) {
@@ -207,11 +211,8 @@ void TfrmReportDesigner::AlignSelected(TLXReport& Report, int Tag) {
 void TfrmReportDesigner::btnNewReportClick() {
   TLXReport* report = Report();
   if (!report || !QuerySaveChanges()) return;
-  // The page view lets go of the bands before they are freed.
-  ScrollBox->DetachAll();
-  if (LXRDesigner) LXRDesigner->ClearSelected();
-  report->NewReport();
-  ScrollBox->ReCreateBands();
+  // The views let go of the bands before they are freed.
+  FDocument->NewReport();
   // An empty report holds no work to lose.
   SetModified(false);
 }
@@ -228,18 +229,10 @@ void TfrmReportDesigner::btnOpenReportClick() {
   call.FileName = report->GetFileName();
   QString name;
   if (!Dialogs().OpenFileName(call, &name)) return;
-  // A template read frees the bands shown; one that cannot be read gives the old ones back.
-  // Either way the page view lets go first and is built again from what the report holds, so
-  // it never shows a freed band, before the error goes on.
-  ScrollBox->DetachAll();
-  if (LXRDesigner) LXRDesigner->ClearSelected();
-  try {
-    report->LoadReport(name);
-  } catch (...) {
-    ScrollBox->ReCreateBands();
-    throw;
-  }
-  ScrollBox->ReCreateBands();
+  // A template read frees the bands, variables and parameters shown; one that cannot be read
+  // gives the old ones back. Either way the views let go first and show what the report holds
+  // afterwards, so none holds a freed object, before the error goes on.
+  FDocument->LoadReport(name);
   SetModified(false);
 }
 
@@ -275,13 +268,15 @@ void TfrmReportDesigner::btnLayoutClick() {
 void TfrmReportDesigner::btnReportSetClick() {
   TLXReport* report = Report();
   if (!report) return;
-  if (EditReportSettings(*report, report->GetLanguageShift())) ScrollBox->ReCreateBands();
+  if (EditReportSettings(*report, report->GetLanguageShift()))
+    FDocument->Changed(TDesignChange::Structure, report);
 }
 
 void TfrmReportDesigner::btnGroupsClick() {
   TLXReport* report = Report();
   if (!report) return;
-  if (EditReportGroups(*report, report->GetLanguageShift())) ScrollBox->ReCreateBands();
+  if (EditReportGroups(*report, report->GetLanguageShift()))
+    FDocument->Changed(TDesignChange::Structure, report);
 }
 
 void TfrmReportDesigner::btnBandClick() {
@@ -297,7 +292,7 @@ void TfrmReportDesigner::btnBandClick() {
     throw;
   }
   if (confirmed) {
-    ScrollBox->ReCreateBands();
+    FDocument->Changed(TDesignChange::Structure, band);
     return;
   }
   report->DeleteBand(band->GetBandIndex());
@@ -373,7 +368,10 @@ void TfrmReportDesigner::WireCommands() {
                            "btnAlignVWinCenter", "btnAlignVSpace", "btnAlignBottom"}) {
     const int tag = button(name) ? button(name)->property("Tag").toInt() : 0;
     on(name, [this, tag] {
-      if (TLXReport* report = Report()) AlignSelected(*report, tag);
+      if (TLXReport* report = Report()) {
+        AlignSelected(*report, tag);
+        FDocument->Changed(TDesignChange::Geometry);
+      }
     });
   }
 

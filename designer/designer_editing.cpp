@@ -47,7 +47,11 @@ class TKeyPreview : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool used = false;
-    RunGuarded(FForm, [&] { used = FForm->PreviewKey(watched, key->key(), key->modifiers()); });
+    RunGuarded(FForm, [&] {
+      // What a key changed reaches the views once it has been handled.
+      const TDesignerDocument::TScope scope(*FForm->Document());
+      used = FForm->PreviewKey(watched, key->key(), key->modifiers());
+    });
     if (used) key->accept();
     return used;
   }
@@ -82,8 +86,7 @@ bool IsArrow(int Key) {
 // ---------------------------------------------------------------------------------------------
 // What a drop inserts
 
-std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report,
-                                                 const TExplorerDragNode& Node) {
+std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplorerDragNode& Node) {
   if (Node.Level != 1) return std::nullopt;
   TExplorerDrop drop;
   if (Node.Tree == 1) {
@@ -140,40 +143,47 @@ std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report,
 // Wiring
 
 void TfrmReportDesigner::WireEditing() {
-  // Every handler runs guarded: no fault of an edit passes into the event loop.
-  ScrollBox->ControlMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y) {
-    RunGuarded(this, [&] { ControlMouseDown(Sender, Button, Shift, X, Y); });
-  };
-  ScrollBox->ControlMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
-    RunGuarded(this, [&] { ControlMouseMove(Sender, Shift, X, Y); });
-  };
-  ScrollBox->ControlMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                     int X, int Y) {
-    RunGuarded(this, [&] { ControlMouseUp(Sender, Button, Shift, X, Y); });
-  };
-  ScrollBox->BandMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                    int X, int Y) {
-    RunGuarded(this, [&] { BandMouseDown(Sender, Button, Shift, X, Y); });
-  };
-  ScrollBox->BandMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+  // Every handler runs guarded: no fault of an edit passes into the event loop. What it changed
+  // reaches the views once, when it has been handled.
+  auto edit = [this](const std::function<void()>& Handler) {
     RunGuarded(this, [&] {
+      const TDesignerDocument::TScope scope(*FDocument);
+      Handler();
+    });
+  };
+  ScrollBox->ControlMouseDown = [this, edit](TObject* Sender, TMouseButton Button,
+                                             TShiftState Shift, int X, int Y) {
+    edit([&] { ControlMouseDown(Sender, Button, Shift, X, Y); });
+  };
+  ScrollBox->ControlMouseMove = [this, edit](TObject* Sender, TShiftState Shift, int X, int Y) {
+    edit([&] { ControlMouseMove(Sender, Shift, X, Y); });
+  };
+  ScrollBox->ControlMouseUp = [this, edit](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                           int X, int Y) {
+    edit([&] { ControlMouseUp(Sender, Button, Shift, X, Y); });
+  };
+  ScrollBox->BandMouseDown = [this, edit](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                          int X, int Y) {
+    edit([&] { BandMouseDown(Sender, Button, Shift, X, Y); });
+  };
+  ScrollBox->BandMouseMove = [this, edit](TObject* Sender, TShiftState Shift, int X, int Y) {
+    edit([&] {
       // Off the objects, no grip is under the mouse.
       if (TBandSurface* surface = SurfaceOf(dynamic_cast<TLXRControl*>(Sender)))
         surface->SetGripCursor(std::nullopt);
       BandMouseMove(Sender, Shift, X, Y);
     });
   };
-  ScrollBox->BandMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                  int Y) {
-    RunGuarded(this, [&] { BandMouseUp(Sender, Button, Shift, X, Y); });
+  ScrollBox->BandMouseUp = [this, edit](TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                        int X, int Y) {
+    edit([&] { BandMouseUp(Sender, Button, Shift, X, Y); });
   };
-  ScrollBox->BandDragOver = [this](TObject* Sender, TObject* Source, int X, int Y,
-                                   TDragState State, bool& Accept) {
-    RunGuarded(this, [&] { BandDragOverEvent(Sender, Source, X, Y, State, Accept); });
+  ScrollBox->BandDragOver = [this, edit](TObject* Sender, TObject* Source, int X, int Y,
+                                         TDragState State, bool& Accept) {
+    edit([&] { BandDragOverEvent(Sender, Source, X, Y, State, Accept); });
   };
-  ScrollBox->BandDragDrop = [this](TObject* Sender, TObject* Source, int X, int Y) {
-    RunGuarded(this, [&] { BandDragDropEvent(Sender, Source, X, Y); });
+  ScrollBox->BandDragDrop = [this, edit](TObject* Sender, TObject* Source, int X, int Y) {
+    edit([&] { BandDragDropEvent(Sender, Source, X, Y); });
   };
   FKeyPreview = new TKeyPreview(this);
   qApp->installEventFilter(FKeyPreview);
@@ -197,10 +207,6 @@ void TfrmReportDesigner::SelectAlone(TLXRControl* Control) {
   SetObjectSelected(Control, true);
 }
 
-void TfrmReportDesigner::ShowBoundsInInspector(TLXRControl* Control) {
-  if (frmLXROI && frmLXROI->isVisible() && Control) frmLXROI->SelectComponent(Control);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The mouse on objects
 
@@ -215,14 +221,16 @@ void TfrmReportDesigner::ControlMouseDown(TObject* Sender, TMouseButton Button, 
   }
   if (Button != mbLeft) return;
   if (Shift.Contains(ssDouble)) {
-    EditLXRControl(control);
+    // The dialog may free the object.
+    TComponentGuard<TLXRControl> edited(control);
+    if (EditLXRControl(control)) FDocument->Changed(TDesignChange::Property, edited.Get());
     return;
   }
   const bool shift = Shift.Contains(ssShift);
   if (!control->Selected()) {
     if (!shift && !control->IsBand() && LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
     SetObjectSelected(control, true);
-    ShowInToolWindows(control, nullptr);
+    FDocument->Changed(TDesignChange::Selection, control);
   } else if (shift) {
     SetObjectSelected(control, false);
   } else if (!control->IsBand()) {
@@ -248,9 +256,8 @@ void TfrmReportDesigner::ControlMouseMove(TObject* Sender, TShiftState Shift, in
   if (!guard) return;
   const TLXRControlState state = control->LXRControlState();
   if (state == scsNothing) {
-    control->LXRControlResize = control->Selected()
-                                    ? GripAt(control->Width(), control->Height(), QPoint(X, Y))
-                                    : scrNone;
+    control->LXRControlResize =
+        control->Selected() ? GripAt(control->Width(), control->Height(), QPoint(X, Y)) : scrNone;
     if (TBandSurface* surface = SurfaceOf(control))
       surface->SetGripCursor(GripCursor(control->LXRControlResize));
     return;
@@ -261,7 +268,8 @@ void TfrmReportDesigner::ControlMouseMove(TObject* Sender, TShiftState Shift, in
     return;
   }
   if (state == scsResize) {
-    SetBoundsTo(*control, ResizeByGrip(BoundsOf(*control), control->LXRControlResize, QPoint(X, Y)));
+    SetBoundsTo(*control,
+                ResizeByGrip(BoundsOf(*control), control->LXRControlResize, QPoint(X, Y)));
   } else {
     TSnapGrid grid;
     if (LXRDesigner) {
@@ -269,8 +277,8 @@ void TfrmReportDesigner::ControlMouseMove(TObject* Sender, TShiftState Shift, in
       grid = {options.SnapToGrid(), options.GridSizeX(), options.GridSizeY()};
     }
     const QPoint from(control->Left(), control->Top());
-    const QPoint to = MovedTopLeft(from, QPoint(X, Y),
-                                   QPoint(control->StartMouseDownX, control->StartMouseDownY), grid);
+    const QPoint to = MovedTopLeft(
+        from, QPoint(X, Y), QPoint(control->StartMouseDownX, control->StartMouseDownY), grid);
     const QPoint step = to - from;
     if (step.isNull()) return;
     control->SetBounds(to.x(), to.y(), control->Width(), control->Height());
@@ -303,8 +311,7 @@ void TfrmReportDesigner::KeepInBands(TLXRControl* Control) {
     // Into the neighbour band; the drag ends there (the object's state is reset).
     Control->MoveToBand(report->Bands()[size_t(crossing.Band)]);
     Control->SetTop(crossing.Top);
-    PostExplorerStructureRefill();
-    ShowBoundsInInspector(Control);
+    FDocument->Changed(TDesignChange::Structure, Control);
     return;
   }
   Control->SetTop(crossing.Top);
@@ -319,7 +326,7 @@ void TfrmReportDesigner::ControlMouseUp(TObject* Sender, TMouseButton, TShiftSta
   control->SetLXRControlState(scsNothing);
   control->StartMouseDownX = 0;
   control->StartMouseDownY = 0;
-  if (edited) ShowBoundsInInspector(control);
+  if (edited) FDocument->Changed(TDesignChange::Geometry, control);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,11 +359,8 @@ void TfrmReportDesigner::BandMouseDown(TObject* Sender, TMouseButton Button, TSh
     if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
     TLXRControl* added = AddObject(band, (*controls)[entry].ControlClassName, X, Y);
     SetObjectSelected(added, true);
-    RefillExplorerStructure();
-    if (frmLXROI && frmLXROI->isVisible()) {
-      OIRefresh();
-      frmLXROI->SelectComponent(added);
-    }
+    FDocument->Changed(TDesignChange::Structure, added);
+    FDocument->Changed(TDesignChange::Selection, added);
     return;
   }
   SetPaletteTool(0);
@@ -403,8 +407,8 @@ void TfrmReportDesigner::EndRubberBand() {
   if (FRubberBandOutline) FRubberBandOutline->hide();
 }
 
-void TfrmReportDesigner::BandMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                     int X, int Y) {
+void TfrmReportDesigner::BandMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                     int Y) {
   auto* band = dynamic_cast<TLXRBand*>(Sender);
   if (!band) return;
   ControlMouseUp(Sender, Button, Shift, X, Y);
@@ -415,8 +419,7 @@ void TfrmReportDesigner::BandMouseUp(TObject* Sender, TMouseButton Button, TShif
     const std::vector<bool> chosen = RubberBandSelection(FRubberBand, bounds);
     for (size_t i = 0; i < chosen.size() && int(i) < band->Objects.Count(); ++i)
       SetObjectSelected(band->Object(int(i)), chosen[i]);
-    if (TLXReport* report = Report())
-      if (TLXRControl* first = report->GetFirstSelected()) ShowInToolWindows(first, nullptr);
+    FDocument->Changed(TDesignChange::Selection);
   }
   EndRubberBand();
 }
@@ -424,8 +427,8 @@ void TfrmReportDesigner::BandMouseUp(TObject* Sender, TMouseButton Button, TShif
 // ---------------------------------------------------------------------------------------------
 // Drag and drop from the explorer
 
-void TfrmReportDesigner::BandDragOverEvent(TObject* Sender, TObject* Source, int, int Y,
-                                           TDragState, bool& Accept) {
+void TfrmReportDesigner::BandDragOverEvent(TObject* Sender, TObject* Source, int, int Y, TDragState,
+                                           bool& Accept) {
   const auto* source = dynamic_cast<const TExplorerDropSource*>(Source);
   Accept = dynamic_cast<TLXRBand*>(Sender) && source && Y > 0 && source->Node.Tree > 0 &&
            source->Node.Level > 0;
@@ -468,7 +471,7 @@ void TfrmReportDesigner::InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, i
       break;
     }
   }
-  PostExplorerStructureRefill();
+  FDocument->Changed(TDesignChange::Structure);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,10 +540,7 @@ bool TfrmReportDesigner::CMDialogKey(int Key, Qt::KeyboardModifiers Modifiers) {
       changed = object;
     }
   if (!changed) return false;
-  if (frmLXROI && frmLXROI->isVisible())
-    if (auto* shown = dynamic_cast<TLXRControl*>(frmLXROI->SelectedComponent());
-        shown && shown->Selected())
-      ShowBoundsInInspector(shown);
+  FDocument->Changed(TDesignChange::Geometry, changed);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "designer/color_button.h"
 #include "designer/combo_boxes.h"
@@ -74,6 +75,38 @@ TLXRBand* BandAt(const TLXReport& Report, int Index) {
   return Index >= 0 && Index < Report.BandCount() ? Report.Bands()[size_t(Index)] : nullptr;
 }
 
+// The roots of a tree the user opened: by the object each holds, by its row where it holds none.
+struct TOpenRoots {
+  std::vector<const TObject*> Objects;
+  std::vector<int> Rows;
+};
+
+TOpenRoots OpenRoots(const QTreeWidget* Tree) {
+  TOpenRoots open;
+  for (int r = 0; r < Tree->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* root = Tree->topLevelItem(r);
+    if (!root->isExpanded()) continue;
+    if (const TObject* object = NodeObject(root))
+      open.Objects.push_back(object);
+    else
+      open.Rows.push_back(r);
+  }
+  return open;
+}
+
+// Opens again the roots that were open before a refill (objects compared by address only: one
+// that was freed matches none).
+void Reopen(QTreeWidget* Tree, const TOpenRoots& Open) {
+  for (int r = 0; r < Tree->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* root = Tree->topLevelItem(r);
+    const TObject* object = NodeObject(root);
+    const bool open = object ? std::find(Open.Objects.begin(), Open.Objects.end(), object) !=
+                                   Open.Objects.end()
+                             : std::find(Open.Rows.begin(), Open.Rows.end(), r) != Open.Rows.end();
+    if (open) root->setExpanded(true);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -133,19 +166,24 @@ void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
   // Emptying and filling is no choice of the user's: the explorer tells the designer nothing.
   const QSignalBlocker treeSignals(Tree);
   const QSignalBlocker selectionSignals(Tree->selectionModel());
+  // A refill after an edit keeps the roots the user opened.
+  const TOpenRoots open = OpenRoots(Tree);
   Tree->clear();
   AddNodes(Explorer, Tree, nullptr, Nodes);
+  Reopen(Tree, open);
 }
 
 void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report) {
   const QSignalBlocker treeSignals(Explorer.tvDataSources);
   const QSignalBlocker selectionSignals(Explorer.tvDataSources->selectionModel());
+  const TOpenRoots open = OpenRoots(Explorer.tvDataSources);
   Explorer.tvDataSources->clear();
   TLXRDataManager* manager = Report.GetDataManager();
   if (!manager || !manager->Datasets()) return;
   const TLXRDatasets& list = *manager->Datasets();
   for (int i = 0; i < list.Count(); ++i)
     if (TDataSet* dataset = list[i]->Dataset()) Explorer.AddDS(dataset, i);
+  Reopen(Explorer.tvDataSources, open);
 }
 
 void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs) {
@@ -156,44 +194,6 @@ void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& G
 }
 
 // ---------------------------------------------------------------------------------------------
-// Changes of the report the tool windows ask for
-
-bool MoveReportObject(TLXReport& Report, int Source, int Target) {
-  if (Source < 0 || Target < 0) return false;
-  TLXRBand* from = BandAt(Report, Source / kBandFactor);
-  TLXRBand* to = BandAt(Report, Target / kBandFactor);
-  const int index = Source % kBandFactor;
-  const int position = Target % kBandFactor;
-  if (!from || !to || index >= from->Objects.Count() || position > to->Objects.Count())
-    return false;
-  TLXRControl* object = from->Object(index);
-  if (from == to) {
-    // Inserted in front of the entry at position, then taken from its old place.
-    from->Objects.Move(index, position > index ? position - 1 : position);
-    return true;
-  }
-  // The target band takes the object over (and lists it last), then it goes to its place.
-  object->MoveToBand(to);
-  to->Objects.Move(to->Objects.Count() - 1, position);
-  return true;
-}
-
-bool DeleteSelectedElements(TLXReport& Report) {
-  bool bandDeleted = false;
-  for (int b = Report.BandCount() - 1; b >= 0; --b) {
-    TLXRBand* band = Report.Bands()[size_t(b)];
-    const bool bandSelected = band->Selected();
-    for (int i = band->Objects.Count() - 1; i >= 0; --i)
-      if (bandSelected || band->Object(i)->Selected()) delete band->Object(i);
-    if (bandSelected) {
-      Report.DeleteBand(b);
-      bandDeleted = true;
-    }
-  }
-  return bandDeleted;
-}
-
-// ---------------------------------------------------------------------------------------------
 // The window's side
 
 void TfrmReportDesigner::btnLXRExplorerClick() {
@@ -201,6 +201,12 @@ void TfrmReportDesigner::btnLXRExplorerClick() {
     frmLXRExplorer = new TfrmLXRExplorer(this);
     frmLXRExplorer->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
       return PerformFrom(frmLXRExplorer, Msg, WParam, LParam);
+    };
+    frmLXRExplorer->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+      // Busy until the views have followed: the scope tells them as it ends.
+      const QScopedValueRollback<int> busy(FExplorerBusy, FExplorerBusy + 1);
+      const TDesignerDocument::TScope scope(*FDocument, frmLXRExplorer);
+      FDocument->Changed(Kind, Object);
     };
     // Beside the window's upper right, clear of its edge and of the tool bars.
     frmLXRExplorer->move(
@@ -236,7 +242,7 @@ void TfrmReportDesigner::RefillExplorer() {
   AppendPaletteImages(explorer.ImgLstLXR, glyphs);
   explorer.LangShift = report ? report->GetLanguageShift() : LangShift;
   explorer.FillStringsFromRes();
-  FStructureRefillPosted = false;
+  FExplorerRefillPosted = false;
   FillExplorerTree(explorer, explorer.tvReportStructure,
                    report ? ReportStructureNodes(*report) : std::vector<TExplorerNodeState>{});
   if (report) {
@@ -250,60 +256,55 @@ void TfrmReportDesigner::RefillExplorer() {
                           : std::vector<TExplorerNodeState>{});
 }
 
-void TfrmReportDesigner::RefillExplorerStructure() {
-  FStructureRefillPosted = false;
-  if (!frmLXRExplorer || !frmLXRExplorer->isVisible()) return;
-  TLXReport* report = Report();
-  FillExplorerTree(*frmLXRExplorer, frmLXRExplorer->tvReportStructure,
-                   report ? ReportStructureNodes(*report) : std::vector<TExplorerNodeState>{});
-  if (TLXRControl* first = report ? report->GetFirstSelected() : nullptr)
-    frmLXRExplorer->SelectComponent(first);
-}
-
-void TfrmReportDesigner::PostExplorerStructureRefill() {
-  if (FStructureRefillPosted || !frmLXRExplorer || !frmLXRExplorer->isVisible()) return;
-  FStructureRefillPosted = true;
+void TfrmReportDesigner::PostExplorerRefill() {
+  if (FExplorerRefillPosted || !frmLXRExplorer) return;
+  FExplorerRefillPosted = true;
   // Dropped when the window goes first.
   QMetaObject::invokeMethod(
-      this, [this] { RunGuarded(this, [this] { RefillExplorerStructure(); }); },
+      this,
+      [this] {
+        if (!FExplorerRefillPosted) return;
+        RunGuarded(this, [this] { FollowInExplorer(TDesignChange::Structure, nullptr); });
+      },
       Qt::QueuedConnection);
 }
 
 int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LParam) {
+  // The views hear of what the message changed once it has been handled; the tool window it
+  // came from is not told back.
+  const QScopedValueRollback<int> busy(FExplorerBusy,
+                                       FExplorerBusy + (Source && Source == frmLXRExplorer));
+  const TDesignerDocument::TScope scope(*FDocument, Source);
   switch (Msg) {
     case WM_CHANGESELECTED:
-      WMChangeSelected();
+      FDocument->Changed(TDesignChange::Selection);
       return 0;
     case WM_INSERTEDCONTROL:
-      // An object came in: the arrow tool is current again, the explorer shows the object.
+      // An object came in: the arrow tool is current again, the views show the object.
       SetPaletteTool(0);
-      PostExplorerStructureRefill();
+      FDocument->Changed(TDesignChange::Structure);
       return 0;
     case WM_MOVEDCONTROL:
-      return WMMovedControl(WParam, LParam);
+      return FDocument->MoveObject(WParam, LParam) ? 0 : 1;
     case WM_SHOWLXREXPLORER:
       btnLXRExplorer->setChecked(WParam == 1);
       return 0;
     case WM_CLIPBOARD:
       WMClipboard(WParam, LParam);
       return 0;
-    case WM_LXRECHANGESELECTED: {
+    case WM_LXRECHANGESELECTED:
       // A choice that cannot be followed leaves nothing selected and is not an error.
-      TLXRControl* chosen = nullptr;
       try {
-        chosen = WMLXREChangeSelected(WParam, LParam);
+        FDocument->SelectByIndex(WParam, LParam);
       } catch (const Exception&) {
       }
-      if (chosen) ShowInToolWindows(chosen, Source);
       return 0;
-    }
     case WM_SHOWLXROI:
       btnLXRObjectInspector->setChecked(WParam == 1);
       return 0;
     case WM_BANDCHANGED:
-      // A band's type, place or name changed: every strip is built anew from the band list.
-      ScrollBox->ReCreateBands();
-      PostExplorerStructureRefill();
+      // A band's type, place or name changed.
+      FDocument->Changed(TDesignChange::Structure, Report() ? Report()->GetBand(WParam) : nullptr);
       return 0;
     default:
       return 0;
@@ -388,34 +389,8 @@ void TfrmReportDesigner::WMChangeSelected() {
     if (QToolButton* b = button(name)) b->setEnabled(state.HasObject);
 }
 
-int TfrmReportDesigner::WMMovedControl(int Source, int Target) {
-  TLXReport* report = Report();
-  if (!report || !MoveReportObject(*report, Source, Target)) return 1;
-  ScrollBox->ReCreateBands();
-  PostExplorerStructureRefill();
-  return 0;
-}
-
-void TfrmReportDesigner::ShowInToolWindows(TLXRControl* Control, QWidget* Source) {
-  if (frmLXRExplorer && Source != frmLXRExplorer) frmLXRExplorer->SelectComponent(Control);
-  if (frmLXROI && Source != frmLXROI) frmLXROI->SelectComponent(Control);
-}
-
 void TfrmReportDesigner::DeleteSelected() {
-  TLXReport* report = Report();
-  if (!report) return;
-  bool bandDeleted = false;
-  try {
-    bandDeleted = DeleteSelectedElements(*report);
-  } catch (const Exception&) {
-    // What was freed stays freed; the windows show what is left.
-    bandDeleted = true;
-  }
-  if (bandDeleted) ScrollBox->ReCreateBands();
-  // The explorer's tree is rebuilt without the freed bands and objects once its own command
-  // (a context-menu Delete) has returned.
-  PostExplorerStructureRefill();
-  if (frmLXROI && frmLXROI->isVisible() && !bandDeleted) OIRefresh();
+  FDocument->DeleteSelected();
 }
 
 }  // namespace lxr

@@ -30,6 +30,21 @@ namespace {
 constexpr int kGlyphSize = 11;
 constexpr int kButtonWidth = 18;
 
+// The list's text of an object: its display name (a printable object) or component name, ": "
+// and its class.
+QString ListEntryText(const TComponent& Component) {
+  const TLXRControl* control = ObjectAs<const TLXRControl>(&Component);
+  return (control ? control->DisplayName() : Component.Name()) + QStringLiteral(": ") +
+         Component.ClassName();
+}
+
+// What writing property Pi changed: the bounds, or another property.
+TDesignChange PropertyChangeOf(const TPropInfo* Pi) {
+  static const QStringList bounds = {QStringLiteral("Left"), QStringLiteral("Top"),
+                                     QStringLiteral("Width"), QStringLiteral("Height")};
+  return Pi && bounds.contains(Pi->Name) ? TDesignChange::Geometry : TDesignChange::Property;
+}
+
 QColor Rgb(TColor Color) {
   const TColor c = ColorToRGB(Color);
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -315,9 +330,7 @@ void TfrmLXROI::Clear() {
 
 void TfrmLXROI::AddComponent(TComponent* Root) {
   if (!Root) return;
-  const TLXRControl* control = ObjectAs<TLXRControl>(Root);
-  const QString text = (control ? control->DisplayName() : Root->Name()) + QStringLiteral(": ") +
-                       Root->ClassName();
+  const QString text = ListEntryText(*Root);
   // Sorted by text, letter case aside; equal texts keep their order of adding.
   int at = cbOI->count();
   for (int i = 0; i < cbOI->count(); ++i)
@@ -637,6 +650,7 @@ void TfrmLXROI::Commit(const QString& ValueText, const QString& ShownText) {
   RereadValues();
   sgOI->Lines[size_t(row)].Value = ShownText;
   sgOI->viewport()->update();
+  if (OnChanged) OnChanged(PropertyChangeOf(pi), SelectedComponent());
 }
 
 void TfrmLXROI::RereadValues() {
@@ -703,6 +717,25 @@ void TfrmLXROI::btnInplaceEditorClick() {
     edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
     edInplaceEditor->setModified(false);
   }
+  sgOI->viewport()->update();
+  if (OnChanged) OnChanged(PropertyChangeOf(pi), SelectedComponent());
+}
+
+void TfrmLXROI::ShowValues() {
+  // A value being committed shows what was chosen; the commit reads the others again itself.
+  if (!FCommitting) RereadValues();
+  // The list names each object by its display name.
+  for (int i = 0; i < cbOI->count(); ++i) {
+    auto* ref = reinterpret_cast<TRef*>(cbOI->itemData(i).value<quintptr>());
+    if (TComponent* listed = ref ? ref->Get() : nullptr) {
+      const QString text = ListEntryText(*listed);
+      if (cbOI->itemText(i) != text) cbOI->setItemText(i, text);
+    }
+  }
+  const int row = sgOI->Row();
+  if (!FCommitting && !pnlInplaceEditor->isHidden() && !edInplaceEditor->isModified() &&
+      row >= 1 && row < sgOI->RowCount())
+    edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
   sgOI->viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "designer/designer_document.h"
 #include "designer/inspector_rows.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
@@ -93,6 +94,9 @@ class LXR_EXPORT TfrmLXROI : public TLXForm {
   // Sends a designer message to the window that owns the inspector (object chosen 0x2B15,
   // shown or hidden 0x2B17); the designer window sets it.
   std::function<int(int Msg, int WParam, int LParam)> OnOwnerMessage;
+  // Told after the inspector changed the shown object (Object: the listed object whose rows
+  // they are): a value committed, a property's dialog closed.
+  std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
   QComboBox* cbOI;
   QTabBar* tcOI;
@@ -135,6 +139,10 @@ class LXR_EXPORT TfrmLXROI : public TLXForm {
   // Writes what was typed into the text box and not yet committed (before the report is saved
   // or another row is chosen).
   void CommitPending();
+  // The shown object changed elsewhere: every value cell and every list entry's text read
+  // again; the text box takes its row's value unless something is being typed there. While the
+  // inspector commits a value itself, only the list's texts.
+  void ShowValues();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -244,6 +244,53 @@ void TDesignerPageView::ReCreateBands() {
   if (OnBandsRebuilt) OnBandsRebuilt();
 }
 
+bool TDesignerPageView::InStep() {
+  TLXReport* report = FDesigner ? FDesigner->Report() : nullptr;
+  const int width = FPageWidth, height = FPageHeight;
+  MeasurePage();
+  if (FPageWidth != width || FPageHeight != height) return false;
+  const std::vector<TLXRBand*> bands = report ? report->Bands() : std::vector<TLXRBand*>{};
+  if (bands.size() != FStrips.size()) return false;
+  for (size_t b = 0; b < bands.size(); ++b) {
+    TLXRBand* band = bands[b];
+    const TBandSurface* surface = FStrips[b].Surface;
+    if (!surface || surface->Band() != band) return false;
+    // The band first, then its objects in list order; objects not shown yet may only follow
+    // them (they are attached at the end).
+    const std::vector<TLXRControl*>& shown = surface->Controls();
+    if (shown.empty() || shown.front() != band) return false;
+    size_t at = 1;
+    bool missing = false;
+    for (int i = 0; i < band->Objects.Count(); ++i) {
+      TLXRControl* object = band->Object(i);
+      if (object->Parent() != surface) {
+        missing = true;
+        continue;
+      }
+      if (missing || at >= shown.size() || shown[at] != object) return false;
+      ++at;
+    }
+    if (at != shown.size()) return false;
+  }
+  return true;
+}
+
+bool TDesignerPageView::Follow() {
+  if (!InStep()) {
+    ReCreateBands();
+    return true;
+  }
+  for (const TStrip& strip : FStrips) {
+    TLXRBand* band = strip.Surface ? strip.Surface->Band() : nullptr;
+    if (!band) continue;
+    for (int i = 0; i < band->Objects.Count(); ++i)
+      if (band->Object(i)->Parent() != strip.Surface)
+        AssignEvents(false, band->Object(i), strip.Surface);
+    strip.Surface->update();
+  }
+  return false;
+}
+
 void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   // Parts made before a failure go with the panel.
   std::unique_ptr<TBandPanel> panel = std::make_unique<TBandPanel>(FSheet);
@@ -308,10 +355,12 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   splitter->OnDrag = [this, panelWidget, surface](int Height) {
     // The band takes the height; the panel follows it (OnBandHeight).
     TLXRBand* band = surface ? surface->Band() : nullptr;
-    if (band)
-      band->SetHeight(Height - kTitleHeight);
-    else
+    if (!band) {
       SetPanelHeight(panelWidget, Height);
+      return;
+    }
+    band->SetHeight(Height - kTitleHeight);
+    if (OnBandResized) OnBandResized(band);
   };
   ColorStrip(strip);
   strip.Panel->show();

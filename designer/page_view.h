@@ -56,6 +56,13 @@ class LXR_EXPORT TDesignerPageView : public QScrollArea {
   // events under way have returned; the bands and objects are the report's own, borrowed again.
   // A strip that cannot be built is reported (text 2060) and the others are still built.
   void ReCreateBands();
+  // Shows the report as it is now: rebuilt when the page's size, the band list or the order of
+  // a band's objects is not what the strips show; an object a band gained is attached to its
+  // surface; otherwise only repainted. True when it was rebuilt.
+  bool Follow();
+  // Whether the strips show the report's bands in order, each with its objects in order, on a
+  // page of the report's size.
+  bool InStep();
   // Gives every band and object back to the report: no parent, no handlers.
   void DetachAll();
   // Applies Options.Color to the panels, titles, splitters and rulers.
@@ -100,7 +107,9 @@ class LXR_EXPORT TDesignerPageView : public QScrollArea {
   std::function<void(TLXRControl* Sender, QPoint GlobalPos)> PopupMenu;
   // The window's handler of the objects' messages (selection changed, control moved, ...).
   std::function<int(int Msg, int WParam, int LParam)> OnFormMessage;
-  // Called after every rebuild (the explorer's group list, the inspector).
+  // Called after a band's splitter gave the band another height.
+  std::function<void(TLXRBand* Band)> OnBandResized;
+  // Called after every rebuild (the context menu lets go of its object, the inspector).
   std::function<void()> OnBandsRebuilt;
 
  protected:

@@ -212,21 +212,33 @@ void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Repo
   }
   if (!Component) return;
   TLXRBand* band = PopupBandOf(Component);
+  // What the item changed, told once it is done.
+  auto changed = [this](TDesignChange Kind, TObject* Object) {
+    if (OnChanged) OnChanged(Kind, Object);
+  };
   switch (Tag) {
-    case ptEditProperties:
-      EditLXRControl(Component);
+    case ptEditProperties: {
+      // The dialog may free the object.
+      TComponentGuard<TLXRControl> edited(Component);
+      if (EditLXRControl(Component)) changed(TDesignChange::Property, edited.Get());
       return;
+    }
     case ptSizes: {
       if (Component->IsBand()) return;
       TControlBounds bounds{Component->Left(), Component->Top(), Component->Width(),
                             Component->Height()};
-      if (EditControlSizes(LangShift, bounds, parentWidget()))
+      if (EditControlSizes(LangShift, bounds, parentWidget())) {
         Component->SetBounds(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+        changed(TDesignChange::Geometry, Component);
+      }
       return;
     }
     case ptBringToFront:
     case ptSendToBack:
-      if (band) band->ChangeOrder(Tag == ptBringToFront);
+      if (band) {
+        band->ChangeOrder(Tag == ptBringToFront);
+        changed(TDesignChange::Structure, band);
+      }
       return;
     case ptCut:
     case ptCopy:
@@ -241,7 +253,7 @@ void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Repo
       if (!Dialogs().ChooseFont(parentWidget(), &font)) return;
       Component->SetFont(&font);
       Component->Invalidate();
-      UpdateDesigner(Component, WM_CHANGESELECTED, 0, 0);
+      changed(TDesignChange::Property, Component);
       return;
     }
     case ptStretch:
@@ -249,9 +261,11 @@ void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Repo
         static_cast<TLXRBand*>(Component)->SetStretch(!static_cast<TLXRBand*>(Component)->Stretch());
       else if (auto* text = ObjectAs<TLXRLabel>(Component))
         text->SetStretch(!text->Stretch());
+      changed(TDesignChange::Property, Component);
       return;
     case ptTransparent:
       Component->SetTransparent(!Component->Transparent());
+      changed(TDesignChange::Property, Component);
       return;
     case ptFrameTop:
     case ptFrameLeft:
@@ -260,6 +274,7 @@ void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Repo
       if (TLXRFrame* frame = Component->Frame()) {
         const int line = FrameLineOfItem(Tag);
         frame->SetLine(line, !frame->Line(line));
+        changed(TDesignChange::Property, Component);
       }
       return;
     default:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "designer/component_guard.h"
+#include "designer/designer_document.h"
 #include "engine/control.h"
 #include "platform/core/export_macro.h"
 
@@ -114,6 +115,9 @@ class LXR_EXPORT TLXRPopupMenu : public QMenu {
   // Cut (0), copy (1), paste (2, into Band) and delete (3) of the selection; by default a
   // designer message to the window holding Band.
   std::function<void(int WParam, TLXRBand* Band)> OnClipboard;
+  // Told after an item changed the band or object it was run on (its bounds, its order, a
+  // property); the designer window sets it.
+  std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
  private:
   TComponentGuard<TLXRControl> FPopupComponent;

@@ -90,6 +90,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   CreateStatusBar();
 
   ScrollBox = new TDesignerPageView(Designer, this);
+  // The page view, the tool windows and the tool bars follow every change of the report.
+  WireViews();
   FOldOnHint = ScrollBox->OnHint;
   ScrollBox->OnHint = [this](const QString& hint) {
     if (FOldOnHint) FOldOnHint(hint);
@@ -104,19 +106,16 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
     return Perform(Msg, WParam, LParam);
   };
+  ScrollBox->OnBandResized = [this](TLXRBand* Band) {
+    FDocument->Changed(TDesignChange::Geometry, Band);
+  };
   QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
   // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
   WireEditing();
   // The tool bars' commands, the band button and the bars' change handlers.
   WireCommands();
-  // The tool windows name the bands and objects the page view was built from.
-  ScrollBox->OnBandsRebuilt = [this] {
-    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
-    PostExplorerStructureRefill();
-  };
-
-  // The context menu of bands and objects (after the rebuild hook above, which it extends).
+  // The context menu of bands and objects.
   WirePopupMenu();
 
   // The status line shows each control's hint while the mouse is over it.
@@ -135,6 +134,7 @@ TfrmReportDesigner::~TfrmReportDesigner() {
   frmLXROI = nullptr;
   ScrollBox->OnFormMessage = nullptr;
   ScrollBox->OnBandsRebuilt = nullptr;
+  ScrollBox->OnBandResized = nullptr;
   // The report keeps its bands and objects: they leave the page view unparented.
   ScrollBox->DetachAll();
   ScrollBox->OnHint = FOldOnHint;
@@ -364,29 +364,15 @@ int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
   return PerformFrom(nullptr, Msg, WParam, LParam);
 }
 
-TLXRControl* TfrmReportDesigner::WMLXREChangeSelected(int BandIndex, int ObjectIndex) {
-  TLXReport* report = Report();
-  if (!LXRDesigner || !report) return nullptr;
-  LXRDesigner->SelectElements(lxUnSelect);
-  const std::vector<TLXRBand*>& bands = report->Bands();
-  if (BandIndex < 0 || BandIndex >= int(bands.size())) return nullptr;
-  TLXRBand* band = bands[size_t(BandIndex)];
-  if (ObjectIndex < 0) {
-    band->SetSelected(true);
-    return band;
-  }
-  if (ObjectIndex >= band->Objects.Count()) return nullptr;
-  TLXRControl* object = band->Object(ObjectIndex);
-  object->SetSelected(true);
-  LXRDesigner->AddSelected(object);
-  return object;
-}
-
 void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
   if (!frmLXROI) {
     frmLXROI = new TfrmLXROI(this);
     frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
       return PerformFrom(frmLXROI, Msg, WParam, LParam);
+    };
+    frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+      const TDesignerDocument::TScope scope(*FDocument, frmLXROI);
+      FDocument->Changed(Kind, Object);
     };
     // At the window's lower right, clear of its edges.
     frmLXROI->move(mapToGlobal(QPoint(width() - frmLXROI->width() - 40,
@@ -448,7 +434,7 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
     SaveToFileAtomically(BackupFileName(name),
                          [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
   }
-  report->SaveReport(name);
+  FDocument->SaveReport(name);
   SetModified(false);
   return true;
 }
@@ -616,6 +602,9 @@ void TfrmReportDesigner::WirePopupMenu() {
   pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
     Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
   };
+  pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+    FDocument->Changed(Kind, Object);
+  };
   ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
     const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
     pmLXRControl->FillStringsFromRes(shift);
@@ -623,9 +612,10 @@ void TfrmReportDesigner::WirePopupMenu() {
     pmLXRControl->Popup(GlobalPos);
   };
   // A new report, template or wizard layout: no later click acts on what the menu was opened on.
-  ScrollBox->OnBandsRebuilt = [this, rebuilt = ScrollBox->OnBandsRebuilt] {
+  // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
+  ScrollBox->OnBandsRebuilt = [this] {
     pmLXRControl->SetPopupComponent(nullptr);
-    if (rebuilt) rebuilt();
+    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
   };
 }
 

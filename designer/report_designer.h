@@ -4,7 +4,8 @@
 // on the left, the status line along the bottom and the page view (TDesignerPageView) in the
 // rest. TLXRDesigner::Execute creates it, shows it through the modal seam and frees it.
 // It hosts two tool windows, the report explorer and the object inspector, and handles the
-// messages they send (designer_hosting.cpp). Editing in the page view with the mouse, drag and
+// messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
+// page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page view with the mouse, drag and
 // drop and the keys is in designer_editing.cpp, the tool bars' commands in designer_commands.cpp,
 // the clipboard of objects in designer_clipboard.cpp and the context menu in popup_menu.cpp.
 
@@ -16,10 +17,12 @@
 #include <QPointer>
 #include <QRubberBand>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "designer/component_guard.h"
+#include "designer/designer_document.h"
 #include "designer/edit_geometry.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
@@ -81,14 +84,6 @@ LXR_EXPORT void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Re
 // While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
 // class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
 LXR_EXPORT void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
-// Moves the object Source (band index * 1000 + object index) to position Target mod 1000 of band
-// Target div 1000, the position counted in the target's list as it stands before the object
-// leaves its old place (so within one band, object 0 to position 3 of four gives 1, 2, 0, 3).
-// The target band takes the object over. False, with nothing changed, for an index out of range.
-LXR_EXPORT bool MoveReportObject(TLXReport& Report, int Source, int Target);
-// Frees every selected object and every object of a selected band, then the selected bands
-// themselves, from the last band and object to the first. Answers whether a band went.
-LXR_EXPORT bool DeleteSelectedElements(TLXReport& Report);
 
 // What a node of the explorer dropped on a band inserts, resolved against the report.
 struct LXR_EXPORT TExplorerDrop {
@@ -174,6 +169,9 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
 
   // The report designed; null without a designer or report.
   TLXReport* Report() const;
+  // The report, its selection and the road every edit ends on (designer_views.cpp): the page
+  // view, the explorer, the inspector and the tool bars follow each change it tells.
+  TDesignerDocument* Document() const { return FDocument.get(); }
 
   // The designer's messages from the page view's objects and the tool windows; answers the
   // message's result (0 for a message the window does not handle).
@@ -184,18 +182,19 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   // Refills the inspector's object list from the report and shows the report's properties;
   // nothing while there is no inspector.
   void OIRefresh();
+  // How each view follows a change the document tells (designer_views.cpp).
+  void FollowInPageView(TDesignChange Kind, TObject* Object);
+  void FollowInExplorer(TDesignChange Kind, TObject* Object);
+  void FollowInInspector(TDesignChange Kind, TObject* Object);
+  void FollowInToolbars(TDesignChange Kind, TObject* Object);
   // The report explorer: created on first use (owned by the window, beside its upper right);
   // hidden when visible, else refilled from the report and shown.
   void btnLXRExplorerClick();
   // Refills the explorer's group list, image list, texts and three trees from the report;
   // nothing while there is no explorer.
   void RefillExplorer();
-  // Rebuilds the explorer's structure tree from the report, so that every node holds the band
-  // or the number of the object it shows; nothing while the explorer is hidden.
-  void RefillExplorerStructure();
-  // The selected objects, and the selected bands with their objects, freed (DeleteSelected);
-  // the page view is rebuilt when a band went, the inspector is refilled and the explorer's
-  // structure tree rebuilt once the event under way has returned.
+  // The selected objects, and the selected bands with their objects, freed (the document's
+  // DeleteSelected).
   void DeleteSelected();
   // --- Editing in the page view (designer_editing.cpp). X and Y are in the sender's own
   // coordinates (an object's top left is 0, 0; a band's is its surface's).
@@ -420,22 +419,17 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   TLXRControl* AddObject(TLXRBand* Band, const QString& Class, int X, int Y);
   // The rubber band ends: outline hidden, corners inactive.
   void EndRubberBand();
-  // The inspector, when shown, shows Control anew (its bounds changed).
-  void ShowBoundsInInspector(TLXRControl* Control);
-  // Selects, as the inspector's list asks, band BandIndex itself (ObjectIndex negative) or its
-  // object ObjectIndex, the rest unselected; indexes out of range select nothing.
-  // Answers the band or object selected; null for none.
-  TLXRControl* WMLXREChangeSelected(int BandIndex, int ObjectIndex);
   // Perform for a message from one of the tool windows (Source), which is not told back.
   int PerformFrom(QWidget* Source, int Msg, int WParam, int LParam);
-  // $2B12: 0 moved, 1 refused.
-  int WMMovedControl(int Source, int Target);
-  // Both tool windows (those that exist, except Source) show Control.
-  void ShowInToolWindows(TLXRControl* Control, QWidget* Source);
-  // The explorer's structure tree is rebuilt once the event under way has returned: the explorer
-  // may still hold a node of the tree it sent a message from.
-  void PostExplorerStructureRefill();
-  bool FStructureRefillPosted = false;
+  // Subscribes the four views to the document, once.
+  void WireViews();
+  // The explorer is refilled once the event under way has returned: it may still hold a node of
+  // the tree it sent a message from. A refill before then makes the posted one do nothing.
+  void PostExplorerRefill();
+  bool FExplorerRefillPosted = false;
+  // Set while a message or an edit of the explorer is handled.
+  int FExplorerBusy = 0;
+  std::unique_ptr<TDesignerDocument> FDocument;
   bool FInitialized = false;
   bool FAligning = false;
   QButtonGroup* FPaletteGroup = nullptr;

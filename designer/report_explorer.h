@@ -35,6 +35,7 @@
 #include <functional>
 #include <vector>
 
+#include "designer/designer_document.h"
 #include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
@@ -154,6 +155,9 @@ class LXR_EXPORT TfrmLXRExplorer : public TLXForm {
   // Sends a designer message to the window that owns the explorer and answers its result
   // (0x2B12 move, 0x2B13 shown/hidden, 0x2B14 command, 0x2B15 select); the designer sets it.
   std::function<int(int Msg, int WParam, int LParam)> OnOwnerMessage;
+  // Told after the explorer changed the report itself: a dataset, variable or parameter added,
+  // edited or deleted (Object: the item; null when it went). The designer sets it.
+  std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
   // The image list: the explorer's own 18 pictures, then the designer's palette glyphs.
   std::vector<QIcon> ImgLstLXR;
@@ -234,6 +238,7 @@ class LXR_EXPORT TfrmLXRExplorer : public TLXForm {
   void ShowStored(QTreeWidgetItem* Node, int Root, TObject* Item, const QString& Name);
   void EditVariable(QTreeWidgetItem* Node, bool Add);
   void PopupMenu(QTreeWidget* Tree, QMenu* Menu, const QPoint& Pos);
+  void Changed(TDesignChange Kind, TObject* Object);
   // Set while the explorer selects a node itself, so the designer is not told.
   bool FSelecting = false;
 };

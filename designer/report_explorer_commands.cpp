@@ -87,6 +87,11 @@ void TfrmLXRExplorer::btnDSEditClick(int Tag) {
     entry->SetDataset(dlg->DS());
     AddDS(dlg->DS(), entry->Index());
   }
+  Changed(TDesignChange::Structure, dlg->DS());
+}
+
+void TfrmLXRExplorer::Changed(TDesignChange Kind, TObject* Object) {
+  if (OnChanged) OnChanged(Kind, Object);
 }
 
 void TfrmLXRExplorer::QueryBuilderOpen(QWidget* Sender) {
@@ -116,6 +121,7 @@ void TfrmLXRExplorer::btnDSDeleteClick() {
     if (NodeNumber(next) > index) SetNodeNumber(next, NodeNumber(next) - 1);
   }
   tvDataSourcesChange();
+  Changed(TDesignChange::Structure, nullptr);
 }
 
 // --- Variables and parameters ---------------------------------------------------------------
@@ -165,6 +171,7 @@ void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
   // An empty value text stores Null, so the parameter counts as undefined.
   dlg->Controls2Object(param);
   ShowStored(Add ? nullptr : Node, kRootParameters, param, param->Name());
+  Changed(Add ? TDesignChange::Structure : TDesignChange::Property, param);
 }
 
 void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
@@ -189,6 +196,7 @@ void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
   }
   dlg->StoreVariable(var);
   ShowStored(Add ? nullptr : Node, kRootVariables, var, var->Name());
+  Changed(Add ? TDesignChange::Structure : TDesignChange::Property, var);
 }
 
 void TfrmLXRExplorer::btnVarDeleteClick() {
@@ -201,6 +209,7 @@ void TfrmLXRExplorer::btnVarDeleteClick() {
   delete item;
   delete node;
   tvVariablesChange();
+  Changed(TDesignChange::Structure, nullptr);
 }
 
 }  // namespace lxr

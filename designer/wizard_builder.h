@@ -20,6 +20,7 @@ class QWidget;
 
 namespace lxr {
 
+class TDesignerDocument;
 class TDesignerPageView;
 class TFont;
 class TLXReport;
@@ -69,13 +70,14 @@ LXR_EXPORT QStringList WizardExpressionsOf(const std::vector<TWizardField>& Fiel
 // W(n) measured in Font with bold, italic and underline, by the metrics pages are laid out with.
 LXR_EXPORT TLetterWidth FontLetterWidth(const TFont& Font);
 
-// Runs the wizard over Report's fields (through Run, which answers nothing when the wizard was
-// abandoned) and, unless abandoned, builds the report against View's page with Measure. The page
-// view is rebuilt however the build ends, before an error of the build is shown (through the
-// dialog service, on Parent): it never shows a band the build freed.
+// Runs the wizard over the fields of Document's report (through Run, which answers nothing when
+// the wizard was abandoned) and, unless abandoned, builds the report against View's page with
+// Measure, as a replacement of the report's contents (TDesignerDocument::Replace): the views let
+// go first and show the new bands however the build ends, before an error of the build is shown
+// (through the dialog service, on Parent), so none holds a band the build freed.
 using TWizardRunner = std::function<std::optional<TWizardChoices>(
     const std::vector<TWizardField>& Fields, const QStringList& Expressions, int LangShift)>;
-LXR_EXPORT void RunWizardCommand(TLXReport& Report, TDesignerPageView& View,
+LXR_EXPORT void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View,
                                  const TWizardRunner& Run, const TLetterWidth& Measure,
                                  QWidget* Parent);
 

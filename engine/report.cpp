@@ -48,6 +48,35 @@ TFieldType FieldTypeOf(const Variant& v) {
   }
 }
 
+// The items of a collection stand aside while a template is read: a template stores a
+// collection only when it has items, so one without them must not keep the previous template's.
+// Freed once the template has been read; put back, the same items in their order, when it
+// could not be.
+class TItemsAside {
+ public:
+  explicit TItemsAside(TCollection& collection) : FCollection(collection) {
+    while (collection.Count() > 0) {
+      TCollectionItem* item = collection.Items(0);
+      item->SetCollection(nullptr);
+      FItems.push_back(item);
+    }
+  }
+  TItemsAside(const TItemsAside&) = delete;
+  TItemsAside& operator=(const TItemsAside&) = delete;
+  ~TItemsAside() {
+    for (TCollectionItem* item : FItems) delete item;
+  }
+  void PutBack() {
+    FCollection.Clear();
+    for (TCollectionItem* item : FItems) item->SetCollection(&FCollection);
+    FItems.clear();
+  }
+
+ private:
+  TCollection& FCollection;
+  std::vector<TCollectionItem*> FItems;
+};
+
 // A relative database file of a template lies beside it, wherever the program runs.
 void SetConnectionFolder(const TComponent& report, const QString& templateFile) {
   const QString folder = QFileInfo(templateFile).absolutePath();
@@ -545,6 +574,8 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
   for (TDataSet* set : OwnedDatasets()) oldData.push_back(set);
   TDataSet* const oldDataSet = FDataSet;  // a component leaving its owner clears it
   for (TComponent* c : oldData) RemoveComponent(c);
+  TItemsAside oldVariables(*Variables());
+  TItemsAside oldParameters(*Parameters());
   TLXRPrinter printer;
   printer.Assign(PrinterSetting());
   FInternalLoading = true;
@@ -552,6 +583,8 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
     ReadComponentText(body, this);
   } catch (...) {
     FInternalLoading = false;
+    oldVariables.PutBack();
+    oldParameters.PutBack();
     DeleteAllBands();
     for (TLXRBand* band : old) InsertComponent(band);
     FBands = std::move(old);

@@ -714,7 +714,8 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
     c.Calculations = {{"Customers.Name", "Count", ""}};
     return std::optional(c);
   };
-  RunWizardCommand(Report, *Window->ScrollBox, run, FontLetterWidth(*Report.Font()), Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, FontLetterWidth(*Report.Font()),
+                   Window.get());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Bands().size(), 7u);
   EXPECT_EQ(Shown(), Bands());
@@ -736,7 +737,7 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
 TEST_F(WizardCommand, AnAbandonedWizardChangesNothing) {
   TLXRBand* summary = Report.GetBand(0);
   RunWizardCommand(
-      Report, *Window->ScrollBox,
+      *Window->Document(), *Window->ScrollBox,
       [](const std::vector<TWizardField>&, const QStringList&, int) {
         return std::optional<TWizardChoices>();
       },
@@ -831,7 +832,7 @@ TEST_F(WizardCommand, AFailingBuildIsShownAndThePageViewHoldsNoFreedBand) {
   };
   // Not a measuring failure the builder passes over: the build stops in the fields.
   const TLetterWidth broken = [](int) -> int { throw std::runtime_error("measuring broke"); };
-  RunWizardCommand(Report, *Window->ScrollBox, run, broken, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, broken, Window.get());
   ASSERT_EQ(Dialogs.Calls.size(), 1);
   EXPECT_EQ(Dialogs.Calls[0].Text, "measuring broke");
   EXPECT_EQ(Dialogs.Calls[0].Icon, mbiError);

@@ -131,6 +131,33 @@ TEST_F(Templates, RoundTripGivesTheSameBytes) {
   EXPECT_EQ(Save(copy), first);
 }
 
+TEST_F(Templates, ALoadKeepsNothingOfThePreviousTemplate) {
+  Build(*Report);
+  const QByteArray full = Save(*Report);
+  TLXReport bare(nullptr);
+  const QByteArray empty = Save(bare);
+  // Each order of loading ends with exactly what the last file holds.
+  struct Case {
+    const char* what;
+    const QByteArray* first;
+    const QByteArray* last;
+  } cases[] = {{"full, then bare", &full, &empty},
+               {"bare, then full", &empty, &full},
+               {"full, then full", &full, &full}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLXReport target(nullptr);
+    Load(target, *c.first);
+    Load(target, *c.last);
+    TLXReport fresh(nullptr);
+    Load(fresh, *c.last);
+    EXPECT_EQ(target.Variables()->Count(), fresh.Variables()->Count());
+    EXPECT_EQ(target.Parameters()->Count(), fresh.Parameters()->Count());
+    EXPECT_EQ(target.BandCount(), fresh.BandCount());
+    EXPECT_EQ(target.GetIndexBand(btGroupHeader), fresh.GetIndexBand(btGroupHeader));
+  }
+}
+
 TEST_F(Templates, FilesKeepTheNameTheyWereLoadedFrom) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -197,6 +224,8 @@ TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
   target.SetFileName(QStringLiteral("kept.lxr"));
   const QByteArray before = Save(target);
   const std::vector<TLXRBand*> bands = target.Bands();
+  const TLXRVariable* variable = target.Variables()->GetVariable(0);
+  const TLXRParameter* parameter = (*target.Parameters())[0];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
@@ -208,6 +237,11 @@ TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
     }
     EXPECT_EQ(Save(target), before);
     EXPECT_EQ(target.Bands(), bands);
+    // The very items: a view holding them holds no freed one.
+    ASSERT_EQ(target.Variables()->Count(), 1);
+    EXPECT_EQ(target.Variables()->GetVariable(0), variable);
+    ASSERT_EQ(target.Parameters()->Count(), 1);
+    EXPECT_EQ((*target.Parameters())[0], parameter);
     EXPECT_FALSE(target.InternalLoading());
     for (TLXRBand* band : target.Bands()) EXPECT_EQ(band->Owner(), &target);
   }
