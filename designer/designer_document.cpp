@@ -92,15 +92,19 @@ void TDesignerDocument::Changed(TDesignChange Kind, TObject* Object) {
 void TDesignerDocument::Deliver(TDesignChange Kind, TObject* Object) {
   const bool outer = !FDelivering;
   FDelivering = true;
-  try {
-    // A copy: a listener may subscribe another.
-    const std::vector<TListener> listeners = FListeners;
-    for (const TListener& listener : listeners) listener(Kind, Object);
-  } catch (...) {
-    if (outer) FDelivering = false;
-    throw;
+  // Every view hears of the change, also when one of them failed to follow it.
+  std::exception_ptr failure;
+  // A copy: a listener may subscribe another.
+  const std::vector<TListener> listeners = FListeners;
+  for (const TListener& listener : listeners) {
+    try {
+      listener(Kind, Object);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   if (outer) FDelivering = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TDesignerDocument::Flush() {
@@ -145,10 +149,11 @@ TDesignerDocument::TScope::TScope(TDesignerDocument& Document, QObject* Source)
 TDesignerDocument::TScope::~TScope() {
   const bool outermost = --FDocument.FScopes == 0;
   if (outermost && !FDocument.FDelivering) {
-    // A destructor raises nothing: a view's failure to follow was its own to show.
+    // A destructor raises nothing: a view's failure to follow goes to OnViewFailure.
     try {
       FDocument.Flush();
     } catch (...) {
+      if (FDocument.OnViewFailure) FDocument.OnViewFailure(std::current_exception());
     }
   }
   if (FHadSource) FDocument.FSource = FOldSource;

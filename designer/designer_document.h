@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -86,6 +87,10 @@ class LXR_EXPORT TDesignerDocument {
   };
   // The view the change being told came from; null for the window's own edits.
   QObject* Source() const { return FSource; }
+
+  // Told with the error of a view that failed to follow the changes a scope gathered (a scope
+  // ends in a destructor, which raises nothing); the window shows it.
+  std::function<void(std::exception_ptr Failure)> OnViewFailure;
 
   // Whether the report was changed since it was loaded, made new or saved.
   bool Modified() const { return FModified; }

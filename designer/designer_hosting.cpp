@@ -264,6 +264,8 @@ void TfrmReportDesigner::PostExplorerRefill() {
       this,
       [this] {
         if (!FExplorerRefillPosted) return;
+        // Still busy (a dialog of the explorer's runs its own loop): posted again.
+        FExplorerRefillPosted = false;
         RunGuarded(this, [this] { FollowInExplorer(TDesignChange::Structure, nullptr); });
       },
       Qt::QueuedConnection);

@@ -14,6 +14,7 @@
 #include "designer/report_explorer.h"
 #include "engine/band.h"
 #include "engine/report.h"
+#include "platform/ui/dialogs.h"
 
 namespace lxr {
 
@@ -56,6 +57,9 @@ QTreeWidgetItem* VariableNode(QTreeWidget* Tree, const TObject* Item) {
 
 void TfrmReportDesigner::WireViews() {
   FDocument = std::make_unique<TDesignerDocument>(LXRDesigner);
+  FDocument->OnViewFailure = [this](std::exception_ptr Failure) {
+    RunGuarded(this, [&] { std::rethrow_exception(Failure); });
+  };
   FDocument->Subscribe(
       [this](TDesignChange Kind, TObject* Object) { FollowInPageView(Kind, Object); });
   FDocument->Subscribe(

@@ -30,6 +30,7 @@
 #include "engine/report.h"
 #include "engine/report_types.h"
 #include "engine/text_objects.h"
+#include "platform/core/exceptions.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "platform/ui/form.h"
@@ -420,6 +421,32 @@ TEST(DesignerDocument, AScopeTellsEachKindOnceStructureFirst) {
   document.Changed(TDesignChange::Geometry, &b);
   EXPECT_EQ(heard, QStringList{"2:object"});
   EXPECT_TRUE(document.Modified());
+}
+
+// A view that fails to follow a change keeps none of the others from hearing of it; a failure
+// when a scope ends reaches OnViewFailure, as a destructor raises nothing.
+TEST(DesignerDocument, AFailingViewKeepsNoOtherFromFollowing) {
+  TDesignerDocument document(nullptr);
+  int heard = 0;
+  document.Subscribe([](TDesignChange, TObject*) { throw EInvalidOperation(QStringLiteral("view broke")); });
+  document.Subscribe([&](TDesignChange, TObject*) { ++heard; });
+  EXPECT_THROW(document.Changed(TDesignChange::Property), EInvalidOperation);
+  EXPECT_EQ(heard, 1);
+  QStringList failures;
+  document.OnViewFailure = [&](std::exception_ptr Failure) {
+    try {
+      std::rethrow_exception(Failure);
+    } catch (const Exception& e) {
+      failures << e.Message();
+    }
+  };
+  {
+    const TDesignerDocument::TScope scope(document);
+    document.Changed(TDesignChange::Structure);
+    document.Changed(TDesignChange::Selection);
+  }
+  EXPECT_EQ(heard, 3);
+  EXPECT_EQ(failures, QStringList{"view broke"});
 }
 
 }  // namespace
