@@ -17,6 +17,8 @@ install(TARGETS lxreport_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(LXR_INTERNAL_HEADERS
   platform/core/date_parse.h platform/core/embedded.h platform/core/file_errors.h
   platform/core/sysutils_detail.h
+  platform/data/sql_column_reader.h platform/data/sql_session.h platform/data/sql_values.h
+  platform/data/sqlite_reader.h platform/data/sqlite_value.h
   platform/graphics/code_pages.h platform/graphics/font_file.h platform/graphics/tiff_writer.h
   platform/graphics/wmf_converter.h platform/richtext/rtf_reader.h
   export/pdf_font_subset.h export/record_pictures.h

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/sql_query.h"
+#include "platform/data/sql_watchdog.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/unattended.h"
 
@@ -40,6 +43,24 @@ std::pair<QString, QString> SplitAssignment(const QString& option, const QString
 }
 
 }  // namespace
+
+int TimeoutSeconds(const QString& option, const QString& value) {
+  bool ok = false;
+  const int seconds = value.toInt(&ok);
+  if (!ok || seconds < 1 || seconds > TSQLConnection::kMaxTimeout)
+    throw TUsageError{
+        QStringLiteral("%1 expects seconds from 1 to %2").arg(option).arg(TSQLConnection::kMaxTimeout)};
+  return seconds;
+}
+
+void EndProgramWhenDatabaseHangs() {
+  SetDatabaseLastResort([](int seconds) {
+    std::fprintf(stderr, "lxreport: the database did not answer within %d seconds\n",
+                 seconds + kLastResortSeconds);
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
+}
 
 std::function<void(const QString&)> SayOnStderr(QTextStream& err) {
   return [&err](const QString& message) {
@@ -68,6 +89,8 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
       o.Pages = value();
     else if (a == QLatin1String("--separate"))
       o.Separate = true;
+    else if (a == QLatin1String("--timeout") && (command == rcExport || command == rcPrint))
+      o.Timeout = TimeoutSeconds(a, value());
     else if (a == QLatin1String("--format") && command == rcExport)
       o.Format = value();
     else if (a == QLatin1String("--printer") && command == rcPrint)
@@ -266,8 +289,8 @@ QString TemplateQueryRefusal(const TSQLQuery& query) {
 // is refused, or, with `setAside`, left closed (on its connection, to be mended) with the
 // reason added there.
 void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
-                          TSQLConnection* connection, std::vector<TSQLQuery*>& queries,
-                          QStringList* setAside) {
+                          TSQLConnection* connection, int timeout,
+                          std::vector<TSQLQuery*>& queries, QStringList* setAside) {
   std::vector<TSQLQuery*> own;
   for (TDataSet* set : report.OwnedDatasets())
     if (auto* q = dynamic_cast<TSQLQuery*>(set)) own.push_back(q);
@@ -318,6 +341,7 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
   for (TSQLQuery* q : own) {
     TSQLConnection& c = *q->Connection();
     try {
+      if (timeout) c.SetTimeout(timeout);
       c.Open();
     } catch (const Exception& e) {
       throw EDatabaseError(QStringLiteral("Template '%1', connection %2: %3")
@@ -343,6 +367,7 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     // reference that opens them while the template is read.
     connection = new TSQLConnection(&owner);
     connection->SetDatabaseName(o.Database);
+    if (o.Timeout) connection->SetTimeout(o.Timeout);
     connection->Open();
   }
   // Datasets given on the command line: found by name when the template refers to datasets it
@@ -375,7 +400,7 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
   }
-  BindTemplateDatasets(*report, o.Template, connection, queries, setAside);
+  BindTemplateDatasets(*report, o.Template, connection, o.Timeout, queries, setAside);
   for (TSQLQuery* q : queries) {
     try {
       q->Open();
@@ -453,6 +478,7 @@ void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& 
 
 int ExportCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcExport);
+  EndProgramWhenDatabaseHangs();
   TProgress progress(err);
   // Before any work: an unknown format fails fast.
   const TClass* filter =

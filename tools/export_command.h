@@ -42,7 +42,15 @@ struct TReportOptions {
   bool Collate = false;
   QString Screenshot;  // preview, design: a picture of the window instead of showing it
   int CodePage = 0;    // export: the code page of the 8-bit formats; 0 = the filters' default
+  int Timeout = 0;     // export, print: --timeout; 0 = each connection's own (30 s for --db)
 };
+
+// The seconds of a --timeout option; raises TUsageError for a value outside 1 s to a day.
+int TimeoutSeconds(const QString& option, const QString& value);
+// From here on, a database wait that the statement watch interrupted (platform/data/
+// sql_watchdog.h) and that still has not ended a few seconds later ends the program: one line on
+// stderr, exit status 1. For the commands that have nothing to show without their data.
+void EndProgramWhenDatabaseHangs();
 
 // What a command run from a terminal or a script says instead of asking a dialog: one line on
 // stderr, for TUnattendedScope.
@@ -64,7 +72,9 @@ TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QText
 void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& pages);
 
 // `lxreport export TEMPLATE -o OUT [--db DATABASE] [--dataset NAME=SQL]... [--param NAME=VALUE]...
-// [--pages RANGE] [--separate] [--format EXT]`; args start after "export". Raises TUsageError for a
+// [--pages RANGE] [--separate] [--format EXT] [--timeout SECONDS]`; args start after "export".
+// --timeout bounds connecting and each statement on every connection the run uses (the --db
+// one: 30 s without it; a template's own: its Timeout without it). Raises TUsageError for a
 // bad command line and the library's exceptions for everything that fails on the way.
 int ExportCommand(const QStringList& args, QTextStream& err);
 // `lxreport formats`: one line per format, extension first.

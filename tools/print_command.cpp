@@ -58,6 +58,7 @@ void RequireDisplay(const QString& command, const QString& instead) {
 
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPrint);
+  EndProgramWhenDatabaseHangs();
   TPrinter* printer = Printer();
   if (!o.Printer.isEmpty() && !printer->Printers().contains(o.Printer))
     throw TUsageError{QStringLiteral("there is no printer named '%1' (printers: %2)")

@@ -2,12 +2,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 
 #include "autoprint/print_data.h"
 #include "engine/export_base.h"
@@ -30,41 +24,6 @@ struct TTableOptions {
   std::vector<std::pair<QString, TCalcType>> Totals;
   QString Group;
   int Timeout = TSQLConnection::kDefaultTimeout;
-};
-
-// Ends the program when the database has not answered in time. The connection's own limits
-// (the driver's connect timeout, the server's statement timeout) end most waits with an error;
-// this one also covers a server that stops answering halfway, which no driver setting bounds.
-class TDatabaseWatchdog {
- public:
-  explicit TDatabaseWatchdog(int seconds)
-      : FThread([this, seconds] {
-          std::unique_lock lock(FMutex);
-          // Connecting and the statement may each take the whole time; a little more for both.
-          if (FDone.wait_for(lock, std::chrono::seconds(2 * qint64(seconds) + 5),
-                             [this] { return FFinished; }))
-            return;
-          std::fprintf(stderr, "lxreport: the database did not answer within %d seconds\n",
-                       2 * seconds + 5);
-          std::fflush(stderr);
-          std::_Exit(1);
-        }) {}
-  ~TDatabaseWatchdog() {
-    {
-      const std::lock_guard lock(FMutex);
-      FFinished = true;
-    }
-    FDone.notify_all();
-    FThread.join();
-  }
-  TDatabaseWatchdog(const TDatabaseWatchdog&) = delete;
-  TDatabaseWatchdog& operator=(const TDatabaseWatchdog&) = delete;
-
- private:
-  std::mutex FMutex;
-  std::condition_variable FDone;
-  bool FFinished = false;
-  std::thread FThread;  // last: starts once the rest is in place
 };
 
 TCalcType TotalKind(const QString& text) {
@@ -107,11 +66,7 @@ TTableOptions ParseTableOptions(const QStringList& args) {
     } else if (a == QLatin1String("--title")) {
       o.Title = value();
     } else if (a == QLatin1String("--timeout")) {
-      bool ok = false;
-      o.Timeout = value().toInt(&ok);
-      if (!ok || o.Timeout < 1 || o.Timeout > TSQLConnection::kMaxTimeout)
-        throw TUsageError{QStringLiteral("--timeout expects seconds from 1 to %1")
-                              .arg(TSQLConnection::kMaxTimeout)};
+      o.Timeout = TimeoutSeconds(a, value());
     } else if (a == QLatin1String("--group")) {
       o.Group = PlainColumn(a, value());
     } else if (a == QLatin1String("--totals")) {
@@ -199,14 +154,12 @@ int TableCommand(const QStringList& args) {
   query->SetName(QStringLiteral("Data"));
   query->SetConnection(connection);
   query->SQL()->SetText(o.Sql);
-  {
-    const TDatabaseWatchdog watchdog(o.Timeout);
-    connection->Open();
-    try {
-      query->Open();
-    } catch (const Exception& e) {
-      throw EDatabaseError(QStringLiteral("Query: %1").arg(e.Message()));
-    }
+  EndProgramWhenDatabaseHangs();
+  connection->Open();
+  try {
+    query->Open();
+  } catch (const Exception& e) {
+    throw EDatabaseError(QStringLiteral("Query: %1").arg(e.Message()), e.Place());
   }
 
   auto* printer = new TLXPrintData(&owner);

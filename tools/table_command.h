@@ -39,7 +39,7 @@ void DeliverTablePages(TLXPrintBaseComponent& Printer, const TTableOutput& Outpu
 // [--title T] [--totals COL=KIND,...] [--group COL] [--timeout SECONDS]`; args start after
 // "table". KIND is count, sum, avg, min or max. Rows are grouped as the query orders them (ORDER
 // BY the group column). The database is only read. --timeout (default 30) bounds connecting and
-// the query: a database that has not answered in twice the time (and 5 s) ends the program.
+// the query (EndProgramWhenDatabaseHangs).
 // Without -o the table opens in the preview window. With --text or --csv it prints a file
 // instead (TableFileCommand). Raises TUsageError for a bad command line.
 int TableCommand(const QStringList& args);

@@ -210,9 +210,10 @@ TEST_F(TableProgram, TheTimeoutBoundsTheRun) {
                     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) "
                     "SELECT count(*) AS n FROM r"});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_TRUE(run.Err.contains(QLatin1String("did not answer within 7 seconds")))
+  EXPECT_TRUE(
+      run.Err.contains(QLatin1String("Query: the statement did not finish within the timeout of 1 s")))
       << run.Err.toStdString();
-  EXPECT_LT(clock.elapsed(), 30000);
+  EXPECT_LT(clock.elapsed(), (1 + 5) * 1000);
 
   const TSilentListener silent;
   clock.restart();

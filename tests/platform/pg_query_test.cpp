@@ -285,5 +285,58 @@ TEST(PgTimeout, AServerThatNeverAnswersGivesAnErrorInTime) {
   EXPECT_FALSE(c.Connected());
 }
 
+// A server that stops answering altogether (its processes stopped, as on a machine that hangs):
+// the statement, and a connection attempt, end at the timeout with one line saying so.
+TEST(PgFrozenServer, AStatementAndAConnectionEndInTime) {
+  PgPrivateServer own;
+  const PgTestServer* server = own.Server();
+  ASSERT_NE(server, nullptr) << own.Error().toStdString();
+  TSQLConnection c(nullptr);
+  c.SetDatabaseName(server->Address());
+  c.SetPassword(server->password);
+  c.SetTimeout(2);
+  c.Open();
+  TSQLQuery q(nullptr);
+  q.SetName(QStringLiteral("Totals"));
+  q.SetConnection(&c);
+  q.SQL()->SetText(QStringLiteral("SELECT 1 AS n"));
+  own.Freeze();
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    q.Open();
+    ADD_FAILURE() << "a stopped server answered";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("the statement did not finish within the timeout of 2 s"));
+    EXPECT_EQ(e.Object(), QStringLiteral("Totals"));
+  }
+  EXPECT_LT(clock.elapsed(), (2 + 5) * 1000);
+
+  TSQLConnection late(nullptr);
+  late.SetDatabaseName(server->Address());
+  late.SetPassword(server->password);
+  late.SetTimeout(2);
+  clock.restart();
+  try {
+    late.Open();
+    ADD_FAILURE() << "connected to a stopped server";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QLatin1String("Cannot open database"))) << e.what();
+    EXPECT_FALSE(e.Message().contains(QLatin1Char('\n'))) << e.what();
+  }
+  EXPECT_LT(clock.elapsed(), (2 + 5) * 1000);
+
+  // Once it answers again, a new connection works.
+  own.Thaw();
+  TSQLConnection again(nullptr);
+  again.SetDatabaseName(server->Address());
+  again.SetPassword(server->password);
+  TSQLQuery one(nullptr);
+  one.SetConnection(&again);
+  one.SQL()->SetText(QStringLiteral("SELECT 1 AS n"));
+  one.Open();
+  EXPECT_EQ(one.Fields(0)->AsInteger(), 1);
+}
+
 }  // namespace
 }  // namespace lxr

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +50,7 @@ std::optional<PgTestServer> ReadStateFile(const QString& path, QString& error) {
     if (key == "port") s.port = value.toInt();
     if (key == "user") s.user = value;
     if (key == "password") s.password = value;
+    if (key == "dir") s.folder = value;
   }
   if (s.host.isEmpty() || s.port <= 0 || s.user.isEmpty()) {
     error = QStringLiteral("the PostgreSQL test server's state file %1 is incomplete").arg(path);
@@ -115,6 +119,62 @@ const PgTestServer* TestPgServer(QString& error) {
   }
   error = s.error;
   return s.server ? &*s.server : nullptr;
+}
+
+PgPrivateServer::PgPrivateServer() {
+  auto dir = std::make_unique<QTemporaryDir>();
+  if (!dir->isValid()) {
+    FError = QStringLiteral("no temporary folder for a PostgreSQL server");
+    return;
+  }
+  dir->setAutoRemove(false);
+  FFolder = dir->path();
+  const QString stateFile = QDir(FFolder).filePath(QStringLiteral("state"));
+  if (!RunScript({QStringLiteral("start"), stateFile}, FError)) return;
+  FStateFile = stateFile;
+  if (const std::optional<PgTestServer> server = ReadStateFile(stateFile, FError)) {
+    FServerData = *server;
+    FServer = FServerData.folder;
+  }
+}
+
+PgPrivateServer::~PgPrivateServer() {
+  if (FFrozen) Thaw();
+  QString error;
+  if (!FStateFile.isEmpty() && !RunScript({QStringLiteral("stop"), FStateFile}, error))
+    ADD_FAILURE() << "the PostgreSQL server did not stop: " << error.toStdString();
+  if (!FFolder.isEmpty()) QDir(FFolder).removeRecursively();
+}
+
+void PgPrivateServer::Freeze() {
+  Signal(SIGSTOP);
+  FFrozen = true;
+}
+
+void PgPrivateServer::Thaw() {
+  Signal(SIGCONT);
+  FFrozen = false;
+}
+
+// The server's main process (the first line of postmaster.pid) and every process it started.
+void PgPrivateServer::Signal(int signal) {
+  QFile pidFile(QDir(FServer).filePath(QStringLiteral("data/postmaster.pid")));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly)) << pidFile.fileName().toStdString();
+  const qint64 main = pidFile.readLine().trimmed().toLongLong();
+  ASSERT_GT(main, 0);
+  const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+  for (const QString& pid : processes) {
+    bool number = false;
+    const qint64 id = pid.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toLongLong() == main) ::kill(pid_t(id), signal);
+  }
+  ASSERT_EQ(::kill(pid_t(main), signal), 0);
 }
 
 }  // namespace lxr

@@ -10,6 +10,7 @@ struct PgTestServer {
   int port = 0;
   QString user;
   QString password;
+  QString folder;  // where the server keeps its files
 
   // "postgresql://user@host:port/database": the password is set on the connection by code.
   QString Address(const QString& database = QStringLiteral("postgres")) const;
@@ -19,5 +20,29 @@ struct PgTestServer {
 // named by LXR_TEST_PG_STATE), else one started on first use for this process and stopped when
 // its tests end. Null, with the reason in `error`, when there is none: the tests then fail.
 const PgTestServer* TestPgServer(QString& error);
+
+// A server of the test's own, which the test may stop dead and let go on again without touching
+// the other tests' server: started by the constructor (Server() null, with the reason in
+// Error(), when it could not be), stopped and removed by the destructor.
+class PgPrivateServer {
+ public:
+  PgPrivateServer();
+  ~PgPrivateServer();
+  PgPrivateServer(const PgPrivateServer&) = delete;
+  PgPrivateServer& operator=(const PgPrivateServer&) = delete;
+
+  const PgTestServer* Server() const { return FServer.isEmpty() ? nullptr : &FServerData; }
+  const QString& Error() const { return FError; }
+  // Stops every process of the server (SIGSTOP), as a machine that hangs would; Thaw lets them
+  // go on. The kernel still takes new connections meanwhile: only the server does not answer.
+  void Freeze();
+  void Thaw();
+
+ private:
+  void Signal(int signal);
+  QString FFolder, FStateFile, FServer, FError;
+  PgTestServer FServerData;
+  bool FFrozen = false;
+};
 
 }  // namespace lxr

@@ -1,0 +1,42 @@
+#pragma once
+
+// Database addresses: what a connection's DatabaseName names, and the same address with every
+// password it holds taken out, for whatever shows or keeps it.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/core/export_macro.h"
+
+namespace lxr {
+
+// What an address names: the Qt driver ("QSQLITE", "QPSQL", "QMYSQL", "QODBC") and what the
+// driver is given.
+struct TDatabaseTarget {
+  QString driver, host, database, user, password;
+  int port = -1;
+};
+
+// Reads an address: an SQLite file path, or a URL "postgresql://user@host:5432/db" (also
+// "postgres://", "psql://"), "mysql://user@host/db" ("mariadb://"), "odbc://DSN or connection
+// string", "sqlite://path" ("file://path"). A URL's user and password may also come as
+// "?user=" and "?password=" after the database; other parameters are not read. A relative
+// SQLite file name is read against baseFolder when one is given. Raises EDatabaseError naming
+// the address (without its password) when it is none of these.
+LXR_EXPORT TDatabaseTarget ParseDatabaseAddress(const QString& address,
+                                                const QString& baseFolder = QString());
+
+// The address without any password it holds, in whatever form: "user:secret@" before the host
+// (up to the last '@', so an unencoded '/' or '@' in the password goes too), a "password=" or
+// "pwd=" parameter after '?' and a "PWD=" or "Password=" pair of a connection string. An address
+// holding none comes back as it is. Every message, dump and saved template shows an address so.
+LXR_EXPORT QString RedactDatabaseAddress(const QString& address);
+
+// Every password the address holds, as written and decoded: what a message echoing the
+// address's parts must not show.
+LXR_EXPORT QStringList DatabaseAddressSecrets(const QString& address);
+
+// The text with the address shown redacted and each secret (of any length) replaced by "***".
+LXR_EXPORT QString ScrubSecrets(QString text, const QString& address, const QStringList& secrets);
+
+}  // namespace lxr
