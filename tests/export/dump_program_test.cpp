@@ -40,7 +40,10 @@ TEST(DumpProgram, EveryExampleIsPrintedWithEveryBandAndObject) {
       for (int i = 0; i < band->Objects.Count(); ++i) controls.push_back(band->Object(i));
       for (TLXRControl* c : controls) {
         const QString line = QStringLiteral("object %1").arg(c->ClassName());
-        const QString name = QStringLiteral("DisplayName = '%1'").arg(c->DisplayName());
+        // (A quote inside the name is written twice, as an expression's text may hold one.)
+        QString quoted = c->DisplayName();
+        quoted.replace(QLatin1String("'"), QLatin1String("''"));
+        const QString name = QStringLiteral("DisplayName = '%1'").arg(quoted);
         from = run.Out.indexOf(line, from);
         ASSERT_GE(from, 0) << file.toStdString() << ": " << line.toStdString();
         from = run.Out.indexOf(name, from);
