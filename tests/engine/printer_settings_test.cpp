@@ -716,10 +716,13 @@ TEST_F(PrinterSettingsTest, DriversOwnTrayStaysInForceThroughTheJob) {
 TEST_F(PrinterSettingsTest, PublishedPropertiesInOrder) {
   QStringList names;
   for (const TPropInfo* p : TLXRPrinter::StaticClass().Properties()) names << p->Name;
+  // The custom sheet comes last, stored only when there is one (default 0).
   EXPECT_EQ(names, (QStringList{"PrinterIndex", "PrinterName", "Margins", "PaperSize",
                                 "PaperSizeWidth", "PaperSizeHeight", "Orientation", "OutputBin",
-                                "Duplex", "Copies", "Collate"}));
+                                "Duplex", "Copies", "Collate", "CustomWidth", "CustomHeight"}));
   const TClass& cls = TLXRPrinter::StaticClass();
+  EXPECT_EQ(cls.FindProperty("CustomWidth")->Default, 0);
+  EXPECT_EQ(cls.FindProperty("CustomHeight")->Default, 0);
   EXPECT_EQ(cls.FindProperty("PrinterIndex")->Default, -1);
   EXPECT_EQ(cls.FindProperty("Copies")->Default, 1);
   EXPECT_FALSE(cls.FindProperty("PaperSizeWidth")->HasDefault);
