@@ -285,6 +285,45 @@ TEST(PgTimeout, AServerThatNeverAnswersGivesAnErrorInTime) {
   EXPECT_FALSE(c.Connected());
 }
 
+// A failing statement says the server's cause in one line, and Qt warns of nothing on the way
+// (a statement freed inside the aborted transaction made it print "Unable to free statement").
+TEST_F(PgQueryTest, AnErrorIsOneLineWithTheServersCause) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+  struct TRestore {
+    QtMessageHandler Handler;
+    ~TRestore() { qInstallMessageHandler(Handler); }
+  } restore{previous};
+  TSQLConnection reader(nullptr);
+  reader.SetDatabaseName(server->Address());
+  reader.SetPassword(server->password);
+  TSQLQuery q(nullptr);
+  q.SetConnection(&reader);
+  struct Case {
+    const char* sql;
+    const char* start;
+  };
+  const Case cases[] = {
+      {"SELEC 1", "syntax error at or near \"SELEC\""},
+      {"SELECT no_such_column", "column \"no_such_column\" does not exist"},
+      {"SELECT 1 / 0 AS n", "division by zero"},
+  };
+  for (const Case& c : cases) {
+    q.SQL()->SetText(QString::fromUtf8(c.sql));
+    try {
+      q.Open();
+      ADD_FAILURE() << c.sql;
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.start))) << e.what();
+      EXPECT_FALSE(e.Message().contains(QLatin1Char('\n'))) << e.what();
+      EXPECT_FALSE(e.Message().contains(QLatin1String("Unable"))) << e.what();
+    }
+  }
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // A server that stops answering altogether (its processes stopped, as on a machine that hangs):
 // the statement, and a connection attempt, end at the timeout with one line saying so.
 TEST(PgFrozenServer, AStatementAndAConnectionEndInTime) {
