@@ -810,7 +810,7 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
     c.Groups[0] = QStringLiteral("Products.category");
     return std::optional(c);
   };
-  RunWizardCommand(Report, *Window->ScrollBox, run, kTenALetter, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, kTenALetter, Window.get());
   EXPECT_EQ(offered, (QStringList{"Products.id", "Products.name", "Products.category",
                                   "Products.price"}));
   EXPECT_EQ(Report.DataSet(), products);
@@ -820,7 +820,7 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
   other->SetName("Other");
   other->AddField(QStringLiteral("Name"), ftString, 10);
   Report.SetDataSet(other);
-  RunWizardCommand(Report, *Window->ScrollBox, run, kTenALetter, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, kTenALetter, Window.get());
   EXPECT_EQ(Report.DataSet(), other);
   SharedDataManager()->Datasets()->Clear();
 }
