@@ -320,12 +320,17 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
        "||"},
       {"load",
        [&] {
+         // The edits before were saved: opening another template asks nothing.
+         Window->SetModified(false);
          Dialogs.FileNames = {Template("other.lxr", {"X", "Y"}, {QStringLiteral("Sum")}, {})};
          Window->findChild<QToolButton*>(QStringLiteral("btnOpenReport"))->click();
        },
        "|XY"},
       {"new report",
-       [&] { Window->findChild<QToolButton*>(QStringLiteral("btnNewReport"))->click(); },
+       [&] {
+         Window->SetModified(false);
+         Window->findChild<QToolButton*>(QStringLiteral("btnNewReport"))->click();
+       },
        "||"},
   };
   for (const Road& road : roads) {
