@@ -216,7 +216,7 @@ TEST_F(LxreportFailures, MessagesNameTheThingAndTheCause) {
     QString Says;
   } cases[] = {
       {labelsWith("function.lxr", "FOO(Name)"),
-       "lxreport: Band 'BandDetail', object 'Expression', expression 'FOO(Name)': Unknown "
+       "lxreport: Band 'BandDetail', object 'Name', expression 'FOO(Name)': Unknown "
        "function 'FOO'"},
       {{"export", Out("damaged.lxr"), "-o", Out("out.csv")},
        "lxreport: " + Out("damaged.lxr") +
