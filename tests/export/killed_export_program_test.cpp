@@ -99,8 +99,11 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
         while (p.state() != QProcess::NotRunning && !HasFileOpenIn(p.processId(), folder))
           p.waitForFinished(1);
       }
-      p.kill();
-      ASSERT_TRUE(p.waitForFinished(60000));
+      // The run may have ended on its own before the kill: then there is nothing to wait for.
+      if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(60000));
+      }
       const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System |
                                                       QDir::Hidden | QDir::NoDotAndDotDot);
       EXPECT_EQ(left.join(' ').toStdString(), name.toStdString());
