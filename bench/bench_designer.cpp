@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/bench_measure.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/page_view.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"
 #include "engine/ui/ui_startup.h"

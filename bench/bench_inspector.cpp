@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/bench_measure.h"
-#include "designer/designer_component.h"
-#include "designer/object_inspector.h"
+#include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_component.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"
 #include "platform/core/exceptions.h"

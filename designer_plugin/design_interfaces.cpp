@@ -9,7 +9,7 @@
 #include "autoprint/auto_print.h"
 #include "autoprint/auto_totals.h"
 #include "autoprint/print_data.h"
-#include "designer/designer_component.h"
+#include "designer/model/designer_component.h"
 #include "designer_plugin/design_icons.h"
 #include "designer_plugin/design_time.h"
 #include "designer_plugin/design_widgets.h"

@@ -7,7 +7,7 @@
 #include "autoprint/print_data.h"
 #include "autoprint/print_grid.h"
 #include "autoprint/print_text.h"
-#include "designer/designer_component.h"
+#include "designer/model/designer_component.h"
 #include "engine/data_manager.h"
 #include "engine/print_base.h"
 #include "engine/report.h"

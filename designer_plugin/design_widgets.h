@@ -8,10 +8,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "designer/color_button.h"
-#include "designer/combo_boxes.h"
-#include "designer/number_edit.h"
-#include "designer/ruler.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/widgets/number_edit.h"
+#include "designer/widgets/ruler.h"
 #include "designer_plugin/component_host.h"
 #include "engine/ui/preview_controls.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "designer/designer_clipboard.h"
+#include "designer/model/designer_clipboard.h"
 #include "platform/core/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

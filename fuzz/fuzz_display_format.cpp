@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "designer/format_dialog_state.h"
+#include "designer/dialogs/format_dialog_state.h"
 #include "engine/display_format.h"
 #include "platform/core/mask_format.h"
 #include "platform/core/sysutils.h"

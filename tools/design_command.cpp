@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "designer/band_surface.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"

@@ -4,7 +4,7 @@ buttons and palette glyphs (16 x 16), the band titles' collapse glyphs (9 x 9) a
 line's logo (16 x 16).
 
 The same pen, palette and motifs as the preview's icons (draw_icons.py), so both windows look
-like one program. designer/designer_icons.cpp names each file. Run it again after changing a
+like one program. designer/widgets/designer_icons.cpp names each file. Run it again after changing a
 drawing; the output depends on nothing but this file and draw_icons.py.
 """
 import os

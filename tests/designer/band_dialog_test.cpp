@@ -1,7 +1,7 @@
 // The band dialog, offscreen: the band's settings through the dialog and back, Cancel, the type
 // change (rows shown, re-sort, new name unless typed, the designer's page view rebuilt), the
 // dataset of a sub-detail band, the builder buttons, Enter on OK, captions in two languages.
-#include "designer/band_dialog.h"
+#include "designer/editors/band_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,12 @@
 #include <array>
 #include <optional>
 
-#include "designer/band_surface.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/print_when_dialog.h"
-#include "designer/report_designer.h"
+#include "designer/dialogs/print_when_dialog.h"
+#include "designer/editors/editor_registry.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"

@@ -1,7 +1,7 @@
 // The calculation, variable and parameter dialogs, offscreen: the object <-> plain state mapping
 // without widgets, round trips through the dialogs with OK and Cancel, the behaviour of the
 // controls, captions in two languages and a screenshot of each dialog.
-#include "designer/calculation_dialogs.h"
+#include "designer/dialogs/calculation_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The split colour button and its palette window: what they draw, and which events a press,
 // a choice and a leaving mouse fire.
-#include "designer/color_button.h"
+#include "designer/widgets/color_button.h"
 
 #include <gtest/gtest.h>
 

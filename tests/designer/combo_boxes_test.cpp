@@ -1,6 +1,6 @@
 // The owner-drawn combo boxes: their lists in each mode, the values they choose and report, and
 // the swatches and samples they draw.
-#include "designer/combo_boxes.h"
+#include "designer/widgets/combo_boxes.h"
 
 #include <gtest/gtest.h>
 

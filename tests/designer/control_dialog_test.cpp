@@ -1,7 +1,7 @@
 // The common object dialog, offscreen: the object's settings through the dialog and back, Cancel,
 // the print conditions through their own dialog (from every kind's dialog, with and without
 // groups), highlight editing, captions in two languages.
-#include "designer/control_dialog.h"
+#include "designer/editors/control_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@
 #include <QTabWidget>
 #include <optional>
 
-#include "designer/color_button.h"
-#include "designer/print_when_dialog.h"
+#include "designer/dialogs/print_when_dialog.h"
+#include "designer/editors/editor_registry.h"
+#include "designer/widgets/color_button.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/image.h"

@@ -1,7 +1,7 @@
 // The dataset dialog on a temporary SQLite file: the table SELECT it writes and reads back, the
 // catalogue it lists, adding and changing datasets, names refused before anything changes,
 // SQL that does not open, the file browser and the captions.
-#include "designer/dataset_dialog.h"
+#include "designer/dialogs/dataset_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -19,16 +19,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "designer/band_surface.h"
-#include "designer/color_button.h"
-#include "designer/combo_boxes.h"
-#include "designer/designer_clipboard.h"
-#include "designer/designer_component.h"
-#include "designer/object_inspector.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/report_explorer.h"
-#include "designer/selection_state.h"
+#include "designer/explorer/report_explorer.h"
+#include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_clipboard.h"
+#include "designer/model/designer_component.h"
+#include "designer/model/selection_state.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/frame.h"
 #include "engine/report.h"
@@ -39,6 +39,7 @@
 #include "platform/graphics/font_metrics.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/designer_window_fixture.h"
 #include "tests/designer/report_layout.h"
 
 namespace lxr {
@@ -69,44 +70,28 @@ QString Placement(const TLXReport& Report) {
 }
 
 // Three bands: A B C D in the title, E F in the detail, none in the summary.
-class DesignerClipboard : public ::testing::Test {
+class DesignerClipboard : public test::DesignerWindowTest {
  protected:
   void SetUp() override {
-    SetPrinterBackendsForTesting(QStringLiteral("virtual"));
+    DesignerWindowTest::SetUp();
     // A process pasting for CrossProcessPaste must leave the X clipboard to its owner.
     if (!qEnvironmentVariableIsSet(kRoleVariable)) QGuiApplication::clipboard()->clear();
-    Report = std::make_unique<TLXReport>(nullptr);
-    Report->DeleteAllBands();
-    Report->AddBand(btReportTitle, true);
-    Report->AddBand(btDetail, true);
-    Report->AddBand(btReportSummary, true);
+    for (TBandType type : {btReportTitle, btDetail, btReportSummary}) Report->AddBand(type, true);
     const std::vector<std::vector<const char*>> names = {{"A", "B", "C", "D"}, {"E", "F"}, {}};
     for (size_t b = 0; b < names.size(); ++b)
-      for (const char* name : names[b]) {
-        TLXRBand* band = Report->Bands()[b];
-        TLXRControl* object = band->Object(band->AddElement(&TLXRLabel::StaticClass()));
-        object->SetDisplayName(QLatin1String(name));
-        object->SetBounds(10 + 60 * band->GetElement(object), 4 + int(b), 50, 16);
-      }
+      for (const char* name : names[b])
+        AddLabel(int(b), name, QRect(10 + 60 * Band(int(b))->Objects.Count(), 4 + int(b), 50, 16));
   }
   void TearDown() override {
-    Window.reset();
-    Designer.SetReport(nullptr);
-    Report.reset();
+    DesignerWindowTest::TearDown();
     if (!qEnvironmentVariableIsSet(kRoleVariable)) QGuiApplication::clipboard()->clear();
-    ResetPrinterBackends();
   }
 
   TfrmReportDesigner& OpenWindow() {
-    Designer.SetReport(Report.get());
-    Window = std::make_unique<TfrmReportDesigner>(&Designer);
-    Window->resize(1000, 700);
-    Window->show();
+    Open();
     Window->ScrollBox->ReCreateBands();
     return *Window;
   }
-  TLXRControl* Object(const char* Name) const { return test::ObjectNamed(*Report, Name); }
-  TLXRBand* Band(int Index) const { return Report->Bands()[size_t(Index)]; }
   void Select(std::initializer_list<const char*> Names) {
     Designer.SelectElements(lxUnSelect);
     for (const char* name : Names) {
@@ -124,12 +109,6 @@ class DesignerClipboard : public ::testing::Test {
     for (const TDialogCall& call : Dialogs.CallsOf(dkMessageBox)) texts << call.Text;
     return texts;
   }
-
-  TDesignerScope Scope;
-  TDialogRecorder Dialogs;
-  std::unique_ptr<TLXReport> Report;
-  TLXRDesigner Designer;
-  std::unique_ptr<TfrmReportDesigner> Window;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "designer/band_surface.h"
-#include "designer/color_button.h"
-#include "designer/combo_boxes.h"
-#include "designer/designer_component.h"
-#include "designer/editor_registry.h"
-#include "designer/groups_dialog.h"
-#include "designer/options_dialog.h"
-#include "designer/pen_size_dialogs.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/report_settings_dialog.h"
-#include "designer/ruler.h"
+#include "designer/dialogs/groups_dialog.h"
+#include "designer/dialogs/options_dialog.h"
+#include "designer/dialogs/pen_size_dialogs.h"
+#include "designer/dialogs/report_settings_dialog.h"
+#include "designer/editors/editor_registry.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/widgets/ruler.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/language.h"
 #include "engine/report.h"
@@ -33,6 +33,7 @@
 #include "platform/graphics/cursors.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/designer_window_fixture.h"
 #include "tests/file_size_limit.h"
 
 namespace lxr {
@@ -40,37 +41,19 @@ namespace {
 
 using T = TfrmReportDesigner;
 
-class DesignerCommands : public ::testing::Test {
+class DesignerCommands : public test::DesignerWindowTest {
  protected:
   void SetUp() override {
-    SetPrinterBackendsForTesting(QStringLiteral("virtual"));
-    Report = std::make_unique<TLXReport>(nullptr);
-    Report->DeleteAllBands();
-    for (TBandType type : {btReportTitle, btDetail})
-      Report->GetBand(Report->AddBand(type, true))->SetHeight(60);
-  }
-  void TearDown() override {
-    Window.reset();
-    Designer.SetReport(nullptr);
-    Report.reset();
-    ResetPrinterBackends();
+    DesignerWindowTest::SetUp();
+    for (TBandType type : {btReportTitle, btDetail}) AddBand(type, 60);
   }
 
-  TLXRBand* Band(int i) const { return Report->Bands()[size_t(i)]; }
   TLXRControl* Add(int BandIndex, int Left, int Top = 4, bool Selected = true) {
     TLXRBand* band = Band(BandIndex);
     TLXRControl* object = band->Object(band->AddElement(&TLXRLabel::StaticClass()));
     object->SetBounds(Left, Top, 20, 10);
     object->SetSelected(Selected);
     return object;
-  }
-  TfrmReportDesigner& Open() {
-    Designer.SetReport(Report.get());
-    Window = std::make_unique<TfrmReportDesigner>(&Designer);
-    Window->setWindowState(Qt::WindowNoState);
-    Window->resize(1000, 700);
-    Window->show();
-    return *Window;
   }
   QToolButton* Button(const char* Name) const {
     QToolButton* b = Window->findChild<QToolButton*>(QLatin1String(Name));
@@ -84,10 +67,6 @@ class DesignerCommands : public ::testing::Test {
         if (c->IsBand()) bands.push_back(static_cast<TLXRBand*>(c));
     return bands;
   }
-
-  std::unique_ptr<TLXReport> Report;
-  TLXRDesigner Designer;
-  std::unique_ptr<TfrmReportDesigner> Window;
 };
 
 // What a command may change of an object.

@@ -1,6 +1,6 @@
 // The designer component: its selection list and change event, the options it streams, how it
 // follows its report, and SelectElements.
-#include "designer/designer_component.h"
+#include "designer/model/designer_component.h"
 
 #include <gtest/gtest.h>
 

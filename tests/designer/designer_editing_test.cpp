@@ -18,14 +18,14 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "designer/band_surface.h"
-#include "designer/combo_boxes.h"
-#include "designer/designer_component.h"
-#include "designer/object_inspector.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/report_explorer.h"
-#include "designer/ruler.h"
+#include "designer/explorer/report_explorer.h"
+#include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/widgets/ruler.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"
@@ -35,53 +35,25 @@
 #include "platform/data/mem_dataset.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/designer/designer_window_fixture.h"
 #include "tests/designer/report_layout.h"
 
 namespace lxr {
 namespace {
 
-class DesignerEditing : public ::testing::Test {
+class DesignerEditing : public test::DesignerWindowTest {
  protected:
   void SetUp() override {
-    SetPrinterBackendsForTesting(QStringLiteral("virtual"));
-    Report = std::make_unique<TLXReport>(nullptr);
-    Report->DeleteAllBands();
-    const TBandType types[] = {btReportTitle, btDetail, btReportSummary};
-    const int heights[] = {60, 40, 50};
-    for (int b = 0; b < 3; ++b) Report->GetBand(Report->AddBand(types[b], true))->SetHeight(heights[b]);
-    Add(0, "A", QRect(10, 4, 50, 16));
-    Add(0, "B", QRect(70, 4, 50, 16));
-    Add(1, "E", QRect(10, 10, 60, 20));
-    Add(2, "S", QRect(10, 10, 40, 20));
-  }
-  void TearDown() override {
-    Window.reset();
-    Designer.SetReport(nullptr);
-    Report.reset();
-    ResetPrinterBackends();
+    DesignerWindowTest::SetUp();
+    AddBand(btReportTitle, 60);
+    AddBand(btDetail, 40);
+    AddBand(btReportSummary, 50);
+    AddLabel(0, "A", QRect(10, 4, 50, 16));
+    AddLabel(0, "B", QRect(70, 4, 50, 16));
+    AddLabel(1, "E", QRect(10, 10, 60, 20));
+    AddLabel(2, "S", QRect(10, 10, 40, 20));
   }
 
-  TLXRControl* Add(int Band, const char* Name, QRect Bounds) {
-    TLXRBand* band = Report->Bands()[size_t(Band)];
-    TLXRControl* object = band->Object(band->AddElement(&TLXRLabel::StaticClass()));
-    object->SetDisplayName(QLatin1String(Name));
-    object->SetBounds(Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height());
-    return object;
-  }
-
-  TfrmReportDesigner& Open() {
-    Designer.SetReport(Report.get());
-    Window = std::make_unique<TfrmReportDesigner>(&Designer);
-    Window->setWindowState(Qt::WindowNoState);
-    Window->resize(1000, 700);
-    Window->show();
-    return *Window;
-  }
-
-  // The display names of each band's objects, bands separated by "|".
-  QString Layout() const { return test::BandLayout(*Report); }
-  TLXRControl* Object(const char* Name) const { return test::ObjectNamed(*Report, Name); }
-  TLXRBand* Band(int i) const { return Report->Bands()[size_t(i)]; }
   TBandSurface* Surface(int i) const {
     const TDesignerPageView::TStrip* strip = Window->ScrollBox->StripOf(Band(i));
     return strip ? strip->Surface : nullptr;
@@ -123,12 +95,6 @@ class DesignerEditing : public ::testing::Test {
     Click(Surface(static_cast<TLXRBand*>(c->ParentBand())->GetBandIndex()), Bounds(c).center());
     ASSERT_TRUE(c->Selected());
   }
-
-  TDesignerScope Scope;
-  TDialogRecorder Dialogs;
-  std::unique_ptr<TLXReport> Report;
-  TLXRDesigner Designer;
-  std::unique_ptr<TfrmReportDesigner> Window;
 };
 
 // The palette entry of a class (its tool is the entry's index + 2).
@@ -179,7 +145,7 @@ TEST_F(DesignerEditing, MovingSnapsToTheGridAndTheSelectionMovesTogether) {
   Designer.Options()->SetGridSizeX(8);
   Designer.Options()->SetGridSizeY(4);
   TLXRControl* e = Object("E");
-  TLXRControl* f = Add(1, "F", QRect(100, 12, 20, 10));
+  TLXRControl* f = AddLabel(1, "F", QRect(100, 12, 20, 10));
   w.ScrollBox->ReCreateBands();
   Pick("E");
   Click(Surface(1), Bounds(f).center(), Qt::ShiftModifier);

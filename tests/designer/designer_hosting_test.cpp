@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "designer/band_surface.h"
-#include "designer/designer_component.h"
-#include "designer/object_inspector.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/report_explorer.h"
+#include "designer/explorer/report_explorer.h"
+#include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/language.h"

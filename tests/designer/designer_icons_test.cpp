@@ -1,6 +1,6 @@
 // The designer's pictures: one for every button and registered object class, each its own, the
 // desktop theme's where it has one, and a contact sheet of our drawings to look at.
-#include "designer/designer_icons.h"
+#include "designer/widgets/designer_icons.h"
 
 #include <gtest/gtest.h>
 

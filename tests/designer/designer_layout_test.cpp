@@ -1,7 +1,7 @@
 // The designer's saved layout: the values written and their order, reading them back into the
 // options and the tool-bar panels, and what happens with values that are missing, partial or
 // unreadable.
-#include "designer/designer_layout.h"
+#include "designer/window/designer_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "designer/designer_component.h"
+#include "designer/model/designer_component.h"
 #include "platform/core/filer.h"
 #include "platform/ui/settings_store.h"
 

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
-#include "designer/calculation_dialogs.h"
-#include "designer/dataset_dialog.h"
-#include "designer/expression_builder.h"
-#include "designer/format_dialog.h"
-#include "designer/pen_size_dialogs.h"
-#include "designer/picture_dialog.h"
-#include "designer/print_when_dialog.h"
+#include "designer/dialogs/calculation_dialogs.h"
+#include "designer/dialogs/dataset_dialog.h"
+#include "designer/dialogs/expression_builder.h"
+#include "designer/dialogs/format_dialog.h"
+#include "designer/dialogs/pen_size_dialogs.h"
+#include "designer/dialogs/picture_dialog.h"
+#include "designer/dialogs/print_when_dialog.h"
 #include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 

@@ -1,6 +1,6 @@
 // The designer's editing geometry: which grip a point is on, resizing and moving with their
 // guards, crossing into the neighbouring band, the rubber band and the arrow keys.
-#include "designer/edit_geometry.h"
+#include "designer/model/edit_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor registry: which dialog an object gets, how an editor runs and is freed, and what
 // registering and unregistering leave behind.
-#include "designer/editor_registry.h"
+#include "designer/editors/editor_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "designer/designer_component.h"
+#include "designer/model/designer_component.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/text_objects.h"

@@ -2,7 +2,7 @@
 // parameters, what a double click or a button inserts at the caret, Validate's answers through
 // the dialog service with the dialog staying open, OK and Cancel, and its captions in two
 // languages.
-#include "designer/expression_builder.h"
+#include "designer/dialogs/expression_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "designer/expression_list.h"
+#include "designer/widgets/expression_list.h"
 
 using namespace lxr;
 

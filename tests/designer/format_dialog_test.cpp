@@ -1,7 +1,7 @@
 // The display-format dialog: reading formats into its state and writing them back (without
 // widgets), then the dialog itself offscreen: captions, pages and panels, OK and Cancel, the
 // sample.
-#include "designer/format_dialog.h"
+#include "designer/dialogs/format_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "designer/format_dialog_state.h"
+#include "designer/dialogs/format_dialog_state.h"
 #include "engine/display_format.h"
 #include "engine/utils.h"
 #include "platform/core/sysutils.h"

@@ -1,7 +1,7 @@
 // The groups dialog, offscreen and driven through the modal seam: layout and captions, the
 // groups it opens with, every setting's way back into the report's bands, adding, deleting and
 // reordering groups, and a dialog closed untouched leaving the report as it was.
-#include "designer/groups_dialog.h"
+#include "designer/dialogs/groups_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <functional>
 #include <set>
 
-#include "designer/number_edit.h"
+#include "designer/widgets/number_edit.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"

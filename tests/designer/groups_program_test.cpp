@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "designer/groups_dialog.h"
+#include "designer/dialogs/groups_dialog.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"

@@ -1,6 +1,6 @@
 // The groups of a report as the groups dialog edits them, without widgets: reading header and
 // footer pairs from the band list, writing a list back, moving a group in the list.
-#include "designer/groups_state.h"
+#include "designer/dialogs/groups_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The image dialog, offscreen, for images, rich text and barcodes: every field through the dialog
 // and back, Cancel, the opening source, an expression the field list lacks, the stored picture,
 // the file dialogs' filters and the captions in two languages.
-#include "designer/image_dialog.h"
+#include "designer/editors/image_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,12 @@
 #include <QTimer>
 #include <optional>
 
-#include "designer/band_surface.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/picture_dialog.h"
-#include "designer/report_designer.h"
+#include "designer/dialogs/picture_dialog.h"
+#include "designer/editors/editor_registry.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/barcode.h"
 #include "engine/data_manager.h"

@@ -2,7 +2,7 @@
 // system-data object through the dialog and back, Cancel, the system-data format following its
 // kind, the expression list, the calculation and format dialogs, the full-text editor, the
 // strict angle of a label, captions in two languages and the pictures.
-#include "designer/label_dialogs.h"
+#include "designer/editors/label_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "designer/calculation_dialogs.h"
-#include "designer/format_dialog.h"
-#include "designer/format_dialog_state.h"
+#include "designer/dialogs/calculation_dialogs.h"
+#include "designer/dialogs/format_dialog.h"
+#include "designer/dialogs/format_dialog_state.h"
+#include "designer/editors/editor_registry.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/report.h"

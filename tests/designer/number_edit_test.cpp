@@ -1,6 +1,6 @@
 // The numeric edit: which typed characters it takes, how it reads and writes its number, and
 // that it keeps the focus while its value is out of range.
-#include "designer/number_edit.h"
+#include "designer/widgets/number_edit.h"
 
 #include <gtest/gtest.h>
 

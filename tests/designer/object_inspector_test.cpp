@@ -2,7 +2,7 @@
 // its cells show, what its in-place editors write and what they leave alone, the messages it
 // sends the designer, objects freed while shown, and the designer window that hosts it and saves
 // the template it edits.
-#include "designer/object_inspector.h"
+#include "designer/inspector/object_inspector.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "designer/combo_boxes.h"
-#include "designer/designer_component.h"
-#include "designer/inspector_rows.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
+#include "designer/inspector/inspector_rows.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"

@@ -2,7 +2,7 @@
 // back, the controls and their captions, the grid-size edits, re-activation, OK and Cancel through
 // the modal seam, and the options the dialog changed written and read back as the designer keeps
 // them.
-#include "designer/options_dialog.h"
+#include "designer/dialogs/options_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@
 #include <functional>
 #include <vector>
 
-#include "designer/combo_boxes.h"
-#include "designer/designer_layout.h"
+#include "designer/widgets/combo_boxes.h"
+#include "designer/window/designer_layout.h"
 #include "platform/ui/settings_store.h"
 #include "tests/designer/dialog_captions.h"
 #include "tests/designer/dialog_layout.h"

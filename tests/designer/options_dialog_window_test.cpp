@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "designer/band_surface.h"
-#include "designer/color_button.h"
-#include "designer/designer_component.h"
-#include "designer/options_dialog.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/ruler.h"
+#include "designer/dialogs/options_dialog.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/ruler.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "platform/printing/printer.h"

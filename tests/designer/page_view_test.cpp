@@ -1,7 +1,7 @@
 // The designer's page view: one strip per band in band order on a page of the report's paper,
 // bands and objects borrowed and given back, titles that collapse and never read a freed band,
 // splitters that size the band, the grid, and a strip that fails to build.
-#include "designer/page_view.h"
+#include "designer/pageview/page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "designer/band_surface.h"
-#include "designer/band_title.h"
-#include "designer/designer_component.h"
-#include "designer/report_designer.h"
-#include "designer/ruler.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/band_title.h"
+#include "designer/widgets/ruler.h"
+#include "designer/window/report_designer.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"

@@ -1,7 +1,7 @@
 // The pen dialog and the sizes dialog, offscreen: their entry functions' round trips and Cancel,
 // texts that are no number, what the edits refuse, the pen samples as drawn pixels, captions in
 // two languages.
-#include "designer/pen_size_dialogs.h"
+#include "designer/dialogs/pen_size_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The picture editor, offscreen: load real PNG and GIF files, save read back by QImage, copy and
 // paste through the system clipboard, clear, a file that is no picture, the filters, the layout
 // when resized and the captions in two languages.
-#include "designer/picture_dialog.h"
+#include "designer/dialogs/picture_dialog.h"
 
 #include <gtest/gtest.h>
 

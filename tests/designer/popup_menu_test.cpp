@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/band_surface.h"
-#include "designer/pen_size_dialogs.h"
-#include "designer/popup_menu.h"
-#include "designer/report_designer.h"
+#include "designer/dialogs/pen_size_dialogs.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/pageview/popup_menu.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/frame.h"
 #include "engine/image.h"

@@ -1,6 +1,6 @@
 // The print-when dialog, offscreen: layout and captions, loading the conditions on every showing,
 // OK and Cancel, the group list and the "..." buttons.
-#include "designer/print_when_dialog.h"
+#include "designer/dialogs/print_when_dialog.h"
 
 #include <gtest/gtest.h>
 

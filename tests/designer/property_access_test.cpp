@@ -1,7 +1,7 @@
 // Reading, writing and judging published properties by name, per type kind, on the report's
 // own objects: what the inspector shows, what a committed text writes, which values it draws
 // in bold.
-#include "designer/property_access.h"
+#include "designer/inspector/property_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The inspector's property editors: which editor the registry finds for a property, how
 // registrations replace and uncover each other, and what each built-in editor's dialog shows and
 // writes.
-#include "designer/property_editors.h"
+#include "designer/inspector/property_editors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "designer/expression_builder.h"
-#include "designer/object_inspector.h"
+#include "designer/dialogs/expression_builder.h"
+#include "designer/inspector/object_inspector.h"
 #include "engine/data_manager.h"
 #include "engine/report_types.h"
 #include "engine/texts.h"
@@ -339,7 +339,7 @@ TEST_F(PropertyEditors, EditingDialogsAreLaidOutAndFollowTheirSize) {
       }
       return mrCancel;
     });
-    c.Editor->Edit(&Inspector, &Probe, Prop(c.Prop));
+    c.Editor->Edit(Inspector.EditContext(), &Probe, Prop(c.Prop));
     EXPECT_TRUE(ran) << c.Prop;
     EXPECT_EQ(*c.Slot, nullptr) << c.Prop;
   }
@@ -390,7 +390,7 @@ TEST_F(PropertyEditors, SetEditorTicksTheElementsHeldAndWritesTheTickedOnes) {
       EXPECT_EQ(ticked, held) << c.What;
       return c.Answer;
     });
-    editor.Edit(&Inspector, &Probe, Prop("Styles"));
+    editor.Edit(Inspector.EditContext(), &Probe, Prop("Styles"));
     EXPECT_EQ(Probe.Styles(), c.After) << c.What;
     EXPECT_EQ(Probe.Writes, c.Writes) << c.What;
   }
@@ -435,7 +435,7 @@ TEST_F(PropertyEditors, StringsEditorWritesTheMemosLinesAndNeverItsErrorText) {
       if (c.Typed) memo->setPlainText(c.Typed);
       return c.Answer;
     });
-    editor.Edit(&Inspector, &Probe, Prop("Lines"));
+    editor.Edit(Inspector.EditContext(), &Probe, Prop("Lines"));
     EXPECT_EQ(Probe.Writes, c.Writes) << c.What;
     // Assigning a list puts the strings in place; a refusing list that was not written refuses
     // still.
@@ -449,7 +449,7 @@ TEST_F(PropertyEditors, StringsEditorWritesTheMemosLinesAndNeverItsErrorText) {
 TEST_F(PropertyEditors, AWriteThatFailsPassesToTheCaller) {
   TLXRStringsEditor editor;
   TModalRunnerScope runner([](QDialog*) { return mrOk; });
-  EXPECT_THROW(editor.Edit(&Inspector, &Probe, Prop("Fixed")), EPropertyError);
+  EXPECT_THROW(editor.Edit(Inspector.EditContext(), &Probe, Prop("Fixed")), EPropertyError);
   EXPECT_EQ(editor.frmEditor, nullptr);
 }
 
@@ -461,7 +461,7 @@ TEST_F(PropertyEditors, FontEditorStartsWithThePropertysFontAndSetsTheChoice) {
   {
     TDialogRecorder dialogs;
     dialogs.Fonts = {std::nullopt};
-    editor.Edit(&Inspector, &Probe, Prop("Font"));
+    editor.Edit(Inspector.EditContext(), &Probe, Prop("Font"));
     ASSERT_EQ(dialogs.CallsOf(dkFont).size(), 1);
     EXPECT_EQ(dialogs.CallsOf(dkFont)[0].Parent, &Inspector);
     EXPECT_EQ(dialogs.CallsOf(dkFont)[0].Font.Name, "Arial");
@@ -470,7 +470,7 @@ TEST_F(PropertyEditors, FontEditorStartsWithThePropertysFontAndSetsTheChoice) {
   }
   TDialogRecorder dialogs;
   dialogs.Fonts = {TFontChoice{"Courier New", 14, {fsBold}}};
-  editor.Edit(&Inspector, &Probe, Prop("Font"));
+  editor.Edit(Inspector.EditContext(), &Probe, Prop("Font"));
   EXPECT_EQ(Probe.Writes, 1);
   EXPECT_EQ(Probe.Font()->Name(), "Courier New");
   EXPECT_EQ(Probe.Font()->Size(), 14);
@@ -485,10 +485,10 @@ TEST_F(PropertyEditors, FileNameEditorOffersTheInspectorsFilterAndWritesTheChoic
   TLXRPropertyEditor& editor = *GetLXRPropertyEditor(&Probe, &Prop("fileName"));
   TDialogRecorder dialogs;
   dialogs.FileNames = {std::nullopt, QStringLiteral("/data/new.lxr")};
-  editor.Edit(&Inspector, &Probe, Prop("fileName"));
+  editor.Edit(Inspector.EditContext(), &Probe, Prop("fileName"));
   EXPECT_EQ(Probe.FileName(), "/data/old.lxr");
   EXPECT_EQ(Probe.Writes, 0);
-  editor.Edit(&Inspector, &Probe, Prop("fileName"));
+  editor.Edit(Inspector.EditContext(), &Probe, Prop("fileName"));
   EXPECT_EQ(Probe.FileName(), "/data/new.lxr");
   const auto calls = dialogs.CallsOf(dkOpenFile);
   ASSERT_EQ(calls.size(), 2);
@@ -530,7 +530,7 @@ TEST_F(PropertyEditors, ExpressionEditorOpensTheBuilderInTheInspectorsContext) {
       builder->memoExpression->setPlainText("Total * 2");
       return answer;
     });
-    editor.Edit(&Inspector, variable, prop);
+    editor.Edit(Inspector.EditContext(), variable, prop);
     EXPECT_EQ(variable->Expression(), answer == mrOk ? "Total * 2" : "1 + 2");
   }
 }

@@ -1,7 +1,7 @@
 // The designer window: its controls by name, hints in the report's language, the tool bars'
 // visibility, flat style and container height, the palette and the status line; Execute's
 // design state, printer handling and saved layout, driven through the modal seam.
-#include "designer/report_designer.h"
+#include "designer/window/report_designer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include <QToolButton>
 #include <memory>
 
-#include "designer/color_button.h"
-#include "designer/combo_boxes.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/page_view.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/combo_boxes.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
 #include "engine/texts.h"

@@ -2,7 +2,7 @@
 // messages it sends the designer (selection, moves, delete, shown and hidden), moves that leave
 // the tree in step with the report, datasets added, edited and deleted through the dataset
 // dialog, and variables and parameters through theirs, round-tripped through a saved template.
-#include "designer/report_explorer.h"
+#include "designer/explorer/report_explorer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "designer/calculation_dialogs.h"
-#include "designer/dataset_dialog.h"
-#include "designer/designer_icons.h"
+#include "designer/dialogs/calculation_dialogs.h"
+#include "designer/dialogs/dataset_dialog.h"
+#include "designer/widgets/designer_icons.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/data_manager.h"

@@ -2,7 +2,7 @@
 // fixed item layout, the round trips through the dialog (OK writes back what was set, OK without
 // a change and Cancel change nothing), the questions before bands with objects are deleted,
 // captions in two languages, the layout and a screenshot.
-#include "designer/report_settings_dialog.h"
+#include "designer/dialogs/report_settings_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <functional>
 
-#include "designer/color_button.h"
-#include "designer/combo_boxes.h"
-#include "designer/picture_dialog.h"
+#include "designer/dialogs/picture_dialog.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/combo_boxes.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"

@@ -1,6 +1,6 @@
 // The ruler: ticks and labels at the pixels of each unit, margins, the position line and the
 // edge each direction keeps to.
-#include "designer/ruler.h"
+#include "designer/widgets/ruler.h"
 
 #include <gtest/gtest.h>
 

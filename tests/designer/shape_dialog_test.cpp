@@ -1,7 +1,7 @@
 // The shape dialog, offscreen: every shape setting of lines, rectangles and ellipses through the
 // dialog and back, Cancel, the style box of each kind, the print conditions without groups,
 // captions in two languages and its place in the designer's editor list.
-#include "designer/shape_dialog.h"
+#include "designer/editors/shape_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "designer/band_surface.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/print_when_dialog.h"
-#include "designer/report_designer.h"
+#include "designer/dialogs/print_when_dialog.h"
+#include "designer/editors/editor_registry.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"

@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <memory>
 
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/text_objects.h"

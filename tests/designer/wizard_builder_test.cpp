@@ -2,7 +2,7 @@
 // and style makes where, the scaling of wide fields, formats by data type, groups and
 // calculations; the field list read from the report's datasets; and the designer's command,
 // which rebuilds the page view however the build ends.
-#include "designer/wizard_builder.h"
+#include "designer/wizard/wizard_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "designer/band_surface.h"
-#include "designer/dataset_dialog.h"
-#include "designer/designer_component.h"
-#include "designer/page_view.h"
-#include "designer/report_designer.h"
-#include "designer/report_explorer.h"
+#include "designer/dialogs/dataset_dialog.h"
+#include "designer/explorer/report_explorer.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_view.h"
+#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
 #include "engine/language.h"

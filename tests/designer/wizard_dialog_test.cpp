@@ -2,7 +2,7 @@
 // separator, labels across, the thumbnail), then the dialog: the steps of each type, the group
 // cascade, the calculation grid and its cell editors, the field menu, the choices handed back,
 // the ways it closes, captions in two languages and screenshots of every page.
-#include "designer/wizard_dialog.h"
+#include "designer/wizard/wizard_dialog.h"
 
 #include <gtest/gtest.h>
 

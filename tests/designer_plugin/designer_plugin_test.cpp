@@ -25,8 +25,8 @@
 
 #include "autoprint/auto_totals.h"
 #include "autoprint/print_data.h"
-#include "designer/expression_builder.h"
-#include "designer/report_designer.h"
+#include "designer/dialogs/expression_builder.h"
+#include "designer/window/report_designer.h"
 #include "designer_plugin/design_icons.h"
 #include "designer_plugin/design_interfaces.h"
 #include "designer_plugin/design_time.h"

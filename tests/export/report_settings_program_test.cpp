@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "designer/report_settings_dialog.h"
+#include "designer/dialogs/report_settings_dialog.h"
 #include "engine/report.h"
 #include "platform/printing/printer.h"
 #include "tests/export/program_run.h"

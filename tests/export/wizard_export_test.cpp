@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "designer/wizard_builder.h"
+#include "designer/wizard/wizard_builder.h"
 #include "engine/printer_settings.h"
 #include "engine/report.h"
 #include "engine/texts.h"

@@ -1,0 +1,639 @@
+#include "designer/window/report_designer.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QToolButton>
+
+#include "designer/explorer/report_explorer.h"
+#include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_component.h"
+#include "designer/pageview/page_view.h"
+#include "designer/pageview/popup_menu.h"
+#include "designer/widgets/color_button.h"
+#include "designer/widgets/designer_icons.h"
+#include "designer/window/designer_layout.h"
+#include "engine/band.h"
+#include "engine/report.h"
+#include "engine/texts.h"
+#include "engine/utils.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/filer.h"
+#include "platform/core/stream.h"
+#include "platform/ui/captions.h"
+
+namespace lxr {
+
+namespace {
+
+constexpr int kElementsWidth = 32;
+constexpr int kStatusHeight = 20;
+constexpr int kPaletteTop = 64;
+constexpr int kPaletteStep = 24;
+
+QLabel* StatusPanel(QWidget* parent, const char* name, int width) {
+  auto* panel = CreateControl<QLabel>(parent, name, 0, 1, width, kStatusHeight - 2);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setIndent(3);
+  return panel;
+}
+
+// The long part of a hint: what follows the first "|", or the whole text.
+QString LongHint(const QString& Hint) {
+  const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+  return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+}  // namespace
+
+TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
+    : TLXForm(parent, Qt::Window), LXRDesigner(Designer) {
+  setObjectName(QStringLiteral("frmReportDesigner"));
+  setWindowIcon(LXRBuiltInIcon("lxreport.xpm"));
+  setWindowTitle(QStringLiteral("Report designer"));
+  // Opens maximised: on the screen's whole working area even where no window manager maximises.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  else
+    resize(1024, 700);
+  setWindowState(Qt::WindowMaximized);
+
+  CreateToolbars();
+
+  pnlElements = new QFrame(this);
+  pnlElements->setObjectName(QStringLiteral("pnlElements"));
+  pnlElements->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pbGrabberElement = new TToolbarGrabber(pnlElements, "pbGrabberElement", 3, 2, 25, 10, false);
+  btnArrow = CreateControl<QToolButton>(pnlElements, "btnArrow", 4, 16, 24, 24);
+  btnBand = CreateControl<QToolButton>(pnlElements, "btnBand", 4, 40, 24, 24);
+  for (QToolButton* b : {btnArrow, btnBand}) {
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIcon(DesignerButtonIcon(b->objectName()));
+    b->setIconSize(QSize(16, 16));
+    b->setAutoRaise(true);
+  }
+  btnArrow->setCheckable(true);
+  btnArrow->setChecked(true);
+  btnArrow->setProperty("Tag", 0);
+  btnArrow->setProperty("GroupIndex", 1);
+  FPaletteGroup = new QButtonGroup(pnlElements);
+  FPaletteGroup->addButton(btnArrow);
+  QObject::connect(btnArrow, &QToolButton::clicked, this, [this] { SetPaletteTool(0); });
+
+  CreateStatusBar();
+
+  ScrollBox = new TDesignerPageView(Designer, this);
+  // The page view, the tool windows and the tool bars follow every change of the report.
+  WireViews();
+  FOldOnHint = ScrollBox->OnHint;
+  ScrollBox->OnHint = [this](const QString& hint) {
+    if (FOldOnHint) FOldOnHint(hint);
+    DisplayHint(hint);
+  };
+  QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+  QObject::connect(btnLXRObjectInspector, &QToolButton::clicked, this, [this] {
+    RunGuarded(this, [this] { btnLXRObjectInspectorClick(btnLXRObjectInspector); });
+  });
+  QObject::connect(btnSaveToFile, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { btnSaveToFileClick(); }); });
+  ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
+    return Perform(Msg, WParam, LParam);
+  };
+  ScrollBox->OnBandResized = [this](TLXRBand* Band) {
+    FDocument->Changed(TDesignChange::Geometry, Band);
+  };
+  QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
+                   [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
+  // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
+  WireEditing();
+  // The tool bars' commands, the band button and the bars' change handlers.
+  WireCommands();
+  // The context menu of bands and objects.
+  WirePopupMenu();
+
+  // The status line shows each control's hint while the mouse is over it.
+  for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
+  pnlAlignResize();
+}
+
+TfrmReportDesigner::~TfrmReportDesigner() {
+  // No key reaches a window half gone.
+  delete FKeyPreview;
+  FKeyPreview = nullptr;
+  // The tool windows go first: they must not tell a window half gone that they were hidden.
+  delete frmLXRExplorer;
+  frmLXRExplorer = nullptr;
+  delete frmLXROI;
+  frmLXROI = nullptr;
+  ScrollBox->OnFormMessage = nullptr;
+  ScrollBox->OnBandsRebuilt = nullptr;
+  ScrollBox->OnBandResized = nullptr;
+  // The report keeps its bands and objects: they leave the page view unparented.
+  ScrollBox->DetachAll();
+  ScrollBox->OnHint = FOldOnHint;
+}
+
+TLXReport* TfrmReportDesigner::Report() const {
+  return LXRDesigner ? LXRDesigner->Report() : nullptr;
+}
+
+std::vector<QWidget*> TfrmReportDesigner::MovableBars() const {
+  return {pnlMode, pnlFont, pnlFrame, pnlAlign};
+}
+
+void TfrmReportDesigner::CreateStatusBar() {
+  pnlStatusBar = new QLabel(this);
+  pnlStatusBar->setObjectName(QStringLiteral("pnlStatusBar"));
+  pnlStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pnlStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlStatusBar->setIndent(4);
+  pnlControl = StatusPanel(pnlStatusBar, "pnlControl", 150);
+  pnlMousePos = StatusPanel(pnlStatusBar, "pnlMousePos", 100);
+  pnlLogo = CreateControl<QFrame>(pnlStatusBar, "pnlLogo", 0, 1, 180, kStatusHeight - 2);
+  pnlLogo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  imgLogo = CreateControl<QLabel>(pnlLogo, "imgLogo", 2, 1, 16, 16);
+  imgLogo->setPixmap(DesignerLogo());
+  imgLogo->setScaledContents(true);
+  QFont bold = font();
+  bold.setBold(true);
+  lblLogo1 = CreateControl<QLabel>(pnlLogo, "lblLogo1", 21, 2, 156, 14);
+  lblLogo2 = CreateControl<QLabel>(pnlLogo, "lblLogo2", 22, 3, 156, 14);
+  for (QLabel* label : {lblLogo1, lblLogo2}) {
+    label->setFont(bold);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+  }
+  // White under green, one pixel apart: a lit edge.
+  lblLogo1->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+  lblLogo2->setStyleSheet(QStringLiteral("color: #008000; background: transparent;"));
+  lblLogo2->raise();
+}
+
+void TfrmReportDesigner::CreatePalette() {
+  const std::vector<TLXRRegisterControl>* controls = LXRControls();
+  if (!controls) return;
+  const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
+  const bool flat = LXRDesigner ? LXRDesigner->Options()->Flat() : true;
+  for (size_t i = 0; i < controls->size(); ++i) {
+    const TLXRRegisterControl& entry = (*controls)[i];
+    auto* b = CreateControl<QToolButton>(pnlElements, entry.ControlClassName.toLatin1().constData(),
+                                         4, kPaletteTop + kPaletteStep * int(i), 24, 24);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIcon(PaletteGlyph(entry.ControlClassName));
+    b->setIconSize(QSize(16, 16));
+    b->setCheckable(true);
+    b->setAutoRaise(flat);
+    b->setMouseTracking(true);
+    const int tag = int(i) + 2;
+    b->setProperty("Tag", tag);
+    b->setProperty("GroupIndex", 1);
+    const QString hint = entry.HintIndex >= 1 ? GetString(shift, entry.HintIndex) : entry.Hint;
+    b->setToolTip(hint);
+    b->setStatusTip(LongHint(hint));
+    FPaletteGroup->addButton(b);
+    QObject::connect(b, &QToolButton::clicked, this, [this, tag] { SetPaletteTool(tag); });
+    b->show();
+    FPaletteButtons << b;
+  }
+}
+
+void TfrmReportDesigner::SetPaletteTool(int Tag) {
+  if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
+  ShowPaletteCursor(Tag);
+  // Back to the arrow after an insertion: the palette shows it.
+  if (Tag == 0) btnArrow->setChecked(true);
+}
+
+void TfrmReportDesigner::FillStringsFromRes() {
+  TLXReport* report = Report();
+  const int shift = report ? report->GetLanguageShift() : LangShift;
+  LangShift = shift;
+  if (report) {
+    setWindowTitle(report->ProductVersion());
+    lblLogo1->setText(report->ProductVersion());
+  }
+  lblLogo2->setText(lblLogo1->text());
+  FillCaptions(this, shift,
+               {{"btnNewReport", 1851, cpToolTip},
+                {"btnWizardReport", 1852, cpToolTip},
+                {"btnOpenReport", 1853, cpToolTip},
+                {"btnSaveToFile", 1854, cpToolTip},
+                {"btnPrint", 1855, cpToolTip},
+                {"btnPreview", 1856, cpToolTip},
+                {"btnCut", 1005, cpToolTip},
+                {"btnCopy", 1006, cpToolTip},
+                {"btnPaste", 1007, cpToolTip},
+                {"btnClear", 1008, cpToolTip},
+                {"btnFront", 1001, cpToolTip},
+                {"btnBack", 1002, cpToolTip},
+                {"btnGroup", 1009, cpToolTip},
+                {"btnUnGroup", 1010, cpToolTip},
+                {"btnInvertGroup", 1011, cpToolTip},
+                {"btnLayout", 1857, cpToolTip},
+                {"btnReportSet", 1858, cpToolTip},
+                {"btnGroups", 1859, cpToolTip},
+                {"btnLXRExplorer", 1860, cpToolTip},
+                {"btnLXRObjectInspector", 1863, cpToolTip},
+                {"btnAbout", 1815, cpToolTip},
+                {"btnClose", 1816, cpToolTip},
+                {"cbFont", 1870, cpToolTip},
+                {"cbFontSize", 1871, cpToolTip},
+                {"btnBold", 1872, cpToolTip},
+                {"btnItalic", 1873, cpToolTip},
+                {"btnUnderline", 1874, cpToolTip},
+                {"btnLeftJustify", 1875, cpToolTip},
+                {"btnCenterJustify", 1876, cpToolTip},
+                {"btnRightJustify", 1877, cpToolTip},
+                {"btnBackColor", 1878, cpToolTip},
+                {"btnFrameColor", 1879, cpToolTip},
+                {"btnFontColor", 1880, cpToolTip},
+                {"btnUpLine", 1890, cpToolTip},
+                {"btnLeftLine", 1891, cpToolTip},
+                {"btnDownLine", 1892, cpToolTip},
+                {"btnRightLine", 1893, cpToolTip},
+                {"btnTypeLine", 1894, cpToolTip},
+                {"btnAlignLeft", 1900, cpToolTip},
+                {"btnAlignHCenter", 1901, cpToolTip},
+                {"btnAlignHWinCenter", 1902, cpToolTip},
+                {"btnAlignHSpace", 1903, cpToolTip},
+                {"btnAlignRight", 1904, cpToolTip},
+                {"btnAlignTop", 1905, cpToolTip},
+                {"btnAlignVCenter", 1906, cpToolTip},
+                {"btnAlignVWinCenter", 1907, cpToolTip},
+                {"btnAlignVSpace", 1908, cpToolTip},
+                {"btnAlignBottom", 1909, cpToolTip},
+                {"btnArrow", 1910, cpToolTip}},
+               &GetString);
+  // The status line shows the same texts.
+  for (QWidget* child : findChildren<QWidget*>())
+    if (!child->toolTip().isEmpty()) child->setStatusTip(LongHint(child->toolTip()));
+}
+
+void TfrmReportDesigner::DisplayHint(const QString& Hint) {
+  pnlStatusBar->setText(LongHint(Hint));
+}
+
+void TfrmReportDesigner::UpdateFlat() {
+  if (!LXRDesigner) return;
+  const bool flat = LXRDesigner->Options()->Flat();
+  // The window's own buttons: those of the bars and the palette's arrow and band buttons, not
+  // the palette's class buttons nor the page view's scroll arrows.
+  for (QFrame* panel : {pnlMode, pnlFont, pnlFrame, pnlAlign, pnlElements})
+    for (QToolButton* b : panel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (!FPaletteButtons.contains(b)) b->setAutoRaise(flat);
+  // The colour buttons declare no meta-object of their own: findChildren cannot tell them.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<TLXCustomColorBtn*>(w); b && b->window() == this) b->SetFlat(flat);
+}
+
+void TfrmReportDesigner::UpdateToolbars() {
+  if (!LXRDesigner) return;
+  const TLXRDToolbars bars = LXRDesigner->Options()->Toolbars();
+  pnlMode->setVisible(bars.Contains(rtStandard));
+  pnlFont->setVisible(bars.Contains(rtFont));
+  pnlFrame->setVisible(bars.Contains(rtFrame));
+  pnlElements->setVisible(bars.Contains(rtElement));
+  pnlAlign->setVisible(bars.Contains(rtAlignment));
+  pnlAlignResize();
+  AlignPanels();
+}
+
+void TfrmReportDesigner::ApplyColorToRuller() {
+  ScrollBox->ApplyColors();
+}
+
+void TfrmReportDesigner::pnlStatusBarResize() {
+  pnlLogo->move(pnlStatusBar->width() - pnlLogo->width(), pnlLogo->y());
+  pnlMousePos->move(pnlLogo->x() - pnlMousePos->width() - 2, pnlMousePos->y());
+  pnlControl->move(pnlMousePos->x() - pnlControl->width() - 2, pnlControl->y());
+}
+
+void TfrmReportDesigner::pnlAlignResize() {
+  int height = 1;
+  const QObjectList& children = pnlToolbarContainer->children();
+  bool any = false;
+  for (QObject* object : children) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child) continue;
+    if (!any) height = 0;
+    any = true;
+    // Hidden while the window is not shown yet counts as visible when not hidden on purpose.
+    if (child->isHidden()) continue;
+    height = std::max(height, child->y() + child->height());
+  }
+  if (height != pnlToolbarContainer->height()) {
+    pnlToolbarContainer->resize(pnlToolbarContainer->width(), height);
+    AlignPanels();
+  }
+}
+
+void TfrmReportDesigner::AlignPanels() {
+  if (FAligning) return;
+  FAligning = true;
+  const int w = width(), h = height();
+  const int top = pnlToolbarContainer->height();
+  pnlToolbarContainer->setGeometry(0, 0, w, top);
+  pnlStatusBar->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+  const int left = pnlElements->isHidden() ? 0 : kElementsWidth;
+  const int middle = std::max(0, h - kStatusHeight - top);
+  pnlElements->setGeometry(0, top, kElementsWidth, middle);
+  ScrollBox->setGeometry(left, top, std::max(0, w - left), middle);
+  pnlStatusBarResize();
+  FAligning = false;
+}
+
+void TfrmReportDesigner::FormShow() {
+  ScrollBox->ReCreateBands();
+  // The report as first shown is the saved one: the page view's own placing of the bands is no
+  // edit of the user's.
+  if (FSavedText.isNull()) SetModified(false);
+  if (!LXRDesigner) return;
+  // The explorer's button hides a shown explorer; showing the window again keeps it shown.
+  if (LXRDesigner->Options()->ShowExplorer() && !(frmLXRExplorer && frmLXRExplorer->isVisible()))
+    btnLXRExplorerClick();
+  if (LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+}
+
+int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
+  return PerformFrom(nullptr, Msg, WParam, LParam);
+}
+
+void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
+  if (!frmLXROI) {
+    frmLXROI = new TfrmLXROI(this);
+    frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
+      return PerformFrom(frmLXROI, Msg, WParam, LParam);
+    };
+    frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+      const TDesignerDocument::TScope scope(*FDocument, frmLXROI);
+      FDocument->Changed(Kind, Object);
+    };
+    // At the window's lower right, clear of its edges.
+    frmLXROI->move(
+        mapToGlobal(QPoint(width() - frmLXROI->width() - 40, height() - frmLXROI->height() - 40)));
+  }
+  if (frmLXROI->isVisible() && Sender == btnLXRObjectInspector) {
+    frmLXROI->hide();
+    return;
+  }
+  OIRefresh();
+  frmLXROI->show();
+}
+
+void TfrmReportDesigner::OIRefresh() {
+  if (!frmLXROI) return;
+  TLXReport* report = Report();
+  frmLXROI->LangShift = report ? report->GetLanguageShift() : LangShift;
+  frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
+  frmLXROI->lstVariables = report ? report->Variables() : nullptr;
+  frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
+  // A value still being typed belongs to the object it was typed for, which lives on here.
+  RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
+  frmLXROI->Clear();
+  if (!report) return;
+  frmLXROI->AddComponent(report);
+  frmLXROI->cbOI->setCurrentIndex(frmLXROI->IndexOf(report));
+  frmLXROI->cbOIChange();
+}
+
+QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
+  const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > slash ? FileName.left(dot) : FileName;
+  return stem + QStringLiteral(".~lxr");
+}
+
+bool TfrmReportDesigner::btnSaveToFileClick() {
+  TLXReport* report = Report();
+  if (!report) return false;
+  // A value typed into the inspector and not yet committed belongs to the saved template.
+  if (frmLXROI) frmLXROI->CommitPending();
+  const int shift = report->GetLanguageShift();
+  TFileDialogCall call;
+  call.Parent = this;
+  call.Title = GetString(shift, 2062);
+  call.Filter = QStringLiteral("LXReport file (*.lxr)|*.lxr|") + GetString(shift, 2056);
+  call.DefaultExt = QStringLiteral("lxr");
+  call.FileName = report->GetFileName();
+  QString name;
+  if (!Dialogs().SaveFileName(call, &name)) return false;
+  // Replacing goes through a new file renamed over the old one, which a folder allows whatever
+  // the file's own permission says: a file the user may not write is refused here.
+  if (const QString refusal = SaveTargetRefusal(name); !refusal.isEmpty())
+    throw EFCreateError(refusal);
+  if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
+    // The template about to be replaced is kept; without its backup it is not replaced. The
+    // backup is written whole before it replaces the older one, which a failed copy keeps.
+    TFileStream previous(name, fmOpenRead);
+    SaveToFileAtomically(BackupFileName(name),
+                         [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
+  }
+  FDocument->SaveReport(name);
+  SetModified(false);
+  return true;
+}
+
+bool TfrmReportDesigner::Modified() const {
+  if (FModified) return true;
+  TLXReport* report = Report();
+  if (!report) return false;
+  try {
+    return ComponentToText(report) != FSavedText;
+  } catch (...) {
+    // What cannot be written out cannot be told from the saved template: it counts as changed.
+    return true;
+  }
+}
+
+void TfrmReportDesigner::SetModified(bool Value) {
+  if (Value) {
+    FModified = true;
+    return;
+  }
+  FModified = false;
+  FSavedText.clear();
+  TLXReport* report = Report();
+  if (!report) return;
+  try {
+    FSavedText = ComponentToText(report);
+  } catch (...) {
+    // Without the saved text every comparison differs: closing asks rather than loses work.
+  }
+}
+
+bool TfrmReportDesigner::QuerySaveChanges() {
+  TLXReport* report = Report();
+  if (!report) return true;
+  // A value typed into the inspector and not yet committed is part of the work.
+  if (frmLXROI) frmLXROI->CommitPending();
+  if (!Modified()) return true;
+  const QString name = QFileInfo(report->GetFileName()).fileName();
+  switch (ShowMessageBox(this, QStringLiteral("Save changes to %1?").arg(name), QString(),
+                         mbiQuestion, mbbYesNoCancel)) {
+    case mrYes:
+      return btnSaveToFileClick();
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TfrmReportDesigner::QueryClose() {
+  if (LXRDesigner && LXRDesigner->ReportKeptOnClose) {
+    // The report's keeper has all that was done; only a value still being typed is taken.
+    if (frmLXROI) RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
+    return true;
+  }
+  bool mayClose = false;
+  RunGuarded(this, [this, &mayClose] { mayClose = QuerySaveChanges(); });
+  return mayClose;
+}
+
+void TfrmReportDesigner::reject() {
+  if (!QueryClose()) return;
+  TLXForm::reject();
+}
+
+void TfrmReportDesigner::FormActivate() {
+  if (FInitialized) return;
+  FInitialized = true;
+  FillStringsFromRes();
+  if (TLXReport* report = Report()) report->SetReportState(rsDesign);
+  pnlStatusBarResize();
+  CreatePalette();
+}
+
+void TfrmReportDesigner::SaveLayout() {
+  if (!LXRDesigner) return;
+  const QString version = Report() ? Report()->ProductVersion() : QString();
+  SaveDesignerLayout(*LXRDesigner->Options(), version, MovableBars());
+}
+
+void TfrmReportDesigner::LoadLayout() {
+  if (!LXRDesigner) return;
+  // What cannot be read keeps its default; the user hears which values those were.
+  const QStringList problems = LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
+  KeepBarsReachable();
+  if (!problems.isEmpty())
+    ShowMessageBox(this, problems.join(QLatin1Char('\n')), QString(), mbiWarning);
+  pnlAlignResize();
+}
+
+void TfrmReportDesigner::KeepBarsReachable() {
+  // The settings file may come from a larger screen or be edited by hand: a bar stays on this
+  // screen, in the container's first rows, no higher than a row and no narrower than its grip.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  for (QWidget* bar : MovableBars()) {
+    const QRect r = bar->geometry();
+    const int w = std::clamp(r.width(), 20, std::max(20, screenWidth));
+    const int h = std::clamp(r.height(), 10, TfrmReportDesigner::kBarHeight);
+    const int x = std::clamp(r.x(), 0, std::max(0, screenWidth - w));
+    const int y = std::clamp(r.y(), 0, kMaxBarTop);
+    if (QRect(x, y, w, h) != r) bar->setGeometry(x, y, w, h);
+  }
+}
+
+bool TfrmReportDesigner::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    DisplayHint(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  if (e->type() == QEvent::WindowActivate) {
+    const bool handled = TLXForm::event(e);
+    RunGuarded(this, [this] { FormActivate(); });
+    return handled;
+  }
+  return TLXForm::event(e);
+}
+
+void TfrmReportDesigner::showEvent(QShowEvent* e) {
+  TLXForm::showEvent(e);
+  if (e->spontaneous()) return;
+  AlignPanels();
+  RunGuarded(this, [this] {
+    FormShow();
+    // A window the window system never activates (no window manager) still gets its texts.
+    FormActivate();
+  });
+}
+
+void TfrmReportDesigner::resizeEvent(QResizeEvent* e) {
+  TLXForm::resizeEvent(e);
+  AlignPanels();
+}
+
+void TfrmReportDesigner::keyPressEvent(QKeyEvent* e) {
+  // The window's own keys were taken before the focused control saw them (PreviewKey); what
+  // comes here is what it left, and Escape never closes the window.
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  TLXForm::keyPressEvent(e);
+}
+
+bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      if (watched->parent() == pnlToolbarContainer) pnlAlignResize();
+      break;
+    default:
+      break;
+  }
+  return TLXForm::eventFilter(watched, e);
+}
+
+// --- The context menu of bands and objects
+
+void TfrmReportDesigner::WirePopupMenu() {
+  pmLXRControl = new TLXRPopupMenu(this);
+  pmLXRControl->InitItems();
+  pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
+    Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
+  };
+  pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+    FDocument->Changed(Kind, Object);
+  };
+  ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
+    const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
+    pmLXRControl->FillStringsFromRes(shift);
+    pmLXRControl->SetPopupComponent(Sender);
+    pmLXRControl->Popup(GlobalPos);
+  };
+  // A new report, template or wizard layout: no later click acts on what the menu was opened on.
+  // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
+  ScrollBox->OnBandsRebuilt = [this] {
+    pmLXRControl->SetPopupComponent(nullptr);
+    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
+  };
+}
+
+bool TfrmReportDesigner::RunPopupShortcut(int Tag) {
+  TLXReport* report = Report();
+  if (!report) return false;
+  TLXRControl* target = report->GetFirstSelected();
+  if (!target)
+    for (TLXRBand* band : report->Bands())
+      if (band->Selected()) {
+        target = band;
+        break;
+      }
+  const bool needsTarget = Tag != ptSelectAll && Tag != ptUnselectAll && Tag != ptInvertSelection;
+  if (needsTarget && !target) return false;
+  pmLXRControl->LangShift = report->GetLanguageShift();
+  pmLXRControl->ExecuteItem(Tag, target, report);
+  return true;
+}
+
+}  // namespace lxr

@@ -1,0 +1,461 @@
+#pragma once
+
+// The designer window: four movable tool bars in a container along the top, the element palette
+// on the left, the status line along the bottom and the page view (TDesignerPageView) in the
+// rest. TLXRDesigner::Execute creates it, shows it through the modal seam and frees it.
+// It hosts two tool windows, the report explorer and the object inspector, and handles the
+// messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
+// page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
+// view with the mouse, drag and drop and the keys is in designer_editing.cpp, the tool bars'
+// commands in designer_commands.cpp, the clipboard of objects in designer_clipboard.cpp and the
+// context menu in popup_menu.cpp.
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRubberBand>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "designer/model/designer_document.h"
+#include "designer/model/edit_geometry.h"
+#include "designer/widgets/component_guard.h"
+#include "platform/core/export_macro.h"
+#include "platform/core/input_events.h"
+#include "platform/core/variant.h"
+#include "platform/graphics/pen_brush.h"
+#include "platform/ui/form.h"
+
+class QButtonGroup;
+class QToolButton;
+class QTreeWidget;
+
+namespace lxr {
+
+class TColorButton;
+class TDesignerPageView;
+class TfrmLXRExplorer;
+class TfrmLXROI;
+class TLXRBand;
+class TLXRControl;
+class TObject;
+class TLXBrushPenStyleCombo;
+class TLXFontNamesCombo;
+class TLXFontSizesCombo;
+class TLXRDesigner;
+class TLXReport;
+class TLXRPopupMenu;
+struct TExplorerDragNode;
+
+// One node of an explorer tree as the designer fills it: its text, picture and style, what it
+// holds (an object, or a number; -1 for none) and its children.
+struct LXR_EXPORT TExplorerNodeState {
+  QString Text;
+  int Image = -1;
+  bool Bold = false;
+  TObject* Object = nullptr;
+  int Number = -1;
+  std::vector<TExplorerNodeState> Children;
+  bool operator==(const TExplorerNodeState&) const = default;
+};
+
+// The explorer's picture of an object: 18 + the registration index of the first registered class
+// named exactly as the object's class; -1 for a class that is not registered.
+LXR_EXPORT int ExplorerControlImage(const TLXRControl& Control);
+// The report structure: per band in list order a bold root holding the band, with its name (for
+// group bands ": " and the group expression after it) and the band type's picture; under it per
+// object in list order its display name, the number band index * 1000 + object index and its
+// class's picture.
+LXR_EXPORT std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report);
+// The variables tree: bold roots "System variables" (the fifteen system-data names in LangShift),
+// "Custom variables" (the report's variables) and "Parameters" (its parameters), each child
+// holding its variable or parameter.
+LXR_EXPORT std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report,
+                                                               int LangShift);
+// Puts Nodes into Tree, which is emptied first, with the pictures of Explorer's image list.
+LXR_EXPORT void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
+                                 const std::vector<TExplorerNodeState>& Nodes);
+// One data-source node per dataset of the report's data manager (AddDS with the entry's index).
+LXR_EXPORT void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
+// While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
+// class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
+LXR_EXPORT void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
+
+// What a node of the explorer dropped on a band inserts, resolved against the report.
+struct LXR_EXPORT TExplorerDrop {
+  enum TKind { dkField, dkSysData, dkVariable, dkParameter };
+  TKind Kind = dkField;
+  // A field: its dataset's caption and its name. A variable or parameter: its name, and the
+  // display name the new object takes (the variable's expression, the parameter's label).
+  QString Dataset;
+  QString Name;
+  QString DisplayName;
+  int SysData = 0;
+  bool operator==(const TExplorerDrop&) const = default;
+};
+// The data-source tree's field (its dataset found by caption in the report's data manager, the
+// field by its index there and its name), the variables tree's system data (by row), variable
+// or parameter (by index in the report's list). Nothing for a root, another tree, or a node
+// the report no longer has.
+LXR_EXPORT std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report,
+                                                            const TExplorerDragNode& Node);
+
+// The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
+// bar inside its container; the element palette's grip is only drawn.
+class LXR_EXPORT TToolbarGrabber : public QWidget {
+ public:
+  TToolbarGrabber(QWidget* Bar, const char* Name, int X, int Y, int W, int H, bool Movable);
+
+  // Called after the bar was moved by a drag.
+  std::function<void()> OnMoved;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool FMovable;
+  bool FDragging = false;
+  QPoint FPressGlobal;
+  QPoint FBarStart;
+};
+
+class LXR_EXPORT TfrmReportDesigner : public TLXForm {
+ public:
+  // Designer is the component that opens the window; its report and options are shown.
+  explicit TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent = nullptr);
+  // Gives the bands and objects back to the report and puts the hint handler back.
+  ~TfrmReportDesigner() override;
+
+  TLXRDesigner* LXRDesigner;
+
+  // A tool bar is one row high; the container holds at most four rows.
+  static constexpr int kBarHeight = 30;
+  static constexpr int kMaxBarTop = 3 * kBarHeight;
+
+  // Writes and reads the options and the four movable bars' places; nothing without a designer.
+  void SaveLayout();
+  void LoadLayout();
+  // Brings the bars that a saved layout puts off the screen, too low or too high back into
+  // reach (LoadLayout does this after reading).
+  void KeepBarsReachable();
+
+  // The window title, the logo's texts and every hint in the report's language.
+  void FillStringsFromRes() override;
+  // The long part of Hint (after a "|", else all of it) into the status line.
+  void DisplayHint(const QString& Hint);
+  // Options.Flat to every button of the window itself; the palette's class buttons stay.
+  void UpdateFlat();
+  // The five bars' visibility from Options.Toolbars.
+  void UpdateToolbars();
+  // Options.Color to the rulers and strips of the page view.
+  void ApplyColorToRuller();
+  // Places the status line's three panels from its right edge.
+  void pnlStatusBarResize();
+  // The tool-bar container's height: the lowest visible bar's bottom, 0 when none is visible.
+  void pnlAlignResize();
+
+  // Builds the page view and opens the tool windows the options ask for; runs whenever the
+  // window is shown.
+  void FormShow();
+  // On the first activation only: texts and hints, design state, status line, palette.
+  void FormActivate();
+
+  // The report designed; null without a designer or report.
+  TLXReport* Report() const;
+  // The report, its selection and the road every edit ends on (designer_views.cpp): the page
+  // view, the explorer, the inspector and the tool bars follow each change it tells.
+  TDesignerDocument* Document() const { return FDocument.get(); }
+
+  // The designer's messages from the page view's objects and the tool windows; answers the
+  // message's result (0 for a message the window does not handle).
+  int Perform(int Msg, int WParam, int LParam);
+  // The object inspector: created on first use (owned by the window, a tool window beside it);
+  // hidden when visible and Sender is btnLXRObjectInspector, else refilled and shown.
+  void btnLXRObjectInspectorClick(QObject* Sender);
+  // Refills the inspector's object list from the report and shows the report's properties;
+  // nothing while there is no inspector.
+  void OIRefresh();
+  // How each view follows a change the document tells (designer_views.cpp).
+  void FollowInPageView(TDesignChange Kind, TObject* Object);
+  void FollowInExplorer(TDesignChange Kind, TObject* Object);
+  void FollowInInspector(TDesignChange Kind, TObject* Object);
+  void FollowInToolbars(TDesignChange Kind, TObject* Object);
+  // The report explorer: created on first use (owned by the window, beside its upper right);
+  // hidden when visible, else refilled from the report and shown.
+  void btnLXRExplorerClick();
+  // Refills the explorer's group list, image list, texts and three trees from the report;
+  // nothing while there is no explorer.
+  void RefillExplorer();
+  // The selected objects, and the selected bands with their objects, freed (the document's
+  // DeleteSelected).
+  void DeleteSelected();
+  // --- Editing in the page view (designer_editing.cpp). X and Y are in the sender's own
+  // coordinates (an object's top left is 0, 0; a band's is its surface's).
+  // Keys the window handles itself: F11 shows and refreshes the inspector, which then shows the
+  // first selected object; Escape ends a rubber band and unselects everything. True when the
+  // key was used.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  // Shift+arrows resize and Ctrl+arrows move every selected object by a pixel; Delete frees the
+  // selection. Always the current selection. True when the key was used.
+  bool CMDialogKey(int Key, Qt::KeyboardModifiers Modifiers);
+  // The window sees every key meant for it before the focused control does (the one path of a
+  // key into the report): F11 always, the others unless a text field has the focus, which then
+  // takes Delete, the arrows, the clipboard keys and Escape itself. True when the key was used.
+  bool PreviewKey(QObject* Receiver, int Key, Qt::KeyboardModifiers Modifiers);
+  // Whether Widget takes typed keys itself: a line or text edit, a spin box, a combo box.
+  static bool IsTextEditor(const QWidget* Widget);
+  // A mouse press on an object or band of the page view (the band's press with the arrow tool
+  // comes here too): a double click opens its dialog; a left click on an unselected one selects
+  // it (alone, unless Shift is held or it is a band) and the tool windows show it; a Shift click
+  // on a selected one unselects it; a press on a selected object starts moving it, or resizing
+  // it when the press is on a grip. The right button selects an unselected one alone.
+  void ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The mouse over an object: the band hears of it (rulers, status line); over a selected one
+  // the grip under it shows its cursor; a move or resize under way follows the mouse, with the
+  // other selected objects of the band moving along, and the object crosses into the band
+  // above or below (the last band grows instead).
+  void ControlMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // Ends a move or resize; the tool windows show the new bounds.
+  void ControlMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A mouse press on a band: the arrow tool starts a rubber band and selects the band; an
+  // object tool inserts an object of its class at X, Y (selected alone, the tool back to the
+  // arrow); any button but the left is ControlMouseDown's.
+  void BandMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The rubber band follows the mouse; the rulers and the status line show where it is.
+  void BandMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // A rubber band selects the band's objects it covers and unselects the others of the band;
+  // a click without moving unselects them all.
+  void BandMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Takes a node of the explorer's data-source or variables tree (not a root) below the band's
+  // top edge.
+  void BandDragOverEvent(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                         bool& Accept);
+  // Inserts what the node stands for at X, Y, unselected: a field as a bold label with its name
+  // and its expression 2 pixels to the right; system data, a variable or a parameter as one
+  // object. A node that names nothing of the report inserts nothing.
+  void BandDragDropEvent(TObject* Sender, TObject* Source, int X, int Y);
+  // The rubber band under way (inactive outside a drag with the arrow tool) and its outline.
+  const TRubberBand& RubberBand() const { return FRubberBand; }
+  QRubberBand* RubberBandOutline() const { return FRubberBandOutline; }
+  TfrmLXRExplorer* frmLXRExplorer = nullptr;
+  // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
+  // layout built from its choices; the page view is rebuilt in any case.
+  void btnWizardReportClick();
+  // Asks for a file name (starting at the report's file, in its folder) and saves the template
+  // there; with Options.CreateBackup the file replaced is kept first under the name
+  // BackupFileName gives. An existing file that may not be written is refused (EFCreateError,
+  // "Existing file NAME is not writable") and nothing is written. Answers whether it saved
+  // (false when no name was chosen); the report then counts as saved.
+  bool btnSaveToFileClick();
+  // The backup of a template file: its extension replaced by ".~lxr".
+  static QString BackupFileName(const QString& FileName);
+  // --- Unsaved work
+  // Whether the report holds work not saved: marked changed through SetModified(true) since it
+  // was last opened or saved here, or its template no longer the one it was then.
+  bool Modified() const;
+  // The one place the window is told of its report's state: true marks it changed (every road
+  // that edits the report may say so here); false takes the report as it now stands as the
+  // saved one (after a save or a load, and when the window shows it first).
+  void SetModified(bool Value);
+  // Before the report's work is let go (the window closing, a new report, another template,
+  // the wizard's layout): with work not saved, "Save changes to NAME?" (Yes, No, Cancel) through
+  // the dialog service. Yes saves as Save does and answers whether it saved; No answers true
+  // and keeps nothing; Cancel answers false. A failed save is raised.
+  bool QuerySaveChanges();
+  // QuerySaveChanges before the window closes (nothing to ask when the designer's report is
+  // kept after it, ReportKeptOnClose): true when it may close. An error is shown, and the window
+  // stays.
+  bool QueryClose();
+  // Every close (the close button, the frame's close box, Alt+F4) comes here: it asks first
+  // (QueryClose). Hiding the window, as a picture of it does, asks nothing.
+  void reject() override;
+  // --- The tool bars' commands (designer_commands.cpp)
+  // The commands SetProperty applies to the selected bands and objects.
+  enum TPropertySet {
+    psFrameType,
+    psFramePen,
+    psFrameColor,
+    psPenStyle,
+    psBrushStyle,
+    psBackColor,
+    psFontColor,
+    psFontName,
+    psFontSize,
+    psFontStyle,
+    psAlignment,
+    psBringToFront,
+    psSendToBack,
+    psSelectAll
+  };
+  // What a command applies besides its values: the frame lines and font style the bars' toggle
+  // buttons show.
+  struct TPropertyButtons {
+    bool Top = false, Bottom = false, Left = false, Right = false;
+    bool Bold = false, Italic = false, Underline = false;
+  };
+  // Applies Command to Report: psSelectAll selects by the first value (a TLXRSelectMode); the
+  // others treat every selected band and selected object (a band's objects from the last to the
+  // first), except front/back, which reorder each band's own selected objects. Answers the frame
+  // width and style of the last object psFramePen changed (unchanged otherwise).
+  static void ApplyProperty(TLXReport& Report, TPropertySet Command,
+                            const std::vector<Variant>& Values, const TPropertyButtons& Buttons,
+                            int& FrameWidth, TPenStyle& FrameStyle);
+  // ApplyProperty on the designer's report with the bars' buttons; nothing without a report.
+  void SetProperty(TPropertySet Command, const std::vector<Variant>& Values);
+  // The alignment command Tag (0 left edges ... 9 bottom edges; another tag as 0) over the
+  // selected objects of every band, in list order. Spacing equally keeps the first and the last
+  // in place and spaces the others evenly between them.
+  static void AlignSelected(TLXReport& Report, int Tag);
+  void btnNewReportClick();
+  // Asks for a template and loads it; one that cannot be read leaves the report as it was and
+  // the page view showing it, and the error goes on to the caller.
+  void btnOpenReportClick();
+  void btnPrintClick();
+  void btnPreviewClick();
+  void btnLayoutClick();
+  void btnReportSetClick();
+  void btnGroupsClick();
+  void btnAboutClick();
+  // Adds a report title band and runs its dialog; cancelled, the band goes again.
+  void btnBandClick();
+  void btnTypeLineClick();
+  // The frame's width and pen style the line command uses; they follow the selection.
+  int doFrameWidth = 1;
+  TPenStyle doFrameStyle = psSolid;
+  // Set while the window fills the bars' controls from the selection: their change handlers
+  // then apply nothing.
+  bool FShowingSelection = false;
+  // The cursor of palette tool Tag (the registered class's for an object tool, else the
+  // default) over the band panels: rulers, titles and surfaces.
+  void ShowPaletteCursor(int Tag);
+  // The bars' buttons and controls hooked to the commands above.
+  void WireCommands();
+  // The down states of the frame and font style buttons.
+  TPropertyButtons PropertyButtons() const;
+  TfrmLXROI* frmLXROI = nullptr;
+  // pnlMode, pnlFont, pnlFrame, pnlAlign: the bars the saved layout keeps.
+  std::vector<QWidget*> MovableBars() const;
+  // The buttons of the registered printable-object classes, in registration order.
+  const QList<QToolButton*>& PaletteButtons() const { return FPaletteButtons; }
+
+  QWidget* pnlToolbarContainer;
+  QFrame *pnlMode, *pnlFont, *pnlFrame, *pnlAlign;
+  TToolbarGrabber *pbGrabberStandard, *pbGrabberFont, *pbGrabberFrame, *pbGrabberAlign;
+  QFrame* pnlElements;
+  QToolButton *btnArrow, *btnBand;
+  TToolbarGrabber* pbGrabberElement;
+  QLabel* pnlStatusBar;
+  QLabel *pnlControl, *pnlMousePos;
+  QFrame* pnlLogo;
+  QLabel *lblLogo1, *lblLogo2, *imgLogo;
+  TDesignerPageView* ScrollBox;
+  QToolButton* btnClose;
+  // --- The context menu of bands and objects (popup_menu.h)
+  // Opened by the page view on a band or object; its shortcuts run from the keys on the
+  // current selection (RunPopupShortcut).
+  TLXRPopupMenu* pmLXRControl = nullptr;
+  // Runs the menu item of a shortcut on the first selected object (else the first selected
+  // band); the selection items need neither. True when the key was used.
+  bool RunPopupShortcut(int Tag);
+  TLXFontNamesCombo* cbFont;
+  TLXFontSizesCombo* cbFontSize;
+  TColorButton *btnBackColor, *btnFrameColor, *btnFontColor;
+  TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
+  QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
+
+  // --- The clipboard of objects (designer_clipboard.cpp) and the selection on the tool bars.
+  // Clears the objects of ours that the system clipboard holds.
+  void ClearClipboard();
+  // The selected objects of every band, in band and list order, to the clipboard (selected
+  // bands themselves are not copied). A failure keeps what was copied before it and is raised.
+  void CopyToClipboard();
+  // Copies what DeleteSelected frees (the selected objects, and every object of a selected
+  // band), then deletes it, so that a paste gives it all back.
+  void CutToClipboard();
+  // Adds the clipboard's objects to Band, keeping their stored properties (position and display
+  // name included), selected alone and attached to the page view; the arrow tool is current
+  // again and the explorer's tree is rebuilt. Data out of form is refused whole (EReadError).
+  // An object whose class is not registered, or whose stream cannot be read, is left out and
+  // raised (EClassNotFound, EReadError) once the others are in.
+  void PasteFromClipboard(TLXRBand* Band);
+  // The band a paste without a band goes to: the band of the context menu's object, else that
+  // of the first selected object, else the first band; null without bands.
+  TLXRBand* PasteTarget() const;
+  // $2B10: the tool bars show the first selected object (see TSelectionToolState); nothing of
+  // it is applied.
+  void WMChangeSelected();
+  // $2B14: Command 0 cut, 1 copy, 2 paste into band BandIndex (PasteTarget when there is no
+  // such band), 3 delete; others nothing. A failure is shown, not raised.
+  void WMClipboard(int Command, int BandIndex);
+  // Copies the selected objects, with WholeSelectedBands also every object of a selected band.
+  void CopyObjects(bool WholeSelectedBands);
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape does not close the designer as it closes a dialog: the window closes by its button
+  // or its frame only.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateToolbars();
+  void CreatePalette();
+  void CreateStatusBar();
+  // Lays the container, palette, status line and page view out in the client area.
+  void AlignPanels();
+  void SetPaletteTool(int Tag);
+  // Adds what Drop stands for to Band at X, Y.
+  void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
+  // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
+  void WireEditing();
+  // Creates the context menu and hooks it to the page view.
+  void WirePopupMenu();
+  // Selects Control alone (the designer's list holds it).
+  void SelectAlone(TLXRControl* Control);
+  // Selects or unselects an object, keeping the designer's list in step.
+  void SetObjectSelected(TLXRControl* Control, bool Value);
+  // Control (a moved or resized object) goes to the band above or below it when it left its
+  // band; the last band grows to hold it.
+  void KeepInBands(TLXRControl* Control);
+  // Adds an object of Class to Band, attached to the page view at X, Y; throws when the band
+  // cannot take it.
+  TLXRControl* AddObject(TLXRBand* Band, const QString& Class, int X, int Y);
+  // The rubber band ends: outline hidden, corners inactive.
+  void EndRubberBand();
+  // Perform for a message from one of the tool windows (Source), which is not told back.
+  int PerformFrom(QWidget* Source, int Msg, int WParam, int LParam);
+  // Subscribes the four views to the document, once.
+  void WireViews();
+  // The explorer is refilled once the event under way has returned: it may still hold a node of
+  // the tree it sent a message from. A refill before then makes the posted one do nothing.
+  void PostExplorerRefill();
+  bool FExplorerRefillPosted = false;
+  // Set while a message or an edit of the explorer is handled.
+  int FExplorerBusy = 0;
+  std::unique_ptr<TDesignerDocument> FDocument;
+  bool FInitialized = false;
+  bool FAligning = false;
+  QButtonGroup* FPaletteGroup = nullptr;
+  QList<QToolButton*> FPaletteButtons;
+  std::function<void(const QString&)> FOldOnHint;
+  TRubberBand FRubberBand;
+  TComponentGuard<TLXRControl> FRubberBandOwner;
+  // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
+  QPointer<QRubberBand> FRubberBandOutline;
+  QObject* FKeyPreview = nullptr;
+  // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
+  bool FModified = false;
+  QByteArray FSavedText;
+};
+
+}  // namespace lxr
