@@ -11,6 +11,14 @@
 //
 //   bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]
 //   bench_report --sizes N1,N2,... [--db-folder DIR] [--pdf OUT.pdf] [--runs K]
+//   bench_report --rows N --stream-only [--db FILE] [--pdf OUT.pdf] [--runs K]
+//
+// --stream-only times nothing but preparing with the pages exported to the PDF as they are
+// finished, the road of `lxreport export`: in turns with the pages kept in the store afterwards
+// (the library's default) and dropped once written (the command's), each with its elapsed and
+// processor time (medians) and its peak memory; its last line is
+//
+//   rows=N pages=P keep_s=X keep_cpu_s=X drop_s=Y drop_cpu_s=Y keep_peak_mib=M drop_peak_mib=M
 //
 // --db keeps the database at FILE (made when missing, reused when present). --sizes runs each
 // size in turn (databases orders-N.db in DIR, made when missing) and prints the time per 1,000
@@ -104,6 +112,16 @@ void WritePdf(lxr::TLXReport& report, const QString& path) {
   report.ExportTo(path, false, &pages, PdfFilter());
 }
 
+// The database holds the rows asked for (one made for another size is refused).
+void CheckOrders(const lxr::TSQLQuery& orders, int rows, const QString& db) {
+  if (orders.RecordCount() != rows)
+    throw std::runtime_error(QStringLiteral("%1 holds %2 orders, not %3")
+                                 .arg(db)
+                                 .arg(orders.RecordCount())
+                                 .arg(rows)
+                                 .toStdString());
+}
+
 Run RunOnce(int rows, const QString& db, const QString& templatePath, const QString& lrpPath,
             const QString& pdfPath) {
   Run r;
@@ -113,12 +131,7 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   auto start = Clock::now();
   orders.Open();
   r.read = SecondsSince(start);
-  if (orders.RecordCount() != rows)
-    throw std::runtime_error(QStringLiteral("%1 holds %2 orders, not %3")
-                                 .arg(db)
-                                 .arg(orders.RecordCount())
-                                 .arg(rows)
-                                 .toStdString());
+  CheckOrders(orders, rows, db);
 
   lxr::TLXReport report(nullptr);
   start = Clock::now();
@@ -187,10 +200,95 @@ Run RunOnce(int rows, const QString& db, const QString& templatePath, const QStr
   return r;
 }
 
+// Resets the process's high-water mark of resident memory (writing 5 to clear_refs), so that
+// VmHWM gives the peak from here on.
+void ResetPeakMemory() {
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+    clear.write("5");
+}
+
+// One run of the streaming export alone: elapsed and processor seconds and the peak memory.
+struct StreamRun {
+  double wall = 0, cpu = 0, peak = 0;
+  int pages = 0;
+  bool streamed = false;
+};
+
+StreamRun StreamOnce(int rows, const QString& db, const QString& templatePath,
+                     const QString& pdfPath, lxr::TExportedPages exported) {
+  lxr::TSQLConnection connection(nullptr);
+  lxr::TSQLQuery orders(nullptr);
+  lxr::bench::SetUpOrdersQuery(connection, orders, db);
+  orders.Open();
+  CheckOrders(orders, rows, db);
+  lxr::TLXReport report(nullptr);
+  report.LoadReport(templatePath);
+  report.SetAnimatedStatus(false);
+  report.SetDataSet(&orders);
+  lxr::THeadlessProgressSink sink;
+  lxr::THeadlessParameterAsker asker;
+  ResetPeakMemory();
+  StreamRun r;
+  const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
+  r.streamed = lxr::LXRPrepareAndExport(report, {&sink, &asker}, pdfPath, false, PdfFilter(),
+                                        lxr::kLXRExportQueuePages, exported);
+  r.wall = SecondsSince(start);
+  r.cpu = CpuSeconds() - cpuStart;
+  r.peak = ProcStatusMiB("VmHWM");
+  r.pages = report.NumPages();
+  return r;
+}
+
+// --stream-only: the two roads in turns, so that both meet the same noise of the machine.
+int BenchStreamOnly(int rows, const QString& db, int runs, const QString& templatePath,
+                    const QString& pdf) {
+  if (!PdfFilter()) {
+    std::fprintf(stderr, "bench_report: no PDF export filter is registered\n");
+    return 1;
+  }
+  if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
+  // The first run of a process loads the fonts: an untimed run keeps that out of the figures.
+  StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Drop);
+  std::vector<double> keepWall, keepCpu, dropWall, dropCpu;
+  double keepPeak = 0, dropPeak = 0;
+  StreamRun last;
+  bool streamed = true;
+  for (int run = 0; run < runs; ++run) {
+    last = StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Keep);
+    keepWall.push_back(last.wall);
+    keepCpu.push_back(last.cpu);
+    keepPeak = std::max(keepPeak, last.peak);
+    streamed = streamed && last.streamed;
+    last = StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Drop);
+    dropWall.push_back(last.wall);
+    dropCpu.push_back(last.cpu);
+    dropPeak = std::max(dropPeak, last.peak);
+    streamed = streamed && last.streamed;
+  }
+  std::printf("standard orders report, %d rows, streaming export only, median of %d runs\n", rows,
+              runs);
+  std::printf("  pages            %d%s\n", last.pages,
+              streamed ? "" : "  (not exported while preparing: the figures are of the fallback)");
+  std::printf("  pages kept       %.3f s, cpu %.3f s, peak %.1f MiB\n", Median(keepWall),
+              Median(keepCpu), keepPeak);
+  std::printf("  pages dropped    %.3f s, cpu %.3f s, peak %.1f MiB\n", Median(dropWall),
+              Median(dropCpu), dropPeak);
+  std::printf("  pdf              %lld bytes\n", qint64(QFileInfo(pdf).size()));
+  std::printf(
+      "rows=%d pages=%d keep_s=%.3f keep_cpu_s=%.3f drop_s=%.3f drop_cpu_s=%.3f "
+      "keep_peak_mib=%.1f drop_peak_mib=%.1f\n",
+      rows, last.pages, Median(keepWall), Median(keepCpu), Median(dropWall), Median(dropCpu),
+      keepPeak, dropPeak);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_report --rows N [--db FILE] [--pdf OUT.pdf] [--runs K]\n"
                "       bench_report --sizes N1,N2,... [--db-folder DIR] [--pdf OUT.pdf] "
+               "[--runs K]\n"
+               "       bench_report --rows N --stream-only [--db FILE] [--pdf OUT.pdf] "
                "[--runs K]\n");
   return 2;
 }
@@ -221,9 +319,8 @@ double PerThousand(double seconds, int pages) {
 Figures BenchRows(int rows, const QString& db, int runs, const QString& templatePath,
                   const QString& lrp, const QString& pdf) {
   if (!QFile::exists(db)) lxr::bench::MakeDatabase(db, rows);
-  // The peak of this size alone: writing 5 to clear_refs resets the process's high-water mark.
-  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
-    clear.write("5");
+  // The peak of this size alone.
+  ResetPeakMemory();
   std::vector<double> read, load, prepare, save, export_, measuring, recording, prepareCpu,
       measuringCpu, recordingCpu, together;
   std::vector<std::vector<double>> slices;
@@ -318,6 +415,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("LXR_PRINTER_BACKEND")) qputenv("LXR_PRINTER_BACKEND", "virtual");
   QApplication app(argc, argv);
   int rows = 0, runs = 3;
+  bool streamOnly = false;
   std::vector<int> sizes;
   QString db, dbFolder, pdf;
   for (int i = 1; i < argc; ++i) {
@@ -335,11 +433,13 @@ int main(int argc, char** argv) {
       dbFolder = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--pdf" && hasValue) {
       pdf = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--stream-only") {
+      streamOnly = true;
     } else {
       return Usage();
     }
   }
-  if ((rows == 0) == sizes.empty()) return Usage();
+  if ((rows == 0) == sizes.empty() || (streamOnly && rows == 0)) return Usage();
 
   QTemporaryDir scratch;
   const QString templatePath = QStringLiteral(LXR_ORDERS_TEMPLATE);
@@ -348,6 +448,10 @@ int main(int argc, char** argv) {
     const QString lrp = scratch.filePath(QStringLiteral("orders.lrp"));
     if (rows > 0) {
       if (db.isEmpty()) db = scratch.filePath(QStringLiteral("orders.db"));
+      if (streamOnly)
+        return BenchStreamOnly(
+            rows, db, runs, templatePath,
+            pdf.isEmpty() ? scratch.filePath(QStringLiteral("orders.pdf")) : pdf);
       const Figures f = BenchRows(rows, db, runs, templatePath, lrp, pdf);
       std::printf("rows=%d pages=%d prepare_s=%.3f export_s=%.3f peak_mib=%.1f pdf_bytes=%lld\n",
                   rows, f.pages, f.prepare, f.pdf, f.peak, f.pdfBytes);
@@ -365,11 +469,11 @@ int main(int argc, char** argv) {
       all.push_back(BenchRows(n, folder.filePath(QStringLiteral("orders-%1.db").arg(n)), runs,
                               templatePath, lrp, pdf));
     std::printf("\nms per 1,000 pages (medians of %d runs)\n", runs);
-    std::printf("%10s %8s %9s %9s %9s %9s %9s %9s\n", "rows", "pages", "prepare", "cpu",
-                "measure", "record", "save", "export");
+    std::printf("%10s %8s %9s %9s %9s %9s %9s %9s\n", "rows", "pages", "prepare", "cpu", "measure",
+                "record", "save", "export");
     for (const Figures& f : all)
-      std::printf("%10d %8d %9.0f %9.0f %9.0f %9.0f %9.0f %9.0f  peak %.0f MiB\n", f.rows,
-                  f.pages, PerThousand(f.prepare, f.pages), PerThousand(f.prepareCpu, f.pages),
+      std::printf("%10d %8d %9.0f %9.0f %9.0f %9.0f %9.0f %9.0f  peak %.0f MiB\n", f.rows, f.pages,
+                  PerThousand(f.prepare, f.pages), PerThousand(f.prepareCpu, f.pages),
                   PerThousand(f.measuring, f.pages), PerThousand(f.recording, f.pages),
                   PerThousand(f.lrp, f.pages), PerThousand(f.pdf, f.pages), f.peak);
   } catch (const lxr::Exception& e) {
@@ -381,4 +485,3 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
-

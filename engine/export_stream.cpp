@@ -103,8 +103,9 @@ class TPageQueue {
 // Joins the export thread however the preparation ends.
 class TExportThread {
  public:
-  TExportThread(TPageQueue& queue, TLXRExportRun& run) : FQueue(queue) {
-    FThread = std::thread([&queue, &run] {
+  // `pack`: each page written is packed for the store too.
+  TExportThread(TPageQueue& queue, TLXRExportRun& run, bool pack) : FQueue(queue) {
+    FThread = std::thread([&queue, &run, pack] {
       TQueuedPage page;
       try {
         while (queue.Take(page)) {
@@ -112,6 +113,7 @@ class TExportThread {
           // report's at the end.
           if (page.Place == 0) run.SetPageSize(page.Width, page.Height);
           run.Page(page.Page, 0, page.Place, *page.Drawing);
+          if (!pack) continue;
           // Packed here too, so that the preparing thread does not pay for it.
           std::shared_ptr<const TStoredDrawing> packed = TStoredDrawing::Pack(*page.Drawing);
           queue.Packed({std::move(page.Drawing), std::move(packed)});
@@ -164,6 +166,11 @@ class TSinkScope {
   TLXPrintBaseComponent& FReport;
 };
 
+// Raised by the page sink of a run that drops its pages, when a page comes that the file cannot
+// take as it comes: the pages dropped before it cannot be exported from the store, so the
+// preparation stops and runs again keeping them. Not an error: the caller catches it.
+struct TPrepareAgain {};
+
 void ExportEveryPage(TLXPrintBaseComponent& report, const QString& fileName, bool separate,
                      const TClass* filter, TProgressSink* progress) {
   TStringList pages;
@@ -195,7 +202,7 @@ bool LXRCanExportWhilePreparing(const TLXPrintBaseComponent& Report, const TClas
 
 bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Services,
                          const QString& FName, bool IsSeparatePages, const TClass* FilterClass,
-                         int QueuePages) {
+                         int QueuePages, TExportedPages Exported) {
   TLXRExportRun::CheckFilterClass(FilterClass, FName);
   TCancelToken ownToken;
   if (!LXRCanExportWhilePreparing(Report, FilterClass, IsSeparatePages)) {
@@ -204,6 +211,7 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
     return false;
   }
 
+  const bool drop = Exported == TExportedPages::Drop;
   // The filter works on the export thread: it stays out of the report's components, which the
   // preparation goes through.
   TLXRExportRun run(Report, FName, false, FilterClass, false);
@@ -212,40 +220,45 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
   // What the preparing thread knows of the pages handed over.
   int handed = 0, width = 0, height = 0;
   bool fallBack = false, raised = false;
-  {
-    TExportThread thread(queue, run);
+  try {
+    TExportThread thread(queue, run, !drop);
     // The pages packed on the export thread go into the store here, on the preparing thread.
     const auto storePacked = [&] {
       for (TPackedPage& p : queue.TakePacked()) Report.StorePacked(p.Drawing.get(), p.Packed);
     };
+    using TSunkPage = TLXPrintBaseComponent::TSunkPage;
     TSinkScope sink(Report, [&](const TPageInfo& page, std::shared_ptr<const TMetafile> drawing) {
       storePacked();
-      if (fallBack || raised) return false;
+      if (fallBack || raised) return TSunkPage::Store;
       // A file takes its pages one after another in one bar: anything else is exported
       // afterwards from the store.
       if (page.intNumBar != 0 || page.intNumPage != handed || !drawing) {
         fallBack = true;
         queue.Stop();
-        return false;
+        if (drop && handed > 0) throw TPrepareAgain{};
+        return TSunkPage::Store;
       }
       if (handed == 0) {
         width = page.PageWidth();
         height = page.PageHeight();
       }
-      if (!queue.Put({page.intNumPage, handed, page.PageWidth(), page.PageHeight(),
-                      std::move(drawing)})) {
+      if (!queue.Put(
+              {page.intNumPage, handed, page.PageWidth(), page.PageHeight(), std::move(drawing)})) {
         // The export failed: the preparation stops here with the export's own error.
         raised = true;
         if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
         throw ELXRExportError(QStringLiteral("The export of %1 stopped").arg(FName));
       }
       ++handed;
-      return true;
+      // The queue holds the drawing until it is written; the store lets go of it at once.
+      return drop ? TSunkPage::Drop : TSunkPage::PackedBySink;
     });
     PrepareCancellable(Report, Services, ownToken);
     thread.Finish();
     storePacked();
     Report.PackWaitingPages();
+  } catch (const TPrepareAgain&) {
+    // The thread is joined and the sink gone: prepared again below.
   }
   if (std::exception_ptr failure = queue.Failure()) std::rethrow_exception(failure);
 
@@ -253,14 +266,17 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
   // page size of the report's current page.
   const TPageInfo* current = Report.CurrentPage();
   if (!current) current = Report.GetPage(0, 0);
-  if (!fallBack && handed > 0 && size_t(handed) == Report.Pages().size() &&
-      Report.NumBars() == 1 && Report.NumPages() == handed && current &&
-      current->PageWidth() == width && current->PageHeight() == height) {
+  if (!fallBack && handed > 0 && size_t(handed) == Report.Pages().size() && Report.NumBars() == 1 &&
+      Report.NumPages() == handed && current && current->PageWidth() == width &&
+      current->PageHeight() == height) {
     run.SetExtent(width, height, 1, handed);
     run.Finish();
     return true;
   }
   run.Abort();
+  // Pages dropped on the way are not there to export from the store: the report is prepared
+  // again, keeping them.
+  if (Report.PagesDropped() > 0) PrepareCancellable(Report, Services, ownToken);
   ExportEveryPage(Report, FName, false, FilterClass, Services.Progress);
   return false;
 }

@@ -26,6 +26,19 @@ class TLXPrintBaseComponent;
 // memory stays flat however far the export falls behind.
 inline constexpr int kLXRExportQueuePages = 32;
 
+// What becomes of the pages LXRPrepareAndExport wrote while the report was being prepared.
+enum class TExportedPages {
+  // Packed and kept in the page store, as Prepare keeps them: the report can be shown, printed,
+  // saved or exported again afterwards.
+  Keep,
+  // Dropped as soon as they are handed to the export: nothing is packed or kept, and reading
+  // such a page afterwards raises ELXRPageDropped (engine/print_base.h). For a run whose pages
+  // nothing reads again (a command that writes one file). Pages that turn out not to fit the
+  // file as they come, once some were dropped, make the run stop and prepare the report again
+  // with its pages kept, then export them from the store: the file is the same either way.
+  Drop,
+};
+
 // Whether LXRPrepareAndExport can write FName with this filter while preparing (it still falls
 // back when the pages turn out not to fit).
 LXR_EXPORT bool LXRCanExportWhilePreparing(const TLXPrintBaseComponent& Report,
@@ -40,6 +53,7 @@ LXR_EXPORT bool LXRCanExportWhilePreparing(const TLXPrintBaseComponent& Report,
 LXR_EXPORT bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Services,
                                     const QString& FName, bool IsSeparatePages,
                                     const TClass* FilterClass,
-                                    int QueuePages = kLXRExportQueuePages);
+                                    int QueuePages = kLXRExportQueuePages,
+                                    TExportedPages Exported = TExportedPages::Keep);
 
 }  // namespace lxr

@@ -20,6 +20,15 @@ LXR_IMPLEMENT_CLASS(TLXRCompositeReport, TLXPrintBaseComponent)
 // ---------------------------------------------------------------------------------------------
 // TPageInfo
 
+ELXRPageDropped::ELXRPageDropped(int Page, int Bar)
+    : EInvalidOperation(
+          QStringLiteral("Page %1 of bar %2 is no longer held: it was dropped once it "
+                         "was exported; prepare the report again to read it")
+              .arg(Page)
+              .arg(Bar)),
+      FPage(Page),
+      FBar(Bar) {}
+
 TPageInfo::TPageInfo() : FData(std::make_shared<TMetafile>()) {
   FData->SetEnhanced(true);
 }
@@ -38,15 +47,18 @@ std::unique_ptr<TPageInfo> TPageInfo::Share() const {
   copy->FPageHeight = FPageHeight;
   copy->FData = FData;
   copy->FStored = FStored;
+  copy->FDropped = FDropped;
   return copy;
 }
 
 std::shared_ptr<const TMetafile> TPageInfo::Data() const {
   if (FStored) return FStored->Unpack();
+  if (FDropped) throw ELXRPageDropped(intNumPage + 1, intNumBar + 1);
   return FData;
 }
 
 TMetafile* TPageInfo::EditData() {
+  if (FDropped) throw ELXRPageDropped(intNumPage + 1, intNumBar + 1);
   if (FStored) {
     FData = FStored->Unpack();
     FStored.reset();
@@ -54,8 +66,14 @@ TMetafile* TPageInfo::EditData() {
   return FData.get();
 }
 
+void TPageInfo::Drop() {
+  FData.reset();
+  FStored.reset();
+  FDropped = true;
+}
+
 void TPageInfo::Pack() {
-  if (FStored) return;
+  if (FStored || FDropped) return;
   if (auto stored = TStoredDrawing::Pack(*FData)) {
     FStored = std::move(stored);
     FData.reset();
@@ -74,11 +92,13 @@ void TPageInfo::Spill(const std::shared_ptr<TSpillFile>& file) {
 }
 
 qsizetype TPageInfo::DrawingSize() const {
-  return FStored ? FStored->DrawingSize() : FData->Data().size();
+  if (FStored) return FStored->DrawingSize();
+  return FData ? FData->Data().size() : 0;
 }
 
 qsizetype TPageInfo::HeldBytes() const {
-  return FStored ? FStored->HeldBytes() : FData->Data().size();
+  if (FStored) return FStored->HeldBytes();
+  return FData ? FData->Data().size() : 0;
 }
 
 void TPageInfo::SetPageWidth(int width) {
@@ -245,6 +265,7 @@ void TLXPrintBaseComponent::FreePages() {
   FMFCanvas.reset();
   FRecording = nullptr;
   FWaitingPages.clear();
+  FPagesDropped = 0;
   FPages.clear();
   FPageIndex.clear();
   FHighestPage = -1;
@@ -282,9 +303,16 @@ void TLXPrintBaseComponent::FinishPage(bool tell) {
   TPageInfo* finished = std::exchange(FRecording, nullptr);
   if (!finished) return;
   // The sink gets the drawing first, so that it may start on it while the store packs it.
-  if (tell && FPageSink && FPageSink(*finished, finished->Data())) {
-    FWaitingPages.push_back(finished);
-    return;
+  switch (tell && FPageSink ? FPageSink(*finished, finished->Data()) : TSunkPage::Store) {
+    case TSunkPage::PackedBySink:
+      FWaitingPages.push_back(finished);
+      return;
+    case TSunkPage::Drop:
+      finished->Drop();
+      ++FPagesDropped;
+      return;
+    case TSunkPage::Store:
+      break;
   }
   StorePage(*finished);
 }

@@ -15,6 +15,7 @@
 #include "engine/run_context.h"
 #include "engine/texts.h"
 #include "platform/core/component.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/core/variant.h"
@@ -41,6 +42,19 @@ LXR_EXPORT QString UpperName(const QString& Name);
 // Whether Upper is UpperName(Name).
 LXR_EXPORT bool IsUpperNameOf(const QString& Upper, const QString& Name);
 
+// A page whose drawing the store no longer holds: it was written to a file while the report
+// was being prepared and dropped there, as nothing was to read it again (LXRPrepareAndExport
+// with TExportedPages::Drop). Page and bar count from 1, as the message names them.
+class LXR_EXPORT ELXRPageDropped : public EInvalidOperation {
+ public:
+  ELXRPageDropped(int Page, int Bar);
+  int Page() const noexcept { return FPage; }
+  int Bar() const noexcept { return FBar; }
+
+ private:
+  int FPage, FBar;
+};
+
 // One prepared page: its place (page and bar, from 0), its size and margins in screen pixels,
 // and its drawing. A finished drawing is kept packed (platform/graphics/page_store.h), in memory
 // or in the store's spill file, and shared read-only, so a composite report can list a
@@ -61,10 +75,15 @@ class LXR_EXPORT TPageInfo {
   void SetPageHeight(int height);
   // The drawing to read: the metafile itself while it is being recorded or was never packed,
   // otherwise the packed page unpacked for this caller (hold the result while reading it).
-  // Every reader of pages comes here.
+  // Every reader of pages comes here. ELXRPageDropped once the drawing was dropped.
   std::shared_ptr<const TMetafile> Data() const;
   // The drawing to record or load into; a packed page is unpacked back for good.
+  // ELXRPageDropped once the drawing was dropped.
   TMetafile* EditData();
+  // Lets go of the drawing for good (it was written out and nothing reads it again); the page
+  // keeps its place, size and margins.
+  void Drop();
+  bool Dropped() const { return FDropped; }
   // Packs the drawing when it can be (a no-op once packed, and for an empty drawing).
   void Pack();
   // Takes `packed`, made elsewhere from `drawing`, when the page still holds that drawing
@@ -88,9 +107,10 @@ class LXR_EXPORT TPageInfo {
   int FPageHeight = 0;
 
  private:
-  // One of the two: the metafile, or its packed form.
+  // One of the two: the metafile, or its packed form; neither once dropped.
   std::shared_ptr<TMetafile> FData;
   std::shared_ptr<const TStoredDrawing> FStored;
+  bool FDropped = false;
 };
 
 // Document properties of a print component and of an export filter.
@@ -153,17 +173,29 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   // Told of each page of the final pass as soon as it is finished (nothing draws on it again):
   // the page with its numbers and sizes, and its drawing as recorded, before the store packs it.
   // Never told in a measuring pass, nor of the page a failing run leaves. Runs on the preparing
-  // thread; what it throws stops the preparation there. A sink that answers true packs the
-  // drawing itself (on another thread) and hands it back with StorePacked; the page is kept as
-  // recorded until then, or until PackWaitingPages.
+  // thread; what it throws stops the preparation there. Its answer says what the store does
+  // with the page (TSunkPage).
+  enum class TSunkPage {
+    // Packed and kept, as any page.
+    Store,
+    // The sink packs the drawing itself (on another thread) and hands it back with
+    // StorePacked; the page is kept as recorded until then, or until PackWaitingPages.
+    PackedBySink,
+    // The sink wrote the drawing out and nothing reads it again: the page keeps its place and
+    // sizes, and its drawing goes (reading it raises ELXRPageDropped).
+    Drop,
+  };
   using TPageSink =
-      std::function<bool(const TPageInfo& Page, std::shared_ptr<const TMetafile> Drawing)>;
+      std::function<TSunkPage(const TPageInfo& Page, std::shared_ptr<const TMetafile> Drawing)>;
   void SetPageSink(TPageSink Sink) { FPageSink = std::move(Sink); }
   // The packed form of a drawing a sink took for packing, stored as the store keeps its pages
   // (spilled past the budget). Nothing happens when its page has left the store.
   void StorePacked(const TMetafile* Drawing, std::shared_ptr<const TStoredDrawing> Packed);
   // Packs here the pages still waiting for their packed drawing from a sink.
   void PackWaitingPages();
+  // The pages whose drawings a sink had dropped (TSunkPage::Drop) since the store was last
+  // emptied: none of them can be shown, printed, saved or exported again.
+  int PagesDropped() const { return FPagesDropped; }
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
@@ -343,6 +375,7 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   TPageSink FPageSink;
   // Pages a sink packs, waiting for StorePacked; cleared with the pages.
   std::vector<TPageInfo*> FWaitingPages;
+  int FPagesDropped = 0;
   // Counts the bytes a stored page keeps, spilling it past the budget.
   void HoldPage(TPageInfo& page);
   // Closes the page canvas; `tell` hands the finished page to the sink.

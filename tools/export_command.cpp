@@ -516,11 +516,14 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
   TComponent owner(nullptr);
   if (filter && o.Pages.isEmpty() && !IsPreparedFile(o.Template)) {
     // Every page of a template: the pages are exported while the report is being prepared,
-    // where the filter and the report allow it.
-    const TLXReport* report = LoadReportAndPrepare(
-        o, owner, err, [&](TLXReport& r, const TRunServices& services) {
-          SayingSeparate(
-              [&] { LXRPrepareAndExport(r, services, o.Output, o.Separate, filter); });
+    // where the filter and the report allow it. Nothing reads them again, so the store lets go
+    // of each page once it is handed to the export instead of packing it.
+    const TLXReport* report =
+        LoadReportAndPrepare(o, owner, err, [&](TLXReport& r, const TRunServices& services) {
+          SayingSeparate([&] {
+            LXRPrepareAndExport(r, services, o.Output, o.Separate, filter, kLXRExportQueuePages,
+                                TExportedPages::Drop);
+          });
         });
     progress.Say(QStringLiteral("wrote %1 pages to %2").arg(report->NumPages()).arg(o.Output));
     progress.Say(QStringLiteral("done"));

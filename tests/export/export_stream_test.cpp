@@ -1,15 +1,17 @@
 // Export while preparing: the PDF written from pages as they are finished is the file that
 // preparing first and exporting afterwards writes; reports whose pages do not come in file order
 // fall back to that; a failure on either side raises its own error and leaves no file.
+#include "engine/export_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <thread>
 
-#include "engine/export_stream.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
 #include "export/pdf_export.h"
@@ -74,6 +76,7 @@ class TBarPages : public TLXPrintComponent {
     SetAnimatedStatus(false);
   }
   void PrepareReport() override {
+    ++Preparations;
     TLXPrintComponent::PrepareReport();
     BeginDoc();
     for (size_t bar = 0; bar < FBarPages.size(); ++bar)
@@ -83,10 +86,30 @@ class TBarPages : public TLXPrintComponent {
       }
     EndDoc();
   }
+  int Preparations = 0;
 
  private:
   std::vector<int> FBarPages;
 };
+
+// Every page of the report, read as a preview or a second export would: each raises
+// ELXRPageDropped naming its page and bar. Answers how many did.
+int DroppedPagesRead(const TLXPrintBaseComponent& report) {
+  int dropped = 0;
+  for (int page = 0; page < report.NumPages(); ++page) {
+    try {
+      report.GetPage(page, 0)->Data();
+      ADD_FAILURE() << "page " << page + 1 << " was kept";
+    } catch (const ELXRPageDropped& e) {
+      EXPECT_EQ(e.Page(), page + 1);
+      EXPECT_EQ(e.Bar(), 1);
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Page %1 of bar 1 ").arg(page + 1)))
+          << e.what();
+      ++dropped;
+    }
+  }
+  return dropped;
+}
 
 QByteArray Bytes(const QString& file) {
   QFile f(file);
@@ -116,10 +139,11 @@ class ExportWhilePreparing : public ::testing::Test {
     report.ExportTo(file, separate, &all, &TLXRExportToPDF::StaticClass());
   }
   static bool Streamed(TLXPrintBaseComponent& report, const QString& file, bool separate = false,
-                       const TClass* filter = &TLXRExportToPDF::StaticClass(), int queue = 32) {
+                       const TClass* filter = &TLXRExportToPDF::StaticClass(), int queue = 32,
+                       TExportedPages exported = TExportedPages::Keep) {
     THeadlessProgressSink sink;
     THeadlessParameterAsker asker;
-    return LXRPrepareAndExport(report, {&sink, &asker}, file, separate, filter, queue);
+    return LXRPrepareAndExport(report, {&sink, &asker}, file, separate, filter, queue, exported);
   }
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 
@@ -159,7 +183,7 @@ TEST_F(ExportWhilePreparing, WritesTheFileThatPreparingThenExportingWrites) {
                   before.report.GetPage(page, 0)->Data()->Data());
     EXPECT_EQ(streamed.report.PageBytesHeld(), before.report.PageBytesHeld());
     EXPECT_EQ(streamed.report.PageBytesSpilled(), before.report.PageBytesSpilled());
-    EXPECT_EQ(c.Budget < all, streamed.report.PageBytesSpilled() > 0)
+    EXPECT_EQ(c.Budget<all, streamed.report.PageBytesSpilled()> 0)
         << streamed.report.PageBytesHeld() << " bytes held of " << streamed.report.NumPages()
         << " pages";
   }
@@ -172,9 +196,9 @@ TEST_F(ExportWhilePreparing, PagesOutOfFileOrderAreExportedAfterwardsAlike) {
     bool Separate;
     bool Streams;
   };
-  for (const TCase& c : {TCase{"one bar", {4}, false, true},
-                         TCase{"three bars", {3, 2, 4}, false, false},
-                         TCase{"a file per page", {3}, true, false}}) {
+  for (const TCase& c :
+       {TCase{"one bar", {4}, false, true}, TCase{"three bars", {3, 2, 4}, false, false},
+        TCase{"a file per page", {3}, true, false}}) {
     SCOPED_TRACE(c.Name);
     QTemporaryDir beforeDir, streamedDir;
     TBarPages before(c.Bars);
@@ -192,25 +216,28 @@ TEST_F(ExportWhilePreparing, PagesOutOfFileOrderAreExportedAfterwardsAlike) {
 
 TEST_F(ExportWhilePreparing, AnExportFailureStopsThePreparationWithItsOwnErrorAndNoFile) {
   MakeOrders(File("orders.db"), 3000);
-  for (int queue : {1, 4}) {
-    SCOPED_TRACE(queue);
-    TTroubledPdf::FailOnPage = 2;
-    TOrders orders(File("orders.db"), true);
-    int measured = 0, recorded = 0;
-    orders.report.OnBeginPage = [&](TObject*, int, int) {
-      ++(orders.report.Measuring() ? measured : recorded);
-    };
-    try {
-      Streamed(orders.report, File("out.pdf"), false, &TTroubledPdf::StaticClass(), queue);
-      ADD_FAILURE() << "no error";
-    } catch (const EDiskGone& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("The disk went away on page 3"));
+  for (TExportedPages exported : {TExportedPages::Keep, TExportedPages::Drop})
+    for (int queue : {1, 4}) {
+      SCOPED_TRACE(queue);
+      SCOPED_TRACE(exported == TExportedPages::Drop ? "pages dropped" : "pages kept");
+      TTroubledPdf::FailOnPage = 2;
+      TOrders orders(File("orders.db"), true);
+      int measured = 0, recorded = 0;
+      orders.report.OnBeginPage = [&](TObject*, int, int) {
+        ++(orders.report.Measuring() ? measured : recorded);
+      };
+      try {
+        Streamed(orders.report, File("out.pdf"), false, &TTroubledPdf::StaticClass(), queue,
+                 exported);
+        ADD_FAILURE() << "no error";
+      } catch (const EDiskGone& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The disk went away on page 3"));
+      }
+      // Stopped at the page after the failure was known, long before the report's end.
+      EXPECT_GT(measured, 20);
+      EXPECT_LT(recorded, 3 + queue + 3);
+      EXPECT_EQ(Files(), QStringList{"orders.db"});
     }
-    // Stopped at the page after the failure was known, long before the report's end.
-    EXPECT_GT(measured, 20);
-    EXPECT_LT(recorded, 3 + queue + 3);
-    EXPECT_EQ(Files(), QStringList{"orders.db"});
-  }
 }
 
 TEST_F(ExportWhilePreparing, APreparationFailureOrCancelLeavesNoFile) {
@@ -248,6 +275,158 @@ TEST_F(ExportWhilePreparing, APreparationFailureOrCancelLeavesNoFile) {
                  EAbort);
     EXPECT_EQ(Files(), QStringList{"orders.db"});
   }
+}
+
+TEST_F(ExportWhilePreparing, DroppedPagesGiveTheSameFileAndAreNotKept) {
+  MakeOrders(File("orders.db"), 700);
+  struct TCase {
+    const char* Name;
+    bool TwoPass;
+    int Queue;
+  };
+  for (const TCase& c : {TCase{"two passes", true, 32}, TCase{"one pass", false, 32},
+                         TCase{"a queue of one page", true, 1}}) {
+    SCOPED_TRACE(c.Name);
+    TOrders before(File("orders.db"), c.TwoPass);
+    PrepareThenExport(before.report, File("before.pdf"));
+    TOrders dropped(File("orders.db"), c.TwoPass);
+    // A budget that every kept page would pass: a dropped page is neither held nor spilled.
+    dropped.report.SetPageMemoryBudget(5000);
+    EXPECT_TRUE(Streamed(dropped.report, File("dropped.pdf"), false,
+                         &TLXRExportToPDF::StaticClass(), c.Queue, TExportedPages::Drop));
+    ASSERT_GE(dropped.report.NumPages(), 5);
+    EXPECT_EQ(dropped.report.NumPages(), before.report.NumPages());
+    EXPECT_EQ(dropped.report.NumBars(), 1);
+    const QByteArray expected = Bytes(File("before.pdf"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(Bytes(File("dropped.pdf")) == expected);
+    EXPECT_EQ(dropped.report.PagesDropped(), dropped.report.NumPages());
+    EXPECT_EQ(dropped.report.PageBytesHeld(), 0);
+    EXPECT_EQ(dropped.report.PageBytesSpilled(), 0);
+    // The pages keep their places and sizes; their drawings are gone.
+    EXPECT_EQ(dropped.report.GetPage(0, 0)->PageWidth(), before.report.GetPage(0, 0)->PageWidth());
+    EXPECT_EQ(DroppedPagesRead(dropped.report), dropped.report.NumPages());
+  }
+}
+
+TEST_F(ExportWhilePreparing, ADroppedPageAskedForAgainRaisesItsOwnErrorAndChangesNoFile) {
+  MakeOrders(File("orders.db"), 300);
+  TOrders orders(File("orders.db"), true);
+  ASSERT_TRUE(Streamed(orders.report, File("out.pdf"), false, &TLXRExportToPDF::StaticClass(), 32,
+                       TExportedPages::Drop));
+  const QByteArray written = Bytes(File("out.pdf"));
+  ASSERT_FALSE(written.isEmpty());
+  TStringList third;
+  third.Add(QStringLiteral("3"));
+  struct TCase {
+    const char* Name;
+    std::function<void()> Read;
+    QString File;
+  };
+  for (const TCase& c :
+       {TCase{"exported again",
+              [&] {
+                orders.report.ExportTo(File("out.pdf"), false, &third,
+                                       &TLXRExportToPDF::StaticClass());
+              },
+              File("out.pdf")},
+        TCase{"saved as a prepared report",
+              [&] { orders.report.SavePreparedReport(File("out.lrp")); }, File("out.lrp")},
+        TCase{"drawn on", [&] { orders.report.GetPage(2, 0)->EditData(); }, QString()}}) {
+    SCOPED_TRACE(c.Name);
+    try {
+      c.Read();
+      ADD_FAILURE() << "no error";
+    } catch (const ELXRPageDropped& e) {
+      // The first page each reader asks for.
+      EXPECT_EQ(e.Bar(), 1);
+      EXPECT_TRUE(e.Page() == 1 || e.Page() == 3) << e.Page();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("dropped"))) << e.what();
+    }
+  }
+  EXPECT_TRUE(Bytes(File("out.pdf")) == written);
+  EXPECT_EQ(Files(), (QStringList{"orders.db", "out.pdf"}));
+
+  // A new preparation keeps its pages again.
+  THeadlessProgressSink sink;
+  THeadlessParameterAsker asker;
+  orders.report.Prepare({&sink, &asker});
+  EXPECT_EQ(orders.report.PagesDropped(), 0);
+  EXPECT_FALSE(orders.report.GetPage(2, 0)->Data()->Data().isEmpty());
+}
+
+TEST_F(ExportWhilePreparing, PagesOutOfFileOrderAfterDroppedOnesArePreparedAgainAndKept) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Bars;
+    bool Streams;
+    int Preparations;
+  };
+  // Three bars: the first bar's pages are written and dropped before the second bar shows that
+  // the file cannot take them as they come. A second bar at once drops nothing.
+  for (const TCase& c : {TCase{"one bar", {4}, true, 1}, TCase{"three bars", {3, 2, 4}, false, 2},
+                         TCase{"two bars of one page", {1, 1}, false, 2}}) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir beforeDir, droppedDir;
+    TBarPages before(c.Bars);
+    PrepareThenExport(before, beforeDir.filePath("out.pdf"));
+    TBarPages dropped(c.Bars);
+    EXPECT_EQ(Streamed(dropped, droppedDir.filePath("out.pdf"), false,
+                       &TLXRExportToPDF::StaticClass(), 32, TExportedPages::Drop),
+              c.Streams);
+    EXPECT_EQ(dropped.Preparations, c.Preparations);
+    EXPECT_EQ(QDir(droppedDir.path()).entryList(QDir::Files), QStringList{"out.pdf"});
+    const QByteArray expected = Bytes(beforeDir.filePath("out.pdf"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(Bytes(droppedDir.filePath("out.pdf")) == expected);
+    // Prepared again, the store holds every page as after Prepare.
+    if (!c.Streams) {
+      EXPECT_EQ(dropped.PagesDropped(), 0);
+      EXPECT_EQ(dropped.Pages().size(), before.Pages().size());
+    }
+  }
+}
+
+// The demo reports (a two-pass one among them) on the demo database: with their pages dropped
+// as they are written, the file is the one preparing and then exporting writes.
+TEST_F(ExportWhilePreparing, DemoTemplatesWriteTheSameFileWithTheirPagesDropped) {
+  QFile list(QStringLiteral(LXR_EXAMPLES_DIR "/demos.txt"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  QStringList names;
+  for (const QString& line : QString::fromUtf8(list.readAll()).split('\n'))
+    if (line.trimmed().endsWith(QLatin1String(".lxr"))) names << line.trimmed();
+  ASSERT_GE(names.size(), 4);
+  TSQLConnection connection(nullptr);
+  connection.SetDatabaseName(QStringLiteral(LXR_DEMO_DB));
+  // Loads the template with its queries on the demo database.
+  const auto load = [&](TLXReport& report, const QString& name) {
+    report.LoadReport(QStringLiteral(LXR_EXAMPLES_DIR "/") + name);
+    report.SetAnimatedStatus(false);
+    for (TDataSet* set : report.OwnedDatasets())
+      if (auto* query = dynamic_cast<TSQLQuery*>(set)) {
+        query->SetConnection(&connection);
+        query->Open();
+      }
+  };
+  bool twoPass = false;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    TLXReport before(nullptr);
+    load(before, name);
+    twoPass = twoPass || before.TwoPass();
+    PrepareThenExport(before, File("before.pdf"));
+    TLXReport dropped(nullptr);
+    load(dropped, name);
+    const bool streamed = Streamed(dropped, File("dropped.pdf"), false,
+                                   &TLXRExportToPDF::StaticClass(), 32, TExportedPages::Drop);
+    // Each demo report is one bar of pages in file order.
+    EXPECT_TRUE(streamed);
+    EXPECT_EQ(dropped.PagesDropped(), dropped.NumPages());
+    const QByteArray expected = Bytes(File("before.pdf"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(Bytes(File("dropped.pdf")) == expected);
+  }
+  EXPECT_TRUE(twoPass) << "no demo report runs in two passes";
 }
 
 // Last of the tests: a race detector loses track of locks once the process has forked (as

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -105,6 +106,32 @@ TEST_F(PdfProgram, NamesOfEveryScriptReadBack) {
     EXPECT_TRUE(text.contains(value, Qt::CaseInsensitive)) << value.toStdString() << " in\n"
                                                            << text.toStdString();
   EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+}
+
+// `export` of a whole template writes its pages while preparing and drops each once written;
+// the PDF reads back as the one its prepared-report file (every page kept) exports.
+TEST_F(PdfProgram, EveryDemoReportReadsAsItsPreparedFileExported) {
+  QFile list(Example("demos.txt"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  int reports = 0;
+  for (const QString& line : QString::fromUtf8(list.readAll()).split('\n')) {
+    const QString name = line.trimmed();
+    if (!name.endsWith(QLatin1String(".lxr"))) continue;
+    SCOPED_TRACE(name.toStdString());
+    ++reports;
+    const QString source = Example(name.toUtf8().constData()), db = QStringLiteral(LXR_DEMO_DB);
+    const TRun direct = Lxreport({"export", source, "--db", db, "-o", Out("direct.pdf")});
+    ASSERT_EQ(direct.Status, 0) << direct.Err.toStdString();
+    const TRun saved = Lxreport({"export", source, "--db", db, "-o", Out("kept.lrp")});
+    ASSERT_EQ(saved.Status, 0) << saved.Err.toStdString();
+    const TRun converted = Lxreport({"export", Out("kept.lrp"), "-o", Out("converted.pdf")});
+    ASSERT_EQ(converted.Status, 0) << converted.Err.toStdString();
+    const QString expected =
+        RunTool(QStringLiteral("pdftotext"), {"-layout", Out("converted.pdf"), "-"});
+    ASSERT_GT(expected.count(QChar(u'\f')), 0);
+    EXPECT_EQ(RunTool(QStringLiteral("pdftotext"), {"-layout", Out("direct.pdf"), "-"}), expected);
+  }
+  EXPECT_GE(reports, 4);
 }
 
 }  // namespace
