@@ -16,9 +16,10 @@
 // --stream-only times nothing but preparing with the pages exported to the PDF as they are
 // finished, the road of `lxreport export`: in turns with the pages kept in the store afterwards
 // (the library's default) and dropped once written (the command's), each with its elapsed and
-// processor time (medians) and its peak memory; its last line is
+// processor time (medians). No peak memory: in one process the allocator keeps what an earlier
+// run freed, so time `lxreport export` for that. Its last line is
 //
-//   rows=N pages=P keep_s=X keep_cpu_s=X drop_s=Y drop_cpu_s=Y keep_peak_mib=M drop_peak_mib=M
+//   rows=N pages=P keep_s=X keep_cpu_s=X drop_s=Y drop_cpu_s=Y
 //
 // --db keeps the database at FILE (made when missing, reused when present). --sizes runs each
 // size in turn (databases orders-N.db in DIR, made when missing) and prints the time per 1,000
@@ -207,9 +208,9 @@ void ResetPeakMemory() {
     clear.write("5");
 }
 
-// One run of the streaming export alone: elapsed and processor seconds and the peak memory.
+// One run of the streaming export alone: elapsed and processor seconds.
 struct StreamRun {
-  double wall = 0, cpu = 0, peak = 0;
+  double wall = 0, cpu = 0;
   int pages = 0;
   bool streamed = false;
 };
@@ -227,7 +228,6 @@ StreamRun StreamOnce(int rows, const QString& db, const QString& templatePath,
   report.SetDataSet(&orders);
   lxr::THeadlessProgressSink sink;
   lxr::THeadlessParameterAsker asker;
-  ResetPeakMemory();
   StreamRun r;
   const auto start = Clock::now();
   const double cpuStart = CpuSeconds();
@@ -235,7 +235,6 @@ StreamRun StreamOnce(int rows, const QString& db, const QString& templatePath,
                                         lxr::kLXRExportQueuePages, exported);
   r.wall = SecondsSince(start);
   r.cpu = CpuSeconds() - cpuStart;
-  r.peak = ProcStatusMiB("VmHWM");
   r.pages = report.NumPages();
   return r;
 }
@@ -251,35 +250,27 @@ int BenchStreamOnly(int rows, const QString& db, int runs, const QString& templa
   // The first run of a process loads the fonts: an untimed run keeps that out of the figures.
   StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Drop);
   std::vector<double> keepWall, keepCpu, dropWall, dropCpu;
-  double keepPeak = 0, dropPeak = 0;
   StreamRun last;
   bool streamed = true;
   for (int run = 0; run < runs; ++run) {
     last = StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Keep);
     keepWall.push_back(last.wall);
     keepCpu.push_back(last.cpu);
-    keepPeak = std::max(keepPeak, last.peak);
     streamed = streamed && last.streamed;
     last = StreamOnce(rows, db, templatePath, pdf, lxr::TExportedPages::Drop);
     dropWall.push_back(last.wall);
     dropCpu.push_back(last.cpu);
-    dropPeak = std::max(dropPeak, last.peak);
     streamed = streamed && last.streamed;
   }
   std::printf("standard orders report, %d rows, streaming export only, median of %d runs\n", rows,
               runs);
   std::printf("  pages            %d%s\n", last.pages,
               streamed ? "" : "  (not exported while preparing: the figures are of the fallback)");
-  std::printf("  pages kept       %.3f s, cpu %.3f s, peak %.1f MiB\n", Median(keepWall),
-              Median(keepCpu), keepPeak);
-  std::printf("  pages dropped    %.3f s, cpu %.3f s, peak %.1f MiB\n", Median(dropWall),
-              Median(dropCpu), dropPeak);
+  std::printf("  pages kept       %.3f s, cpu %.3f s\n", Median(keepWall), Median(keepCpu));
+  std::printf("  pages dropped    %.3f s, cpu %.3f s\n", Median(dropWall), Median(dropCpu));
   std::printf("  pdf              %lld bytes\n", qint64(QFileInfo(pdf).size()));
-  std::printf(
-      "rows=%d pages=%d keep_s=%.3f keep_cpu_s=%.3f drop_s=%.3f drop_cpu_s=%.3f "
-      "keep_peak_mib=%.1f drop_peak_mib=%.1f\n",
-      rows, last.pages, Median(keepWall), Median(keepCpu), Median(dropWall), Median(dropCpu),
-      keepPeak, dropPeak);
+  std::printf("rows=%d pages=%d keep_s=%.3f keep_cpu_s=%.3f drop_s=%.3f drop_cpu_s=%.3f\n", rows,
+              last.pages, Median(keepWall), Median(keepCpu), Median(dropWall), Median(dropCpu));
   return 0;
 }
 

@@ -250,6 +250,12 @@ void TLXPrintBaseComponent::PackWaitingPages() {
   for (TPageInfo* page : std::exchange(FWaitingPages, {})) StorePage(*page);
 }
 
+void TLXPrintBaseComponent::CheckPagesHeld() const {
+  if (FPagesDropped == 0) return;
+  for (const auto& page : FPages)
+    if (page->Dropped()) throw ELXRPageDropped(page->intNumPage + 1, page->intNumBar + 1);
+}
+
 void TLXPrintBaseComponent::HoldPage(TPageInfo& page) {
   const qsizetype held = page.HeldBytes();
   if (FPageBytesHeld + held > FPageMemoryBudget && held > 0) {

@@ -196,6 +196,9 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   // The pages whose drawings a sink had dropped (TSunkPage::Drop) since the store was last
   // emptied: none of them can be shown, printed, saved or exported again.
   int PagesDropped() const { return FPagesDropped; }
+  // Raises ELXRPageDropped for the first page dropped, before a window or a dialog is shown for
+  // pages that cannot be read (a page read while painting would raise in the event loop).
+  void CheckPagesHeld() const;
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }

@@ -32,6 +32,7 @@ void TLXPrintBaseComponent::PreviewParentedControlPreparedReport(QWidget* Parent
 void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
   if (DoPrepare) Prepare();
   if (!FPrepared) return;
+  CheckPagesHeld();
   if (OnBeforePreview) OnBeforePreview(this);
   if (OnPreview && !IsDesigning()) {
     OnPreview(this);
@@ -60,6 +61,7 @@ void TLXPrintBaseComponent::InternalPreview(bool DoPrepare, QWidget* AParent) {
 }
 
 void TLXPrintBaseComponent::Print() {
+  CheckPagesHeld();
   TfrmPrintSetup dialog;
   dialog.SetLangShift(GetLanguageShift());
   dialog.SetFace(psfPrinter);

@@ -316,6 +316,9 @@ TEST_F(ExportWhilePreparing, ADroppedPageAskedForAgainRaisesItsOwnErrorAndChange
                        TExportedPages::Drop));
   const QByteArray written = Bytes(File("out.pdf"));
   ASSERT_FALSE(written.isEmpty());
+  // A program's own preview is never asked to show pages that are gone.
+  bool previewed = false;
+  orders.report.OnPreview = [&](TObject*) { previewed = true; };
   TStringList third;
   third.Add(QStringLiteral("3"));
   struct TCase {
@@ -332,7 +335,8 @@ TEST_F(ExportWhilePreparing, ADroppedPageAskedForAgainRaisesItsOwnErrorAndChange
               File("out.pdf")},
         TCase{"saved as a prepared report",
               [&] { orders.report.SavePreparedReport(File("out.lrp")); }, File("out.lrp")},
-        TCase{"drawn on", [&] { orders.report.GetPage(2, 0)->EditData(); }, QString()}}) {
+        TCase{"drawn on", [&] { orders.report.GetPage(2, 0)->EditData(); }, QString()},
+        TCase{"previewed", [&] { orders.report.PreviewPreparedReport(); }, QString()}}) {
     SCOPED_TRACE(c.Name);
     try {
       c.Read();
@@ -344,6 +348,7 @@ TEST_F(ExportWhilePreparing, ADroppedPageAskedForAgainRaisesItsOwnErrorAndChange
       EXPECT_TRUE(e.Message().contains(QStringLiteral("dropped"))) << e.what();
     }
   }
+  EXPECT_FALSE(previewed);
   EXPECT_TRUE(Bytes(File("out.pdf")) == written);
   EXPECT_EQ(Files(), (QStringList{"orders.db", "out.pdf"}));
 
