@@ -7,7 +7,7 @@
 // messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
 // page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
 // view with the mouse, drag and drop and the keys is in designer_editing.cpp, the tool bars'
-// commands in designer_commands.cpp, the clipboard of objects in designer_clipboard.cpp and the
+// commands in designer_commands.cpp, the clipboard of objects in window_clipboard.cpp and the
 // context menu in popup_menu.cpp.
 
 #include <QFrame>
@@ -368,7 +368,7 @@ class TfrmReportDesigner : public TLXForm {
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
   QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
 
-  // --- The clipboard of objects (designer_clipboard.cpp) and the selection on the tool bars.
+  // --- The clipboard of objects (window_clipboard.cpp) and the selection on the tool bars.
   // Clears the objects of ours that the system clipboard holds.
   void ClearClipboard();
   // The selected objects of every band, in band and list order, to the clipboard (selected
