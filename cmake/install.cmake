@@ -27,6 +27,10 @@ foreach(layer platform engine export autoprint designer)
   file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${layer}/*.h)
   list(REMOVE_ITEM headers ${LXR_INTERNAL_HEADERS})
+  if(layer STREQUAL "designer")
+    # Of the designer only its public face (designer/CMakeLists.txt).
+    set(headers ${LXR_DESIGNER_PUBLIC_HEADERS})
+  endif()
   foreach(header IN LISTS headers)
     cmake_path(GET header PARENT_PATH folder)
     install(FILES ${PROJECT_SOURCE_DIR}/${header}

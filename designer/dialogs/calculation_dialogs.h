@@ -11,7 +11,6 @@
 
 #include "designer/dialogs/expression_builder.h"
 #include "engine/report_types.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -38,14 +37,14 @@ constexpr int kResetHeading = 3;
 constexpr int kResetFirstGroup = 4;
 
 // The lists of a calculation dialog as the caller filled them.
-struct LXR_EXPORT TCalculationLists {
+struct TCalculationLists {
   QStringList ResetEntries;  // the four fixed entries (or the first two), then the groups
   QStringList Groups;        // cbGroupChange
   QStringList Variables;     // cbVariableChange
 };
 
 // What a calculation dialog shows: indexes into its lists, -1 for no selection.
-struct LXR_EXPORT TCalculationChoice {
+struct TCalculationChoice {
   int CalcMethod = 0;
   int ResetIndex = kResetEndReport;
   TLXRCalculate Calculate = rcOnEveryRow;
@@ -56,20 +55,19 @@ struct LXR_EXPORT TCalculationChoice {
 
 // The selections that show Calc; a name missing from its list selects nothing. An end-of-group
 // reset is looked for among the groups only, never among the fixed entries.
-LXR_EXPORT TCalculationChoice CalculationToChoice(const TLXRCalculation& Calc,
-                                                  const TCalculationLists& Lists);
+TCalculationChoice CalculationToChoice(const TLXRCalculation& Calc, const TCalculationLists& Lists);
 // Stores Choice into Calc. A reset with nothing (or no group) selected keeps Calc's reset as it
 // was, so a group that has left the report is not lost by pressing OK. The group-change and
 // variable-change names keep their texts unless their choice is the one made; a choice without a
 // selection stores an empty name.
-LXR_EXPORT void ChoiceToCalculation(const TCalculationChoice& Choice,
-                                    const TCalculationLists& Lists, TLXRCalculation& Calc);
+void ChoiceToCalculation(const TCalculationChoice& Choice, const TCalculationLists& Lists,
+                         TLXRCalculation& Calc);
 // The entry a click on reset entry Index selects: the separator and the heading stand for the
 // first group (none when the list has no group).
-LXR_EXPORT int ResetEntryAfterClick(int Index, int EntryCount);
+int ResetEntryAfterClick(int Index, int EntryCount);
 
 // What the parameter dialog shows.
-struct LXR_EXPORT TParameterFields {
+struct TParameterFields {
   QString Name;
   QString DisplayLabel;
   QString ValueText;  // empty for Null
@@ -79,18 +77,18 @@ struct LXR_EXPORT TParameterFields {
   bool operator==(const TParameterFields&) const = default;
 };
 
-LXR_EXPORT TParameterFields ParameterToFields(const TLXRParameter& Param);
+TParameterFields ParameterToFields(const TLXRParameter& Param);
 // An empty value text stores Null: the parameter then counts as undefined, so an "ask only if
 // undefined" parameter is still asked. Any other text is stored as a text value.
-LXR_EXPORT void FieldsToParameter(const TParameterFields& Fields, TLXRParameter& Param);
+void FieldsToParameter(const TParameterFields& Fields, TLXRParameter& Param);
 // The memo's lines as prompt values: one a line, a final line break starts no empty value.
-LXR_EXPORT QStringList PromptLines(const QString& MemoText);
+QStringList PromptLines(const QString& MemoText);
 // Whether the prompt memo is used by editor kind Editor (the list kinds).
-LXR_EXPORT bool EditorTakesPrompts(int Editor);
+bool EditorTakesPrompts(int Editor);
 
 // --- The calculation dialog ---------------------------------------------------------------
 
-class LXR_EXPORT TfrmCalculation : public TLXForm {
+class TfrmCalculation : public TLXForm {
  public:
   explicit TfrmCalculation(QWidget* parent = nullptr);
   ~TfrmCalculation() override;
@@ -145,7 +143,7 @@ class LXR_EXPORT TfrmCalculation : public TLXForm {
 
 // --- The variable dialog ------------------------------------------------------------------
 
-class LXR_EXPORT TfrmLXRVariable : public TfrmCalculation {
+class TfrmLXRVariable : public TfrmCalculation {
  public:
   explicit TfrmLXRVariable(QWidget* parent = nullptr);
   ~TfrmLXRVariable() override;
@@ -174,7 +172,7 @@ class LXR_EXPORT TfrmLXRVariable : public TfrmCalculation {
 
 // --- The parameter dialog -----------------------------------------------------------------
 
-class LXR_EXPORT TfrmLXRParam : public TLXForm {
+class TfrmLXRParam : public TLXForm {
  public:
   explicit TfrmLXRParam(QWidget* parent = nullptr);
   ~TfrmLXRParam() override;

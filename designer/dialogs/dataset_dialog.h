@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -31,14 +30,14 @@ class TSQLConnection;
 class TSQLQuery;
 
 // One column of a table dataset's order.
-struct LXR_EXPORT TOrderColumn {
+struct TOrderColumn {
   QString Name;
   bool Descending = false;
   bool operator==(const TOrderColumn&) const = default;
 };
 
 // What the dialog edits, without widgets.
-struct LXR_EXPORT TDataSetSettings {
+struct TDataSetSettings {
   QString Name;
   QString DatabaseName;
   bool IsQuery = false;
@@ -51,39 +50,38 @@ struct LXR_EXPORT TDataSetSettings {
 };
 
 // An SQL identifier in double quotes, an inner quote doubled.
-LXR_EXPORT QString QuoteSqlIdentifier(const QString& name);
+QString QuoteSqlIdentifier(const QString& name);
 // "SELECT * FROM "table" ORDER BY "a", "b" DESC": every row of a table in an index's order.
-LXR_EXPORT QString TableSelectSql(const QString& table, const QList<TOrderColumn>& order);
+QString TableSelectSql(const QString& table, const QList<TOrderColumn>& order);
 // Recognises exactly what TableSelectSql writes; false for any other text.
-LXR_EXPORT bool ParseTableSelectSql(const QString& sql, QString* table, QList<TOrderColumn>* order);
+bool ParseTableSelectSql(const QString& sql, QString* table, QList<TOrderColumn>* order);
 
 // The settings a dataset shows: a query whose text TableSelectSql wrote is a table dataset.
-LXR_EXPORT TDataSetSettings SettingsOf(const TSQLQuery& query);
+TDataSetSettings SettingsOf(const TSQLQuery& query);
 // The SQL a dataset of these settings runs.
-LXR_EXPORT QString SqlOf(const TDataSetSettings& settings);
+QString SqlOf(const TDataSetSettings& settings);
 
 // The database names of the connections `owner` owns, sorted, each once.
-LXR_EXPORT QStringList DatabaseNamesOf(const TComponent* owner);
+QStringList DatabaseNamesOf(const TComponent* owner);
 // The connection `owner` owns with that database name; null when none.
-LXR_EXPORT TSQLConnection* FindConnection(const TComponent* owner, const QString& databaseName);
+TSQLConnection* FindConnection(const TComponent* owner, const QString& databaseName);
 // The tables and views of an open connection, sorted, without the database's own.
-LXR_EXPORT QStringList TableNamesOf(TSQLConnection& connection);
+QStringList TableNamesOf(TSQLConnection& connection);
 // The indexes of a table that order it by named columns, sorted (the primary key's own index is
 // not among them: it is the table's order anyway).
-LXR_EXPORT QStringList IndexNamesOf(TSQLConnection& connection, const QString& table);
-LXR_EXPORT QList<TOrderColumn> IndexColumnsOf(TSQLConnection& connection, const QString& index);
+QStringList IndexNamesOf(TSQLConnection& connection, const QString& table);
+QList<TOrderColumn> IndexColumnsOf(TSQLConnection& connection, const QString& index);
 
 // Raises EComponentError unless `name` is an identifier no other component of `owner` has.
-LXR_EXPORT void CheckComponentName(const TComponent* owner, const TComponent* self,
-                                   const QString& name);
+void CheckComponentName(const TComponent* owner, const TComponent* self, const QString& name);
 
 // The number of fields of a dataset (0 for null).
-LXR_EXPORT int GetFieldCount(const TDataSet* dataSet);
+int GetFieldCount(const TDataSet* dataSet);
 // "Name  String (20)": the field's display name, two blanks, its type's name and, when it has
 // a size, the size in parentheses. Empty for an index out of range.
-LXR_EXPORT QString GetFieldDescription(const TDataSet* dataSet, int index);
+QString GetFieldDescription(const TDataSet* dataSet, int index);
 
-class LXR_EXPORT TfrmEditDS : public TLXForm {
+class TfrmEditDS : public TLXForm {
  public:
   explicit TfrmEditDS(QWidget* parent = nullptr);
   ~TfrmEditDS() override;

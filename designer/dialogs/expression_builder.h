@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "designer/dialogs/designer_dialogs.h"
 #include "engine/texts.h"
-#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 #include "platform/data/field.h"
 #include "platform/ui/form.h"
@@ -28,12 +28,6 @@ class TCollection;
 class TLXRDataManager;
 class TObject;
 
-// Shows the builder on Expression in LangShift's language. DataManager, Variables (a
-// collection of TLXRVariable) and Parameters (of TLXRParameter) may be null. True and the new
-// text in Expression on OK; false and Expression unchanged on Cancel.
-LXR_EXPORT bool ExpressionBuilder(QString& Expression, int LangShift, TLXRDataManager* DataManager,
-                                  TCollection* Variables, TCollection* Parameters);
-
 // What a dialog's "..." button opens to edit an expression: ExpressionBuilder unless a caller
 // (a test) puts another.
 using TExpressionEditor =
@@ -41,7 +35,7 @@ using TExpressionEditor =
                        TCollection* Variables, TCollection* Parameters)>;
 
 // One entry of the builder's lists with the tag that files it under its list entries.
-struct LXR_EXPORT TExpBuilderEntry {
+struct TExpBuilderEntry {
   QString Text;
   int Tag = 0;
   bool operator==(const TExpBuilderEntry&) const = default;
@@ -51,11 +45,11 @@ using TExpBuilderEntries = QList<TExpBuilderEntry>;
 // Decodes a coded list entry: five characters of tag (leading blanks allowed; 1 when they are
 // no number), then the text, in which "%n", "%b", "%d" and "%" with any other character stand
 // for the words number, boolean, datetime and string in LangShift's language.
-LXR_EXPORT TExpBuilderEntry DecodeExpBuilderEntry(const QString& Coded, int LangShift);
+TExpBuilderEntry DecodeExpBuilderEntry(const QString& Coded, int LangShift);
 
 // A name the builder's validation accepts besides the system data: a report variable or
 // parameter, with the sample value and field type it stands for.
-struct LXR_EXPORT TExpBuilderName {
+struct TExpBuilderName {
   QString Name;
   // A parameter is also known by its display label.
   QString Label;
@@ -63,7 +57,7 @@ struct LXR_EXPORT TExpBuilderName {
   TFieldType FieldType = ftString;
 };
 
-class LXR_EXPORT TfrmExpBuilder : public TLXForm {
+class TfrmExpBuilder : public TLXForm {
  public:
   explicit TfrmExpBuilder(QWidget* parent = nullptr);
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
+#include "designer/dialogs/designer_dialogs.h"
 #include "designer/dialogs/format_dialog_state.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -22,7 +22,7 @@ class QWidget;
 
 namespace lxr {
 
-class LXR_EXPORT TfrmFormat : public TLXForm {
+class TfrmFormat : public TLXForm {
  public:
   explicit TfrmFormat(QWidget* parent = nullptr);
   ~TfrmFormat() override;
@@ -151,8 +151,5 @@ class LXR_EXPORT TfrmFormat : public TLXForm {
   // While the controls are set from a state, their signals redraw nothing.
   bool FLoading = false;
 };
-
-// Opens the dialog on Format in the language LangShift; true, with Format replaced, after OK.
-LXR_EXPORT bool EditDisplayFormat(QString& Format, int LangShift, QWidget* Owner = nullptr);
 
 }  // namespace lxr

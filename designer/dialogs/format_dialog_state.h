@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/core/export_macro.h"
 #include "platform/core/sysutils.h"
 
 namespace lxr {
@@ -18,7 +17,7 @@ namespace lxr {
 enum class TFormatFamily { Character = 1, Number = 2, DateTime = 3 };
 enum class TFormatCase { None, Upper, Lower, Proper };
 
-struct LXR_EXPORT TFormatDialogState {
+struct TFormatDialogState {
   TFormatFamily Family = TFormatFamily::Character;
 
   // Character.
@@ -68,12 +67,11 @@ struct LXR_EXPORT TFormatDialogState {
 };
 
 // The round-by steps the dialog offers, written with a point whatever the locale.
-LXR_EXPORT const QStringList& RoundByItems();
+const QStringList& RoundByItems();
 
 // The dialog's state before any format is read: the character family and, on the other pages,
 // the conventions of Settings (decimals, separators, currency symbol and styles, designators).
-LXR_EXPORT TFormatDialogState DefaultFormatDialogState(const TFormatSettings& Settings,
-                                                       int Decimals);
+TFormatDialogState DefaultFormatDialogState(const TFormatSettings& Settings, int Decimals);
 
 // The state a format text shows: Base (the defaults) with what the format's codes set; what no
 // code names keeps Base's value. Codes are read as the display-format interpreter reads them. An
@@ -81,14 +79,13 @@ LXR_EXPORT TFormatDialogState DefaultFormatDialogState(const TFormatSettings& Se
 // year, day of week and the time parts "1", order "DMY"; negatives and currency styles keep
 // Base's); a decimals or round-by argument that matches no item leaves no selection. An empty
 // format gives Base.
-LXR_EXPORT TFormatDialogState ReadFormatDialogState(const QString& Format,
-                                                    const TFormatDialogState& Base,
-                                                    const TFormatSettings& Settings);
+TFormatDialogState ReadFormatDialogState(const QString& Format, const TFormatDialogState& Base,
+                                         const TFormatSettings& Settings);
 
 // The format text of State. Every code ends with a blank except the edit mask, which runs to the
 // end. An empty separator (or a blank decimal separator) leaves its code out, so the number
 // never reads as scientific; symbols and designators are written up to their first blank, which
 // would end them. Date and time types both none give an empty format.
-LXR_EXPORT QString WriteFormatDialogState(const TFormatDialogState& State);
+QString WriteFormatDialogState(const TFormatDialogState& State);
 
 }  // namespace lxr

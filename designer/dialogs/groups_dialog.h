@@ -10,9 +10,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "designer/dialogs/designer_dialogs.h"
 #include "designer/dialogs/expression_builder.h"
 #include "designer/dialogs/groups_state.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -30,13 +30,7 @@ class TLXNumberEdit;
 class TLXRDataManager;
 class TLXReport;
 
-// The designer's groups command: shows the dialog on Report's groups in LangShift's language
-// and, when the user changed anything, rebuilds the report's group bands from the list (the
-// bands of deleted groups are freed only then). Answers whether it did; the caller then rebuilds
-// its page view. However the dialog is closed, a change is kept: the dialog has no cancel.
-LXR_EXPORT bool EditReportGroups(TLXReport& Report, int LangShift);
-
-class LXR_EXPORT TfrmGroups : public TLXForm {
+class TfrmGroups : public TLXForm {
  public:
   explicit TfrmGroups(QWidget* parent = nullptr);
   ~TfrmGroups() override;

@@ -8,14 +8,12 @@
 #include <QString>
 #include <vector>
 
-#include "platform/core/export_macro.h"
-
 namespace lxr {
 
 class TLXRBand;
 class TLXReport;
 
-struct LXR_EXPORT TGroup {
+struct TGroup {
   // The report's group bands of this group in band-list order (its header, then its footer;
   // one of them for a lone band); empty for a group added in the dialog. Not owned.
   std::vector<TLXRBand*> lstBands;
@@ -35,21 +33,21 @@ using TGroups = std::vector<TGroup>;
 // differ, the pairs still nest and as many as possible have equal expressions; a header or
 // footer left without a partner is a group of its own. A group takes its header's settings
 // (its footer's when it has no header).
-LXR_EXPORT TGroups ReadReportGroups(const TLXReport& Report);
+TGroups ReadReportGroups(const TLXReport& Report);
 
 // Rebuilds the report's group bands from Groups: the headers in list order, the footers in the
 // reverse order (so the first group is the outermost), every band given its group's settings; a
 // group without bands gets a new header and footer. The report's group bands that no group holds
 // any more (their groups were deleted) leave the report and are freed with their objects. The
 // other bands keep their places.
-LXR_EXPORT void WriteReportGroups(TLXReport& Report, const TGroups& Groups);
+void WriteReportGroups(TLXReport& Report, const TGroups& Groups);
 
 // The list text of a group: "Group/" and its expression, in LangShift's language.
-LXR_EXPORT QString GroupItemText(const TGroup& Group, int LangShift);
+QString GroupItemText(const TGroup& Group, int LangShift);
 
 // Drag and drop in the list: the group at From is taken out and put in at Target (dragged down it
 // lands after the target, dragged up before it); a Target of -1 or past the end moves it to the
 // end. Answers the group's new index, -1 and nothing moved for a From outside the list.
-LXR_EXPORT int MoveGroup(TGroups& Groups, int From, int Target);
+int MoveGroup(TGroups& Groups, int From, int Target);
 
 }  // namespace lxr

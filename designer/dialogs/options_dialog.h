@@ -6,9 +6,9 @@
 
 #include <QString>
 
+#include "designer/dialogs/designer_dialogs.h"
 #include "designer/model/designer_component.h"
 #include "designer/widgets/ruler.h"
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/form.h"
 
@@ -26,7 +26,7 @@ namespace lxr {
 class TLXColorsCombo;
 
 // What the dialog shows, apart from any widget: the grid sizes as the texts of their edits.
-struct LXR_EXPORT TDesignerOptionsState {
+struct TDesignerOptionsState {
   bool DisplayGrid = true;
   bool ShowBandTitle = false;
   bool SnapToGrid = false;
@@ -43,16 +43,15 @@ struct LXR_EXPORT TDesignerOptionsState {
 
 // The grid size a text stands for: its number, or 8 when it is no number or below 1 (the page
 // view divides by it).
-LXR_EXPORT int GridSizeFromText(const QString& Text);
+int GridSizeFromText(const QString& Text);
 // What the dialog opens with for Options and the rulers' unit.
-LXR_EXPORT TDesignerOptionsState DesignerOptionsStateOf(const TLXRDOptions& Options,
-                                                        TLXMeasure Ruler);
+TDesignerOptionsState DesignerOptionsStateOf(const TLXRDOptions& Options, TLXMeasure Ruler);
 // What OK stores into Options and the rulers' unit; the options the dialog does not show
 // (ShowExplorer, ShowInspector, curPalette) stay.
-LXR_EXPORT void ApplyDesignerOptionsState(const TDesignerOptionsState& State, TLXRDOptions& Options,
-                                          TLXMeasure& Ruler);
+void ApplyDesignerOptionsState(const TDesignerOptionsState& State, TLXRDOptions& Options,
+                               TLXMeasure& Ruler);
 
-class LXR_EXPORT TfrmLayout : public TLXForm {
+class TfrmLayout : public TLXForm {
  public:
   explicit TfrmLayout(QWidget* parent = nullptr);
   ~TfrmLayout() override;
@@ -103,9 +102,6 @@ class LXR_EXPORT TfrmLayout : public TLXForm {
 
 // Shows the options dialog in LangShift's language over a copy of Options and the rulers' unit
 // Ruler; OK copies the dialog back into both. Answers whether OK changed any of them.
-LXR_EXPORT bool EditDesignerOptions(TLXRDOptions& Options, TLXMeasure& Ruler, int LangShift);
-// The same for Options alone, for a caller without rulers: the radio group opens on centimetres,
-// the unit the page view starts with, and its choice is not kept.
-LXR_EXPORT bool EditDesignerOptions(TLXRDOptions& Options, int LangShift);
+bool EditDesignerOptions(TLXRDOptions& Options, TLXMeasure& Ruler, int LangShift);
 
 }  // namespace lxr

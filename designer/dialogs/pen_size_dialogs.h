@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/core/export_macro.h"
+#include "designer/dialogs/designer_dialogs.h"
 #include "platform/graphics/pen_brush.h"
 #include "platform/ui/form.h"
 
@@ -20,7 +20,7 @@ class QRect;
 namespace lxr {
 
 // The base of both: a small tool window that refills its captions each time it becomes active.
-class LXR_EXPORT TLXRToolDialog : public TLXForm {
+class TLXRToolDialog : public TLXForm {
  public:
   // Captions; runs each time the dialog becomes active.
   void FormActivate();
@@ -35,13 +35,13 @@ class LXR_EXPORT TLXRToolDialog : public TLXForm {
 // --- Pen ---------------------------------------------------------------------------------------
 
 // The thickness a width edit's text stands for: the text as an integer, 1 when it is none.
-LXR_EXPORT int PenWidthOfText(const QString& Text);
+int PenWidthOfText(const QString& Text);
 // The first pixel row of a pen sample Width pixels thick in a list item whose top is ItemTop:
 // ItemTop + 8 - Width div 2 (truncating toward zero). The line fills Width rows from there, so
 // its centre lies 8 pixels below the item top whatever the thickness.
-LXR_EXPORT int PenSampleTop(int ItemTop, int Width);
+int PenSampleTop(int ItemTop, int Width);
 
-class LXR_EXPORT TfrmPenStyle : public TLXRToolDialog {
+class TfrmPenStyle : public TLXRToolDialog {
  public:
   explicit TfrmPenStyle(QWidget* parent = nullptr);
   ~TfrmPenStyle() override;
@@ -65,16 +65,10 @@ class LXR_EXPORT TfrmPenStyle : public TLXRToolDialog {
   QPushButton* btnCancel = nullptr;
 };
 
-// Opens the pen dialog on Width and Style (the designer's current frame width and pen style)
-// in LangShift's language. On OK it returns true with Width := the thickness typed (1 when the
-// edit holds no number) and Style := the style chosen; on Cancel it returns false and changes
-// neither.
-LXR_EXPORT bool EditPenStyle(int LangShift, int& Width, TPenStyle& Style, QWidget* Owner = nullptr);
-
 // --- Sizes -------------------------------------------------------------------------------------
 
 // An object's place in its band, in pixels.
-struct LXR_EXPORT TControlBounds {
+struct TControlBounds {
   int Left = 0;
   int Top = 0;
   int Width = 0;
@@ -83,9 +77,9 @@ struct LXR_EXPORT TControlBounds {
 };
 
 // The value a size edit's text stands for: the text as an integer, 0 when it is none.
-LXR_EXPORT int SizeOfText(const QString& Text);
+int SizeOfText(const QString& Text);
 
-class LXR_EXPORT TfrmControlSizes : public TLXRToolDialog {
+class TfrmControlSizes : public TLXRToolDialog {
  public:
   explicit TfrmControlSizes(QWidget* parent = nullptr);
   ~TfrmControlSizes() override;
@@ -112,6 +106,6 @@ class LXR_EXPORT TfrmControlSizes : public TLXRToolDialog {
 // Opens the sizes dialog on Bounds (an object's left, top, width and height) in LangShift's
 // language. On OK it returns true with Bounds := the four values typed, each 0 when its edit
 // holds no number; on Cancel it returns false and leaves Bounds alone.
-LXR_EXPORT bool EditControlSizes(int LangShift, TControlBounds& Bounds, QWidget* Owner = nullptr);
+bool EditControlSizes(int LangShift, TControlBounds& Bounds, QWidget* Owner = nullptr);
 
 }  // namespace lxr

@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/core/export_macro.h"
+#include "designer/dialogs/designer_dialogs.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -21,28 +21,24 @@ namespace lxr {
 
 class TPicture;
 
-// Edits Picture in a picture editor in LangShift's language: true and Picture replaced by the
-// edited copy on OK; false with Picture untouched otherwise.
-LXR_EXPORT bool LXRChangePicture(int LangShift, TPicture* Picture);
-
 // The open and save dialogs' filter: "All" with every registered picture format, then one entry
 // per format description.
-LXR_EXPORT QString GraphicFilter();
+QString GraphicFilter();
 // The extension (without the dot) Picture's graphic is written in; empty for an empty picture.
-LXR_EXPORT QString GraphicExtension(const TPicture& Picture);
+QString GraphicExtension(const TPicture& Picture);
 // Picture's pixels at its natural size (a metafile drawn on white); a null image for an empty
 // picture.
-LXR_EXPORT QImage PictureImage(const TPicture& Picture);
+QImage PictureImage(const TPicture& Picture);
 // Shows Picture centred in Label (an empty picture clears it), scaled down when it does not fit.
-LXR_EXPORT void ShowPictureIn(QLabel* Label, const TPicture& Picture);
+void ShowPictureIn(QLabel* Label, const TPicture& Picture);
 // Writes Picture to FileName in the format the name's extension asks for: raster pictures are
 // converted between the raster formats; anything else (a name without a picture extension, the
 // picture's own format) keeps the picture's own bytes. Raises EInvalidGraphicOperation for an
 // empty picture or a raster picture asked to become a metafile.
-LXR_EXPORT void SavePictureToFile(const TPicture& Picture, const QString& FileName);
+void SavePictureToFile(const TPicture& Picture, const QString& FileName);
 
 // Where FormResize puts the editor's controls for a client size.
-struct LXR_EXPORT TPicEditLayout {
+struct TPicEditLayout {
   QRect OK, Cancel, Panel, Image;
   // The Left of the panel's button column.
   int ButtonsLeft = 0;
@@ -50,10 +46,9 @@ struct LXR_EXPORT TPicEditLayout {
 };
 // Client: the form's client size; OK, Cancel: the two buttons' sizes; Panel: the panel's
 // position; ButtonWidth: the width of the panel's buttons (btnLoad's).
-LXR_EXPORT TPicEditLayout PicEditLayout(QSize Client, QSize OK, QSize Cancel, QPoint Panel,
-                                        int ButtonWidth);
+TPicEditLayout PicEditLayout(QSize Client, QSize OK, QSize Cancel, QPoint Panel, int ButtonWidth);
 
-class LXR_EXPORT TfrmPicEdit : public TLXForm {
+class TfrmPicEdit : public TLXForm {
  public:
   explicit TfrmPicEdit(QWidget* parent = nullptr);
   ~TfrmPicEdit() override;

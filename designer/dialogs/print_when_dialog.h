@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "designer/dialogs/expression_builder.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -29,7 +28,7 @@ class TCollection;
 class TLXPrintWhen;
 class TLXRDataManager;
 
-class LXR_EXPORT TfrmPrintWhen : public TLXForm {
+class TfrmPrintWhen : public TLXForm {
  public:
   explicit TfrmPrintWhen(QWidget* parent = nullptr);
   ~TfrmPrintWhen() override;

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "designer/dialogs/designer_dialogs.h"
 #include "designer/dialogs/report_settings_state.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -36,7 +36,7 @@ class TfrmReportSet;
 
 // The preview of the page: its margins as dotted lines and the frame's sides, drawn from the
 // dialog's edits.
-class LXR_EXPORT TReportSetPreview : public QWidget {
+class TReportSetPreview : public QWidget {
  public:
   explicit TReportSetPreview(TfrmReportSet* Form, QWidget* parent);
 
@@ -47,7 +47,7 @@ class LXR_EXPORT TReportSetPreview : public QWidget {
   TfrmReportSet* FForm;
 };
 
-class LXR_EXPORT TfrmReportSet : public TLXForm {
+class TfrmReportSet : public TLXForm {
  public:
   explicit TfrmReportSet(QWidget* parent = nullptr);
   ~TfrmReportSet() override;
@@ -195,11 +195,5 @@ class LXR_EXPORT TfrmReportSet : public TLXForm {
   // While the paper list itself fills the size edits, their change is no user's typing.
   bool FFillingSize = false;
 };
-
-// Edits Report's settings in the dialog in LangShift's language, run through the modal seam.
-// On OK the settings are written back, asking before a band that holds objects is deleted.
-// Answers whether the report changed (OK with something set otherwise); the caller then rebuilds
-// its page view.
-LXR_EXPORT bool EditReportSettings(TLXReport& Report, int LangShift);
 
 }  // namespace lxr

@@ -20,7 +20,6 @@
 #include "engine/frame.h"
 #include "engine/printer_settings.h"
 #include "engine/report_link.h"
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
@@ -31,7 +30,7 @@ class TPicture;
 
 // A copy of a picture that behaves as a value: copies copy the graphic, equality compares the
 // stored bytes.
-class LXR_EXPORT TPictureValue {
+class TPictureValue {
  public:
   TPictureValue();
   explicit TPictureValue(const TPicture* Source);
@@ -48,17 +47,17 @@ class LXR_EXPORT TPictureValue {
 // The four standard bands in the order the dialog writes them back.
 enum TStandardBand { sbkReportTitle, sbkPageHeader, sbkPageFooter, sbkReportSummary };
 inline constexpr int kStandardBandCount = 4;
-LXR_EXPORT TBandType StandardBandType(TStandardBand Band);
+TBandType StandardBandType(TStandardBand Band);
 
 // A number edit read: nullopt when its text is not a number (empty, too long).
 using TEditNumber = std::optional<int>;
 // Digits only, at most kEditNumberDigits of them, as the number edits accept; anything else is
 // nullopt.
 inline constexpr int kEditNumberDigits = 9;
-LXR_EXPORT TEditNumber ParseEditNumber(const QString& Text);
-LXR_EXPORT QString EditNumberText(TEditNumber Value);
+TEditNumber ParseEditNumber(const QString& Text);
+QString EditNumberText(TEditNumber Value);
 
-struct LXR_EXPORT TReportSettingsState {
+struct TReportSettingsState {
   // Common
   QString Author, Title, Subject, Keywords;
   QStringList Comments;
@@ -98,8 +97,7 @@ struct LXR_EXPORT TReportSettingsState {
 
 // The state the dialog opens with. Printers is the list the dialog offers: a printer the report
 // names but this machine lacks stays chosen, so that OK keeps it.
-LXR_EXPORT TReportSettingsState ReportSettingsOf(const TLXReport& Report,
-                                                 const QStringList& Printers);
+TReportSettingsState ReportSettingsOf(const TLXReport& Report, const QStringList& Printers);
 
 // Asked before a band that holds objects is deleted; false keeps the band.
 using TConfirmBandDeletion = std::function<bool(const TLXRBand& Band)>;
@@ -110,8 +108,8 @@ using TConfirmBandDeletion = std::function<bool(const TLXRBand& Band)>;
 // column number, start, step, font size and an empty or zero custom side keep the report's.
 // Values the report refuses (no bars, no columns) count as not numbers, so a report is never
 // left half written.
-LXR_EXPORT bool ApplyReportSettings(TLXReport& Report, const TReportSettingsState& State,
-                                    const TConfirmBandDeletion& ConfirmDeletion);
+bool ApplyReportSettings(TLXReport& Report, const TReportSettingsState& State,
+                         const TConfirmBandDeletion& ConfirmDeletion);
 
 // --- The paper list ---------------------------------------------------------------------------
 
@@ -122,22 +120,22 @@ inline constexpr int kPaperItemCount = 31;  // psDefault .. psCustom
 // Item Index (a TLXRPaperSize) of the paper list: the name padded to 200 characters, then the
 // width and the height in tenths of a millimetre, each right-aligned in 20 characters. The
 // custom item carries CustomWidth and CustomHeight.
-LXR_EXPORT QString PaperItemText(int LangShift, int Index, int CustomWidth, int CustomHeight);
-LXR_EXPORT QStringList PaperItems(int LangShift, int CustomWidth, int CustomHeight);
+QString PaperItemText(int LangShift, int Index, int CustomWidth, int CustomHeight);
+QStringList PaperItems(int LangShift, int CustomWidth, int CustomHeight);
 // Characters 201-220 and 221-240 of an item, blanks trimmed.
-LXR_EXPORT QString PaperItemWidthText(const QString& Item);
-LXR_EXPORT QString PaperItemHeightText(const QString& Item);
+QString PaperItemWidthText(const QString& Item);
+QString PaperItemHeightText(const QString& Item);
 
 // --- The page preview -------------------------------------------------------------------------
 
 // The margins drawn in a preview box of BoxSize for a page of PageWidth x PageHeight (both in
 // the margins' unit): scaled by integer arithmetic; 0 where the page side is 0 or unknown.
-struct LXR_EXPORT TPreviewMargins {
+struct TPreviewMargins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   bool operator==(const TPreviewMargins&) const = default;
 };
-LXR_EXPORT TPreviewMargins PreviewMargins(QSize BoxSize, TEditNumber PageWidth,
-                                          TEditNumber PageHeight, TEditNumber Left, TEditNumber Top,
-                                          TEditNumber Right, TEditNumber Bottom);
+TPreviewMargins PreviewMargins(QSize BoxSize, TEditNumber PageWidth, TEditNumber PageHeight,
+                               TEditNumber Left, TEditNumber Top, TEditNumber Right,
+                               TEditNumber Bottom);
 
 }  // namespace lxr

@@ -11,7 +11,6 @@
 
 #include "designer/editors/control_dialog.h"
 #include "engine/report_link.h"
-#include "platform/core/export_macro.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +26,7 @@ class TLXRBand;
 class TLXRDataManager;
 
 // The band's own settings, apart from any widget.
-struct LXR_EXPORT TBandSettings {
+struct TBandSettings {
   TBandType BandType = btNone;
   // The group expression; kept whatever the type.
   QString Expression;
@@ -41,18 +40,18 @@ struct LXR_EXPORT TBandSettings {
 
 // The row of the band group a type shows below the type list.
 enum TBandRow { brNone, brDataset, brExpression };
-LXR_EXPORT TBandRow BandRowOf(TBandType BandType);
+TBandRow BandRowOf(TBandType BandType);
 
 // The type list: item i stands for the type of ordinal i + 1.
-LXR_EXPORT QStringList BandTypeTexts(int LangShift);
+QStringList BandTypeTexts(int LangShift);
 // btNone for an item out of the list (also -1, no choice).
-LXR_EXPORT TBandType BandTypeOfItem(int Item);
+TBandType BandTypeOfItem(int Item);
 // -1 for btNone.
-LXR_EXPORT int BandTypeItem(TBandType BandType);
+int BandTypeItem(TBandType BandType);
 
 // The datasets a sub-detail band may take: those of the data manager's entries, in collection
 // order (an entry without a dataset offers none), then BandDataset when no entry has it.
-struct LXR_EXPORT TBandDatasets {
+struct TBandDatasets {
   QStringList Names;
   std::vector<TDataSet*> Datasets;
   // The item of Dataset; -1 for null or a dataset not offered.
@@ -60,19 +59,17 @@ struct LXR_EXPORT TBandDatasets {
   // The dataset of item Index; null out of the list.
   TDataSet* At(int Index) const;
 };
-LXR_EXPORT TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager,
-                                        TDataSet* BandDataset = nullptr);
+TBandDatasets BandDatasetsOf(const TLXRDataManager* Manager, TDataSet* BandDataset = nullptr);
 
 // What the dialog opens with for Band.
-LXR_EXPORT TBandSettings BandSettingsOf(const TLXRBand& Band);
+TBandSettings BandSettingsOf(const TLXRBand& Band);
 // What OK stores, in this order: expression, stretch, outline, type (a new type renames the band
 // unless KeepDisplayName, when the display name and hint it had stay), the dataset of a
 // sub-detail band, and a re-sort of the report's bands when the type changed. Answers whether
 // it did.
-LXR_EXPORT bool ApplyBandSettings(const TBandSettings& Settings, TLXRBand& Band,
-                                  bool KeepDisplayName);
+bool ApplyBandSettings(const TBandSettings& Settings, TLXRBand& Band, bool KeepDisplayName);
 
-class LXR_EXPORT TfrmLXRBand : public TfrmControl {
+class TfrmLXRBand : public TfrmControl {
   LXR_EDITOR_FORM(TfrmLXRBand)
 
  public:

@@ -13,7 +13,6 @@
 #include "designer/dialogs/expression_builder.h"
 #include "designer/editors/editor_base.h"
 #include "engine/control.h"
-#include "platform/core/export_macro.h"
 
 class QCheckBox;
 class QFrame;
@@ -50,7 +49,7 @@ enum TfrmTypeControl {
 };
 
 // The plain settings of the General and Description pages, apart from any widget.
-struct LXR_EXPORT TControlSettings {
+struct TControlSettings {
   QString DisplayName;
   QString Hint;
   TLXRObjectPosition ObjectPosition = opDesigned;
@@ -61,17 +60,17 @@ struct LXR_EXPORT TControlSettings {
 };
 
 // What the dialog opens with for Control.
-LXR_EXPORT TControlSettings ControlSettingsOf(const TLXRControl& Control);
+TControlSettings ControlSettingsOf(const TLXRControl& Control);
 // What OK stores: an empty hint leaves the object's hint; the display name goes through the
 // object's own setter, so a hint that equalled the old name follows the new one.
-LXR_EXPORT void ApplyControlSettings(const TControlSettings& Settings, TLXRControl& Control);
+void ApplyControlSettings(const TControlSettings& Settings, TLXRControl& Control);
 // Whether an edit showing EditText takes a new main text that replaces OldText: when it shows
 // OldText, or an automatic name (one ending with a digit).
-LXR_EXPORT bool FollowsMainText(const QString& EditText, const QString& OldText);
+bool FollowsMainText(const QString& EditText, const QString& OldText);
 // The class whose palette glyph pictures a kind of object; empty for tcNone.
-LXR_EXPORT QString ControlPictureClass(TfrmTypeControl Type);
+QString ControlPictureClass(TfrmTypeControl Type);
 
-class LXR_EXPORT TfrmControl : public TLXRBaseEditor {
+class TfrmControl : public TLXRBaseEditor {
   LXR_EDITOR_FORM(TfrmControl)
 
  public:

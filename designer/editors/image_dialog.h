@@ -11,7 +11,6 @@
 
 #include "designer/editors/control_dialog.h"
 #include "engine/barcode.h"
-#include "platform/core/export_macro.h"
 
 class QComboBox;
 
@@ -24,7 +23,7 @@ enum TImageSource { isFile, isField, isPicture };
 
 // The settings the dialog adds to the common ones. Kind is tcImage, tcRichText or tcBarCode
 // (tcNone for another class); a field a kind does not have keeps its default.
-struct LXR_EXPORT TImageSettings {
+struct TImageSettings {
   TfrmTypeControl Kind = tcNone;
   TImageSource Source = isFile;
   // The file name; a barcode's fixed value.
@@ -39,26 +38,26 @@ struct LXR_EXPORT TImageSettings {
 };
 
 // The kind of dialog an object class gets; tcNone for a class this dialog does not edit.
-LXR_EXPORT TfrmTypeControl ImageKindOf(const TLXRControl& Control);
+TfrmTypeControl ImageKindOf(const TLXRControl& Control);
 // What the dialog opens with for Control (the source before the opening rule below).
-LXR_EXPORT TImageSettings ImageSettingsOf(const TLXRControl& Control);
+TImageSettings ImageSettingsOf(const TLXRControl& Control);
 // What OK stores. For images with the picture source, Picture (when given) replaces the
 // object's picture and the file name and expression stay; the other sources clear what they do
 // not use. A barcode's value and expression go through the object's setters, the one cleared
 // first.
-LXR_EXPORT void ApplyImageSettings(const TImageSettings& Settings, TLXRControl& Control,
-                                   const TPicture* Picture = nullptr);
+void ApplyImageSettings(const TImageSettings& Settings, TLXRControl& Control,
+                        const TPicture* Picture = nullptr);
 // The source the dialog shows when it opens: a file source without a file name opens as the
 // field source.
-LXR_EXPORT TImageSource OpeningSource(TImageSource Source, const QString& FileName);
+TImageSource OpeningSource(TImageSource Source, const QString& FileName);
 
 // The file dialogs' filters: pictures for images, texts for rich text.
-LXR_EXPORT QString ImagePictureFilter();
-LXR_EXPORT QString RichTextFileFilter();
+QString ImagePictureFilter();
+QString RichTextFileFilter();
 // The barcode types in TBarCodeType order, as cbBarCodeType lists them in every language.
-LXR_EXPORT QStringList BarCodeTypeNames();
+QStringList BarCodeTypeNames();
 
-class LXR_EXPORT TfrmImage : public TfrmControl {
+class TfrmImage : public TfrmControl {
   LXR_EDITOR_FORM(TfrmImage)
 
  public:

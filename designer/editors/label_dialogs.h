@@ -12,7 +12,6 @@
 
 #include "designer/editors/control_dialog.h"
 #include "designer/widgets/expression_list.h"
-#include "platform/core/export_macro.h"
 
 class QComboBox;
 class QGroupBox;
@@ -32,24 +31,24 @@ class TLXRSysData;
 // --- Plain fields ------------------------------------------------------------------------------
 
 // The Size group of both dialogs; the angle as its edit shows it.
-struct LXR_EXPORT TTextSizeFields {
+struct TTextSizeFields {
   bool Stretch = true;
   bool WordWrap = true;
   QString Angle = QStringLiteral("0");
   bool operator==(const TTextSizeFields&) const = default;
 };
 
-LXR_EXPORT TTextSizeFields TextSizeFieldsOf(const TLXRLabel& Label);
+TTextSizeFields TextSizeFieldsOf(const TLXRLabel& Label);
 // A label's angle read strictly: a whole number (the platform's integer syntax). Otherwise
 // EConvertError whose message starts with AngleCaption (the label of the edit) and says why.
-LXR_EXPORT int StrictAngle(const QString& Text, const QString& AngleCaption);
+int StrictAngle(const QString& Text, const QString& AngleCaption);
 // An expression's angle read leniently: 0 when the text is no whole number.
-LXR_EXPORT int LenientAngle(const QString& Text);
+int LenientAngle(const QString& Text);
 // Stores the group into Label with Angle already read (the label's setter keeps it in range).
-LXR_EXPORT void ApplyTextSizeFields(const TTextSizeFields& Fields, int Angle, TLXRLabel& Label);
+void ApplyTextSizeFields(const TTextSizeFields& Fields, int Angle, TLXRLabel& Label);
 
 // What the expression dialog shows beyond the common and Size settings.
-struct LXR_EXPORT TExpressionFields {
+struct TExpressionFields {
   // An expression object: the expression text. Empty for system data.
   QString Expression;
   // A system-data object: its kind (the list's index); -1 for an expression.
@@ -60,29 +59,29 @@ struct LXR_EXPORT TExpressionFields {
 };
 
 // Label is an expression or a system-data object.
-LXR_EXPORT TExpressionFields ExpressionFieldsOf(const TLXRLabel& Label);
+TExpressionFields ExpressionFieldsOf(const TLXRLabel& Label);
 // The format an expression object stores: an empty one is the plain text format "@C ".
-LXR_EXPORT QString StoredExpressionFormat(const QString& Format);
+QString StoredExpressionFormat(const QString& Format);
 // The format shown after the system-data kind changed from OldKind to NewKind: one the user has
 // not changed (empty, no old kind, or the old kind's default) becomes the new kind's default;
 // any other stays.
-LXR_EXPORT QString FormatAfterKindChange(const QString& Format, int OldKind, int NewKind);
+QString FormatAfterKindChange(const QString& Format, int OldKind, int NewKind);
 // Stores Fields into an expression (with Calc as its calculation) or a system-data object.
 // System data takes its kind through the kind's setter (which names the object after a new
 // kind), then the format as shown, also an empty one.
-LXR_EXPORT void ApplyExpressionFields(const TExpressionFields& Fields, const TLXRCalculation& Calc,
-                                      TLXRLabel& Label);
+void ApplyExpressionFields(const TExpressionFields& Fields, const TLXRCalculation& Calc,
+                           TLXRLabel& Label);
 
 // A label's printed text shown as lines of a memo: CR LF, CR and LF each break a line, and a
 // break at the very end starts no empty line.
-LXR_EXPORT QStringList FullTextLines(const QString& Text);
+QStringList FullTextLines(const QString& Text);
 // The memo's lines back as the text: every line followed by CR LF, the last one too.
-LXR_EXPORT QString FullTextOf(const QStringList& Lines);
+QString FullTextOf(const QStringList& Lines);
 
 // --- The dialogs -----------------------------------------------------------------------------
 
 // What both dialogs share: the Size group at the General page's bottom.
-class LXR_EXPORT TfrmTextControl : public TfrmControl {
+class TfrmTextControl : public TfrmControl {
  public:
   explicit TfrmTextControl(QWidget* parent = nullptr);
   ~TfrmTextControl() override;
@@ -104,7 +103,7 @@ class LXR_EXPORT TfrmTextControl : public TfrmControl {
   void GrowGeneralPage(int From, int Dy);
 };
 
-class LXR_EXPORT TfrmLabel : public TfrmTextControl {
+class TfrmLabel : public TfrmTextControl {
   LXR_EDITOR_FORM(TfrmLabel)
 
  public:
@@ -127,7 +126,7 @@ class LXR_EXPORT TfrmLabel : public TfrmTextControl {
   bool EditsLabel() const;
 };
 
-class LXR_EXPORT TfrmExpression : public TfrmTextControl {
+class TfrmExpression : public TfrmTextControl {
   LXR_EDITOR_FORM(TfrmExpression)
 
  public:

@@ -6,7 +6,6 @@
 
 #include "designer/editors/control_dialog.h"
 #include "engine/shapes.h"
-#include "platform/core/export_macro.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -16,7 +15,7 @@ namespace lxr {
 
 // The plain settings the dialog edits on a shape. Only the style of the shape's own kind
 // (ShapeType) is offered and stored; the other two are carried as the shape holds them.
-struct LXR_EXPORT TShapeSettings {
+struct TShapeSettings {
   TShapeType ShapeType = stLine;
   TShapeStretch Stretch = ssNoStretch;
   TLineType LineType = ltTop;
@@ -27,12 +26,12 @@ struct LXR_EXPORT TShapeSettings {
 };
 
 // What the dialog opens with for Shape.
-LXR_EXPORT TShapeSettings ShapeSettingsOf(const TLXRShape& Shape);
+TShapeSettings ShapeSettingsOf(const TLXRShape& Shape);
 // What OK stores: the stretch, the double line, and the style of the shape's own kind (the
 // shape's ShapeType decides, not the settings').
-LXR_EXPORT void ApplyShapeSettings(const TShapeSettings& Settings, TLXRShape& Shape);
+void ApplyShapeSettings(const TShapeSettings& Settings, TLXRShape& Shape);
 
-class LXR_EXPORT TfrmShape : public TfrmControl {
+class TfrmShape : public TfrmControl {
   LXR_EDITOR_FORM(TfrmShape)
 
  public:

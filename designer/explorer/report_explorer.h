@@ -36,7 +36,6 @@
 #include <vector>
 
 #include "designer/model/designer_document.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QAction;
@@ -78,45 +77,45 @@ enum : int {
 
 // Node helpers shared by the explorer and the designer that fills it. A node keeps its image
 // index, so handlers can tell a table from a query or a variable from a system-data name.
-LXR_EXPORT QTreeWidgetItem* AddExplorerNode(QTreeWidget* Tree, QTreeWidgetItem* Parent,
-                                            const QString& Text, int Image);
-LXR_EXPORT int NodeImage(const QTreeWidgetItem* Node);
-LXR_EXPORT void SetNodeObject(QTreeWidgetItem* Node, TObject* Data);
+QTreeWidgetItem* AddExplorerNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text,
+                                 int Image);
+int NodeImage(const QTreeWidgetItem* Node);
+void SetNodeObject(QTreeWidgetItem* Node, TObject* Data);
 // The object a node holds; null for a number node or none.
-LXR_EXPORT TObject* NodeObject(const QTreeWidgetItem* Node);
-LXR_EXPORT void SetNodeNumber(QTreeWidgetItem* Node, int Data);
+TObject* NodeObject(const QTreeWidgetItem* Node);
+void SetNodeNumber(QTreeWidgetItem* Node, int Data);
 // The number a node holds; -1 for an object node or none.
-LXR_EXPORT int NodeNumber(const QTreeWidgetItem* Node);
+int NodeNumber(const QTreeWidgetItem* Node);
 // 0 for a root, 1 for its child, and so on.
-LXR_EXPORT int NodeLevel(const QTreeWidgetItem* Node);
+int NodeLevel(const QTreeWidgetItem* Node);
 
 // The tree-item state bits a node shows, within the mask bold | cut.
 enum : int { kNodeStateCut = 4, kNodeStateBold = 16 };
-LXR_EXPORT int NodeState(const QTreeWidgetItem* Node);
+int NodeState(const QTreeWidgetItem* Node);
 
 // The 18 pictures of the explorer's own image list, in image order.
-LXR_EXPORT std::vector<QIcon> ExplorerImages();
+std::vector<QIcon> ExplorerImages();
 // The image of a dataset by its class name (compared in upper case): a table class 0, a query
 // class 1 (our SQL query, whatever the dialog made of it), a client dataset 2, any other 3.
-LXR_EXPORT int DataSetImage(const QString& ClassName);
+int DataSetImage(const QString& ClassName);
 
 // Whether Edit and Delete act on a data-source node: a root listing a table or a query.
-LXR_EXPORT bool DataSourceNodeEditable(const QTreeWidgetItem* Node);
+bool DataSourceNodeEditable(const QTreeWidgetItem* Node);
 // Whether Edit and Delete act on a variables-tree node: a report variable or a parameter.
-LXR_EXPORT bool VariableNodeEditable(const QTreeWidgetItem* Node);
+bool VariableNodeEditable(const QTreeWidgetItem* Node);
 
 // The roots of the variables tree, in order.
 enum : int { kRootSystemData = 0, kRootVariables = 1, kRootParameters = 2 };
 
 // What Add (Tag 0) or Edit (Tag 1) on the variables page does with Node selected.
 enum class TVariableAction { None, AddParameter, EditParameter, AddVariable, EditVariable };
-LXR_EXPORT TVariableAction VariableActionFor(int Tag, const QTreeWidgetItem* Node);
+TVariableAction VariableActionFor(int Tag, const QTreeWidgetItem* Node);
 
 // --- The drag payload ---------------------------------------------------------------------
 
 inline constexpr char kExplorerNodeMimeType[] = "application/x-lxreport-explorer-node";
 
-struct LXR_EXPORT TExplorerDragNode {
+struct TExplorerDragNode {
   int Tree = -1;
   int Level = -1;
   int Row = -1;
@@ -130,16 +129,16 @@ struct LXR_EXPORT TExplorerDragNode {
 };
 
 // The payload of Node of the tree with tag TreeTag; DataManager names a field's dataset.
-LXR_EXPORT TExplorerDragNode ExplorerDragNode(const QTreeWidgetItem* Node, int TreeTag,
-                                              const TLXRDataManager* DataManager);
-LXR_EXPORT QByteArray ExplorerDragPayload(const TExplorerDragNode& Node);
+TExplorerDragNode ExplorerDragNode(const QTreeWidgetItem* Node, int TreeTag,
+                                   const TLXRDataManager* DataManager);
+QByteArray ExplorerDragPayload(const TExplorerDragNode& Node);
 // What a drag of Node carries: the payload, and the node's text for other programs. The caller
 // owns it (a drag takes it over).
-LXR_EXPORT QMimeData* ExplorerMimeData(const TExplorerDragNode& Node);
+QMimeData* ExplorerMimeData(const TExplorerDragNode& Node);
 // False for bytes that are not such a payload (any other drag); *Node is then untouched.
-LXR_EXPORT bool ParseExplorerDragPayload(const QByteArray& Payload, TExplorerDragNode* Node);
+bool ParseExplorerDragPayload(const QByteArray& Payload, TExplorerDragNode* Node);
 
-class LXR_EXPORT TfrmLXRExplorer : public TLXForm {
+class TfrmLXRExplorer : public TLXForm {
  public:
   explicit TfrmLXRExplorer(QWidget* parent = nullptr);
   ~TfrmLXRExplorer() override;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <vector>
 
-#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
 
@@ -16,10 +15,10 @@ namespace lxr {
 using TTypeKinds = TSet<TTypeKind>;
 
 // Every kind of property the inspector lists: all but events and the unknown kind.
-LXR_EXPORT TTypeKinds InspectedKinds();
+TTypeKinds InspectedKinds();
 
 // The record of one grid row.
-struct LXR_EXPORT TLXROIRow {
+struct TLXROIRow {
   const TPropInfo* pi = nullptr;
   // The sub-object that owns the property; null for the inspected object's own properties.
   TObject* ParentObject = nullptr;
@@ -30,7 +29,7 @@ struct LXR_EXPORT TLXROIRow {
 };
 
 // One grid row: its record (none for the fixed row 0), the value cell's text and its height.
-struct LXR_EXPORT TInspectorLine {
+struct TInspectorLine {
   TLXROIRow Row;
   bool HasRecord = false;
   QString Value;
@@ -41,42 +40,40 @@ struct LXR_EXPORT TInspectorLine {
 using TInspectorLines = std::vector<TInspectorLine>;
 
 // Object's published properties whose kind is in Kinds, sorted by name (letter case aside).
-LXR_EXPORT std::vector<const TPropInfo*> InspectedProperties(const TObject& Object,
-                                                             TTypeKinds Kinds);
+std::vector<const TPropInfo*> InspectedProperties(const TObject& Object, TTypeKinds Kinds);
 
 // The text a value cell shows for Object's property Name: its display text, empty for Null.
 // SubObject receives the object an object property holds.
-LXR_EXPORT QString PropertyCellText(const TObject* Object, const QString& Name,
-                                    TObject** SubObject = nullptr);
+QString PropertyCellText(const TObject* Object, const QString& Name, TObject** SubObject = nullptr);
 
 // Rebuilds Lines for Inspected: the fixed row of FixedHeight, then each listed property at level
 // 0 of RowHeight, each followed by the collapsed rows (height 0) of the object it holds, one level
 // deeper. String lists and pictures are not opened; an object already opened above is not opened
 // again, which ends cycles and repeated references. Value cells hold the property's display text
 // (empty for Null). True when Inspected has at least one listed property.
-LXR_EXPORT bool BuildInspectorLines(TInspectorLines& Lines, TObject* Inspected, TTypeKinds Kinds,
-                                    int FixedHeight, int RowHeight);
+bool BuildInspectorLines(TInspectorLines& Lines, TObject* Inspected, TTypeKinds Kinds,
+                         int FixedHeight, int RowHeight);
 
 // True when one of the rows from Row up to row 1 has Object as its ParentObject.
-LXR_EXPORT bool ObjectInParentRow(const TInspectorLines& Lines, const TObject* Object, int Row);
+bool ObjectInParentRow(const TInspectorLines& Lines, const TObject* Object, int Row);
 
 // The object whose property row Row shows: its ParentObject, else Inspected. Null for a row
 // without a record.
-LXR_EXPORT TObject* RowObject(const TInspectorLines& Lines, int Row, TObject* Inspected);
+TObject* RowObject(const TInspectorLines& Lines, int Row, TObject* Inspected);
 
 // Opens or closes the sub-rows of Row when it has children; false (nothing changed) otherwise.
 // Opening shows the sub-object's own rows (RowHeight) and leaves deeper rows hidden; closing
 // hides every deeper row and closes the rows with children among them.
-LXR_EXPORT bool ToggleInspectorRow(TInspectorLines& Lines, int Row, int RowHeight);
+bool ToggleInspectorRow(TInspectorLines& Lines, int Row, int RowHeight);
 
 // A property of the colour type: drawn as a swatch with its red, green and blue digits.
-LXR_EXPORT bool IsColorProperty(const TPropInfo& Prop);
+bool IsColorProperty(const TPropInfo& Prop);
 // "R:rr G:gg B:bb" of a colour, system colours converted first; two lower-case hex digits each.
-LXR_EXPORT QString ColorCellText(TColor Color);
+QString ColorCellText(TColor Color);
 
 // What choosing item Index (text ItemText) of a value list writes: for enumerations and
 // Booleans the value's ordinal (the ordinal of the name, the item's index for a name the type
 // does not know), the item's text for any other list.
-LXR_EXPORT QString ValueListCommitText(const TPropInfo& Prop, int Index, const QString& ItemText);
+QString ValueListCommitText(const TPropInfo& Prop, int Index, const QString& ItemText);
 
 }  // namespace lxr

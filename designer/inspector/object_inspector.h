@@ -11,7 +11,6 @@
 
 #include "designer/inspector/inspector_rows.h"
 #include "designer/model/designer_document.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -33,7 +32,7 @@ class TfrmLXROI;
 // The inspector's grid: one fixed row, then a row per property; the form draws every cell and
 // answers which cells may be selected. Rows of height 0 are hidden. Only the rows below the fixed
 // row scroll.
-class LXR_EXPORT TInspectorGrid : public QAbstractScrollArea {
+class TInspectorGrid : public QAbstractScrollArea {
  public:
   static constexpr int FixedRowHeight = 6;
   static constexpr int DefaultRowHeight = 18;
@@ -83,7 +82,7 @@ class LXR_EXPORT TInspectorGrid : public QAbstractScrollArea {
   int FUpdating = 0;
 };
 
-class LXR_EXPORT TfrmLXROI : public TLXForm {
+class TfrmLXROI : public TLXForm {
  public:
   explicit TfrmLXROI(QWidget* parent = nullptr);
   ~TfrmLXROI() override;

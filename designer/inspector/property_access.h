@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include "platform/core/export_macro.h"
 #include "platform/core/typeinfo.h"
 #include "platform/core/variant.h"
 
@@ -17,8 +16,8 @@ namespace lxr {
 // "[a,b]"; otherwise Booleans as Booleans, other enumerations as ordinals and sets as bits. An
 // object property reads as "(" + its declared type name + ")" (Null when it holds nothing) and
 // hands the object it holds out through SubObject.
-LXR_EXPORT Variant GetPropertyDisplayValue(const TObject* Instance, const QString& PropName,
-                                           bool AsText, TObject** SubObject = nullptr);
+Variant GetPropertyDisplayValue(const TObject* Instance, const QString& PropName, bool AsText,
+                                TObject** SubObject = nullptr);
 
 // Writes Text to Instance's published property PropName, converted by the property's kind:
 // integers, enumerations (Booleans also from "True"/"False") and sets (their bits) as
@@ -28,18 +27,17 @@ LXR_EXPORT Variant GetPropertyDisplayValue(const TObject* Instance, const QStrin
 // elements), raises EConvertError naming the property, which keeps its value. Object properties
 // are never written from text (EConvertError); a property without a setter raises
 // EPropertyError.
-LXR_EXPORT void SetPropertyFromText(TObject* Instance, const QString& PropName,
-                                    const QString& Text);
+void SetPropertyFromText(TObject* Instance, const QString& PropName, const QString& Text);
 
 // The names of the set's elements that Instance's set property holds, ascending, joined by ","
 // without blanks; in "[" and "]" with Brackets. EPropertyError for a property that is no set.
-LXR_EXPORT QString SetValueToText(const TObject& Instance, const TPropInfo& Prop, bool Brackets);
+QString SetValueToText(const TObject& Instance, const TPropInfo& Prop, bool Brackets);
 
 // True when Instance's property holds its default value, by the rules of streaming (without an
 // ancestor): the inspector draws other values in bold. A property that cannot be read or
 // written counts as default (but an object property holding a component is judged); an
 // object property is default when empty or holding an unnamed component, never when holding a
 // persistent object such as a font; an event when no handler is assigned.
-LXR_EXPORT bool PropertyHasDefaultValue(const TObject& Instance, const TPropInfo& Prop);
+bool PropertyHasDefaultValue(const TObject& Instance, const TPropInfo& Prop);
 
 }  // namespace lxr

@@ -24,8 +24,6 @@
 #include <QString>
 #include <vector>
 
-#include "platform/core/export_macro.h"
-
 namespace lxr {
 
 class TLXRControl;
@@ -33,7 +31,7 @@ class TLXReport;
 
 inline constexpr char kObjectsMimeType[] = "application/x-lxreport-objects";
 
-struct LXR_EXPORT TClipboardLimits {
+struct TClipboardLimits {
   static constexpr int kMaxEntries = 10000;
   static constexpr int kMaxClassName = 255;
   static constexpr qsizetype kMaxEntryBytes = 16 * 1024 * 1024;
@@ -41,33 +39,33 @@ struct LXR_EXPORT TClipboardLimits {
 };
 
 // What one entry holds.
-struct LXR_EXPORT TClipboardEntry {
+struct TClipboardEntry {
   QString ClassName;
   QByteArray Stream;
   bool operator==(const TClipboardEntry&) const = default;
 };
 
 // The entry of ClassName with Stream after it; EWriteError for a class name out of form.
-LXR_EXPORT QByteArray ClipboardEntryBytes(const TClipboardEntry& Entry);
+QByteArray ClipboardEntryBytes(const TClipboardEntry& Entry);
 // The entry of Control: its class name and its component stream.
-LXR_EXPORT QByteArray ClipboardEntryBytes(TLXRControl& Control);
+QByteArray ClipboardEntryBytes(TLXRControl& Control);
 // Reads one entry; EReadError (with the offset) when it is out of form or beyond the limits.
-LXR_EXPORT TClipboardEntry ParseClipboardEntry(const QByteArray& Bytes);
+TClipboardEntry ParseClipboardEntry(const QByteArray& Bytes);
 
 // The MIME data of Entries (each as ClipboardEntryBytes wrote it); EWriteError beyond the limits.
-LXR_EXPORT QByteArray ClipboardPayload(const std::vector<QByteArray>& Entries);
+QByteArray ClipboardPayload(const std::vector<QByteArray>& Entries);
 // Reads the MIME data, every entry checked; EReadError (with the offset) for anything out of
 // form or beyond the limits.
-LXR_EXPORT std::vector<TClipboardEntry> ParseClipboardPayload(const QByteArray& Payload);
+std::vector<TClipboardEntry> ParseClipboardPayload(const QByteArray& Payload);
 
 // Puts Entries on the system clipboard (our MIME type and their streams as text); an empty list
 // clears what of ours the clipboard holds.
-LXR_EXPORT void PutObjectsOnClipboard(const std::vector<QByteArray>& Entries);
+void PutObjectsOnClipboard(const std::vector<QByteArray>& Entries);
 // The objects on the system clipboard: none when it holds no data of ours; EReadError when
 // the data there is out of form (nothing of it is used then).
-LXR_EXPORT std::vector<TClipboardEntry> ObjectsOnClipboard();
+std::vector<TClipboardEntry> ObjectsOnClipboard();
 // Whether the system clipboard holds objects (of this or another designer).
-LXR_EXPORT bool ClipboardHasObjects();
+bool ClipboardHasObjects();
 
 // The objects a copy takes: the selected objects of every band in list order, and with
 // WholeSelectedBands every object of a selected band too.

@@ -11,8 +11,6 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/export_macro.h"
-
 class QObject;
 
 namespace lxr {
@@ -42,12 +40,12 @@ enum class TDesignChange {
 // Target div 1000, the position counted in the target's list as it stands before the object
 // leaves its old place (so within one band, object 0 to position 3 of four gives 1, 2, 0, 3).
 // The target band takes the object over. False, with nothing changed, for an index out of range.
-LXR_EXPORT bool MoveReportObject(TLXReport& Report, int Source, int Target);
+bool MoveReportObject(TLXReport& Report, int Source, int Target);
 // Frees every selected object and every object of a selected band, then the selected bands
 // themselves, from the last band and object to the first. Answers whether a band went.
-LXR_EXPORT bool DeleteSelectedElements(TLXReport& Report);
+bool DeleteSelectedElements(TLXReport& Report);
 
-class LXR_EXPORT TDesignerDocument {
+class TDesignerDocument {
  public:
   using TListener = std::function<void(TDesignChange Kind, TObject* Object)>;
 
@@ -73,7 +71,7 @@ class LXR_EXPORT TDesignerDocument {
   // its changes named (null when they named different objects, or none; after a Structure
   // change Geometry and Property name none, as the object may be gone). Source is the
   // view the edit came from (a tool window), which the views may leave alone.
-  class LXR_EXPORT TScope {
+  class TScope {
    public:
     explicit TScope(TDesignerDocument& Document, QObject* Source = nullptr);
     ~TScope();

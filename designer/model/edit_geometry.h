@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/control.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -23,15 +22,15 @@ inline constexpr int BandTitleHeight = 21;
 // The grip of a Width x Height object that Point (relative to the object) is on. Columns are
 // tried left, middle, right and in each the rows top, middle, bottom; the first zone holding
 // the point wins, and the middle of both axes is no grip.
-LXR_EXPORT TLXRControlResize GripAt(int Width, int Height, QPoint Point);
+TLXRControlResize GripAt(int Width, int Height, QPoint Point);
 
 // The cursor shown over a selected object's grip; none for scrNone (the parent's cursor shows).
-LXR_EXPORT std::optional<Qt::CursorShape> GripCursor(TLXRControlResize Grip);
+std::optional<Qt::CursorShape> GripCursor(TLXRControlResize Grip);
 
 // The object's bounds (in its band) after its Grip is dragged to Point (relative to the object).
 // A grip changes the bounds only while the mouse stays inside the opposite edge, so a width or
 // height never drops below 1; a grip dragged past that edge leaves the bounds as they are.
-LXR_EXPORT QRect ResizeByGrip(const QRect& Bounds, TLXRControlResize Grip, QPoint Point);
+QRect ResizeByGrip(const QRect& Bounds, TLXRControlResize Grip, QPoint Point);
 
 // The grid the objects snap to while moved. A size below 1 leaves that axis unsnapped.
 struct TSnapGrid {
@@ -42,7 +41,7 @@ struct TSnapGrid {
 
 // The object's top left after a move: the mouse at Point (relative to the object) that went
 // down at Start (also relative to it). Snapping rounds toward 0, negative positions too.
-LXR_EXPORT QPoint MovedTopLeft(QPoint TopLeft, QPoint Point, QPoint Start, const TSnapGrid& Grid);
+QPoint MovedTopLeft(QPoint TopLeft, QPoint Point, QPoint Start, const TSnapGrid& Grid);
 
 // Where a moved object ends up among the bands.
 struct TBandCrossing {
@@ -57,8 +56,7 @@ struct TBandCrossing {
 // it goes to the previous band with its bottom on that band's bottom (Top 0 in the first band);
 // below the band's bottom it goes to the next band at Top 0, and the last band grows instead.
 // Raises EListError when Band is not an index of BandHeights.
-LXR_EXPORT TBandCrossing CrossBands(const std::vector<int>& BandHeights, int Band, int Top,
-                                    int Height);
+TBandCrossing CrossBands(const std::vector<int>& BandHeights, int Band, int Top, int Height);
 
 // A rubber band with corners at -1 (or any value of 0 or less) is not active.
 struct TRubberBand {
@@ -73,12 +71,11 @@ struct TRubberBand {
 // For each object rectangle of the band (Left, Top, Width, Height), whether the rubber band
 // selects it: it does when the two share at least one pixel. Empty when the rubber band is not
 // active (the band's objects keep their selection).
-LXR_EXPORT std::vector<bool> RubberBandSelection(const TRubberBand& Band,
-                                                 const std::vector<QRect>& Objects);
+std::vector<bool> RubberBandSelection(const TRubberBand& Band, const std::vector<QRect>& Objects);
 
 // The selected object's bounds after an arrow Key: with Shift, Left and Up shrink by 1 while the
 // size is above 1, Right and Down grow by 1; with Ctrl (Shift not held) the object moves by 1,
 // without snapping or crossing bands. Any other key or a plain arrow leaves it.
-LXR_EXPORT QRect ArrowKeyStep(const QRect& Bounds, int Key, Qt::KeyboardModifiers Modifiers);
+QRect ArrowKeyStep(const QRect& Bounds, int Key, Qt::KeyboardModifiers Modifiers);
 
 }  // namespace lxr

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 
-#include "platform/core/export_macro.h"
 #include "platform/data/field.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/pen_brush.h"
@@ -15,7 +14,7 @@ namespace lxr {
 
 class TLXRControl;
 
-struct LXR_EXPORT TSelectionToolState {
+struct TSelectionToolState {
   // False without a selected object: the status panel is empty, cut, copy and delete disabled,
   // and the other fields keep their defaults (the bars keep what they show).
   bool HasObject = false;
@@ -35,6 +34,6 @@ struct LXR_EXPORT TSelectionToolState {
 };
 
 // The state of Control (null: no object selected).
-LXR_EXPORT TSelectionToolState SelectionToolState(const TLXRControl* Control);
+TSelectionToolState SelectionToolState(const TLXRControl* Control);
 
 }  // namespace lxr

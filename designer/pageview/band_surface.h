@@ -14,7 +14,6 @@
 
 #include "designer/explorer/report_explorer.h"
 #include "engine/control.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/windowless_host.h"
 
 namespace lxr {
@@ -24,16 +23,16 @@ class TQtCanvas;
 
 // What the explorer drags onto a band, as the bands' drag handlers receive it for Source: the
 // dragged node read back from the drag's data. Drags of anything else come with Source null.
-class LXR_EXPORT TExplorerDropSource : public TObject {
+class TExplorerDropSource : public TObject {
  public:
   TExplorerDragNode Node;
 };
 
 // Reads the explorer's node from Data into *Source; false (Source untouched) for data without
 // it or with a payload that does not read.
-LXR_EXPORT bool ReadExplorerDropSource(const QMimeData* Data, TExplorerDropSource* Source);
+bool ReadExplorerDropSource(const QMimeData* Data, TExplorerDropSource* Source);
 
-class LXR_EXPORT TBandSurface : public TWindowlessHost, public TLXRControlParent {
+class TBandSurface : public TWindowlessHost, public TLXRControlParent {
  public:
   explicit TBandSurface(QWidget* parent = nullptr);
   // The bands and objects still shown lose their surface; none is deleted.

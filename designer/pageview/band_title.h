@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "designer/widgets/component_guard.h"
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
@@ -19,7 +18,7 @@ class TLXRDOptions;
 
 enum TBandState { bsExpanded, bsCollapsed };
 
-class LXR_EXPORT TBandTitle : public QWidget {
+class TBandTitle : public QWidget {
  public:
   static constexpr int TitleHeight = 21;
 

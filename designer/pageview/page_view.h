@@ -11,7 +11,6 @@
 
 #include "designer/widgets/component_guard.h"
 #include "engine/control.h"
-#include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 #include "platform/graphics/color.h"
 
@@ -28,9 +27,9 @@ class TLXRuler;
 
 // Silver one-pixel dots every StepX and StepY pixels over R (steps below 1 count as 8): columns
 // from x 0 to R's width, rows from R.Top to R.Bottom, both ends included.
-LXR_EXPORT void DrawGridDots(TCanvas& Canvas, const TRect& R, int StepX, int StepY);
+void DrawGridDots(TCanvas& Canvas, const TRect& R, int StepX, int StepY);
 
-class LXR_EXPORT TDesignerPageView : public QScrollArea {
+class TDesignerPageView : public QScrollArea {
  public:
   // The height of a band title; a band panel is the band's height and this.
   static constexpr int TitleHeight = 21;

@@ -15,7 +15,6 @@
 #include "designer/model/designer_document.h"
 #include "designer/widgets/component_guard.h"
 #include "engine/control.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -51,7 +50,7 @@ enum TPopupItemTag {
 // caption "-"; the frame colour's text gets "..." added), the item it sits under (0 for the top
 // level), its shortcut (none when the combination's key is 0) and the button whose picture it
 // shows (null for none).
-struct LXR_EXPORT TPopupItemDef {
+struct TPopupItemDef {
   int Tag = 0;
   const char* Name = nullptr;
   int TextId = 0;
@@ -61,12 +60,12 @@ struct LXR_EXPORT TPopupItemDef {
 };
 
 // The 26 items in tag order: 21 at the top level, 22 to 26 under "Frame".
-LXR_EXPORT const std::vector<TPopupItemDef>& PopupMenuItems();
+const std::vector<TPopupItemDef>& PopupMenuItems();
 // The caption of an item in LangShift's language: "-" for a separator.
-LXR_EXPORT QString PopupItemCaption(const TPopupItemDef& Item, int LangShift);
+QString PopupItemCaption(const TPopupItemDef& Item, int LangShift);
 
 // How an item is shown for one band or object.
-struct LXR_EXPORT TPopupItemState {
+struct TPopupItemState {
   bool Enabled = true;
   bool Checkable = false;
   bool Checked = false;
@@ -76,15 +75,15 @@ struct LXR_EXPORT TPopupItemState {
 // only for an object; "Frame color" disabled; the frame's items checked as its lines;
 // "Transparent" checked as it is; "Stretch" checked as it is for a band or text object, else
 // disabled and unchecked.
-LXR_EXPORT std::map<int, TPopupItemState> PopupItemStates(const TLXRControl& Component);
+std::map<int, TPopupItemState> PopupItemStates(const TLXRControl& Component);
 // The frame line (0 top, 1 bottom, 2 left, 3 right) an item toggles; -1 for other items.
-LXR_EXPORT int FrameLineOfItem(int Tag);
+int FrameLineOfItem(int Tag);
 // The top-level item whose shortcut a key press is (the keypad flag ignored); 0 for none.
-LXR_EXPORT int PopupItemForKey(int Key, Qt::KeyboardModifiers Modifiers);
+int PopupItemForKey(int Key, Qt::KeyboardModifiers Modifiers);
 // The band an item acts in: Component itself when it is a band, else the band that holds it.
-LXR_EXPORT TLXRBand* PopupBandOf(TLXRControl* Component);
+TLXRBand* PopupBandOf(TLXRControl* Component);
 
-class LXR_EXPORT TLXRPopupMenu : public QMenu {
+class TLXRPopupMenu : public QMenu {
  public:
   explicit TLXRPopupMenu(QWidget* parent = nullptr);
 

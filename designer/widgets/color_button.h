@@ -7,16 +7,15 @@
 #include <array>
 
 #include "designer/widgets/control_support.h"
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
 
 // The colours a palette offers, the first 16 in the palette window's row order.
-LXR_EXPORT const std::array<TColor, 16>& PaletteColors();
+const std::array<TColor, 16>& PaletteColors();
 
 // A flat button showing a colour; the base of the swatches and of the split button.
-class LXR_EXPORT TLXCustomColorBtn : public QWidget {
+class TLXCustomColorBtn : public QWidget {
  public:
   explicit TLXCustomColorBtn(QWidget* parent = nullptr);
 
@@ -55,7 +54,7 @@ class LXR_EXPORT TLXCustomColorBtn : public QWidget {
 };
 
 // One swatch of the palette window; the swatch of the current colour is Selected.
-class LXR_EXPORT TDropColorBtn : public TLXCustomColorBtn {
+class TDropColorBtn : public TLXCustomColorBtn {
  public:
   explicit TDropColorBtn(QWidget* parent = nullptr);
   bool Selected() const { return FSelected; }
@@ -72,7 +71,7 @@ class TColorButton;
 
 // The pop-up palette of a colour button: 16 swatches, four a row. It never takes the focus from
 // the form, and hides after a choice or when the mouse leaves it.
-class LXR_EXPORT TLXColorWin : public QWidget {
+class TLXColorWin : public QWidget {
  public:
   explicit TLXColorWin(QWidget* owner);
   TColorButton* ColorButton() const { return FColorButton; }
@@ -93,7 +92,7 @@ class LXR_EXPORT TLXColorWin : public QWidget {
 enum TDownButton { dbNone, dbColor, dbDropDown };
 enum TColorType { ctcText, ctcFill, ctcLine, ctcHighlight };
 
-class LXR_EXPORT TColorButton : public TLXCustomColorBtn {
+class TColorButton : public TLXCustomColorBtn {
  public:
   explicit TColorButton(QWidget* parent = nullptr);
 

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "designer/widgets/control_support.h"
-#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
@@ -17,11 +16,11 @@
 namespace lxr {
 
 // The text height of a font on the screen, plus one: the item height of the combos.
-LXR_EXPORT int GetFontTextHeight(const QFont& Font);
+int GetFontTextHeight(const QFont& Font);
 
 // A combo box whose items (and the closed box's face) are drawn by DrawItem, at an item height
 // the combo sets from its font.
-class LXR_EXPORT TLXOwnerDrawCombo : public QComboBox {
+class TLXOwnerDrawCombo : public QComboBox {
  public:
   explicit TLXOwnerDrawCombo(QWidget* parent = nullptr);
   ~TLXOwnerDrawCombo() override;
@@ -61,7 +60,7 @@ using TColorMode = TSet<TColorModeItem>;
 constexpr int kColorSlotCount = 42;
 constexpr int kCustomColorSlot = 41;
 
-class LXR_EXPORT TLXColorsCombo : public TLXOwnerDrawCombo {
+class TLXColorsCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXColorsCombo(QWidget* parent = nullptr);
   ~TLXColorsCombo() override;
@@ -105,7 +104,7 @@ class LXR_EXPORT TLXColorsCombo : public TLXOwnerDrawCombo {
 
 // The items of a combo box as a string list, kept in the order they are added (never sorted):
 // what a value-list property editor fills for a drop-down.
-class LXR_EXPORT TComboBoxItems : public TStrings {
+class TComboBoxItems : public TStrings {
   LXR_OBJECT(TComboBoxItems, TStrings)
  public:
   explicit TComboBoxItems(QComboBox* Combo = nullptr) : FCombo(Combo) {}
@@ -124,12 +123,12 @@ class LXR_EXPORT TComboBoxItems : public TStrings {
 
 // The face text in the font Face is drawn with, as a list of the installed faces shows it: Face
 // itself when installed, otherwise the face that stands in for it.
-LXR_EXPORT QString DrawnFontFace(const QString& Face);
+QString DrawnFontFace(const QString& Face);
 
 // Whether Face draws with a scalable outline font (DrawnFontFace).
-LXR_EXPORT bool IsTrueTypeFace(const QString& Face);
+bool IsTrueTypeFace(const QString& Face);
 
-class LXR_EXPORT TLXFontSizesCombo : public QComboBox {
+class TLXFontSizesCombo : public QComboBox {
  public:
   explicit TLXFontSizesCombo(QWidget* parent = nullptr);
   QString FontName() const { return FFontName; }
@@ -157,7 +156,7 @@ constexpr int kRasterFontType = 1;
 constexpr int kDeviceFontType = 2;
 constexpr int kTrueTypeFontType = 4;
 
-class LXR_EXPORT TLXFontNamesCombo : public TLXOwnerDrawCombo {
+class TLXFontNamesCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXFontNamesCombo(QWidget* parent = nullptr);
   ~TLXFontNamesCombo() override;
@@ -196,7 +195,7 @@ class LXR_EXPORT TLXFontNamesCombo : public TLXOwnerDrawCombo {
 
 enum TLXBrushPenMode { bpmBrush, bpmPen };
 
-class LXR_EXPORT TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
+class TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXBrushPenStyleCombo(QWidget* parent = nullptr);
   ~TLXBrushPenStyleCombo() override;

@@ -4,11 +4,10 @@
 // freed), for windows that show model objects they do not own.
 
 #include "platform/core/component.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
-class LXR_EXPORT TComponentRef : private TComponent {
+class TComponentRef : private TComponent {
  public:
   explicit TComponentRef(TComponent* Target = nullptr);
   ~TComponentRef() override;

@@ -10,21 +10,19 @@
 #include <QPixmap>
 #include <QString>
 
-#include "platform/core/export_macro.h"
-
 namespace lxr {
 
 // The picture of a designer button by its objectName ("btnNewReport", "btnAlignLeft", ...);
 // a null icon for a name the designer has no button of.
-LXR_EXPORT QIcon DesignerButtonIcon(const QString& ControlName);
+QIcon DesignerButtonIcon(const QString& ControlName);
 // Our own drawing of that button (16 x 16), whatever the theme offers; null for an unknown name.
-LXR_EXPORT QImage DesignerButtonDrawing(const QString& ControlName);
+QImage DesignerButtonDrawing(const QString& ControlName);
 // The palette glyph of a printable-object class by class name ("TLXRLabel", in any case); the
 // generic object glyph for a class without one of its own.
-LXR_EXPORT QIcon PaletteGlyph(const QString& ClassName);
+QIcon PaletteGlyph(const QString& ClassName);
 // The band title's glyph (9 x 9): minus while expanded, plus while collapsed.
-LXR_EXPORT QPixmap TreeGlyph(bool Expanded);
+QPixmap TreeGlyph(bool Expanded);
 // The small picture of the status line's logo panel.
-LXR_EXPORT QPixmap DesignerLogo();
+QPixmap DesignerLogo();
 
 }  // namespace lxr

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/core/export_macro.h"
-
 class QComboBox;
 
 namespace lxr {
@@ -26,18 +24,17 @@ struct TFreeFirstList {
 // Fields listed, Expression loaded: an expression equal to a listed field selects that field
 // and puts an empty item in front; any other expression (also an empty one) becomes item 0 and
 // is selected.
-LXR_EXPORT TFreeFirstList LoadFreeFirstList(const QStringList& Fields, const QString& Expression);
+TFreeFirstList LoadFreeFirstList(const QStringList& Fields, const QString& Expression);
 // The expression builder returned Text: an equal item after position 0 is selected and item 0
 // emptied; otherwise item 0 becomes Text and is selected.
-LXR_EXPORT void ApplyBuilderText(TFreeFirstList& List, const QString& Text);
+void ApplyBuilderText(TFreeFirstList& List, const QString& Text);
 
 // The list into Combo (items and selection) and back.
-LXR_EXPORT void ShowFreeFirstList(QComboBox* Combo, const TFreeFirstList& List);
-LXR_EXPORT TFreeFirstList FreeFirstListOf(const QComboBox* Combo);
+void ShowFreeFirstList(QComboBox* Combo, const TFreeFirstList& List);
+TFreeFirstList FreeFirstListOf(const QComboBox* Combo);
 // Loads Fields and Expression into Combo; ApplyBuilderText on Combo; the selected item's text.
-LXR_EXPORT void LoadExpressionList(QComboBox* Combo, const QStringList& Fields,
-                                   const QString& Expression);
-LXR_EXPORT void ApplyBuilderText(QComboBox* Combo, const QString& Text);
-LXR_EXPORT QString SelectedExpression(const QComboBox* Combo);
+void LoadExpressionList(QComboBox* Combo, const QStringList& Fields, const QString& Expression);
+void ApplyBuilderText(QComboBox* Combo, const QString& Text);
+QString SelectedExpression(const QComboBox* Combo);
 
 }  // namespace lxr

@@ -6,14 +6,13 @@
 #include <functional>
 
 #include "designer/widgets/control_support.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
 // A typed character on its way into the edit; setting it to QChar() drops it.
 using TKeyPressEvent = std::function<void(QWidget* Sender, QChar& Key)>;
 
-class LXR_EXPORT TLXNumberEdit : public QLineEdit {
+class TLXNumberEdit : public QLineEdit {
  public:
   explicit TLXNumberEdit(QWidget* parent = nullptr);
 

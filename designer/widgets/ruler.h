@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
@@ -17,14 +16,14 @@ enum TLXAlign { lxaNone, lxaTop, lxaBottom, lxaLeft, lxaRight };
 
 // The tick spacing of a unit in whole pixels at PixelsPerInch, the ticks per labelled unit and
 // the value each label adds.
-struct LXR_EXPORT TLXRulerScale {
+struct TLXRulerScale {
   int Step;
   int TicksPerLabel;
   int LabelValue;
 };
-LXR_EXPORT TLXRulerScale RulerScale(TLXMeasure Measure, int PixelsPerInch);
+TLXRulerScale RulerScale(TLXMeasure Measure, int PixelsPerInch);
 
-class LXR_EXPORT TLXRuler : public QWidget {
+class TLXRuler : public QWidget {
  public:
   explicit TLXRuler(QWidget* parent = nullptr);
   ~TLXRuler() override;

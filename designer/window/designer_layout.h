@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/core/export_macro.h"
-
 class QWidget;
 
 namespace lxr {
@@ -17,24 +15,23 @@ class TLXRDOptions;
 class TSettingsStore;
 
 // The key of the designer's values in the user's settings.
-LXR_EXPORT QString DesignerSettingsKey();
+QString DesignerSettingsKey();
 
 // Writes Version, the twelve options and, for each panel in order, its Visible, Left, Top,
 // Width and Height under the panel's objectName, then flushes them; raises ESettingsError naming
 // the settings file when they cannot be written.
-LXR_EXPORT void SaveDesignerLayout(const TLXRDOptions& Options, const QString& Version,
-                                   const std::vector<QWidget*>& Panels);
+void SaveDesignerLayout(const TLXRDOptions& Options, const QString& Version,
+                        const std::vector<QWidget*>& Panels);
 // Reads back what exists into the options, then each panel's visibility (at once) and its bounds
 // (what is stored replaces that bound, all in one step). A missing or unreadable value leaves
 // its option or bound as it is; grid sizes below 1 read as 8. Answers what could not be read,
 // one line each, for the caller to show; reading never fails.
-LXR_EXPORT QStringList LoadDesignerLayout(TLXRDOptions& Options,
-                                          const std::vector<QWidget*>& Panels);
+QStringList LoadDesignerLayout(TLXRDOptions& Options, const std::vector<QWidget*>& Panels);
 
 // The same on a given store: the writes are left pending (TSettingsStore::Flush).
-LXR_EXPORT void WriteDesignerLayout(TSettingsStore& Store, const TLXRDOptions& Options,
-                                    const QString& Version, const std::vector<QWidget*>& Panels);
-LXR_EXPORT QStringList ReadDesignerLayout(const TSettingsStore& Store, TLXRDOptions& Options,
-                                          const std::vector<QWidget*>& Panels);
+void WriteDesignerLayout(TSettingsStore& Store, const TLXRDOptions& Options, const QString& Version,
+                         const std::vector<QWidget*>& Panels);
+QStringList ReadDesignerLayout(const TSettingsStore& Store, TLXRDOptions& Options,
+                               const std::vector<QWidget*>& Panels);
 
 }  // namespace lxr

@@ -7,7 +7,7 @@
 // messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
 // page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
 // view with the mouse, drag and drop and the keys is in designer_editing.cpp, the tool bars'
-// commands in designer_commands.cpp, the clipboard of objects in designer_clipboard.cpp and the
+// commands in designer_commands.cpp, the clipboard of objects in window_clipboard.cpp and the
 // context menu in popup_menu.cpp.
 
 #include <QFrame>
@@ -25,7 +25,6 @@
 #include "designer/model/designer_document.h"
 #include "designer/model/edit_geometry.h"
 #include "designer/widgets/component_guard.h"
-#include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/pen_brush.h"
@@ -54,7 +53,7 @@ struct TExplorerDragNode;
 
 // One node of an explorer tree as the designer fills it: its text, picture and style, what it
 // holds (an object, or a number; -1 for none) and its children.
-struct LXR_EXPORT TExplorerNodeState {
+struct TExplorerNodeState {
   QString Text;
   int Image = -1;
   bool Bold = false;
@@ -66,28 +65,27 @@ struct LXR_EXPORT TExplorerNodeState {
 
 // The explorer's picture of an object: 18 + the registration index of the first registered class
 // named exactly as the object's class; -1 for a class that is not registered.
-LXR_EXPORT int ExplorerControlImage(const TLXRControl& Control);
+int ExplorerControlImage(const TLXRControl& Control);
 // The report structure: per band in list order a bold root holding the band, with its name (for
 // group bands ": " and the group expression after it) and the band type's picture; under it per
 // object in list order its display name, the number band index * 1000 + object index and its
 // class's picture.
-LXR_EXPORT std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report);
+std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report);
 // The variables tree: bold roots "System variables" (the fifteen system-data names in LangShift),
 // "Custom variables" (the report's variables) and "Parameters" (its parameters), each child
 // holding its variable or parameter.
-LXR_EXPORT std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report,
-                                                               int LangShift);
+std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report, int LangShift);
 // Puts Nodes into Tree, which is emptied first, with the pictures of Explorer's image list.
-LXR_EXPORT void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
-                                 const std::vector<TExplorerNodeState>& Nodes);
+void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
+                      const std::vector<TExplorerNodeState>& Nodes);
 // One data-source node per dataset of the report's data manager (AddDS with the entry's index).
-LXR_EXPORT void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
+void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
 // While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
 // class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
-LXR_EXPORT void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
+void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
 
 // What a node of the explorer dropped on a band inserts, resolved against the report.
-struct LXR_EXPORT TExplorerDrop {
+struct TExplorerDrop {
   enum TKind { dkField, dkSysData, dkVariable, dkParameter };
   TKind Kind = dkField;
   // A field: its dataset's caption and its name. A variable or parameter: its name, and the
@@ -102,12 +100,11 @@ struct LXR_EXPORT TExplorerDrop {
 // field by its index there and its name), the variables tree's system data (by row), variable
 // or parameter (by index in the report's list). Nothing for a root, another tree, or a node
 // the report no longer has.
-LXR_EXPORT std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report,
-                                                            const TExplorerDragNode& Node);
+std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplorerDragNode& Node);
 
 // The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
 // bar inside its container; the element palette's grip is only drawn.
-class LXR_EXPORT TToolbarGrabber : public QWidget {
+class TToolbarGrabber : public QWidget {
  public:
   TToolbarGrabber(QWidget* Bar, const char* Name, int X, int Y, int W, int H, bool Movable);
 
@@ -127,7 +124,7 @@ class LXR_EXPORT TToolbarGrabber : public QWidget {
   QPoint FBarStart;
 };
 
-class LXR_EXPORT TfrmReportDesigner : public TLXForm {
+class TfrmReportDesigner : public TLXForm {
  public:
   // Designer is the component that opens the window; its report and options are shown.
   explicit TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent = nullptr);
@@ -371,7 +368,7 @@ class LXR_EXPORT TfrmReportDesigner : public TLXForm {
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
   QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
 
-  // --- The clipboard of objects (designer_clipboard.cpp) and the selection on the tool bars.
+  // --- The clipboard of objects (window_clipboard.cpp) and the selection on the tool bars.
   // Clears the objects of ours that the system clipboard holds.
   void ClearClipboard();
   // The selected objects of every band, in band and list order, to the clipboard (selected

@@ -14,7 +14,6 @@
 
 #include "designer/wizard/wizard_choices.h"
 #include "engine/report_types.h"
-#include "platform/core/export_macro.h"
 
 class QWidget;
 
@@ -40,16 +39,16 @@ using TLetterWidth = std::function<int(int Letters)>;
 
 // The printed width of a field of Size characters before scaling: W(Size), a size of 0 (a memo)
 // counting as 10. Never negative.
-LXR_EXPORT int WizardFieldWidth(int Size, const TLetterWidth& Measure);
+int WizardFieldWidth(int Size, const TLetterWidth& Measure);
 // The display format of a field expression by the field's data type; empty for the types that
 // have none.
-LXR_EXPORT QString WizardDisplayFormat(TFieldType DataType);
+QString WizardDisplayFormat(TFieldType DataType);
 // The labels across the page: the number typed, 2 when it is no number or below 1.
-LXR_EXPORT int WizardLabelsAcross(const QString& Text);
+int WizardLabelsAcross(const QString& Text);
 // The calculation kind of a grid row by its text's place in CalcTypeTexts (calculation-kind
 // order). The grid's cell can be typed into: a text that is not in the list, or that stands past
 // the last kind, computes nothing (ctNothing).
-LXR_EXPORT TCalcType WizardCalcType(const QString& Text, const QStringList& CalcTypeTexts);
+TCalcType WizardCalcType(const QString& Text, const QStringList& CalcTypeTexts);
 
 // Replaces Report's bands with the layout the choices ask for (NewReport first; a blank report
 // keeps just its three bands). ColumnNumber changes only for mailing labels; the data manager,
@@ -57,18 +56,18 @@ LXR_EXPORT TCalcType WizardCalcType(const QString& Text, const QStringList& Calc
 // field. Failures while making the title, the page footer, one group
 // header or one calculation are passed over and the build goes on; any other failure is raised,
 // leaving the bands made so far.
-LXR_EXPORT void BuildWizardReport(TLXReport& Report, const TWizardChoices& Choices,
-                                  const TWizardPage& Page, const TLetterWidth& Measure);
+void BuildWizardReport(TLXReport& Report, const TWizardChoices& Choices, const TWizardPage& Page,
+                       const TLetterWidth& Measure);
 
 // One line per field of every dataset of the report's data manager, datasets in list order and
 // fields in field order; ticked when the field is visible and belongs to the first dataset.
-LXR_EXPORT std::vector<TWizardField> WizardFieldsOf(TLXReport& Report);
+std::vector<TWizardField> WizardFieldsOf(TLXReport& Report);
 // The expression naming each field (dataset caption and field name), in the same order: the
 // entries of the wizard's group and expression lists.
-LXR_EXPORT QStringList WizardExpressionsOf(const std::vector<TWizardField>& Fields);
+QStringList WizardExpressionsOf(const std::vector<TWizardField>& Fields);
 
 // W(n) measured in Font with bold, italic and underline, by the metrics pages are laid out with.
-LXR_EXPORT TLetterWidth FontLetterWidth(const TFont& Font);
+TLetterWidth FontLetterWidth(const TFont& Font);
 
 // Runs the wizard over the fields of Document's report (through Run, which answers nothing when
 // the wizard was abandoned) and, unless abandoned, builds the report against View's page with
@@ -77,8 +76,7 @@ LXR_EXPORT TLetterWidth FontLetterWidth(const TFont& Font);
 // (through the dialog service, on Parent), so none holds a band the build freed.
 using TWizardRunner = std::function<std::optional<TWizardChoices>(
     const std::vector<TWizardField>& Fields, const QStringList& Expressions, int LangShift)>;
-LXR_EXPORT void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View,
-                                 const TWizardRunner& Run, const TLetterWidth& Measure,
-                                 QWidget* Parent);
+void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View,
+                      const TWizardRunner& Run, const TLetterWidth& Measure, QWidget* Parent);
 
 }  // namespace lxr

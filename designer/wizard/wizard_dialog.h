@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "designer/wizard/wizard_choices.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QAction;
@@ -46,9 +45,8 @@ namespace lxr {
 // Shows the wizard through the modal seam with Fields in its field list and Expressions (one per
 // field, dataset-qualified) in its group and expression lists, its texts in LangShift. Answers the
 // choices when the wizard was finished with its closing button, nothing when it was abandoned.
-LXR_EXPORT std::optional<TWizardChoices> RunWizardDialog(const std::vector<TWizardField>& Fields,
-                                                         const QStringList& Expressions,
-                                                         int LangShift);
+std::optional<TWizardChoices> RunWizardDialog(const std::vector<TWizardField>& Fields,
+                                              const QStringList& Expressions, int LangShift);
 
 // --- The wizard's rules, without widgets ---------------------------------------------------
 
@@ -56,31 +54,31 @@ LXR_EXPORT std::optional<TWizardChoices> RunWizardDialog(const std::vector<TWiza
 enum class TWizardStepPage { ReportType, Fields, Groups, Calculations, Closing, LabelSetup };
 
 // 1 for a blank report, 4 for mailing labels, 5 for the columnar and tabular types.
-LXR_EXPORT int WizardStepCount(TWizardReportType Type);
+int WizardStepCount(TWizardReportType Type);
 // The page step Step (from 1) of Type shows.
-LXR_EXPORT TWizardStepPage WizardStepPage(TWizardReportType Type, int Step);
+TWizardStepPage WizardStepPage(TWizardReportType Type, int Step);
 // The text numbers of the header's caption and description at step Step of Type.
-LXR_EXPORT std::pair<int, int> WizardStepTextIds(TWizardReportType Type, int Step);
+std::pair<int, int> WizardStepTextIds(TWizardReportType Type, int Step);
 
 // The reset list's separator entry: 34 em dashes.
-LXR_EXPORT QString WizardResetSeparator();
+QString WizardResetSeparator();
 // The reset list: Fixed (end of report, end of page), then, when group level 1 is chosen, the
 // separator, Heading ("End Of Group:") and the chosen group fields from level 1 on.
-LXR_EXPORT QStringList WizardResetByTexts(const QStringList& Fixed, const QString& Heading,
-                                          const std::array<std::optional<QString>, 3>& Groups);
+QStringList WizardResetByTexts(const QStringList& Fixed, const QString& Heading,
+                               const std::array<std::optional<QString>, 3>& Groups);
 // The entry a choice of entry Index in the reset list stands for: the separator and the heading
 // (entries 2 and 3) stand for the first group field.
-LXR_EXPORT int WizardResetByEntry(int Index);
+int WizardResetByEntry(int Index);
 
 inline constexpr int WizardMaxLabelsAcross = 50;
 // The labels across a page as the label setup's text gives them; nothing unless a whole number
 // from 1 to WizardMaxLabelsAcross.
-LXR_EXPORT std::optional<int> ReadWizardLabelsAcross(const QString& Text);
+std::optional<int> ReadWizardLabelsAcross(const QString& Text);
 
 // One figure of the style thumbnail, in the box's pixels. Rectangles hold their right and bottom
 // edges outside (a bar at (10, 20) 16 wide and 3 high covers x 10 to 25); a line covers its
 // first point up to, not including, its last.
-struct LXR_EXPORT TWizardThumbnailShape {
+struct TWizardThumbnailShape {
   enum TKind { Bar, Frame, Line } Kind = Bar;
   QRect Rect;     // Bar (filled) and Frame (outlined)
   QLine Segment;  // Line
@@ -90,16 +88,16 @@ struct LXR_EXPORT TWizardThumbnailShape {
 
 // The thumbnail of a report of Type in Style drawn in a box of Box's size, after the box's white
 // fill. Random(n) gives the random part of a bar's width, 0 to n - 1.
-LXR_EXPORT std::vector<TWizardThumbnailShape> WizardThumbnail(
-    TWizardReportType Type, TWizardReportStyle Style, QSize Box,
-    const std::function<int(int)>& Random);
+std::vector<TWizardThumbnailShape> WizardThumbnail(TWizardReportType Type, TWizardReportStyle Style,
+                                                   QSize Box,
+                                                   const std::function<int(int)>& Random);
 // Fills Box white and draws Shapes on it.
-LXR_EXPORT void PaintWizardThumbnail(QPainter& Painter, QSize Box,
-                                     const std::vector<TWizardThumbnailShape>& Shapes);
+void PaintWizardThumbnail(QPainter& Painter, QSize Box,
+                          const std::vector<TWizardThumbnailShape>& Shapes);
 
 // --- The dialog -----------------------------------------------------------------------------
 
-class LXR_EXPORT TfrmLXRWizard : public TLXForm {
+class TfrmLXRWizard : public TLXForm {
  public:
   explicit TfrmLXRWizard(QWidget* parent = nullptr);
   ~TfrmLXRWizard() override;

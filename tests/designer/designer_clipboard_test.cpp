@@ -462,7 +462,8 @@ TEST_F(DesignerClipboard, AnInsertedObjectPutsTheArrowToolBack) {
 
 // ---------------------------------------------------------------------------------------------
 // Another process pastes what this one copied, through the X clipboard. The test binary runs
-// twice under one virtual X server, in the roles below.
+// twice under one virtual X server, in the roles below. The roles are no test of their own: CTest
+// leaves them out (tests/CMakeLists.txt), and a run of the program by hand skips them.
 
 TEST_F(DesignerClipboard, ProcessRole) {
   const QByteArray role = qgetenv(kRoleVariable);
