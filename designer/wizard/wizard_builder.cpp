@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/band.h"
 #include "engine/data_manager.h"
@@ -450,10 +451,13 @@ std::vector<TWizardField> WizardFieldsOf(TLXReport& Report) {
   TLXRDataManager* manager = Report.GetDataManager();
   if (!manager) return fields;
   const TLXRDatasets& list = *manager->Datasets();
+  // The fields of the first dataset at hand are ticked; an entry without one is passed over.
+  bool first = true;
   for (int d = 0; d < list.Count(); ++d) {
     const TLXRDataset* entry = list.GetDataset(d);
     TDataSet* dataset = entry ? entry->Dataset() : nullptr;
     if (!dataset) continue;
+    const bool ticked = std::exchange(first, false);
     for (int i = 0; i < dataset->FieldCount(); ++i) {
       TField* field = dataset->Fields(i);
       TWizardField line;
@@ -464,7 +468,7 @@ std::vector<TWizardField> WizardFieldsOf(TLXReport& Report) {
       line.TypeName = EnumTypeOf(static_cast<TFieldType*>(nullptr)).ValueName(field->DataType());
       line.Size = field->Size();
       line.Alignment = field->Alignment();
-      line.Checked = field->Visible() && d == 0;
+      line.Checked = field->Visible() && ticked;
       line.Field = field;
       fields.push_back(line);
     }

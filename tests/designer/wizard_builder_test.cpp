@@ -673,6 +673,21 @@ TEST_F(WizardBuilder, TheFieldListReadsEveryDatasetOfTheDataManager) {
             (QStringList{"Stock.Name", "Stock.Price", "Price list.Name", "Price list.Price"}));
 }
 
+// An entry whose dataset is gone (or was never set) does not keep the first dataset at hand
+// from having its fields ticked.
+TEST_F(WizardBuilder, TheFirstDatasetAtHandHasItsFieldsTicked) {
+  auto* manager = new TLXRDataManager(&Report);
+  manager->Datasets()->Add();
+  auto* dataset = new TMemDataSet(&Report);
+  dataset->SetName(QStringLiteral("Stock"));
+  dataset->AddField(QStringLiteral("Name"), ftString, 20);
+  manager->Datasets()->Add()->SetDataset(dataset);
+  Report.SetDataManager(manager);
+  const std::vector<TWizardField> fields = WizardFieldsOf(Report);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_TRUE(fields[0].Checked);
+}
+
 // The command in a designer window: the wizard's answer is built and shown, and the page view
 // is rebuilt from the report's bands also when the wizard is abandoned or the build fails.
 class WizardCommand : public ::testing::Test {
@@ -803,16 +818,16 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
   ASSERT_NE(products, nullptr);
 
   QStringList offered;
-  const TWizardRunner run = [&](const std::vector<TWizardField>& fields, const QStringList& expressions,
-                                int) {
+  const TWizardRunner run = [&](const std::vector<TWizardField>& fields,
+                                const QStringList& expressions, int) {
     offered = expressions;
     TWizardChoices c = Choices(TWizardReportType::Columnar, TWizardReportStyle::Standard, fields);
     c.Groups[0] = QStringLiteral("Products.category");
     return std::optional(c);
   };
   RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, kTenALetter, Window.get());
-  EXPECT_EQ(offered, (QStringList{"Products.id", "Products.name", "Products.category",
-                                  "Products.price"}));
+  EXPECT_EQ(offered,
+            (QStringList{"Products.id", "Products.name", "Products.category", "Products.price"}));
   EXPECT_EQ(Report.DataSet(), products);
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
   // A report that walks a dataset keeps it.
