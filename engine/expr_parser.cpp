@@ -38,6 +38,33 @@ constexpr std::array<FuncInfo, efFuncCount> kFuncs = {{
   DatabaseError(QStringLiteral("Type mismatch in expression"));
 }
 
+// What a constant of the data class has to be, for a message.
+QString KindNeeded(int DataType) {
+  switch (DataType) {
+    case dcDate:
+      return QStringLiteral("a date");
+    case dcTime:
+      return QStringLiteral("a time");
+    case dcDateTime:
+      return QStringLiteral("a date and time");
+    case dcBoolean:
+      return QStringLiteral("a Boolean (true or false)");
+    case dcSmallint:
+    case dcInteger:
+      return QStringLiteral("a whole number");
+    case dcBCD:
+      return QStringLiteral("an amount");
+    default:
+      return QStringLiteral("a number");
+  }
+}
+
+// The value of a name node is not of the kind the expression uses it as.
+[[noreturn]] void RaiseNameValue(const TExprNode& Node) {
+  throw ENamedValueError(ENamedValueError::nkName, Node.FName, VarToStr(Node.FData),
+                         KindNeeded(Node.FDataType));
+}
+
 bool IsBlank(QChar c) {
   return c.unicode() >= 1 && c.unicode() <= 32;
 }
@@ -113,6 +140,17 @@ void PromoteNumericNames(const Nodes& nodes) {
 }
 
 }  // namespace
+
+ENamedValueError::ENamedValueError(TNameKind Kind, QString Name, QString Value, QString Needs)
+    : EVariantTypeCastError(
+          Kind == nkParameter
+              ? QStringLiteral("Parameter '%1': '%2' is not %3").arg(Name, Value, Needs)
+              : QStringLiteral("'%1' is '%2', which is not %3").arg(Name, Value, Needs),
+          {.Field = Name}),
+      FKind(Kind),
+      FName(std::move(Name)),
+      FValue(std::move(Value)),
+      FNeeds(std::move(Needs)) {}
 
 QString ExprFuncName(TExprFunc func) {
   return QString::fromLatin1(kFuncs[func].Name);
@@ -281,6 +319,7 @@ TExprNode* TFilterExpr::NewNode(TExprNodeKind Kind, LXCANOp Operator, const Vari
       node->FData = value;
       node->FDataType = FieldTypeDataClass(type);
       node->FIsName = true;
+      node->FName = name;
       return node;
     }
   }
@@ -817,37 +856,19 @@ void TExprParser::CheckNode(TExprNode* Node) {
       return;
     }
     case enConst: {
-      const Variant v = Node->FData;
-      switch (Node->FDataType) {
-        case dcText:
-          return;
-        // A constant beside a date or a Boolean holds that kind from here on, so evaluation
-        // subtracts dates ('3/20/2020' - [Day]) and TRUE equals a true field.
-        case dcDate:
-        case dcTime:
-        case dcDateTime:
-          Node->FData = Variant::FromDate(v.AsDateTime());
-          return;
-        case dcBoolean:
-          Node->FData = Variant(v.AsBoolean());
-          return;
-        case dcSmallint: {
-          const double d = v.AsDouble();
-          if (!(d >= -32768 && d <= 32767)) DatabaseError(QStringLiteral("Constant out of range"));
-          return;
+      // A name's value that is not of the kind the expression uses it as names the name.
+      if (Node->FIsName) {
+        try {
+          CheckConstant(Node);
+        } catch (const EVariantError&) {
+          RaiseNameValue(*Node);
+        } catch (const EConvertError&) {
+          RaiseNameValue(*Node);
         }
-        case dcInteger:
-          (void)v.AsInteger();
-          return;
-        case dcFloat:
-          (void)v.AsDouble();
-          return;
-        case dcBCD:
-          (void)v.AsCurrency();
-          return;
-        default:
-          DatabaseError(QStringLiteral("Constant is not correct type %1").arg(VarToStr(v)));
+        return;
       }
+      CheckConstant(Node);
+      return;
     }
     case enOperator: {
       TExprNode* left = Node->FLeft;
@@ -872,6 +893,41 @@ void TExprParser::CheckNode(TExprNode* Node) {
     case enFunc:
       for (TExprNode* a : Node->FArgs) CheckNode(a);
       return;
+  }
+}
+
+// Converts a constant beside a date, a Boolean or a number to that kind (see CheckNode).
+void TExprParser::CheckConstant(TExprNode* Node) {
+  const Variant v = Node->FData;
+  switch (Node->FDataType) {
+    case dcText:
+      return;
+    // A constant beside a date or a Boolean holds that kind from here on, so evaluation
+    // subtracts dates ('3/20/2020' - [Day]) and TRUE equals a true field.
+    case dcDate:
+    case dcTime:
+    case dcDateTime:
+      Node->FData = Variant::FromDate(v.AsDateTime());
+      return;
+    case dcBoolean:
+      Node->FData = Variant(v.AsBoolean());
+      return;
+    case dcSmallint: {
+      const double d = v.AsDouble();
+      if (!(d >= -32768 && d <= 32767)) DatabaseError(QStringLiteral("Constant out of range"));
+      return;
+    }
+    case dcInteger:
+      (void)v.AsInteger();
+      return;
+    case dcFloat:
+      (void)v.AsDouble();
+      return;
+    case dcBCD:
+      (void)v.AsCurrency();
+      return;
+    default:
+      DatabaseError(QStringLiteral("Constant is not correct type %1").arg(VarToStr(v)));
   }
 }
 

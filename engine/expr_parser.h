@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/export_macro.h"
 #include "platform/core/object.h"
 #include "platform/core/variant.h"
@@ -16,6 +17,24 @@
 namespace lxr {
 
 class TLXRDataManager;
+
+// A value a name holds that is not of the kind it is used as: an expression's name (a report
+// parameter or variable) beside a date, or a text given for a report parameter. The fields
+// carry the name, the value as text and what was needed ("a date", ...) for callers; the
+// message names them in one line.
+class LXR_EXPORT ENamedValueError : public EVariantTypeCastError {
+ public:
+  enum TNameKind { nkName, nkParameter };
+  ENamedValueError(TNameKind Kind, QString Name, QString Value, QString Needs);
+  TNameKind Kind() const { return FKind; }
+  const QString& Name() const { return FName; }
+  const QString& Value() const { return FValue; }
+  const QString& Needs() const { return FNeeds; }
+
+ private:
+  TNameKind FKind;
+  QString FName, FValue, FNeeds;
+};
 
 // Resolves a name that is no dataset field. Called with Sender null, Accept false and
 // VariableType ftString preset; a handler that knows the name sets Accept, the value and its
@@ -185,8 +204,10 @@ struct LXR_EXPORT TExprNode {
   std::vector<TExprNode*> FArgs;
   // The field of an enField node, valid while the parser lives.
   TField* FField = nullptr;
-  // An enConst node that came from the name callback (not a literal).
+  // An enConst node that came from the name callback (not a literal), and the name it came
+  // from.
   bool FIsName = false;
+  QString FName;
   // The built-in function of an enFunc node (index into the function table).
   int FFunc = -1;
   // Height of the subtree, bounded by MaxExprNesting.
@@ -249,6 +270,7 @@ class LXR_EXPORT TExprParser {
   void TypeCheckCompareOp(TExprNode* Node);
   void GetFuncResultInfo(TExprNode* Node);
   void CheckNode(TExprNode* Node);
+  void CheckConstant(TExprNode* Node);
 
   Variant EvalNode(TExprNode* Node);
   Variant EvalFunc(TExprNode* Node);

@@ -22,7 +22,7 @@ foreach(corpus text_file csv_grid)
   target_link_libraries(replay_${corpus} PRIVATE lxr_autoprint)
 endforeach()
 # These drive the platform's controls and form seams, which are its user-interface library.
-foreach(corpus component_text template_export settings_store)
+foreach(corpus component_text template_export template_stream_export settings_store)
   target_link_libraries(replay_${corpus} PRIVATE lxr_platform_ui)
 endforeach()
 
@@ -30,6 +30,7 @@ endforeach()
 target_link_libraries(replay_display_format PRIVATE lxr_designer)
 target_link_libraries(replay_explorer_drag PRIVATE lxr_designer)
 target_link_libraries(replay_designer_clipboard PRIVATE lxr_designer)
+target_link_libraries(replay_designer_paste PRIVATE lxr_designer)
 
 # A corpus folder left empty fails its replay instead of passing with nothing tried.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-corpus)

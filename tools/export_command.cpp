@@ -13,6 +13,7 @@
 
 #include "engine/export_base.h"
 #include "engine/export_stream.h"
+#include "engine/expr_parser.h"
 #include "engine/prepared_file.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
@@ -162,12 +163,18 @@ const TClass* FilterFor(const QString& output) {
                             .arg(output, known.join(QStringLiteral(", "))));
 }
 
-// Numbers given on the command line compare as numbers in the report's expressions.
+// Numbers given on the command line compare as numbers in the report's expressions, and dates
+// written as 2024-12-31 (or 2024-12-31 18:30) count as dates, in every locale.
 Variant GuessedParameterValue(const QString& text) {
   static const QRegularExpression integer(QStringLiteral("^-?[1-9][0-9]{0,8}$|^0$"));
   static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+  static const QRegularExpression isoDate(
+      QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}([ T][0-9]{2}:[0-9]{2}(:[0-9]{2})?)?$"));
   if (integer.match(text).hasMatch()) return Variant(text.toInt());
   if (decimal.match(text).hasMatch()) return Variant(text.toDouble());
+  TDateTime date;
+  if (isoDate.match(text).hasMatch() && TryParseStoredDateTime(text, date, FormatSettings()))
+    return Variant::FromDate(date);
   return Variant(text);
 }
 
@@ -182,8 +189,7 @@ Variant ParameterValue(const TLXRParameter& p, const QString& text) {
   dotted.DecimalSeparator = u'.';
   dotted.ThousandSeparator = QChar();
   auto refuse = [&](const QString& needs) -> Variant {
-    throw EConvertError(
-        QStringLiteral("Parameter '%1' needs %2, not '%3'").arg(p.Name(), needs, text));
+    throw ENamedValueError(ENamedValueError::nkParameter, p.Name(), text, needs);
   };
   switch (type) {
     case varEmpty:

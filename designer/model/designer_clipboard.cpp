@@ -152,6 +152,43 @@ std::vector<TClipboardEntry> ParseClipboardPayload(const QByteArray& Payload) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A paste into a band
+
+TPasteResult PasteEntries(TLXRBand& Band, const std::vector<TClipboardEntry>& Entries) {
+  TPasteResult result;
+  for (const TClipboardEntry& entry : Entries) {
+    const TLXRControlClass cls = TLXRBand::GetClassByName(entry.ClassName);
+    const int index = cls ? Band.AddElement(cls) : -1;
+    if (index < 0) {
+      if (!result.Missing.contains(entry.ClassName)) result.Missing << entry.ClassName;
+      continue;
+    }
+    TLXRControl* object = Band.Object(index);
+    try {
+      ReadComponentText(entry.Stream, object);
+      if (!object->Name().isEmpty()) object->SetName(QString());
+    } catch (const Exception& e) {
+      delete object;
+      result.Unreadable << QStringLiteral("%1 (%2)").arg(entry.ClassName, e.Message());
+      continue;
+    }
+    result.Pasted.push_back(object);
+  }
+  return result;
+}
+
+void RaiseWhatWasNotPasted(const TPasteResult& Result) {
+  if (!Result.Missing.isEmpty())
+    throw EClassNotFound(
+        QStringLiteral("Objects of a class that is not registered were not pasted: %1")
+            .arg(Result.Missing.join(QStringLiteral(", "))),
+        TErrorPlace{.Object = Result.Missing.join(QStringLiteral(", "))});
+  if (!Result.Unreadable.isEmpty())
+    throw EReadError(QStringLiteral("Objects on the clipboard could not be read: %1")
+                         .arg(Result.Unreadable.join(QStringLiteral("; "))));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The system clipboard
 
 void PutObjectsOnClipboard(const std::vector<QByteArray>& Entries) {

@@ -22,10 +22,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace lxr {
 
+class TLXRBand;
 class TLXRControl;
 class TLXReport;
 
@@ -57,6 +59,25 @@ QByteArray ClipboardPayload(const std::vector<QByteArray>& Entries);
 // Reads the MIME data, every entry checked; EReadError (with the offset) for anything out of
 // form or beyond the limits.
 std::vector<TClipboardEntry> ParseClipboardPayload(const QByteArray& Payload);
+
+// What a paste made of the entries read from the clipboard.
+struct TPasteResult {
+  // The objects read into the band, in entry order.
+  std::vector<TLXRControl*> Pasted;
+  // Classes no object can be made of (not registered, or no printable object), each once.
+  QStringList Missing;
+  // Entries whose stream could not be read, as "Class (cause)": their objects were deleted
+  // again, so the band holds nothing half read.
+  QStringList Unreadable;
+};
+
+// Reads each entry into a new object of Band, as a paste does: a class by its name, the stream
+// into the object (its component name dropped: objects are known by their display names), and
+// the object deleted again when the stream cannot be read.
+TPasteResult PasteEntries(TLXRBand& Band, const std::vector<TClipboardEntry>& Entries);
+// Raises what a paste left out: EClassNotFound naming the classes, else EReadError naming the
+// objects and causes; nothing when all were pasted.
+void RaiseWhatWasNotPasted(const TPasteResult& Result);
 
 // Puts Entries on the system clipboard (our MIME type and their streams as text); an empty list
 // clears what of ours the clipboard holds.

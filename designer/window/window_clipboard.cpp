@@ -56,40 +56,14 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
   const TDesignerDocument::TScope scope(*FDocument);
   if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
   auto* surface = dynamic_cast<TBandSurface*>(Band->Parent());
-  QStringList missing, unreadable;
-  TLXRControl* first = nullptr;
-  for (const TClipboardEntry& entry : entries) {
-    const TLXRControlClass cls = TLXRBand::GetClassByName(entry.ClassName);
-    const int index = cls ? Band->AddElement(cls) : -1;
-    if (index < 0) {
-      if (!missing.contains(entry.ClassName)) missing << entry.ClassName;
-      continue;
-    }
-    TLXRControl* object = Band->Object(index);
-    try {
-      ReadComponentText(entry.Stream, object);
-      // A component name the stream may carry stays the original's: objects are known by
-      // their display names.
-      if (!object->Name().isEmpty()) object->SetName(QString());
-    } catch (const Exception& e) {
-      delete object;
-      unreadable << QStringLiteral("%1 (%2)").arg(entry.ClassName, e.Message());
-      continue;
-    }
+  const TPasteResult result = PasteEntries(*Band, entries);
+  for (TLXRControl* object : result.Pasted) {
     if (surface) ScrollBox->AssignEvents(false, object, surface);
     SetObjectSelected(object, true);
-    if (!first) first = object;
   }
   Perform(WM_INSERTEDCONTROL, 0, 0);
-  if (first) FDocument->Changed(TDesignChange::Selection, first);
-  if (!missing.isEmpty())
-    throw EClassNotFound(
-        QStringLiteral("Objects of a class that is not registered were not pasted: %1")
-            .arg(missing.join(QStringLiteral(", "))),
-        TErrorPlace{.Object = missing.join(QStringLiteral(", "))});
-  if (!unreadable.isEmpty())
-    throw EReadError(QStringLiteral("Objects on the clipboard could not be read: %1")
-                         .arg(unreadable.join(QStringLiteral("; "))));
+  if (!result.Pasted.empty()) FDocument->Changed(TDesignChange::Selection, result.Pasted.front());
+  RaiseWhatWasNotPasted(result);
 }
 
 }  // namespace lxr

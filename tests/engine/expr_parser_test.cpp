@@ -187,6 +187,24 @@ TEST_F(ExprParserTest, TextConstantBesideANumberIsReadAsADate) {
   // must read as a date.
   EXPECT_THROW(Eval(QStringLiteral("'5' + 1")), EVariantError);
   EXPECT_THROW(Eval(QStringLiteral("VT * 2")), EVariantError);
+  // A name whose value is no such text says which name and value.
+  const struct {
+    const char* Text;
+    const char* Needs;
+  } named[] = {{"VT * 2", "a date and time"}, {"VT - [Day]", "a date"}};
+  for (const auto& c : named) {
+    SCOPED_TRACE(c.Text);
+    try {
+      Eval(QString::fromLatin1(c.Text));
+      ADD_FAILURE() << "no error";
+    } catch (const ENamedValueError& e) {
+      EXPECT_EQ(e.Name(), QStringLiteral("VT"));
+      EXPECT_EQ(e.Value(), QStringLiteral("abc"));
+      EXPECT_EQ(e.Needs(), QLatin1String(c.Needs));
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("'VT' is 'abc', which is not %1").arg(QLatin1String(c.Needs)));
+    }
+  }
   // A text that reads as a date passes the check and moves by days.
   const Variant moved = Eval(QStringLiteral("'1/1/1900' + 1"));
   EXPECT_EQ(moved.VarType(), varDate);

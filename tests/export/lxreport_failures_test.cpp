@@ -162,38 +162,66 @@ TEST_F(LxreportFailures, InputsThatAreNoFilesSayWhatTheyAre) {
 }
 
 TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatItNeeds) {
-  // The label sheet with a date parameter printed before each name.
+  // The label sheet with parameters of each kind: the template gives Since a date, Copies a
+  // byte, Ready a Boolean and Rate a number; From has no value (as a parameter made in the
+  // designer) and is used as a date. Since and From are printed before each name and street.
   QByteArray text = ReadAll(Example("customer_labels.lxr"));
   ASSERT_TRUE(text.contains("  DataSet = Customers\n"));
   ASSERT_TRUE(text.contains("Expression = 'Name'"));
-  text.replace("  DataSet = Customers\n",
-               "  DataSet = Customers\n  Parameters = <\n    item\n      Name = 'Since'\n"
-               "      Value = 45658.0d\n      ParameterMode = pmAskUndefined\n    end\n"
-               "    item\n      Name = 'Copies'\n      Value = Byte(2)\n"
-               "      ParameterMode = pmAskUndefined\n    end>\n");
+  ASSERT_TRUE(text.contains("Expression = 'Street'"));
+  QByteArray parameters = "  DataSet = Customers\n  Parameters = <";
+  for (const char* item :
+       {"Name = 'Since'\n      Value = 45658.0d", "Name = 'Copies'\n      Value = Byte(2)",
+        "Name = 'Ready'\n      Value = True", "Name = 'Rate'\n      Value = 1.5", "Name = 'From'"})
+    parameters +=
+        QByteArray("\n    item\n      ") + item + "\n      ParameterMode = pmAskUndefined\n    end";
+  text.replace("  DataSet = Customers\n", parameters + ">\n");
   text.replace("Expression = 'Name'", "Expression = 'IntToStr(Year(Since)) + Name'");
+  text.replace("Expression = 'Street'", "Expression = 'IntToStr(Year(From + 1)) + Street'");
   WriteAll(Out("since.lxr"), text);
   QStringList base = Labels(Out("s.csv"));
   base[1] = Out("since.lxr");
+  const auto with = [&](std::initializer_list<const char*> values) {
+    QStringList args = base;
+    for (const char* value : values) args << "--param" << value;
+    return args;
+  };
+  const QString date = QStringLiteral("a date (as 2024-12-31, or 2024-12-31 18:30 with a time)");
+  const struct {
+    QStringList Args;
+    QString Says;
+  } cases[] = {
+      {with({"Since=next week", "From=2031-03-01"}),
+       "Parameter 'Since': 'next week' is not " + date},
+      {with({"Since=2024-02-30", "From=2031-03-01"}),
+       "Parameter 'Since': '2024-02-30' is not " + date},
+      {with({"Copies=300", "From=2031-03-01"}),
+       "Parameter 'Copies': '300' is not a whole number from 0 to 255"},
+      {with({"Copies=two", "From=2031-03-01"}),
+       "Parameter 'Copies': 'two' is not a whole number from 0 to 255"},
+      {with({"Ready=maybe", "From=2031-03-01"}),
+       "Parameter 'Ready': 'maybe' is not a Boolean (true or false)"},
+      {with({"Rate=1,5", "From=2031-03-01"}),
+       "Parameter 'Rate': '1,5' is not a number (with a point before the decimals)"},
+      // Without a kind of its own, the value is found wanting where the template uses it.
+      {with({"From=abc"}),
+       "Band 'BandDetail', object 'Street', expression 'IntToStr(Year(From + 1)) + Street': "
+       "'From' is 'abc', which is not a date and time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.mid(base.size()).join(' ').toStdString());
+    const TRun run = Lxreport(c.Args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(ErrorLines(run), QStringList{"lxreport: " + c.Says});
+    EXPECT_FALSE(QFile::exists(Out("s.csv")));
+  }
 
-  TRun run = Lxreport(QStringList(base) << "--param"
-                                        << "Since=next week");
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(ErrorLines(run).value(0),
-            "lxreport: Parameter 'Since' needs a date (as 2024-12-31, or 2024-12-31 18:30 with a "
-            "time), not 'next week'");
-  EXPECT_FALSE(QFile::exists(Out("s.csv")));
-  run = Lxreport(QStringList(base) << "--param"
-                                   << "Copies=300");
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(ErrorLines(run).value(0),
-            "lxreport: Parameter 'Copies' needs a whole number from 0 to 255, not '300'");
-
-  run = Lxreport(QStringList(base) << "--param"
-                                   << "Since=2031-03-01");
+  const TRun run = Lxreport(with({"Since=2031-03-01", "From=2030-12-31"}));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   EXPECT_TRUE(ReadAll(Out("s.csv")).startsWith("2031Ada Andersen;2031Ada Ivanova"))
       << ReadAll(Out("s.csv")).left(100).toStdString();
+  EXPECT_TRUE(ReadAll(Out("s.csv")).contains("\r\n2031"))
+      << ReadAll(Out("s.csv")).left(200).toStdString();
 }
 
 // Each message is one line naming the thing and the cause, whatever the library below said.
