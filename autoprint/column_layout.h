@@ -7,14 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "autoprint/print_data.h"
+
 namespace lxr {
 
-struct TColumnInfo;
 class TCanvas;
 class TFont;
 class TPageInfo;
-
-using TColumnList = std::vector<std::unique_ptr<TColumnInfo>>;
 
 // The width between a page's left and right offsets; 0 without a page.
 int PrintableWidth(const TPageInfo* Page);

@@ -41,6 +41,7 @@ struct LXR_EXPORT TColumnInfo {
   std::unique_ptr<TFont> TitleFont;
   TField* Field = nullptr;  // looked up once per preparation; null for the record number
 };
+using TColumnList = std::vector<std::unique_ptr<TColumnInfo>>;
 
 class LXR_EXPORT TLXPrintData : public TLXAutoPrint {
   LXR_OBJECT(TLXPrintData, TLXAutoPrint)

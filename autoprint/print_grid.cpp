@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autoprint/column_layout.h"
 #include "engine/texts.h"
 #include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "autoprint/auto_print.h"
-#include "autoprint/column_layout.h"
 #include "autoprint/print_data.h"
 #include "platform/core/export_macro.h"
 

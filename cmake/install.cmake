@@ -9,11 +9,13 @@ install(TARGETS lxreport EXPORT LXReportTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lxreport_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The headers of each layer are public except these: the workings of readers, writers and the
-# PDF fonts, which no installed header includes and a program has no use for. (The PDF filter's
-# font table and the table printers' column geometry are installed, as their headers are
-# included by public ones, but their classes are not exported.) tests/install compiles every
-# installed header on its own, so a public header that includes an internal one fails there.
+# The headers of each layer are public except these: the workings of readers, writers, the PDF
+# fonts and the table printers' column geometry, and the windows a program reaches through a
+# function or a seam instead (the progress dialog behind the run's progress sink, the print
+# setup dialog and the about box behind the components, the dialog service's recording double
+# for this project's tests). No installed header includes them and their classes and functions
+# are not exported; what an installed header declares is. tests/install compiles every installed
+# header on its own, so a public header that includes an internal one fails there.
 set(LXR_INTERNAL_HEADERS
   platform/core/date_parse.h platform/core/embedded.h platform/core/file_errors.h
   platform/core/sysutils_detail.h
@@ -21,7 +23,10 @@ set(LXR_INTERNAL_HEADERS
   platform/data/sqlite_reader.h platform/data/sqlite_value.h
   platform/graphics/code_pages.h platform/graphics/font_file.h platform/graphics/tiff_writer.h
   platform/graphics/wmf_converter.h platform/richtext/rtf_reader.h
-  export/pdf_font_subset.h export/record_pictures.h
+  platform/ui/dialog_recorder.h
+  engine/ui/about_box.h engine/ui/print_setup_dialog.h engine/ui/progress_dialog.h
+  export/pdf_font_subset.h export/pdf_fonts.h export/record_pictures.h
+  autoprint/column_layout.h
   autoprint/grid_probe.h autoprint/print_grid_csv.h)
 foreach(layer platform engine export autoprint designer)
   file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS

@@ -9,8 +9,8 @@
 // preparation at a time (docs/ARCHITECTURE.md, "Threads").
 //
 // No widgets here: the dialog-backed sink and asker live with their dialogs
-// (engine/ui/progress_dialog.h, engine/ui/parameter_dialog.h, installed behind engine/ui_seam.h);
-// the headless ones below serve programs without a screen, worker threads and tests.
+// (engine/ui/progress_dialog.h, engine/ui/parameter_dialog.h), put behind engine/ui_seam.h at
+// start-up; the headless ones below serve programs without a screen, worker threads and tests.
 
 #include <QHash>
 #include <QString>

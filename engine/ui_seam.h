@@ -37,7 +37,7 @@ LXR_EXPORT bool DestroyProgressDlg();
 // without a display).
 LXR_EXPORT bool ProgressCanceled();
 // Whether the user pressed the display's Cancel, asked of the display alone.
-bool ProgressCancelPressed();
+LXR_EXPORT bool ProgressCancelPressed();
 // Runs CallBack inside the display's modal loop, or directly without one. An exception from
 // CallBack is raised again here.
 LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);

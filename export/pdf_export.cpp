@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/printer_settings.h"
+#include "export/pdf_fonts.h"
 #include "platform/core/datetime.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
@@ -38,7 +39,8 @@ QByteArray ObjLine(int object, const char* tail) {
 
 }  // namespace
 
-TLXRExportToPDF::TLXRExportToPDF(TComponent* AOwner) : TLXRExportAttributes(AOwner) {
+TLXRExportToPDF::TLXRExportToPDF(TComponent* AOwner)
+    : TLXRExportAttributes(AOwner), tblFont(std::make_unique<TLXRPDFFonts>()) {
   FRecordKinds = TLXRMFERecordKinds{rkText, rkLine, rkRectangle, rkEllipse, rkPicture};
 }
 
@@ -345,8 +347,8 @@ const TLXRExportToPDF::TTextFont& TLXRExportToPDF::TextFont(const TLogFontW& Log
   entry.LogFont = LogFont;
   FontFromLogFont(LogFont, entry.Font);
   entry.Metrics = TFontMetrics::Of(entry.Font);
-  entry.Simple = tblFont.FontFromTable(*this, entry.Font, FAnsiCodePage);
-  entry.CodePage = &tblFont.GetFont(entry.Simple)->CodePage();
+  entry.Simple = tblFont->FontFromTable(*this, entry.Font, FAnsiCodePage);
+  entry.CodePage = &tblFont->GetFont(entry.Simple)->CodePage();
   return entry;
 }
 
@@ -461,8 +463,8 @@ void TLXRExportToPDF::WriteText(TEmfEnumerator& DC, const TEmfEnumRecord& Record
           if (!runFace) {
             start = pen;
             runFace = wanted;
-            resource = tblFont.UnicodeFontFromTable(*this, runFace);
-            font = &tblFont.GetUnicodeFont(resource);
+            resource = tblFont->UnicodeFontFromTable(*this, runFace);
+            font = &tblFont->GetUnicodeFont(resource);
           } else if (wanted != runFace) {
             break;
           }
@@ -535,7 +537,7 @@ void TLXRExportToPDF::WriteTextDecoration(const TFontMetrics& Metrics, TFontStyl
 
 void TLXRExportToPDF::StartJob() {
   CrossRef.assign(4, -1);
-  tblFont.Clear();
+  tblFont->Clear();
   tblImage.clear();
   FImageByDigest.clear();
   FHatchObjects.fill(0);
@@ -589,14 +591,14 @@ void TLXRExportToPDF::FlushPage() {
       line.append("/F");
       AppendPdfInteger(line, i);
       line.append(' ');
-      AppendPdfInteger(line, tblFont.GetFont(i)->RefIndex);
+      AppendPdfInteger(line, tblFont->GetFont(i)->RefIndex);
       line.append(" 0 R ");
     }
     for (int i : FPage.UnicodeFonts) {
       line.append("/U");
       AppendPdfInteger(line, i);
       line.append(' ');
-      AppendPdfInteger(line, tblFont.GetUnicodeFont(i).RefIndex);
+      AppendPdfInteger(line, tblFont->GetUnicodeFont(i).RefIndex);
       line.append(" 0 R ");
     }
     WriteString(line.append(">>"));
@@ -660,7 +662,7 @@ void TLXRExportToPDF::FlushPage() {
 }
 
 void TLXRExportToPDF::EndJob() {
-  tblFont.WriteFonts(*this);
+  tblFont->WriteFonts(*this);
 
   const TLXProperty* p = Properties();
   auto info = [&](const char* key, const QString& value) {
@@ -721,7 +723,7 @@ void TLXRExportToPDF::EndJob() {
   AppendPdfInteger(line, xref);
   WriteString(line);
   WriteString("%%EOF");
-  tblFont.Clear();
+  tblFont->Clear();
   tblImage.clear();
   FImageByDigest.clear();
   lstPages.clear();

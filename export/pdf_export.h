@@ -18,14 +18,21 @@
 #include <vector>
 
 #include "export/export_attributes.h"
-#include "export/pdf_fonts.h"
 #include "platform/core/export_macro.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/page_store.h"
 
 namespace lxr {
 
+class TCodePage;
 struct TEmfDCState;
+class TLXRPDFFonts;
+
+// Encodings of stream data. Only ASCIIHex and Flate are written; the others stand for
+// themselves in stored settings and are written as Flate.
+LXR_ENUM(TLXRECompression, seASCIIHex, seASCII85, seLZW, seDCT, seFlate)
+// The deflate level: stored blocks, the fastest level, zlib's default level.
+LXR_ENUM(TLXRECompressionMethod, cmFastest, cmNormal, cmMaxCompress)
 
 class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   LXR_OBJECT(TLXRExportToPDF, TLXRExportAttributes)
@@ -184,7 +191,7 @@ class LXR_EXPORT TLXRExportToPDF : public TLXRExportAttributes {
   void Spool();
   qint64 WrittenSize() const { return FSpooled + Stream.size(); }
   std::vector<qint64> CrossRef;  // offset by object number, -1 when not written yet
-  TLXRPDFFonts tblFont;
+  std::unique_ptr<TLXRPDFFonts> tblFont;  // the file's fonts (export/pdf_fonts.h)
   // Image objects by the digest of their pixels: a picture met again is the same object.
   std::map<QByteArray, int> FImageByDigest;
   std::vector<int> tblImage;  // object numbers, by resource number - 1

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/pdf_export.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_metrics.h"
 
@@ -19,12 +20,6 @@ namespace lxr {
 
 class TCodePage;
 class TLXRExportToPDF;
-
-// Encodings of stream data. Only ASCIIHex and Flate are written; the others stand for
-// themselves in stored settings and are written as Flate.
-LXR_ENUM(TLXRECompression, seASCIIHex, seASCII85, seLZW, seDCT, seFlate)
-// The deflate level: stored blocks, the fastest level, zlib's default level.
-LXR_ENUM(TLXRECompressionMethod, cmFastest, cmNormal, cmMaxCompress)
 
 // A number as PDF writes it: at most `decimals` decimals, trailing zeros dropped, always with
 // ".", whatever the locale says.

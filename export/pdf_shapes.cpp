@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "export/pdf_export.h"
+#include "export/pdf_fonts.h"
 #include "platform/graphics/emf_enumerator.h"
 
 namespace lxr {

@@ -1,13 +1,15 @@
 // Test entry point: a headless application object, the library's start-up (with its windows) and
 // shut-down around the whole run, and a fixed locale so formatting tests do not depend on the
-// machine.
+// machine. A process started with LXR_CHILD_ROLE runs that role (tests/child_role.h) instead.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "engine/ui/ui_startup.h"
+#include "tests/child_role.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,5 +22,12 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   lxr::TEngineUiScope engine;
-  return RUN_ALL_TESTS();
+  const QByteArray role = qgetenv(lxr::test::kChildRoleVariable);
+  if (role.isEmpty()) return RUN_ALL_TESTS();
+  const auto found = lxr::test::ChildRoles().find(role.toStdString());
+  if (found == lxr::test::ChildRoles().end()) {
+    std::fprintf(stderr, "%s: no child role '%s'\n", argv[0], role.constData());
+    return 2;
+  }
+  return found->second();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The about box of the print components: product, version, copyright and where to reach the
 // project.
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -9,7 +8,7 @@ class QPushButton;
 
 namespace lxr {
 
-class LXR_EXPORT TfrmLXRAbout : public TLXForm {
+class TfrmLXRAbout : public TLXForm {
  public:
   explicit TfrmLXRAbout(QWidget* parent = nullptr);
   // The product labels show ProductVersion, the others texts 1082 and 2064 in Shift's language.

@@ -12,7 +12,6 @@
 #include <QString>
 #include <functional>
 
-#include "platform/core/export_macro.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/form.h"
 
@@ -33,7 +32,7 @@ enum TPrintSetupFace { psfPrinter, psfExport };
 
 // One registered export format as the format list shows it; the caller takes the texts from
 // the string table where the registration names a text number.
-struct LXR_EXPORT TExportFormat {
+struct TExportFormat {
   QString Description;  // the entry's text
   QString Extension;    // without the dot, "PDF"
   QString FilterName;   // the save dialog's text for the format, without patterns
@@ -41,7 +40,7 @@ struct LXR_EXPORT TExportFormat {
 };
 
 // The "..." panel beside the file name: a caption that acts as a button.
-class LXR_EXPORT TLXClickPanel : public QLabel {
+class TLXClickPanel : public QLabel {
  public:
   explicit TLXClickPanel(QWidget* parent) : QLabel(parent) {}
   std::function<void()> OnClick;
@@ -50,7 +49,7 @@ class LXR_EXPORT TLXClickPanel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class LXR_EXPORT TfrmPrintSetup : public TLXForm {
+class TfrmPrintSetup : public TLXForm {
  public:
   explicit TfrmPrintSetup(QWidget* parent = nullptr);
   ~TfrmPrintSetup() override;
@@ -155,11 +154,11 @@ class LXR_EXPORT TfrmPrintSetup : public TLXForm {
 
 // The pictures of the list entries: a printer (18 x 16, light grey transparent) and a
 // prepared-report sheet (16 x 16, white transparent).
-LXR_EXPORT QPixmap PrinterEntryPicture();
-LXR_EXPORT QPixmap PreparedReportPicture();
+QPixmap PrinterEntryPicture();
+QPixmap PreparedReportPicture();
 
 // Name with its last extension replaced by Ext (with its dot), or Ext appended when it has
 // none; a dot in a folder name is no extension.
-LXR_EXPORT QString ChangeFileExt(const QString& Name, const QString& Ext);
+QString ChangeFileExt(const QString& Name, const QString& Ext);
 
 }  // namespace lxr

@@ -25,7 +25,6 @@
 #include <functional>
 
 #include "engine/ui_seam.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QFrame;
@@ -37,12 +36,12 @@ class QTimer;
 namespace lxr {
 
 namespace ui {
-LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
+void ShowModalCallBack(TLXRCallBack CallBack);
 }
 
 // The moving-pages picture at the top of the dialog: a sheet travels in an arc from one stack
 // to the other while the animation is active.
-class LXR_EXPORT TLXRProcessAnimation : public QWidget {
+class TLXRProcessAnimation : public QWidget {
  public:
   explicit TLXRProcessAnimation(QWidget* parent = nullptr);
   void Start();
@@ -59,7 +58,7 @@ class LXR_EXPORT TLXRProcessAnimation : public QWidget {
   int FFrame = 0;
 };
 
-class LXR_EXPORT TfrmLXRProcess : public TLXForm {
+class TfrmLXRProcess : public TLXForm {
  public:
   explicit TfrmLXRProcess(QWidget* parent = nullptr);
 
@@ -109,19 +108,19 @@ class LXR_EXPORT TfrmLXRProcess : public TLXForm {
 namespace ui {
 // Makes the dialog. Answers False, after an error box (text 2050 in LangShift's language), when
 // the dialog cannot be made; the work then runs without one.
-LXR_EXPORT bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
+bool CreateProgressDlg(int LangShift, const QString& Caption, const QString& Status,
                        const QString& CancelCaption, int Min, int Max, int Position);
 // Shows the status and position, showing the dialog when hidden; False without a dialog.
-LXR_EXPORT bool UpdateProgressDlg(const QString& Status, int Position);
+bool UpdateProgressDlg(const QString& Status, int Position);
 // Frees the dialog and enables the windows it disabled; False without a dialog.
-LXR_EXPORT bool DestroyProgressDlg();
+bool DestroyProgressDlg();
 // Whether the user pressed Cancel; False without a dialog.
-LXR_EXPORT bool CancelPressed();
+bool CancelPressed();
 // Runs CallBack inside the dialog's modal loop, or directly without a dialog. An exception from
 // CallBack frees the dialog (enabling the other windows) and is raised again here.
-LXR_EXPORT void ShowModalCallBack(TLXRCallBack CallBack);
+void ShowModalCallBack(TLXRCallBack CallBack);
 // Frees a dialog that still exists (engine shut-down).
-LXR_EXPORT void FinalizeProgressDlg();
+void FinalizeProgressDlg();
 }  // namespace ui
 
 // DialogProgressSink (engine/run_context.h) is the sink this dialog backs: Begin, Step and End are
@@ -129,10 +128,10 @@ LXR_EXPORT void FinalizeProgressDlg();
 // click is a cancel request, and a busy run shows the hourglass cursor. It keeps no state.
 
 // The current dialog, or null.
-LXR_EXPORT TfrmLXRProcess* ProgressDlg();
+TfrmLXRProcess* ProgressDlg();
 
 // For tests: called while the dialog is being made, after the other windows were disabled; an
 // exception from it makes the creation fail. An empty hook removes it.
-LXR_EXPORT void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
+void SetProgressDlgCreateHookForTesting(std::function<void(TfrmLXRProcess*)> Hook);
 
 }  // namespace lxr

@@ -28,7 +28,7 @@ LXR_EXPORT bool HoldsSeveralCommands(const QString& sql);
 LXR_EXPORT TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size);
 // The first word of a statement in capitals, past blanks and comments; empty when it starts
 // otherwise.
-QString LeadingKeyword(const QString& sql);
+LXR_EXPORT QString LeadingKeyword(const QString& sql);
 // Whether the text holds nothing but blanks and comments.
 LXR_EXPORT bool HoldsNoStatement(const QString& sql);
 

@@ -38,10 +38,10 @@ LXR_EXPORT void SetScreenCursors(int Index, HCURSOR Cursor);
 // wait and crDefault ends one; the cursor returns to normal when the outermost wait ends, so a
 // nested wait does not clear the cursor of the one around it. An unmatched crDefault does
 // nothing. Without an application object only the count is kept.
-void SetScreenCursor(TCursor Cursor);
+LXR_EXPORT void SetScreenCursor(TCursor Cursor);
 // The shape set by the innermost wait, or crDefault.
-TCursor ScreenCursor();
+LXR_EXPORT TCursor ScreenCursor();
 // How many waits are open.
-int ScreenCursorDepth();
+LXR_EXPORT int ScreenCursorDepth();
 
 }  // namespace lxr

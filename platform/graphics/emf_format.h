@@ -28,7 +28,7 @@ namespace lxr {
 // metafile: ...". Offset() is the byte where the faulty record (or the fault) begins;
 // RecordIndex() counts records from 0 (the header) and with RecordType() is -1 when the fault
 // lies in no one record (a size, a count).
-class EMetafileError : public EInvalidGraphic {
+class LXR_EXPORT EMetafileError : public EInvalidGraphic {
  public:
   explicit EMetafileError(QString message, TErrorPlace place = {}, qint64 recordIndex = -1,
                           qint64 recordType = -1)

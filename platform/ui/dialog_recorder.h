@@ -7,7 +7,6 @@
 #include <QList>
 #include <optional>
 
-#include "platform/core/export_macro.h"
 #include "platform/ui/dialogs.h"
 
 namespace lxr {
@@ -23,7 +22,7 @@ enum TDialogKind {
 };
 
 // One dialog asked for; the fields its kind does not have stay empty.
-struct LXR_EXPORT TDialogCall {
+struct TDialogCall {
   TDialogKind Kind = dkMessageBox;
   QWidget* Parent = nullptr;
   // The message or question.
@@ -41,7 +40,7 @@ struct LXR_EXPORT TDialogCall {
   TFontChoice Font;
 };
 
-class LXR_EXPORT TDialogRecorder : public TDialogService {
+class TDialogRecorder : public TDialogService {
  public:
   // Installs itself; the destructor puts back the service it replaced. Recorders nest as scopes:
   // each ends before the one it replaced.

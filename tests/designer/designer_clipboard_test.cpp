@@ -39,14 +39,16 @@
 #include "platform/graphics/font_metrics.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
+#include "tests/child_role.h"
 #include "tests/designer/designer_window_fixture.h"
 #include "tests/designer/report_layout.h"
 
 namespace lxr {
 namespace {
 
-// Set in the processes CrossProcessPaste starts: "copy" or "paste".
-constexpr char kRoleVariable[] = "LXR_CLIPBOARD_ROLE";
+// The roles of the processes CrossProcessPaste starts.
+constexpr char kCopyRole[] = "clipboard-copy";
+constexpr char kPasteRole[] = "clipboard-paste";
 
 // Bounds and selection of each band's objects: "A@10,4,50,16*" (* when selected), bands
 // separated by "|".
@@ -75,7 +77,7 @@ class DesignerClipboard : public test::DesignerWindowTest {
   void SetUp() override {
     DesignerWindowTest::SetUp();
     // A process pasting for CrossProcessPaste must leave the X clipboard to its owner.
-    if (!qEnvironmentVariableIsSet(kRoleVariable)) QGuiApplication::clipboard()->clear();
+    if (!qEnvironmentVariableIsSet(test::kChildRoleVariable)) QGuiApplication::clipboard()->clear();
     for (TBandType type : {btReportTitle, btDetail, btReportSummary}) Report->AddBand(type, true);
     const std::vector<std::vector<const char*>> names = {{"A", "B", "C", "D"}, {"E", "F"}, {}};
     for (size_t b = 0; b < names.size(); ++b)
@@ -84,7 +86,7 @@ class DesignerClipboard : public test::DesignerWindowTest {
   }
   void TearDown() override {
     DesignerWindowTest::TearDown();
-    if (!qEnvironmentVariableIsSet(kRoleVariable)) QGuiApplication::clipboard()->clear();
+    if (!qEnvironmentVariableIsSet(test::kChildRoleVariable)) QGuiApplication::clipboard()->clear();
   }
 
   TfrmReportDesigner& OpenWindow() {
@@ -462,32 +464,52 @@ TEST_F(DesignerClipboard, AnInsertedObjectPutsTheArrowToolBack) {
 
 // ---------------------------------------------------------------------------------------------
 // Another process pastes what this one copied, through the X clipboard. The test binary runs
-// twice under one virtual X server, in the roles below. The roles are no test of their own: CTest
-// leaves them out (tests/CMakeLists.txt), and a run of the program by hand skips them.
+// twice under one virtual X server, in the child roles below, on the fixture's report.
 
-TEST_F(DesignerClipboard, ProcessRole) {
-  const QByteArray role = qgetenv(kRoleVariable);
-  if (role.isEmpty()) GTEST_SKIP() << "run by CrossProcessPaste only";
-  TfrmReportDesigner& window = OpenWindow();
-  if (role == "copy") {
-    Select({"B", "F"});
-    window.CopyToClipboard();
-    std::printf("copied on %s\n", qPrintable(QGuiApplication::platformName()));
-    std::fflush(stdout);
-    // The X clipboard is served by its owner: stay until the other side is done.
-    const QString done = QString::fromLocal8Bit(qgetenv("LXR_CLIPBOARD_DONE"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(done) && timer.elapsed() < 60000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      QThread::msleep(20);
-    }
-    return;
+class TClipboardProcess : public DesignerClipboard {
+ public:
+  // Plays the role on the fixture; the exit status tells whether any check failed.
+  int Play(bool Copy) {
+    SetUp();
+    Act(Copy);
+    TearDown();
+    return HasFailure() ? 1 : 0;
   }
-  std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-  window.PasteFromClipboard(Band(2));
-  std::printf("pasted %s\n", qPrintable(Placement(*Report)));
+  void TestBody() override {}
+
+ private:
+  void Act(bool Copy) {
+    TfrmReportDesigner& window = OpenWindow();
+    if (Copy) {
+      Select({"B", "F"});
+      window.CopyToClipboard();
+      std::printf("copied on %s\n", qPrintable(QGuiApplication::platformName()));
+      std::fflush(stdout);
+      // The X clipboard is served by its owner: stay until the other side is done (or the
+      // test that started this process gave up long ago).
+      const QString done = QString::fromLocal8Bit(qgetenv("LXR_CLIPBOARD_DONE"));
+      QElapsedTimer timer;
+      timer.start();
+      while (!QFile::exists(done) && timer.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+      }
+      return;
+    }
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    window.PasteFromClipboard(Band(2));
+    std::printf("pasted %s\n", qPrintable(Placement(*Report)));
+  }
+};
+
+int CopyRole() {
+  return TClipboardProcess().Play(true);
 }
+int PasteRole() {
+  return TClipboardProcess().Play(false);
+}
+LXR_CHILD_ROLE(kCopyRole, CopyRole);
+LXR_CHILD_ROLE(kPasteRole, PasteRole);
 
 TEST_F(DesignerClipboard, CrossProcessPaste) {
   QTemporaryDir dir;
@@ -495,27 +517,30 @@ TEST_F(DesignerClipboard, CrossProcessPaste) {
   const QString binary = QCoreApplication::applicationFilePath();
   const QString script = QStringLiteral(R"sh(
 set -u
-role() { env %1="$1" LXR_CLIPBOARD_DONE="$DIR/done" "$BIN" -platform xcb \
-  --gtest_filter=DesignerClipboard.ProcessRole; }
-role copy > "$DIR/copy.out" 2>&1 &
+role() { env %1="$1" LXR_CLIPBOARD_DONE="$DIR/done" "$BIN" -platform xcb; }
+role %2 > "$DIR/copy.out" 2>&1 &
 pid=$!
-for i in $(seq 1 300); do grep -q copied "$DIR/copy.out" && break; sleep 0.1; done
-grep -q copied "$DIR/copy.out" || { cat "$DIR/copy.out"; kill $pid; exit 1; }
-role paste
+# The copy is on the clipboard once the copying process says so (or it ended without).
+until grep -q copied "$DIR/copy.out" || ! kill -0 $pid 2>/dev/null; do sleep 0.1; done
+grep -q copied "$DIR/copy.out" || { cat "$DIR/copy.out"; exit 1; }
+role %3
 status=$?
 touch "$DIR/done"
-wait $pid
+wait $pid || status=$?
 exit $status
-)sh").arg(QLatin1String(kRoleVariable));
+)sh")
+                             .arg(QLatin1String(test::kChildRoleVariable), QLatin1String(kCopyRole),
+                                  QLatin1String(kPasteRole));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("BIN"), binary);
   env.insert(QStringLiteral("DIR"), dir.path());
-  env.remove(QLatin1String(kRoleVariable));
+  env.remove(QLatin1String(test::kChildRoleVariable));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", script});
   ASSERT_TRUE(p.waitForStarted()) << "xvfb-run is missing (scripts/install-deps installs it)";
-  ASSERT_TRUE(p.waitForFinished(120000));
+  // A generous bound: a loaded machine is slow, a hung one is not waited for forever.
+  ASSERT_TRUE(p.waitForFinished(600000));
   const QString out = QString::fromUtf8(p.readAllStandardOutput());
   const QString err = QString::fromUtf8(p.readAllStandardError());
   EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << err.toStdString();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "designer_plugin/design_icons.h"
 #include "designer_plugin/design_time.h"
 #include "tests/outside_tools.h"
+#include "tests/window_waits.h"
 
 namespace lxr {
 namespace {
@@ -72,22 +74,34 @@ end
 )";
 
 // Qt Designer on a virtual X server of its own, opened on Form with the plugin, driven step by
-// step: each step is a line of bash (with shot FILE and names at hand) whose output comes back.
+// step: each step is a line of bash (with shot FILE, names, named TEXT and the functions of
+// WaitFunctions at hand) whose output comes back. Steps wait for what they need to see.
 class TQtDesignerSession {
  public:
   TQtDesignerSession(const QString& Folder, const QString& Form) : FFolder(Folder) {
     const QString script = QString::fromUtf8(R"sh(
 "$DESIGNER" "$FORM" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
+wait_for "Qt Designer's window" xdotool search --onlyvisible --pid $pid
+win=$(xdotool search --onlyvisible --pid $pid | head -n 1)
 xdotool windowmove --sync "$win" 0 0
 xdotool windowsize --sync "$win" 1580 1380
-shot() { import -window root "$1"; }
+# A picture once the screen is drawn.
+shot() { settled; import -window root "$1"; }
 names() { for w in $(xdotool search --onlyvisible --pid $pid); do xdotool getwindowname "$w"; done; }
+# Whether a window's name holds the text; waits until one does, or none does.
+named() {
+  local all
+  all=$(names)
+  grep -q "$1" <<<"$all"
+}
+not_named() { ! named "$1"; }
+shows() { wait_for "a window named '$1'" named "$1"; }
+hides() { wait_for "no window named '$1'" not_named "$1"; }
 n=0
 while :; do
-  for i in $(seq 1 600); do [ -f "$STEPS/step$n" ] && break; sleep 0.1; done
-  [ -f "$STEPS/step$n" ] || break
+  # The test writes the next step (or quit) when it is ready; a test that ended writes none.
+  wait_for "step $n" test -f "$STEPS/step$n" || break
   step=$(cat "$STEPS/step$n")
   [ "$step" = quit ] && break
   eval "$step" > "$STEPS/out$n" 2>&1 || true
@@ -106,11 +120,11 @@ wait $pid || true
     env.insert("STEPS", Folder);
     FProcess.setProcessEnvironment(env);
     FProcess.start("xvfb-run", {"-a", "-s", "-screen 0 1600x1400x24", "bash", "-c",
-                                "set -uo pipefail\n" + script});
+                                "set -uo pipefail\n" + test::WaitFunctions() + script});
   }
   ~TQtDesignerSession() {
     Step("quit", false);
-    if (!FProcess.waitForFinished(30000)) FProcess.kill();
+    if (!FProcess.waitForFinished(test::kScriptLimitMs)) FProcess.kill();
     FProcess.waitForFinished();
   }
 
@@ -124,7 +138,9 @@ wait $pid || true
     }
     QFile::rename(FFolder + "/next", FFolder + "/step" + n);
     if (!Wait) return {};
-    for (int i = 0; i < 600 && !QFile::exists(FFolder + "/done" + n); ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(FFolder + "/done" + n) && timer.elapsed() < test::kScriptLimitMs) {
       if (FProcess.state() == QProcess::NotRunning) break;
       FProcess.waitForFinished(100);
     }
@@ -180,7 +196,8 @@ class QtDesignerProgram : public ::testing::Test {
 
 TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndTheBlocksOfferTheirCommands) {
   TQtDesignerSession designer(Dir.path(), Dir.filePath("orders.ui"));
-  designer.Step("sleep 3");
+  // The widget box lists the plugin's groups once the window is drawn.
+  designer.Step("settled");
   const QImage shot = designer.Shot("qt-designer-widget-box.png");
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   // The widget box is docked at the left, the form's window right of it.
@@ -206,29 +223,33 @@ TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndTheBlocksOfferTheirComman
   const QString block = QStringLiteral("%1 %2").arg(report.x() + 40).arg(report.y() + 11);
 
   // The block's context menu starts with the editor's four commands; the first is the about box.
-  designer.Step("xdotool mousemove --sync " + block + " click 3; sleep 1");
+  designer.Step("listed=$(windows); xdotool mousemove --sync " + block +
+                " click 3; new_window \"$listed\" >/dev/null");
   designer.Shot("qt-designer-context-menu.png");
-  EXPECT_TRUE(designer.Step("xdotool key Down Return; sleep 2; names").contains("About"));
-  EXPECT_FALSE(designer.Step("xdotool key Escape; sleep 1; names").contains("About"));
+  EXPECT_TRUE(designer.Step("xdotool key Down Return; shows About; names").contains("About"));
+  EXPECT_FALSE(designer.Step("xdotool key Escape; hides About; names").contains("About"));
 
   // A double-click designs the report in our designer window ...
-  const QString windows =
-      designer.Step("xdotool mousemove --sync " + block + " click --repeat 2 --delay 100 1; "
-                    "sleep 3; names");
+  const QString windows = designer.Step("xdotool mousemove --sync " + block +
+                                        " click --repeat 2 --delay 100 1; "
+                                        "shows LXReport; names");
   EXPECT_TRUE(windows.contains("LXReport")) << windows.toStdString();
   designer.Shot("qt-designer-design-report.png");
   // ... and once it is closed (its last tool button) the form is modified: closing the form
   // asks whether to save it.
   designer.Step(
       "eval \"$(xdotool getwindowgeometry --shell $(xdotool search --onlyvisible --name LXReport "
-      "| head -n 1))\"; xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1; sleep 2");
+      "| head -n 1))\"; settled; xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1; "
+      "hides LXReport");
   EXPECT_FALSE(designer.Step("names").contains("LXReport")) << "the designer did not close";
   const QString closing =
-      designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+w; sleep 2; names");
+      designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+w; shows Save; names");
   EXPECT_TRUE(closing.contains("Save")) << closing.toStdString();
-  designer.Step("xdotool key Escape; sleep 0.5");
+  designer.Step("xdotool key Escape; hides Save");
   // Saved, the form holds the designed report's text form with the block.
-  designer.Step("xdotool windowfocus --sync \"$win\"; xdotool key ctrl+s; sleep 2");
+  designer.Step(
+      "xdotool windowfocus --sync \"$win\"; xdotool key ctrl+s; "
+      "wait_for 'the form saved' grep -q 'object LXReport1: TLXReport' \"$FORM\"");
   QFile saved(Dir.filePath("orders.ui"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QString ui = QString::fromUtf8(saved.readAll());
@@ -239,13 +260,15 @@ TEST_F(QtDesignerProgram, TheWidgetBoxShowsOurGroupsAndTheBlocksOfferTheirComman
 
   // The table printer's menu edits its highlight's expression in the expression builder (the
   // entry after the three commands), which starts with the stored expression.
-  designer.Step(QStringLiteral("xdotool mousemove --sync %1 %2 click 3; sleep 1")
+  designer.Step(QStringLiteral("listed=$(windows); xdotool mousemove --sync %1 %2 click 3; "
+                               "new_window \"$listed\" >/dev/null")
                     .arg(printData.x() + 40)
                     .arg(printData.y() + 11));
-  const QString builder = designer.Step("xdotool key Down Down Down Down Return; sleep 2; names");
+  const QString builder =
+      designer.Step("xdotool key Down Down Down Down Return; shows 'Expression Builder'; names");
   EXPECT_TRUE(builder.contains("Expression Builder")) << builder.toStdString();
   designer.Shot("qt-designer-expression-builder.png");
-  designer.Step("xdotool key Escape; sleep 0.5");
+  designer.Step("xdotool key Escape; hides 'Expression Builder'");
 }
 
 }  // namespace

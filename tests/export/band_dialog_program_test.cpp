@@ -56,27 +56,25 @@ TEST(BandDialogProgram, ATypeChosenInTheBandDialogIsSavedInItsNewPlace) {
   const QString rebuilt = Shot("band-dialog-program-rebuilt.png");
   // In the window: the title band's empty area at (700, 120). In the dialog: the type list at
   // (130, 153). Then Save and Close.
-  const QString script = (QString::fromUtf8(R"sh(
-"$LXREPORT" design "%1" --db "%2" &
-pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+  const QString script = (OpenDesignerScript() + QString::fromUtf8(R"sh(
 xdotool mousemove --sync $((X + 700)) $((Y + 120)) click --repeat 2 --delay 60 1
-dlg=$(xdotool search --sync --onlyvisible --name "Band properties" | head -n 1)
-sleep 0.7
+dlg=$(window_named "Band properties")
+settled
 import -window root "%3"
 # No window manager gives the dialog the keyboard: it is given it here.
 xdotool windowfocus --sync "$dlg"
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
+# The type list opens as a window of its own and takes the keys until Return closes it.
+listed=$(windows)
 xdotool mousemove --sync $((X + 130)) $((Y + 153)) click 1
-sleep 0.5
-for i in $(seq 1 8); do xdotool key Down; sleep 0.1; done
-xdotool key Return
-sleep 0.5
+new_window "$listed" >/dev/null
+xdotool key Down Down Down Down Down Down Down Down Return
+new_windows_gone "$listed"
+settled
 import -window root "%4"
 xdotool key Return
-sleep 1
+window_gone "Band properties"
+settled
 import -window root "%5"
 )sh") + SaveAndCloseDesignerScript())
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), opened, changed, rebuilt);

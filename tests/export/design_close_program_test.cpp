@@ -23,11 +23,12 @@ QByteArray Contents(const QString& name) {
 
 // The start of every session, run in the folder above the template's: the label's place from a
 // first start that only draws the window, the designer started on examples/orders.lxr as $pid
-// with its window $win at X, Y, and helpers that wait for what they need:
+// with its window $win at X, Y (drawn and still), and helpers that wait for what they need:
 // - wins: the visible windows of the program; newwin OLD: the one of them not in OLD, waited for;
 // - gone WIN: waits until that window is no longer shown; ended: waits for the program's end;
-// - caption TEXT: the label double-clicked until its dialog opens, TEXT typed as its display
-//   name (the field at (120, 58) of the dialog), Enter for OK.
+// - saved: waits until the template is written beside the backup of the one it replaced;
+// - caption TEXT: the label double-clicked once the window is drawn, its dialog waited for, TEXT
+//   typed as its display name (the field at (120, 58) of the dialog), Enter for OK.
 // The standard bar's Save is at (94, 15) and Close at (544, 15).
 const char* const kSession = R"sh(
 cd "%1"
@@ -38,37 +39,34 @@ read -r lx ly lw lh < <(awk -F'\t' '$1 == "object" && $3 == "Orders by category"
   { print $4, $5, $6, $7; exit }' geometry.tsv)
 "$LXREPORT" design examples/orders.lxr --db "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
+win=$(main_window)
+eval "$(still_geometry "$win")"
 wx=$X; wy=$Y
 fail() { echo "$1" >&2; kill $pid 2>/dev/null; exit 1; }
-wins() { xdotool search --onlyvisible --pid $pid 2>/dev/null | sort; }
+wins() { windows; }
 newwin() {
-  for i in $(seq 1 300); do
-    w=$(comm -13 <(echo "$1") <(wins) | head -n 1)
-    [ -n "$w" ] && { xdotool windowfocus --sync "$w" 2>/dev/null || true; echo "$w"; return; }
-    sleep 0.1
-  done
-  fail "no new window: $2"
+  local w
+  w=$(new_window "$1") || fail "no new window: $2"
+  xdotool windowfocus --sync "$w" 2>/dev/null || true
+  echo "$w"
 }
-gone() {
-  for i in $(seq 1 300); do wins | grep -qx "$1" || return 0; sleep 0.1; done
-  fail "the window stayed: $2"
+not_shown() {
+  local all
+  all=$(wins)
+  ! grep -qx "$1" <<<"$all"
 }
-ended() {
-  for i in $(seq 1 300); do kill -0 $pid 2>/dev/null || { wait $pid; return; }; sleep 0.1; done
-  fail "the designer did not end"
+gone() { wait_for "$2 to close" not_shown "$1" || fail "the window stayed: $2"; }
+ended() { process_ended $pid || fail "the designer did not end"; wait $pid; }
+replaced() {
+  [ -s examples/orders.~lxr ] && [ -s examples/orders.lxr ] &&
+    ! cmp -s examples/orders.lxr examples/orders.~lxr
 }
+saved() { wait_for "the template saved" replaced || fail "the template was not saved"; }
 caption() {
+  settled
   before=$(wins)
-  for i in $(seq 1 20); do
-    xdotool mousemove --sync $((wx + lx + 20)) $((wy + ly + lh / 2)) click --repeat 2 --delay 80 1
-    dlg=$(comm -13 <(echo "$before") <(wins) | head -n 1)
-    for k in $(seq 1 20); do [ -n "$dlg" ] && break; sleep 0.1; dlg=$(comm -13 <(echo "$before") <(wins) | head -n 1); done
-    [ -n "$dlg" ] && break
-  done
-  [ -n "$dlg" ] || fail "the label's dialog did not open"
-  xdotool windowfocus --sync "$dlg"
+  xdotool mousemove --sync $((wx + lx + 20)) $((wy + ly + lh / 2)) click --repeat 2 --delay 80 1
+  dlg=$(newwin "$before" "the label's dialog")
   eval "$(xdotool getwindowgeometry --shell "$dlg")"
   xdotool mousemove --sync $((X + 120)) $((Y + 58)) click 1
   xdotool key ctrl+a
@@ -117,10 +115,12 @@ caption "Orders by region"
 before=$(wins)
 xdotool mousemove --sync $((wx + 544)) $((wy + 15)) click 1
 box=$(newwin "$before" "the close question")
+settled
 import -window "$box" "%1"
 xdotool key n
 ended
-)sh").arg(question));
+)sh")
+                           .arg(question));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Contents(File()), Original);
@@ -142,12 +142,14 @@ caption "Orders by region"
 before=$(wins)
 xdotool mousemove --sync $((wx + 94)) $((wy + 15)) click 1
 dlg=$(newwin "$before" "the save dialog")
+settled
 import -window "$dlg" "%1"
 inDialog=$(wins)
 xdotool key Return
 box=$(newwin "$inDialog" "the replace question")
 xdotool key y
 gone "$dlg" "the save dialog"
+saved
 cp examples/orders.lxr first-save.lxr
 cp examples/orders.~lxr first-backup.lxr
 caption "Orders by month"
@@ -162,7 +164,8 @@ xdotool key Return
 box=$(newwin "$inDialog" "the replace question")
 xdotool key y
 ended
-)sh").arg(saveDialog));
+)sh")
+                           .arg(saveDialog));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");
   // The first save wrote the opened template (nothing went to the current folder) and kept the

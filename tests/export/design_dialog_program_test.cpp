@@ -67,61 +67,55 @@ TEST(DesignDialogProgram, ALabelEditedInItsDialogIsSavedAndReadBack) {
   // (250, 279); the General tab (40, 20), Word wrap (65, 269), the display name (120, 58). In the
   // font dialog the size edit (454, 35). In the designer: Save, the fourth button of the standard
   // bar, at (94, 15); Close at (544, 15).
-  const QString script = (QString::fromUtf8(R"sh(
+  const QString script =
+      (QString::fromUtf8(R"sh(
 geometry="%3/geometry.tsv"
 LXR_DESIGN_GEOMETRY="$geometry" "$LXREPORT" design "%1" --db "%2" --screenshot "%3/probe.png"
 read -r lx ly lw lh < <(awk -F'\t' '$1 == "object" && $3 == "Orders by category" \
   { print $4, $5, $6, $7; exit }' "$geometry")
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --name "^LXReport" | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+win=$(main_window)
+eval "$(still_geometry "$win")"
 xdotool mousemove --sync $((X + lx + 60)) $((Y + ly + lh / 2)) click --repeat 2 --delay 80 1
-dlg=$(timeout 10 xdotool search --sync --onlyvisible --name "^Text properties$" | head -n 1)
-sleep 0.5
+dlg=$(window_named "Text properties")
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
-# No window manager gives the dialog the keyboard: it is given it here.
+# No window manager gives the dialog the keyboard: it is given it here. The clicks and keys
+# inside one window reach it in their order, so a page's fields follow its tab's click.
 xdotool windowfocus --sync "$dlg"
 xdotool mousemove --sync $((X + 109)) $((Y + 20)) click 1
-sleep 0.3
 xdotool mousemove --sync $((X + 55)) $((Y + 220)) click 1
-sleep 0.3
 xdotool mousemove --sync $((X + 119)) $((Y + 253)) click 1
 xdotool type --delay 30 "[Orders.Amount] > 100"
 xdotool mousemove --sync $((X + 250)) $((Y + 279)) click 1
-fd=$(timeout 10 xdotool search --sync --onlyvisible --name "^Select Font$" | head -n 1)
-sleep 0.5
+fd=$(window_named "Select Font")
 eval "$(xdotool getwindowgeometry --shell "$fd")"
 xdotool windowfocus --sync "$fd"
 xdotool mousemove --sync $((X + 454)) $((Y + 35)) click 1
 xdotool key ctrl+a
 xdotool type --delay 30 "14"
-sleep 0.3
+settled
 import -window "$fd" "%5"
 xdotool key Return
-sleep 0.5
+window_gone "Select Font"
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
 xdotool windowfocus --sync "$dlg"
 xdotool mousemove --sync $((X + 40)) $((Y + 20)) click 1
-sleep 0.3
 xdotool mousemove --sync $((X + 65)) $((Y + 269)) click 1
 xdotool mousemove --sync $((X + 120)) $((Y + 58)) click 1
 xdotool key ctrl+a
 xdotool type --delay 30 "Orders by region"
-sleep 0.3
+settled
 import -window "$dlg" "%4"
 xdotool key Return
-sleep 0.5
-for i in $(seq 1 50); do xdotool search --onlyvisible --name "^Text properties$" >/dev/null || break; sleep 0.1; done
-if xdotool search --onlyvisible --name "^Text properties$" >/dev/null; then
+if ! wait_for "Enter to close the dialog" no_window_named "Text properties"; then
   echo "Enter did not close the dialog" >&2; kill $pid; exit 1
 fi
+settled
 import -window root "%6"
 xdotool windowfocus --sync "$win"
 )sh") + SaveAndCloseDesignerScript())
-                             .arg(copy, QStringLiteral(LXR_DEMO_DB), dir.path(), dialogShot,
-                                  fontShot, pageShot);
+          .arg(copy, QStringLiteral(LXR_DEMO_DB), dir.path(), dialogShot, fontShot, pageShot);
   const TRun run = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");

@@ -75,35 +75,41 @@ TEST(DesignEditProgram, ALabelDraggedIntoTheBandAboveAndOneResizedAreSaved) {
   // same place). Each object is clicked once to select it; the next press on it moves it, or on
   // its right-bottom grip (inside its last pixel) resizes it. The mouse moves in steps, as a
   // hand does.
-  const QString script = (QString::fromUtf8(R"sh(
+  const QString script =
+      (QString::fromUtf8(R"sh(
 LXR_DESIGN_GEOMETRY="%3" "$LXREPORT" design "%1" --db "%2" --screenshot "%3.png"
 read -r qx qy qw qh < <(awk -F'\t' '$1 == "object" && $3 == "Qty" {print $4, $5, $6, $7; exit}' "%3")
 read -r ax ay aw ah < <(awk -F'\t' '$1 == "object" && $3 == "Amount" {print $4, $5, $6, $7; exit}' "%3")
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+win=$(main_window)
+eval "$(still_geometry "$win")"
+# Qty selected by a click, then dragged 16 pixels up (a second press, not a double click).
 cx=$((X + qx + qw / 2)); cy=$((Y + qy + qh / 2))
+shown=$(screen_sum)
 xdotool mousemove --sync $cx $cy click 1
-sleep 0.3
+drawn_since "$shown"
+apart
+shown=$(screen_sum)
 xdotool mousedown 1
-for d in $(seq 2 2 16); do xdotool mousemove --sync $cx $((cy - d)); sleep 0.05; done
+for d in $(seq 2 2 16); do xdotool mousemove --sync $cx $((cy - d)); done
 xdotool mouseup 1
-sleep 0.5
+drawn_since "$shown"
 import -window root "%4"
+# Amount selected, then its bottom right grip dragged to widen it.
+shown=$(screen_sum)
 xdotool mousemove --sync $((X + ax + aw / 2)) $((Y + ay + ah / 2)) click 1
-sleep 0.3
+drawn_since "$shown"
+shown=$(screen_sum)
 xdotool mousemove --sync $((X + ax + aw - 1)) $((Y + ay + ah - 1))
-sleep 0.2
 xdotool mousedown 1
-for d in $(seq 5 5 40); do xdotool mousemove --sync $((X + ax + aw - 1 + d)) $((Y + ay + ah - 1 + d / 10)); sleep 0.05; done
+for d in $(seq 5 5 40); do xdotool mousemove --sync $((X + ax + aw - 1 + d)) $((Y + ay + ah - 1 + d / 10)); done
 xdotool mousemove --sync $((X + ax + 160)) $((Y + ay + ah + 4))
 xdotool mouseup 1
-sleep 0.5
+drawn_since "$shown"
 import -window root "%5"
 )sh") + SaveAndCloseDesignerScript())
-                             .arg(copy, QStringLiteral(LXR_DEMO_DB), geometry, dragShot, resizeShot);
+          .arg(copy, QStringLiteral(LXR_DEMO_DB), geometry, dragShot, resizeShot);
   const TRun run = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");

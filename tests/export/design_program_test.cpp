@@ -95,18 +95,17 @@ QRectF WordsBox(const QString& bboxHtml, const QString& text) {
 }
 
 // Script parts: the designer started on the template %1 with the database %2, its window found
-// (X and Y its place on the screen); and its close button clicked, waiting for the program to end.
+// drawn and still (X and Y its place on the screen); and its close button clicked, waiting for
+// the program to end.
 const char* const kOpenDesigner = R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+win=$(main_window)
+eval "$(still_geometry "$win")"
 )sh";
 const char* const kCloseDesigner = R"sh(
 xdotool mousemove --sync $((X + 544)) $((Y + 15)) click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+if ! process_ended $pid; then echo "the window did not close" >&2; kill $pid; exit 1; fi
 wait $pid
 )sh";
 
@@ -172,21 +171,18 @@ TEST_F(DesignProgram, AGripDragsItsBarAndTheCloseButtonEndsTheSession) {
   // button, last of that bar, at (533, 4).
   const QString script = (QString::fromUtf8(kOpenDesigner) + QString::fromUtf8(R"sh(
 import -window root "%3"
-xdotool mousemove --sync $((X + 38)) $((Y + 96)) click 1
-sleep 0.5
+drawn_after xdotool mousemove --sync $((X + 38)) $((Y + 96)) click 1
 import -window root "%5"
+shown=$(screen_sum)
 xdotool mousemove --sync $((X + 7)) $((Y + 44))
-sleep 0.3
 xdotool mousedown 1
-sleep 0.2
 for step in 1 2 3 4 5; do
   xdotool mousemove --sync $((X + 7 + 20 * step)) $((Y + 44 + 6 * step))
-  sleep 0.1
 done
 xdotool mouseup 1
-sleep 0.3
-xdotool mousemove --sync $((X + 25)) $((Y + 15))
-sleep 1
+drawn_since "$shown"
+# Over the first button, the status line shows its hint.
+drawn_after xdotool mousemove --sync $((X + 25)) $((Y + 15))
 import -window root "%4"
 )sh") + QString::fromUtf8(kCloseDesigner))
                              .arg(Example("orders_by_category.lxr"), QStringLiteral(LXR_DEMO_DB),
@@ -363,29 +359,23 @@ TEST_F(DesignProgram, TheExplorerAndInspectorShowTheObjectClickedAndItsEditIsSav
   const QString script = (QString::fromUtf8(R"sh(
 LXR_DESIGN_GEOMETRY="%3" "$LXREPORT" design "%1" --db "%2" --screenshot "%3.png"
 read -r ox oy ow oh < <(awk -F'\t' -v name="%5" '$1 == "object" && $3 == name {print $4, $5, $6, $7; exit}' "%3")
-)sh") + QString::fromUtf8(kOpenDesigner) + QString::fromUtf8(R"sh(
+)sh") + QString::fromUtf8(kOpenDesigner) +
+                          QString::fromUtf8(R"sh(
 xdotool mousemove --sync $((X + 469)) $((Y + 15)) click 1
-sleep 0.7
+window_named "LXR Object Explorer.*" >/dev/null
 xdotool mousemove --sync $((X + 492)) $((Y + 15)) click 1
-sleep 0.7
-xdotool mousemove --sync $((X + ox + ow / 2)) $((Y + oy + oh / 2)) click 1
-sleep 0.7
+oi=$(window_named "LXR Object Inspector.*")
+settled
+drawn_after xdotool mousemove --sync $((X + ox + ow / 2)) $((Y + oy + oh / 2)) click 1
 xdotool mousemove --sync $((X + 880)) $((Y + 700))
-sleep 0.5
+settled
 import -window root "%4"
-oi=$(xdotool search --onlyvisible --name "LXR Object Inspector" | head -n 1)
 xdotool windowfocus --sync "$oi"
-for i in $(seq 1 %6); do xdotool key Down; sleep 0.1; done
+for i in $(seq 1 %6); do xdotool key Down; done
 xdotool key ctrl+a
 xdotool type --delay 30 "321"
-xdotool key Return
-sleep 0.5
-xdotool mousemove --sync $((X + 94)) $((Y + 15)) click 1
-sleep 1.5
-xdotool key Return
-sleep 1
-xdotool key y
-sleep 1
+drawn_after xdotool key Return
+save_confirmed $((X + 94)) $((Y + 15))
 )sh") + QString::fromUtf8(kCloseDesigner))
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), geometry, shotFile, label)
                              .arg(LabelRowsFromAlignmentToLeft());

@@ -22,16 +22,20 @@ namespace {
 const QString kCustomers = QStringLiteral("Customers=SELECT name, city, country FROM customers");
 
 // Script helpers: the window of $pid that was not among the windows listed in $1 (the dialog
-// a click opened), waited for; and the place of the object named $2 in the geometry file $1
-// as "x y w h".
+// a click opened), waited for until it has the keyboard, its place in DX and DY; the designer's
+// window of $pid, waited for until it is drawn and still; and the place of the object named $2
+// in the geometry file $1 as "x y w h".
 const char* const kScriptHelpers = R"sh(
-windows() { xdotool search --onlyvisible --pid $pid 2>/dev/null | sort; }
 opened() {
-  local d=""
-  for i in $(seq 1 150); do d=$(comm -13 <(echo "$1") <(windows) | head -n 1); [ -n "$d" ] && break; sleep 0.1; done
-  [ -n "$d" ] || { echo "no window opened" >&2; exit 1; }
-  sleep 0.7
+  local d
+  d=$(new_window "$1")
+  focused "$d"
   eval "$(xdotool getwindowgeometry --shell "$d" | sed 's/^/D/')"
+}
+designer_shown() {
+  local w
+  w=$(main_window)
+  still_geometry "$w" >/dev/null
 }
 place() { awk -F'\t' -v name="$2" '$1 == "object" && $3 == name {print $4, $5, $6, $7; exit}' "$1"; }
 )sh";
@@ -95,30 +99,28 @@ TEST_F(DesignerEndToEnd, AWizardReportEditedSavedAndPrintedAsDesigned) {
   const QString first = QString::fromUtf8(R"sh(
 "$LXREPORT" design new.lxr --db "%1" --dataset "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
+designer_shown
 before=$(windows)
 xdotool mousemove --sync 48 15 click 1
 opened "$before"
 xdotool mousemove --sync $((DX + 164)) $((DY + 121)) click 1
-sleep 0.3
-for n in 1 2 3 4; do xdotool mousemove --sync $((DX + 314)) $((DY + 273)) click 1; sleep 0.3; done
+# Next four times, each a click of its own.
+for n in 1 2 3 4; do apart; xdotool mousemove --sync $((DX + 314)) $((DY + 273)) click 1; done
+settled
 import -window root "%3"
 xdotool mousemove --sync $((DX + 400)) $((DY + 273)) click 1
-sleep 1
+new_windows_gone "$before"
+settled
 import -window root "%4"
-before=$(windows)
 xdotool mousemove --sync 94 15 click 1
 opened "$before"
 xdotool key Return
-for i in $(seq 1 150); do [ -z "$(comm -13 <(echo "$before") <(windows))" ] && break; sleep 0.1; done
-sleep 0.5
+new_windows_gone "$before"
 xdotool mousemove --sync 544 15 click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+if ! process_ended $pid; then echo "the window did not close" >&2; kill $pid; exit 1; fi
 wait $pid
 )sh")
-                              .arg(QStringLiteral(LXR_DEMO_DB), kCustomers, wizardShot, createdShot);
+                            .arg(QStringLiteral(LXR_DEMO_DB), kCustomers, wizardShot, createdShot);
   TRun run = Run(first);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");
@@ -136,50 +138,42 @@ wait $pid
   const QString draggedShot = Shot("designer-e2e-dragged-pasted.png");
   const QString settingsShot = Shot("designer-e2e-landscape.png");
   const QString landscapeShot = Shot("designer-e2e-saved.png");
-  const QString second = (QString::fromUtf8(R"sh(
+  const QString second =
+      (QString::fromUtf8(R"sh(
 LXR_DESIGN_GEOMETRY=geometry.tsv "$LXREPORT" design new.lxr --db "%1" --dataset "%2" --screenshot geometry.png
 read -r cx cy cw ch < <(place geometry.tsv city)
 read -r nx ny nw nh < <(place geometry.tsv Customers.name)
 read -r tx ty tw th < <(place geometry.tsv "<Report title>")
 "$LXREPORT" design new.lxr --db "%1" --dataset "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
+designer_shown
 x=$((cx + cw / 2)); y=$((cy + ch / 2))
-xdotool mousemove --sync $x $y click 1
-sleep 0.3
+drawn_after xdotool mousemove --sync $x $y click 1
+apart
+shown=$(screen_sum)
 xdotool mousedown 1
-for d in $(seq 3 3 24); do xdotool mousemove --sync $((x + d)) $y; sleep 0.05; done
+for d in $(seq 3 3 24); do xdotool mousemove --sync $((x + d)) $y; done
 xdotool mouseup 1
-sleep 0.3
-xdotool mousemove --sync $((nx + nw / 2)) $((ny + nh / 2)) click 1
-sleep 0.3
+drawn_since "$shown"
+drawn_after xdotool mousemove --sync $((nx + nw / 2)) $((ny + nh / 2)) click 1
 xdotool key ctrl+c
-sleep 0.3
-xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click 1
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.5
+drawn_after xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click 1
+drawn_after xdotool key ctrl+v
 import -window root "%3"
 before=$(windows)
 xdotool mousemove --sync 423 15 click 1
 opened "$before"
-xdotool key ctrl+Tab
-sleep 0.2
-xdotool key ctrl+Tab
-sleep 0.2
+xdotool key ctrl+Tab ctrl+Tab
 xdotool mousemove --sync $((DX + 110)) $((DY + 48)) click 1
-sleep 0.3
 xdotool mousemove --sync $((DX + 287)) $((DY + 151)) click 1
-sleep 0.3
+settled
 import -window root "%4"
 xdotool key Return
-for i in $(seq 1 150); do [ -z "$(comm -13 <(echo "$before") <(windows))" ] && break; sleep 0.1; done
-sleep 0.5
+new_windows_gone "$before"
+settled
 import -window root "%5"
 )sh") + SaveAndCloseDesignerScript())
-                             .arg(QStringLiteral(LXR_DEMO_DB), kCustomers, draggedShot,
-                                  settingsShot, landscapeShot);
+          .arg(QStringLiteral(LXR_DEMO_DB), kCustomers, draggedShot, settingsShot, landscapeShot);
   run = Run(second);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   EXPECT_EQ(run.Err, "");
@@ -246,26 +240,20 @@ read -r tx ty tw th < <(place to.tsv "Customers and their orders")
 "$LXREPORT" design from.lxr --db "%1" &
 pid=$!
 first=$pid
-xdotool search --sync --onlyvisible --pid $pid >/dev/null
-sleep 1.5
-xdotool mousemove --sync $((cx + cw / 2)) $((cy + ch / 2)) click 1
-sleep 0.3
+designer_shown
+drawn_after xdotool mousemove --sync $((cx + cw / 2)) $((cy + ch / 2)) click 1
 xdotool key ctrl+c
-sleep 0.3
 "$LXREPORT" design to.lxr --db "%1" &
 pid=$!
-xdotool search --sync --onlyvisible --pid $pid >/dev/null
-sleep 1.5
-xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click 1
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.5
+designer_shown
+drawn_after xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click 1
+drawn_after xdotool key ctrl+v
 import -window root "%2"
-)sh") + SaveAndCloseDesignerScript() + QString::fromUtf8(R"sh(
+)sh") + SaveAndCloseDesignerScript() +
+                          QString::fromUtf8(R"sh(
 pid=$first
 xdotool mousemove --sync 544 15 click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the first window did not close" >&2; kill $pid; exit 1; fi
+if ! process_ended $pid; then echo "the first window did not close" >&2; kill $pid; exit 1; fi
 wait $pid
 )sh"))
                              .arg(QStringLiteral(LXR_DEMO_DB), shot);

@@ -62,22 +62,25 @@ TEST(InspectProgram, ALabelsLeftTypedIntoTheInspectorIsSavedAndReadBack) {
   const QString script = (QString::fromUtf8(R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
-oi=$(xdotool search --sync --onlyvisible --name "LXR Object Inspector" | head -n 1)
-sleep 1.5
+win=$(main_window)
+still_geometry "$win" >/dev/null
+oi=$(window_named "LXR Object Inspector.*")
 eval "$(xdotool getwindowgeometry --shell "$oi")"
+# The list opens as a window of its own and takes the keys until Return closes it.
+listed=$(windows)
 xdotool mousemove --sync $((X + 40)) $((Y + 12)) click 1
-sleep 0.5
+new_window "$listed" >/dev/null
 xdotool type --delay 30 "Orders by"
 xdotool key Return
-sleep 0.7
+new_windows_gone "$listed"
+settled
 import -window root "%3"
 # No window manager gives the inspector the keyboard: it is given it here.
 xdotool windowfocus --sync "$oi"
-for i in $(seq 1 %5); do xdotool key Down; sleep 0.1; done
+for i in $(seq 1 %5); do xdotool key Down; done
 xdotool key ctrl+a
 xdotool type --delay 30 "321"
-xdotool key Return
-sleep 0.5
+drawn_after xdotool key Return
 import -window root "%4"
 )sh") + SaveAndCloseDesignerScript())
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), chosen, edited)

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <functional>
 
+#include "export/pdf_fonts.h"
 #include "platform/core/datetime.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/code_pages.h"

@@ -31,14 +31,16 @@ TEST(PopupMenuProgram, ARightClickOpensTheMenuAndItsItemChangesTheObject) {
   const QString script = (QString::fromUtf8(R"sh(
 LXR_DESIGN_GEOMETRY="%3" "$LXREPORT" design "%1" --db "%2" --screenshot "%3.png"
 read -r ox oy ow oh < <(awk -F'\t' '$1 == "object" && $3 == "Customer" {print $4, $5, $6, $7; exit}' "%3")
-)sh") + OpenDesignerScript() + QString::fromUtf8(R"sh(
+)sh") + OpenDesignerScript() +
+                          QString::fromUtf8(R"sh(
+listed=$(windows)
 xdotool mousemove --sync $((X + ox + ow / 2)) $((Y + oy + oh / 2)) click 3
-sleep 0.7
+new_window "$listed" >/dev/null
+settled
 import -window root "%4"
-xdotool key Up
-sleep 0.2
-xdotool key Return
-sleep 0.5
+# The open menu takes the keys.
+xdotool key Up Return
+new_windows_gone "$listed"
 )sh"))
                              .arg(copy, QStringLiteral(LXR_DEMO_DB), geometry, shot) +
                          SaveAndCloseDesignerScript();

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "tests/window_waits.h"
+
 namespace lxr::test {
 
 struct TRun {
@@ -53,14 +55,15 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
   p.setProcessEnvironment(env);
   if (childSetup) p.setChildProcessModifier(childSetup);
   p.start();
-  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_TRUE(p.waitForFinished(kScriptLimitMs));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
 }
 
 // Runs Script with bash on a virtual X server of its own (1280 x 1024), the variable LXREPORT
-// naming the program and the user's settings under ConfigHome; answers what it said.
+// naming the program and the user's settings under ConfigHome; answers what it said. The script
+// has the functions of WaitFunctions.
 inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -71,9 +74,9 @@ inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
              QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
                             "/lsan-window-system.supp:print_suppressions=0"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral("xvfb-run"),
-          {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", "set -euo pipefail\n" + script});
-  EXPECT_TRUE(p.waitForFinished(120000));
+  p.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
+                                       "set -euo pipefail\n" + WaitFunctions() + script});
+  EXPECT_TRUE(p.waitForFinished(kScriptLimitMs));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
@@ -88,35 +91,26 @@ inline QString Shot(const char* name) {
 }
 
 // The start of a script that drives `lxreport design`: the designer started on the template %1
-// with the database %2 in the background as $pid, its window found and its place in X and Y.
+// with the database %2 in the background as $pid, its window found, drawn and still, and its
+// place in X and Y.
 inline QString OpenDesignerScript() {
   return QString::fromUtf8(R"sh(
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --pid $pid | head -n 1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+win=$(main_window)
+eval "$(still_geometry "$win")"
 )sh");
 }
 
 // The end of a script that drives `lxreport design` started in the background as $pid: Save
 // (the fourth button of the standard bar, at (94, 15)) with the file dialog's name and the
-// overwrite question confirmed, then Close (at (544, 15)); fails when the window stays open.
+// overwrite question confirmed, each once it has the keyboard, then Close (at (544, 15)); fails
+// when the program does not end.
 inline QString SaveAndCloseDesignerScript() {
   return QString::fromUtf8(R"sh(
-nwin() { xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l; }
-waitwin() { for i in $(seq 1 150); do [ "$(nwin)" -gt "$1" ] && break; sleep 0.1; done; sleep 0.5; }
-n0=$(nwin)
-xdotool mousemove --sync 94 15 click 1
-waitwin $n0
-xdotool key Return
-waitwin $((n0 + 1))
-xdotool key y
-for i in $(seq 1 150); do [ "$(nwin)" -le $n0 ] && break; sleep 0.1; done
-sleep 0.5
+save_confirmed 94 15
 xdotool mousemove --sync 544 15 click 1
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "the window did not close" >&2; kill $pid; exit 1; fi
+if ! process_ended $pid; then echo "the window did not close" >&2; kill $pid; exit 1; fi
 wait $pid
 )sh");
 }

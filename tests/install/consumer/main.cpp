@@ -9,6 +9,7 @@
 #include "engine/band.h"
 #include "engine/print_base.h"
 #include "engine/report.h"
+#include "engine/report_types.h"
 #include "engine/run_context.h"
 #include "engine/shapes.h"
 #include "engine/startup.h"
@@ -108,6 +109,43 @@ class TCountingSink : public lxr::TProgressSink {
   int begun = 0, ended = 0;
 };
 
+// Answers the parameters a report asks with what this program decides, and counts the questions.
+class TFixedAnswers : public lxr::TParameterAsker {
+ public:
+  bool Ask(lxr::TLXRParameters& params, int) override {
+    ++asked;
+    for (int i = 0; i < params.Count(); ++i)
+      if (lxr::MustAskParameter(*params.GetParameter(i)))
+        params.GetParameter(i)->SetValue(lxr::Variant(QStringLiteral("North")));
+    return true;
+  }
+  int asked = 0;
+};
+
+// A report with a parameter to ask, prepared headless: the program's asker answers it and the
+// program's sink hears the run.
+static bool ReportAskedByTheProgram() {
+  lxr::TComponent owner(nullptr);
+  auto* rows = new lxr::TMemDataSet(&owner);
+  rows->AddField(QStringLiteral("Name"), lxr::ftString, 10);
+  rows->AppendRow({QStringLiteral("one")});
+  rows->Open();
+  lxr::TLXReport report(nullptr);
+  report.SetDataSet(rows);
+  report.AddBand(lxr::btReportTitle, true);
+  lxr::TLXRParameter* region = report.Parameters()->Add();
+  region->SetName(QStringLiteral("Region"));
+  region->SetParameterMode(lxr::pmAskAlways);
+  TCountingSink sink;
+  TFixedAnswers answers;
+  report.Prepare({&sink, &answers, nullptr});
+  std::printf("report pages=%d asked=%d region=%s progress=%d/%d\n", report.NumPages(),
+              answers.asked, qPrintable(region->Value().AsString()), sink.begun, sink.ended);
+  return report.Prepared() && report.NumPages() == 1 && answers.asked == 1 &&
+         region->Value().AsString() == QStringLiteral("North") && sink.begun > 0 &&
+         sink.begun == sink.ended;
+}
+
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   lxr::TEngineScope engine;
@@ -142,5 +180,6 @@ int main(int argc, char** argv) {
   table->Prepare();
   std::printf("table pages=%d\n", table->NumPages());
   if (table->NumPages() != 1) return 1;
+  if (!ReportAskedByTheProgram()) return 1;
   return TemplateRoundTrip() && ErrorsCaughtByClass() ? 0 : 1;
 }
