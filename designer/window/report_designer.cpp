@@ -92,6 +92,8 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox = new TDesignerPageView(Designer, this);
   // The page view, the tool windows and the tool bars follow every change of the report.
   WireViews();
+  // The page view's editor carries out the editing handlers.
+  FEditor = new TPageEditor(*ScrollBox, *FDocument);
   FOldOnHint = ScrollBox->OnHint;
   ScrollBox->OnHint = [this](const QString& hint) {
     if (FOldOnHint) FOldOnHint(hint);

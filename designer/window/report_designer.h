@@ -24,6 +24,7 @@
 
 #include "designer/model/designer_document.h"
 #include "designer/model/edit_geometry.h"
+#include "designer/pageview/page_editor.h"
 #include "designer/widgets/component_guard.h"
 #include "platform/core/input_events.h"
 #include "platform/core/variant.h"
@@ -49,7 +50,6 @@ class TLXFontSizesCombo;
 class TLXRDesigner;
 class TLXReport;
 class TLXRPopupMenu;
-struct TExplorerDragNode;
 
 // One node of an explorer tree as the designer fills it: its text, picture and style, what it
 // holds (an object, or a number; -1 for none) and its children.
@@ -83,24 +83,6 @@ void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
 // While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
 // class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
 void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
-
-// What a node of the explorer dropped on a band inserts, resolved against the report.
-struct TExplorerDrop {
-  enum TKind { dkField, dkSysData, dkVariable, dkParameter };
-  TKind Kind = dkField;
-  // A field: its dataset's caption and its name. A variable or parameter: its name, and the
-  // display name the new object takes (the variable's expression, the parameter's label).
-  QString Dataset;
-  QString Name;
-  QString DisplayName;
-  int SysData = 0;
-  bool operator==(const TExplorerDrop&) const = default;
-};
-// The data-source tree's field (its dataset found by caption in the report's data manager, the
-// field by its index there and its name), the variables tree's system data (by row), variable
-// or parameter (by index in the report's list). Nothing for a root, another tree, or a node
-// the report no longer has.
-std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplorerDragNode& Node);
 
 // The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
 // bar inside its container; the element palette's grip is only drawn.
@@ -194,7 +176,8 @@ class TfrmReportDesigner : public TLXForm {
   // The selected objects, and the selected bands with their objects, freed (the document's
   // DeleteSelected).
   void DeleteSelected();
-  // --- Editing in the page view (designer_editing.cpp). X and Y are in the sender's own
+  // --- Editing in the page view (designer_editing.cpp, carried out by the page view's
+  // TPageEditor). X and Y are in the sender's own
   // coordinates (an object's top left is 0, 0; a band's is its surface's).
   // Keys the window handles itself: F11 shows and refreshes the inspector, which then shows the
   // first selected object; Escape ends a rubber band and unselects everything. True when the
@@ -240,8 +223,10 @@ class TfrmReportDesigner : public TLXForm {
   // object. A node that names nothing of the report inserts nothing.
   void BandDragDropEvent(TObject* Sender, TObject* Source, int X, int Y);
   // The rubber band under way (inactive outside a drag with the arrow tool) and its outline.
-  const TRubberBand& RubberBand() const { return FRubberBand; }
-  QRubberBand* RubberBandOutline() const { return FRubberBandOutline; }
+  const TRubberBand& RubberBand() const;
+  QRubberBand* RubberBandOutline() const;
+  // The page view's editor, which carries out the editing handlers above.
+  TPageEditor* Editor() const { return FEditor; }
   TfrmLXRExplorer* frmLXRExplorer = nullptr;
   // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
   // layout built from its choices; the page view is rebuilt in any case.
@@ -411,24 +396,10 @@ class TfrmReportDesigner : public TLXForm {
   // Lays the container, palette, status line and page view out in the client area.
   void AlignPanels();
   void SetPaletteTool(int Tag);
-  // Adds what Drop stands for to Band at X, Y.
-  void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
   // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
   void WireEditing();
   // Creates the context menu and hooks it to the page view.
   void WirePopupMenu();
-  // Selects Control alone (the designer's list holds it).
-  void SelectAlone(TLXRControl* Control);
-  // Selects or unselects an object, keeping the designer's list in step.
-  void SetObjectSelected(TLXRControl* Control, bool Value);
-  // Control (a moved or resized object) goes to the band above or below it when it left its
-  // band; the last band grows to hold it.
-  void KeepInBands(TLXRControl* Control);
-  // Adds an object of Class to Band, attached to the page view at X, Y; throws when the band
-  // cannot take it.
-  TLXRControl* AddObject(TLXRBand* Band, const QString& Class, int X, int Y);
-  // The rubber band ends: outline hidden, corners inactive.
-  void EndRubberBand();
   // Perform for a message from one of the tool windows (Source), which is not told back.
   int PerformFrom(QWidget* Source, int Msg, int WParam, int LParam);
   // Subscribes the four views to the document, once.
@@ -445,11 +416,9 @@ class TfrmReportDesigner : public TLXForm {
   QButtonGroup* FPaletteGroup = nullptr;
   QList<QToolButton*> FPaletteButtons;
   std::function<void(const QString&)> FOldOnHint;
-  TRubberBand FRubberBand;
-  TComponentGuard<TLXRControl> FRubberBandOwner;
-  // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
-  QPointer<QRubberBand> FRubberBandOutline;
   QObject* FKeyPreview = nullptr;
+  // Owned by the page view.
+  TPageEditor* FEditor = nullptr;
   // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
   bool FModified = false;
   QByteArray FSavedText;

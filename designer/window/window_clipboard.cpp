@@ -77,7 +77,7 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
       continue;
     }
     if (surface) ScrollBox->AssignEvents(false, object, surface);
-    SetObjectSelected(object, true);
+    FEditor->SetObjectSelected(object, true);
     if (!first) first = object;
   }
   Perform(WM_INSERTEDCONTROL, 0, 0);
