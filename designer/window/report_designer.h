@@ -6,9 +6,9 @@
 // It hosts two tool windows, the report explorer and the object inspector, and handles the
 // messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
 // page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
-// view with the mouse, drag and drop and the keys is in designer_editing.cpp, the tool bars'
-// commands in designer_commands.cpp, the clipboard of objects in window_clipboard.cpp and the
-// context menu in popup_menu.cpp.
+// view with the mouse, drag and drop is the page view's TPageEditor (the keys in
+// designer_editing.cpp), the tool bars' commands in designer_commands.cpp, the clipboard of objects
+// in designer_actions.h and the context menu in popup_menu.cpp.
 
 #include <QFrame>
 #include <QIcon>
@@ -38,6 +38,7 @@ class QTreeWidget;
 namespace lxr {
 
 class TColorButton;
+class TDesignerActions;
 class TDesignerPageView;
 class TfrmLXRExplorer;
 class TfrmLXROI;
@@ -353,7 +354,8 @@ class TfrmReportDesigner : public TLXForm {
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
   QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
 
-  // --- The clipboard of objects (window_clipboard.cpp) and the selection on the tool bars.
+  // --- The clipboard of objects (carried out by the window's TDesignerActions,
+  // designer_actions.h) and the selection on the tool bars.
   // Clears the objects of ours that the system clipboard holds.
   void ClearClipboard();
   // The selected objects of every band, in band and list order, to the clipboard (selected
@@ -419,6 +421,8 @@ class TfrmReportDesigner : public TLXForm {
   QObject* FKeyPreview = nullptr;
   // Owned by the page view.
   TPageEditor* FEditor = nullptr;
+  // Copy, cut and paste.
+  std::unique_ptr<TDesignerActions> FActions;
   // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
   bool FModified = false;
   QByteArray FSavedText;

@@ -1,13 +1,16 @@
-// The designer window's copy, cut and paste, through the clipboard forms of
+// Copy, cut and paste of objects, through the clipboard forms of
 // designer/model/designer_clipboard.h.
+#include "designer/window/designer_actions.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 #include "designer/model/designer_clipboard.h"
 #include "designer/model/designer_component.h"
+#include "designer/model/designer_document.h"
 #include "designer/pageview/band_surface.h"
+#include "designer/pageview/page_editor.h"
 #include "designer/pageview/page_view.h"
-#include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/control.h"
 #include "engine/report.h"
@@ -16,13 +19,17 @@
 
 namespace lxr {
 
-void TfrmReportDesigner::ClearClipboard() {
+TDesignerActions::TDesignerActions(TDesignerDocument& Document, TDesignerPageView& View,
+                                   TPageEditor& Editor)
+    : FDocument(Document), FView(View), FEditor(Editor) {}
+
+void TDesignerActions::ClearClipboard() {
   PutObjectsOnClipboard({});
 }
 
-void TfrmReportDesigner::CopyObjects(bool WholeSelectedBands) {
+void TDesignerActions::CopyObjects(bool WholeSelectedBands) {
   ClearClipboard();
-  TLXReport* report = Report();
+  TLXReport* report = FDocument.Report();
   if (!report) return;
   std::vector<QByteArray> entries;
   try {
@@ -36,25 +43,25 @@ void TfrmReportDesigner::CopyObjects(bool WholeSelectedBands) {
   PutObjectsOnClipboard(entries);
 }
 
-void TfrmReportDesigner::CopyToClipboard() {
+void TDesignerActions::CopyToClipboard() {
   CopyObjects(false);
 }
 
-void TfrmReportDesigner::CutToClipboard() {
+void TDesignerActions::CutToClipboard() {
   // A selected band goes with all its objects: they are what a paste gives back.
   CopyObjects(true);
-  DeleteSelected();
+  FDocument.DeleteSelected();
 }
 
-void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
-  TLXReport* report = Report();
+void TDesignerActions::PasteFromClipboard(TLXRBand* Band) {
+  TLXReport* report = FDocument.Report();
   if (!Band || !report) return;
   // Data out of form is refused whole, before anything changes.
   const std::vector<TClipboardEntry> entries = ObjectsOnClipboard();
   if (entries.empty()) return;
   // The views show the pasted objects, the first of them in the tool windows, once all are in.
-  const TDesignerDocument::TScope scope(*FDocument);
-  if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
+  const TDesignerDocument::TScope scope(FDocument);
+  if (TLXRDesigner* designer = FDocument.Designer()) designer->SelectElements(lxUnSelect);
   auto* surface = dynamic_cast<TBandSurface*>(Band->Parent());
   QStringList missing, unreadable;
   TLXRControl* first = nullptr;
@@ -76,12 +83,12 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
       unreadable << QStringLiteral("%1 (%2)").arg(entry.ClassName, e.Message());
       continue;
     }
-    if (surface) ScrollBox->AssignEvents(false, object, surface);
-    FEditor->SetObjectSelected(object, true);
+    if (surface) FView.AssignEvents(false, object, surface);
+    FEditor.SetObjectSelected(object, true);
     if (!first) first = object;
   }
-  Perform(WM_INSERTEDCONTROL, 0, 0);
-  if (first) FDocument->Changed(TDesignChange::Selection, first);
+  if (OnInserted) OnInserted();
+  if (first) FDocument.Changed(TDesignChange::Selection, first);
   if (!missing.isEmpty())
     throw EClassNotFound(
         QStringLiteral("Objects of a class that is not registered were not pasted: %1")
@@ -90,6 +97,16 @@ void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
   if (!unreadable.isEmpty())
     throw EReadError(QStringLiteral("Objects on the clipboard could not be read: %1")
                          .arg(unreadable.join(QStringLiteral("; "))));
+}
+
+TLXRBand* TDesignerActions::PasteTarget() const {
+  TLXReport* report = FDocument.Report();
+  if (!report || report->BandCount() == 0) return nullptr;
+  TLXRControl* from = FView.PopupComponent();
+  if (!from) from = report->GetFirstSelected();
+  if (from && !from->IsBand()) from = GetBandByControl(from);
+  if (auto* band = dynamic_cast<TLXRBand*>(from)) return band;
+  return report->Bands().front();
 }
 
 }  // namespace lxr
