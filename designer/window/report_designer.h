@@ -26,6 +26,7 @@
 #include "designer/model/edit_geometry.h"
 #include "designer/pageview/page_editor.h"
 #include "designer/widgets/component_guard.h"
+#include "designer/window/designer_actions.h"
 #include "platform/core/input_events.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/pen_brush.h"
@@ -38,7 +39,6 @@ class QTreeWidget;
 namespace lxr {
 
 class TColorButton;
-class TDesignerActions;
 class TDesignerPageView;
 class TfrmLXRExplorer;
 class TfrmLXROI;
@@ -261,42 +261,22 @@ class TfrmReportDesigner : public TLXForm {
   // (QueryClose). Hiding the window, as a picture of it does, asks nothing.
   void reject() override;
   // --- The tool bars' commands (designer_commands.cpp)
-  // The commands SetProperty applies to the selected bands and objects.
-  enum TPropertySet {
-    psFrameType,
-    psFramePen,
-    psFrameColor,
-    psPenStyle,
-    psBrushStyle,
-    psBackColor,
-    psFontColor,
-    psFontName,
-    psFontSize,
-    psFontStyle,
-    psAlignment,
-    psBringToFront,
-    psSendToBack,
-    psSelectAll
-  };
-  // What a command applies besides its values: the frame lines and font style the bars' toggle
-  // buttons show.
-  struct TPropertyButtons {
-    bool Top = false, Bottom = false, Left = false, Right = false;
-    bool Bold = false, Italic = false, Underline = false;
-  };
-  // Applies Command to Report: psSelectAll selects by the first value (a TLXRSelectMode); the
-  // others treat every selected band and selected object (a band's objects from the last to the
-  // first), except front/back, which reorder each band's own selected objects. Answers the frame
-  // width and style of the last object psFramePen changed (unchanged otherwise).
+  // The commands SetProperty applies and the bars' toggle states (TDesignerActions').
+  using TPropertySet = TDesignerActions::TPropertySet;
+  using enum TDesignerActions::TPropertySet;
+  using TPropertyButtons = TDesignerActions::TPropertyButtons;
+  // TDesignerActions::ApplyProperty.
   static void ApplyProperty(TLXReport& Report, TPropertySet Command,
                             const std::vector<Variant>& Values, const TPropertyButtons& Buttons,
-                            int& FrameWidth, TPenStyle& FrameStyle);
+                            int& FrameWidth, TPenStyle& FrameStyle) {
+    TDesignerActions::ApplyProperty(Report, Command, Values, Buttons, FrameWidth, FrameStyle);
+  }
   // ApplyProperty on the designer's report with the bars' buttons; nothing without a report.
   void SetProperty(TPropertySet Command, const std::vector<Variant>& Values);
-  // The alignment command Tag (0 left edges ... 9 bottom edges; another tag as 0) over the
-  // selected objects of every band, in list order. Spacing equally keeps the first and the last
-  // in place and spaces the others evenly between them.
-  static void AlignSelected(TLXReport& Report, int Tag);
+  // TDesignerActions::AlignSelected.
+  static void AlignSelected(TLXReport& Report, int Tag) {
+    TDesignerActions::AlignSelected(Report, Tag);
+  }
   void btnNewReportClick();
   // Asks for a template and loads it; one that cannot be read leaves the report as it was and
   // the page view showing it, and the error goes on to the caller.
