@@ -19,6 +19,7 @@
 #include "designer/widgets/color_button.h"
 #include "designer/widgets/combo_boxes.h"
 #include "designer/widgets/designer_icons.h"
+#include "designer/window/designer_actions.h"
 #include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/data_manager.h"
@@ -340,13 +341,27 @@ void TfrmReportDesigner::WMClipboard(int Command, int BandIndex) {
 }
 
 TLXRBand* TfrmReportDesigner::PasteTarget() const {
-  TLXReport* report = Report();
-  if (!report || report->BandCount() == 0) return nullptr;
-  TLXRControl* from = ScrollBox->PopupComponent();
-  if (!from) from = report->GetFirstSelected();
-  if (from && !from->IsBand()) from = GetBandByControl(from);
-  if (auto* band = dynamic_cast<TLXRBand*>(from)) return band;
-  return report->Bands().front();
+  return FActions->PasteTarget();
+}
+
+void TfrmReportDesigner::ClearClipboard() {
+  FActions->ClearClipboard();
+}
+
+void TfrmReportDesigner::CopyObjects(bool WholeSelectedBands) {
+  FActions->CopyObjects(WholeSelectedBands);
+}
+
+void TfrmReportDesigner::CopyToClipboard() {
+  FActions->CopyToClipboard();
+}
+
+void TfrmReportDesigner::CutToClipboard() {
+  FActions->CutToClipboard();
+}
+
+void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
+  FActions->PasteFromClipboard(Band);
 }
 
 void TfrmReportDesigner::WMChangeSelected() {

@@ -73,7 +73,7 @@ void TfrmReportDesigner::WireViews() {
 void TfrmReportDesigner::FollowInPageView(TDesignChange Kind, TObject* Object) {
   switch (Kind) {
     case TDesignChange::Releasing:
-      EndRubberBand();
+      if (FEditor) FEditor->EndRubberBand();
       if (pmLXRControl) pmLXRControl->SetPopupComponent(nullptr);
       ScrollBox->DetachAll();
       return;

@@ -19,6 +19,7 @@
 #include "designer/pageview/popup_menu.h"
 #include "designer/widgets/color_button.h"
 #include "designer/widgets/designer_icons.h"
+#include "designer/window/designer_actions.h"
 #include "designer/window/designer_layout.h"
 #include "engine/band.h"
 #include "engine/report.h"
@@ -92,6 +93,10 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   ScrollBox = new TDesignerPageView(Designer, this);
   // The page view, the tool windows and the tool bars follow every change of the report.
   WireViews();
+  // The page view's editor carries out the editing handlers.
+  FEditor = new TPageEditor(*ScrollBox, *FDocument);
+  FActions = std::make_unique<TDesignerActions>(*FDocument, *ScrollBox, *FEditor);
+  FActions->OnInserted = [this] { Perform(WM_INSERTEDCONTROL, 0, 0); };
   FOldOnHint = ScrollBox->OnHint;
   ScrollBox->OnHint = [this](const QString& hint) {
     if (FOldOnHint) FOldOnHint(hint);

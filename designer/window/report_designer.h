@@ -6,9 +6,9 @@
 // It hosts two tool windows, the report explorer and the object inspector, and handles the
 // messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
 // page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
-// view with the mouse, drag and drop and the keys is in designer_editing.cpp, the tool bars'
-// commands in designer_commands.cpp, the clipboard of objects in window_clipboard.cpp and the
-// context menu in popup_menu.cpp.
+// view with the mouse, drag and drop is the page view's TPageEditor (the keys in
+// designer_editing.cpp), the tool bars' commands in designer_commands.cpp, the clipboard of objects
+// in designer_actions.h and the context menu in popup_menu.cpp.
 
 #include <QFrame>
 #include <QIcon>
@@ -24,7 +24,9 @@
 
 #include "designer/model/designer_document.h"
 #include "designer/model/edit_geometry.h"
+#include "designer/pageview/page_editor.h"
 #include "designer/widgets/component_guard.h"
+#include "designer/window/designer_actions.h"
 #include "platform/core/input_events.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/pen_brush.h"
@@ -49,7 +51,6 @@ class TLXFontSizesCombo;
 class TLXRDesigner;
 class TLXReport;
 class TLXRPopupMenu;
-struct TExplorerDragNode;
 
 // One node of an explorer tree as the designer fills it: its text, picture and style, what it
 // holds (an object, or a number; -1 for none) and its children.
@@ -83,24 +84,6 @@ void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
 // While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
 // class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
 void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
-
-// What a node of the explorer dropped on a band inserts, resolved against the report.
-struct TExplorerDrop {
-  enum TKind { dkField, dkSysData, dkVariable, dkParameter };
-  TKind Kind = dkField;
-  // A field: its dataset's caption and its name. A variable or parameter: its name, and the
-  // display name the new object takes (the variable's expression, the parameter's label).
-  QString Dataset;
-  QString Name;
-  QString DisplayName;
-  int SysData = 0;
-  bool operator==(const TExplorerDrop&) const = default;
-};
-// The data-source tree's field (its dataset found by caption in the report's data manager, the
-// field by its index there and its name), the variables tree's system data (by row), variable
-// or parameter (by index in the report's list). Nothing for a root, another tree, or a node
-// the report no longer has.
-std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplorerDragNode& Node);
 
 // The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
 // bar inside its container; the element palette's grip is only drawn.
@@ -194,7 +177,8 @@ class TfrmReportDesigner : public TLXForm {
   // The selected objects, and the selected bands with their objects, freed (the document's
   // DeleteSelected).
   void DeleteSelected();
-  // --- Editing in the page view (designer_editing.cpp). X and Y are in the sender's own
+  // --- Editing in the page view (designer_editing.cpp, carried out by the page view's
+  // TPageEditor). X and Y are in the sender's own
   // coordinates (an object's top left is 0, 0; a band's is its surface's).
   // Keys the window handles itself: F11 shows and refreshes the inspector, which then shows the
   // first selected object; Escape ends a rubber band and unselects everything. True when the
@@ -240,8 +224,10 @@ class TfrmReportDesigner : public TLXForm {
   // object. A node that names nothing of the report inserts nothing.
   void BandDragDropEvent(TObject* Sender, TObject* Source, int X, int Y);
   // The rubber band under way (inactive outside a drag with the arrow tool) and its outline.
-  const TRubberBand& RubberBand() const { return FRubberBand; }
-  QRubberBand* RubberBandOutline() const { return FRubberBandOutline; }
+  const TRubberBand& RubberBand() const;
+  QRubberBand* RubberBandOutline() const;
+  // The page view's editor, which carries out the editing handlers above.
+  TPageEditor* Editor() const { return FEditor; }
   TfrmLXRExplorer* frmLXRExplorer = nullptr;
   // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
   // layout built from its choices; the page view is rebuilt in any case.
@@ -275,42 +261,22 @@ class TfrmReportDesigner : public TLXForm {
   // (QueryClose). Hiding the window, as a picture of it does, asks nothing.
   void reject() override;
   // --- The tool bars' commands (designer_commands.cpp)
-  // The commands SetProperty applies to the selected bands and objects.
-  enum TPropertySet {
-    psFrameType,
-    psFramePen,
-    psFrameColor,
-    psPenStyle,
-    psBrushStyle,
-    psBackColor,
-    psFontColor,
-    psFontName,
-    psFontSize,
-    psFontStyle,
-    psAlignment,
-    psBringToFront,
-    psSendToBack,
-    psSelectAll
-  };
-  // What a command applies besides its values: the frame lines and font style the bars' toggle
-  // buttons show.
-  struct TPropertyButtons {
-    bool Top = false, Bottom = false, Left = false, Right = false;
-    bool Bold = false, Italic = false, Underline = false;
-  };
-  // Applies Command to Report: psSelectAll selects by the first value (a TLXRSelectMode); the
-  // others treat every selected band and selected object (a band's objects from the last to the
-  // first), except front/back, which reorder each band's own selected objects. Answers the frame
-  // width and style of the last object psFramePen changed (unchanged otherwise).
+  // The commands SetProperty applies and the bars' toggle states (TDesignerActions').
+  using TPropertySet = TDesignerActions::TPropertySet;
+  using enum TDesignerActions::TPropertySet;
+  using TPropertyButtons = TDesignerActions::TPropertyButtons;
+  // TDesignerActions::ApplyProperty.
   static void ApplyProperty(TLXReport& Report, TPropertySet Command,
                             const std::vector<Variant>& Values, const TPropertyButtons& Buttons,
-                            int& FrameWidth, TPenStyle& FrameStyle);
+                            int& FrameWidth, TPenStyle& FrameStyle) {
+    TDesignerActions::ApplyProperty(Report, Command, Values, Buttons, FrameWidth, FrameStyle);
+  }
   // ApplyProperty on the designer's report with the bars' buttons; nothing without a report.
   void SetProperty(TPropertySet Command, const std::vector<Variant>& Values);
-  // The alignment command Tag (0 left edges ... 9 bottom edges; another tag as 0) over the
-  // selected objects of every band, in list order. Spacing equally keeps the first and the last
-  // in place and spaces the others evenly between them.
-  static void AlignSelected(TLXReport& Report, int Tag);
+  // TDesignerActions::AlignSelected.
+  static void AlignSelected(TLXReport& Report, int Tag) {
+    TDesignerActions::AlignSelected(Report, Tag);
+  }
   void btnNewReportClick();
   // Asks for a template and loads it; one that cannot be read leaves the report as it was and
   // the page view showing it, and the error goes on to the caller.
@@ -368,7 +334,8 @@ class TfrmReportDesigner : public TLXForm {
   TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
   QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
 
-  // --- The clipboard of objects (window_clipboard.cpp) and the selection on the tool bars.
+  // --- The clipboard of objects (carried out by the window's TDesignerActions,
+  // designer_actions.h) and the selection on the tool bars.
   // Clears the objects of ours that the system clipboard holds.
   void ClearClipboard();
   // The selected objects of every band, in band and list order, to the clipboard (selected
@@ -411,24 +378,10 @@ class TfrmReportDesigner : public TLXForm {
   // Lays the container, palette, status line and page view out in the client area.
   void AlignPanels();
   void SetPaletteTool(int Tag);
-  // Adds what Drop stands for to Band at X, Y.
-  void InsertDrop(TLXRBand* Band, const TExplorerDrop& Drop, int X, int Y);
   // Hooks the page view's mouse and drag events and the key preview to the editing handlers.
   void WireEditing();
   // Creates the context menu and hooks it to the page view.
   void WirePopupMenu();
-  // Selects Control alone (the designer's list holds it).
-  void SelectAlone(TLXRControl* Control);
-  // Selects or unselects an object, keeping the designer's list in step.
-  void SetObjectSelected(TLXRControl* Control, bool Value);
-  // Control (a moved or resized object) goes to the band above or below it when it left its
-  // band; the last band grows to hold it.
-  void KeepInBands(TLXRControl* Control);
-  // Adds an object of Class to Band, attached to the page view at X, Y; throws when the band
-  // cannot take it.
-  TLXRControl* AddObject(TLXRBand* Band, const QString& Class, int X, int Y);
-  // The rubber band ends: outline hidden, corners inactive.
-  void EndRubberBand();
   // Perform for a message from one of the tool windows (Source), which is not told back.
   int PerformFrom(QWidget* Source, int Msg, int WParam, int LParam);
   // Subscribes the four views to the document, once.
@@ -445,11 +398,11 @@ class TfrmReportDesigner : public TLXForm {
   QButtonGroup* FPaletteGroup = nullptr;
   QList<QToolButton*> FPaletteButtons;
   std::function<void(const QString&)> FOldOnHint;
-  TRubberBand FRubberBand;
-  TComponentGuard<TLXRControl> FRubberBandOwner;
-  // On the surface of the band it was last drawn on, which a rebuild of the page view frees.
-  QPointer<QRubberBand> FRubberBandOutline;
   QObject* FKeyPreview = nullptr;
+  // Owned by the page view.
+  TPageEditor* FEditor = nullptr;
+  // Copy, cut and paste.
+  std::unique_ptr<TDesignerActions> FActions;
   // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
   bool FModified = false;
   QByteArray FSavedText;
