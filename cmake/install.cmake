@@ -9,25 +9,33 @@ install(TARGETS lxreport EXPORT LXReportTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS lxreport_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The headers of each layer are public except these: the workings of readers, writers, the PDF
-# fonts and the table printers' column geometry, and the windows a program reaches through a
-# function or a seam instead (the progress dialog behind the run's progress sink, the print
-# setup dialog and the about box behind the components, the dialog service's recording double
-# for this project's tests). No installed header includes them and their classes and functions
-# are not exported; what an installed header declares is. tests/install compiles every installed
-# header on its own, so a public header that includes an internal one fails there.
+# The headers of each layer are public except these: the workings of readers, writers (the
+# records' order and coordinates, deflating), the PDF fonts, the metafile enumerator, the checked
+# file save, SQL scanning, the statement watches and the table printers' column geometry; the
+# engine's helper functions and one export run; and the windows and widgets a program reaches
+# through a function or a seam instead (the preview window and its controls behind the components'
+# Preview, the progress and parameter dialogs behind the run's progress sink and parameter asker,
+# the print setup dialog and the about box behind the components, the designer's windowless host,
+# settings store and owner-drawn lists, the dialog service's recording double for this project's
+# tests). No installed header includes them and their classes and functions are not exported; what
+# an installed header declares is. tests/install compiles every installed header on its own, so a
+# public header that includes an internal one fails there.
 set(LXR_INTERNAL_HEADERS
-  platform/core/date_parse.h platform/core/embedded.h platform/core/file_errors.h
-  platform/core/sysutils_detail.h
-  platform/data/sql_column_reader.h platform/data/sql_session.h platform/data/sql_values.h
-  platform/data/sqlite_reader.h platform/data/sqlite_value.h
-  platform/graphics/code_pages.h platform/graphics/font_file.h platform/graphics/tiff_writer.h
-  platform/graphics/wmf_converter.h platform/richtext/rtf_reader.h
-  platform/ui/dialog_recorder.h
-  engine/ui/about_box.h engine/ui/print_setup_dialog.h engine/ui/progress_dialog.h
-  export/pdf_font_subset.h export/pdf_fonts.h export/record_pictures.h
-  autoprint/column_layout.h
-  autoprint/grid_probe.h autoprint/print_grid_csv.h)
+  platform/core/date_parse.h platform/core/deflate.h platform/core/embedded.h
+  platform/core/file_errors.h platform/core/file_save_device.h platform/core/sysutils_detail.h
+  platform/data/sql_column_reader.h platform/data/sql_scan.h platform/data/sql_session.h
+  platform/data/sql_statement_watch.h platform/data/sql_values.h platform/data/sqlite_reader.h
+  platform/data/sqlite_value.h
+  platform/graphics/code_pages.h platform/graphics/emf_enumerator.h platform/graphics/font_file.h
+  platform/graphics/tiff_writer.h platform/graphics/wmf_converter.h platform/richtext/rtf_reader.h
+  platform/ui/dialog_recorder.h platform/ui/owner_draw_delegate.h platform/ui/settings_store.h
+  platform/ui/windowless_host.h
+  engine/export_run.h engine/utils.h
+  engine/ui/about_box.h engine/ui/parameter_dialog.h engine/ui/preview_controls.h
+  engine/ui/preview_window.h engine/ui/print_setup_dialog.h engine/ui/progress_dialog.h
+  engine/ui/widget_utils.h
+  export/export_records.h export/pdf_font_subset.h export/pdf_fonts.h export/record_pictures.h
+  autoprint/column_layout.h autoprint/grid_probe.h autoprint/print_grid_csv.h)
 foreach(layer platform engine export autoprint designer)
   file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${layer}/*.h)

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/export_base.h"
-#include "platform/core/export_macro.h"
 #include "platform/core/stream.h"
 #include "platform/printing/printer.h"
 
@@ -21,7 +20,7 @@ class TLXPrintBaseComponent;
 class TMetafile;
 class TProgressSink;
 
-class LXR_EXPORT TLXRExportRun {
+class TLXRExportRun {
  public:
   // Checks the class and makes the filter with the report's document properties, owned by the
   // report or (working on another thread than the report's) by the run alone. ELXRExportError

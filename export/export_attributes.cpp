@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "export/export_records.h"
 #include "export/record_pictures.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"

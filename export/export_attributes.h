@@ -109,26 +109,12 @@ struct LXR_EXPORT TLXRGridShape {
   bool CellText = false;
 };
 
-// Reading order: 0 for items within the tolerances of each other (one cell), otherwise by row
-// (tops within LXR_EQUAL_Y) and then by left. Not transitive: sort with TolerantStableSort.
-LXR_EXPORT int CompareMFERecords(const TLXRMFERecord& A, const TLXRMFERecord& B);
-
-// A merge sort that stays in bounds and keeps equal items in their order whatever the
-// comparison answers; std::sort and std::stable_sort require a strict weak ordering.
-LXR_EXPORT void TolerantStableSort(std::vector<std::unique_ptr<TLXRMFERecord>>& items);
-
 // One text record (extended text out, 8 or 16-bit, or small text out) as the filters read it:
-// the text as drawn and its box in page pixels. Nothing for other records and for glyph-index
-// text, which has no characters.
+// the text as drawn and its box in page pixels (ReadTextFragment in export/export_records.h).
 struct LXR_EXPORT TLXRTextFragment {
   QString Text;
   TEmfRectL Box;
 };
-LXR_EXPORT std::optional<TLXRTextFragment> ReadTextFragment(const TEmfRecordView& r);
-
-// A coordinate computed from record fields and page offsets, brought into the 32-bit range the
-// items hold; hostile records cannot make it wrap.
-LXR_EXPORT int ExportCoordinate(qint64 value);
 
 // A grid row as ForEachGridRow hands it over: its number, its cells (as GridRowCells makes
 // them) and its items in reading order, empty cells included.

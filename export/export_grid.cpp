@@ -8,6 +8,7 @@
 #include <map>
 
 #include "export/export_attributes.h"
+#include "export/export_records.h"
 #include "platform/core/sysutils.h"
 
 namespace lxr {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/barcode.h"
+#include "export/export_records.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"

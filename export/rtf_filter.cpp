@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/print_base.h"
+#include "export/export_records.h"
 #include "export/record_pictures.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/export_records.h"
 #include "platform/core/stream.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/emf_enumerator.h"

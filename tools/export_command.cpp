@@ -28,6 +28,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/sql_query.h"
+#include "platform/data/sql_scan.h"
 #include "platform/data/sql_watchdog.h"
 #include "platform/printing/printer.h"
 #include "platform/ui/unattended.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/ui_seam.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
@@ -20,7 +19,7 @@ class TLXRParameters;
 // The dialog, laid out from the parameters to ask. Each label and editor is named after its
 // parameter's index in the collection ("lblParameter2", "edtParameter2") and carries that index
 // in its "Tag" property.
-class LXR_EXPORT TfrmLXRParameters : public TLXForm {
+class TfrmLXRParameters : public TLXForm {
  public:
   TfrmLXRParameters(TLXRParameters& Params, int LangShift, QWidget* parent = nullptr);
 
@@ -44,7 +43,7 @@ class LXR_EXPORT TfrmLXRParameters : public TLXForm {
 // Shows the dialog when a parameter has to be asked and stores the answers. False when the user
 // cancels; the parameters are then left as they were. The user interface installs it as the
 // parameter asker of engine/ui_seam.h.
-LXR_EXPORT bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
+bool ShowParameterDialog(TLXRParameters& Params, int LangShift);
 
 // DialogParameterAsker (engine/run_context.h) is the asker this dialog backs. Off the
 // application thread it cannot show a window and raises ELXRUnansweredParameter for the first

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/form.h"
@@ -34,7 +33,7 @@ class TMetafile;
 enum TZoomByClick { zcNone, zcInc, zcDec };
 
 // A rectangle of page units filled under the page's drawing.
-struct LXR_EXPORT TLXRPrevHighlightRect {
+struct TLXRPrevHighlightRect {
   TRect r;
   TColor Background = clYellow;
 };
@@ -47,20 +46,20 @@ using TPreviewNotifyEvent = std::function<void()>;
 
 // Whether Found matches Sought in Mode: 0 Found begins with Sought, 1 equals it, 2 contains it.
 // Other modes answer False.
-LXR_EXPORT bool MatchFindText(const QString& Sought, const QString& Found, bool CaseSensitive, int Mode);
+bool MatchFindText(const QString& Sought, const QString& Found, bool CaseSensitive, int Mode);
 
 // The rectangles (page units, each inflated by one unit) of the text records of a page that
 // match, in record order. A split text is tested record by record.
-LXR_EXPORT std::vector<TRect> FindTextRects(const TMetafile& Page, const QString& Sought, bool CaseSensitive,
+std::vector<TRect> FindTextRects(const TMetafile& Page, const QString& Sought, bool CaseSensitive,
                                  int Mode);
 
 // Draws a page scaled onto Target: highlights under the drawing, margin lines and the inch
 // grid over it. The one painting routine of the page area and the thumbnails.
-LXR_EXPORT void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& Page,
+void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& Page,
                       const std::vector<TLXRPrevHighlightRect>& Highlights, bool ShowMargins,
                       bool ShowGrid);
 
-class LXR_EXPORT TfrmLXRFind : public TLXForm {
+class TfrmLXRFind : public TLXForm {
  public:
   explicit TfrmLXRFind(QWidget* parent = nullptr);
   void FillStringsFromRes() override;
@@ -80,7 +79,7 @@ class LXR_EXPORT TfrmLXRFind : public TLXForm {
   void showEvent(QShowEvent* event) override;
 };
 
-class LXR_EXPORT TLXRPagePreview : public QScrollArea {
+class TLXRPagePreview : public QScrollArea {
  public:
   explicit TLXRPagePreview(QWidget* parent = nullptr);
   ~TLXRPagePreview() override;
@@ -157,7 +156,7 @@ class LXR_EXPORT TLXRPagePreview : public QScrollArea {
 class TLXRThumbnailStrip;
 
 // The page area of the preview window.
-class LXR_EXPORT TLXRPreview : public TLXRPagePreview {
+class TLXRPreview : public TLXRPagePreview {
  public:
   explicit TLXRPreview(QWidget* parent = nullptr);
   ~TLXRPreview() override;
@@ -211,7 +210,7 @@ class LXR_EXPORT TLXRPreview : public TLXRPagePreview {
 
 // The thumbnails of every page of the current bar, one under the other (50 x 100 each, 5 apart,
 // the first at 5), each with its page number; only those in view are drawn.
-class LXR_EXPORT TLXRThumbnailStrip : public QScrollArea {
+class TLXRThumbnailStrip : public QScrollArea {
  public:
   explicit TLXRThumbnailStrip(TLXRPreview* owner);
   int Count() const;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "engine/ui/preview_controls.h"
-#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -20,7 +19,7 @@ namespace lxr {
 
 class TLXPrintBaseComponent;
 
-class LXR_EXPORT TfrmLXPreview : public TLXForm {
+class TfrmLXPreview : public TLXForm {
  public:
   explicit TfrmLXPreview(QWidget* parent = nullptr);
   ~TfrmLXPreview() override;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/export_macro.h"
-
 // Small helpers of the dialogs' widgets; the widget-free helpers are in engine/utils.h.
 
 class QLineEdit;
@@ -10,9 +8,9 @@ class QWidget;
 namespace lxr {
 
 // Digits only, right-aligned: the style of every number edit of the dialogs. Null does nothing.
-LXR_EXPORT void ApplyEditStyle(QLineEdit* Edit);
+void ApplyEditStyle(QLineEdit* Edit);
 // Gives every child control of Control, and theirs in turn, Control's own enabled state.
 // Separate windows parented to Control are not its controls and stay as they are.
-LXR_EXPORT void SetPanelEnabled(QWidget* Control);
+void SetPanelEnabled(QWidget* Control);
 
 }  // namespace lxr

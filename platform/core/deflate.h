@@ -8,15 +8,12 @@
 #include <QByteArrayView>
 #include <initializer_list>
 
-#include "platform/core/export_macro.h"
-
 namespace lxr {
 
 // The pieces joined, deflated as one zlib stream (header, deflated data, Adler-32) at `level`
 // (0 to 9; 0 stores the bytes in stored blocks), appended to `out`. Several non-empty pieces are
 // copied into one buffer first, which costs far less than deflating them. EOutOfResources when
 // the level does not exist or a compressor cannot be made.
-LXR_EXPORT void AppendDeflated(QByteArray& out, std::initializer_list<QByteArrayView> pieces,
-                               int level);
+void AppendDeflated(QByteArray& out, std::initializer_list<QByteArrayView> pieces, int level);
 
 }  // namespace lxr

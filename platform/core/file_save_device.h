@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 
-#include "platform/core/export_macro.h"
 #include "platform/core/file_save.h"
 
 namespace lxr {
@@ -17,7 +16,7 @@ namespace lxr {
 // there) and Commit raises that error as the save raised it (EWriteError naming the file and the
 // system's reason); otherwise Commit puts the file in place. Destroyed without Commit, the old
 // file stays as it was.
-class LXR_EXPORT TFileSaveDevice : public QIODevice {
+class TFileSaveDevice : public QIODevice {
  public:
   // Raises as TFileSave does (the file cannot be made, is a folder, is not writable).
   explicit TFileSaveDevice(const QString& fileName);

@@ -17,7 +17,7 @@
 #include "platform/data/sql_query.h"
 #include "platform/data/sql_scan.h"
 #include "platform/data/sql_session.h"
-#include "platform/data/sql_watchdog.h"
+#include "platform/data/sql_statement_watch.h"
 
 namespace lxr {
 

@@ -11,9 +11,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/sql_column_reader.h"
+#include "platform/data/sql_scan.h"
 #include "platform/data/sql_session.h"
+#include "platform/data/sql_statement_watch.h"
 #include "platform/data/sql_values.h"
-#include "platform/data/sql_watchdog.h"
 #include "platform/data/sqlite_reader.h"
 
 namespace lxr {

@@ -8,7 +8,6 @@
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_params.h"
-#include "platform/data/sql_scan.h"
 
 namespace lxr {
 

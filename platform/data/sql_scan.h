@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/core/export_macro.h"
 #include "platform/data/field.h"
 
 namespace lxr {
@@ -14,22 +13,22 @@ namespace lxr {
 // The parameter names of a statement (":name", outside quotes and comments), each once, in
 // order of first use; and the statement with every parameter replaced by "?" together with the
 // name of each placeholder in order.
-LXR_EXPORT QStringList ParamNamesOf(const QString& sql);
-LXR_EXPORT QString PositionalSql(const QString& sql, QStringList& order);
+QStringList ParamNamesOf(const QString& sql);
+QString PositionalSql(const QString& sql, QStringList& order);
 
 // Whether a statement holds more than one command (a ';' with more after it). Quotes and
 // comments are passed over only where every dialect reads them alike; where the text could be
 // read otherwise (a backslash, a '$', a '#'), any ';' before the end counts.
-LXR_EXPORT bool HoldsSeveralCommands(const QString& sql);
+bool HoldsSeveralCommands(const QString& sql);
 
 // The field type and size for a column's declared type text ("VARCHAR(40)", "DECIMAL(10,2)",
 // "DATETIME"); ftUnknown when the text names no known type. TEXT without a size gives
 // ftString with size 0 (the query then takes the longest value).
-LXR_EXPORT TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size);
+TFieldType FieldTypeFromDeclaredType(const QString& declared, int& size);
 // The first word of a statement in capitals, past blanks and comments; empty when it starts
 // otherwise.
-LXR_EXPORT QString LeadingKeyword(const QString& sql);
+QString LeadingKeyword(const QString& sql);
 // Whether the text holds nothing but blanks and comments.
-LXR_EXPORT bool HoldsNoStatement(const QString& sql);
+bool HoldsNoStatement(const QString& sql);
 
 }  // namespace lxr

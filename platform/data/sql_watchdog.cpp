@@ -1,4 +1,4 @@
-#include "platform/data/sql_watchdog.h"
+#include "platform/data/sql_statement_watch.h"
 
 #include <dlfcn.h>
 #include <sys/socket.h>

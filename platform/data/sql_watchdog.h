@@ -1,45 +1,14 @@
 #pragma once
 
-// The time bound of the database work: one watchdog for the whole process.
+// The time bound of the database work: one watchdog for the whole process. Its watches
+// (platform/data/sql_statement_watch.h) are the SQL layer's own; a program chooses here only
+// what happens when a wait outlives its bound.
 
-#include <QString>
 #include <functional>
-#include <memory>
 
 #include "platform/core/export_macro.h"
 
-class QSqlDatabase;
-
 namespace lxr {
-
-struct TWatchEntry;
-
-// Bounds one statement (from its start to its last row) or one connection attempt to a number
-// of seconds. One thread of the process watches every watch armed; when one's time is up it
-// ends the wait on that connection: SQLite's statement is interrupted; a PostgreSQL server, which
-// stops a statement itself at the timeout, is sent a cancel request a second later, and when it
-// has not answered two seconds after that (a server that stopped answering altogether) the
-// connection's socket is shut, so the driver's wait ends with an error. Expired() then tells the statement's error from any other. A wait that still has not
-// ended kLastResortSeconds after its time is handed to the program's last resort
-// (SetDatabaseLastResort); the library's does nothing. The watch lives on the thread that runs
-// the statement, as the connection does.
-class LXR_EXPORT TStatementWatch {
- public:
-  // `db` may be a connection not open yet (a connection attempt), which nothing interrupts.
-  TStatementWatch(const QSqlDatabase& db, int seconds);
-  ~TStatementWatch();
-  TStatementWatch(const TStatementWatch&) = delete;
-  TStatementWatch& operator=(const TStatementWatch&) = delete;
-
-  // Whether the time was up before the watch ended.
-  bool Expired() const;
-  int Seconds() const;
-  // The one-line error for a statement whose time was up.
-  QString Message() const;
-
- private:
-  std::shared_ptr<TWatchEntry> FEntry;
-};
 
 constexpr int kLastResortSeconds = 5;
 

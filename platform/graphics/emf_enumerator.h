@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/core/export_macro.h"
 #include "platform/graphics/emf_format.h"
 
 namespace lxr {
@@ -13,7 +12,7 @@ namespace lxr {
 class TMetafile;
 
 // A drawing object of the handle table (or a stock object).
-struct LXR_EXPORT TEmfObject {
+struct TEmfObject {
   enum TKind { okNone, okPen, okBrush, okFont, okPalette, okColorSpace };
   TKind Kind = okNone;
   // Pens: a plain pen's style, width and colour; an extended pen fills these from its own
@@ -30,7 +29,7 @@ struct LXR_EXPORT TEmfObject {
 };
 
 // The device context as the records set it up.
-struct LXR_EXPORT TEmfDCState {
+struct TEmfDCState {
   TColor TextColor = 0;
   TColor BkColor = 0xFFFFFF;
   quint32 BkMode = OPAQUE;
@@ -60,10 +59,10 @@ struct LXR_EXPORT TEmfDCState {
 // How many saved states a RESTOREDC record with `level` pops when `depth` states are saved: a
 // negative level counts back from the latest save, a positive one names a save (1 = the first);
 // 0 and levels beyond the saved states restore nothing.
-LXR_EXPORT int EmfRestoreCount(int depth, qint32 level);
+int EmfRestoreCount(int depth, qint32 level);
 
 // One record as the callback sees it.
-struct LXR_EXPORT TEmfEnumRecord {
+struct TEmfEnumRecord {
   TEmfRecordView View;
   quint32 Type() const { return View.Type(); }
   int Index() const { return View.Index(); }
@@ -80,7 +79,7 @@ struct LXR_EXPORT TEmfEnumRecord {
 // AutoPlay off the callback sees the state before the record and decides: PlayRecord applies the
 // record's effect (object creation, selection and deletion, colours, modes, positions,
 // save/restore, mapping); a record not played leaves the state as it was.
-class LXR_EXPORT TEmfEnumerator {
+class TEmfEnumerator {
  public:
   using TCallback = std::function<bool(const TEmfEnumRecord& record, TEmfEnumerator& e)>;
 

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -25,7 +24,7 @@ class TGraphic;
 
 // RTF that cannot be read: the message says what is wrong, Offset() where (bytes from the
 // start of the input) and Field() the control word ("\\fs") whose value it is, where one is.
-class LXR_EXPORT ERtfError : public EReadError {
+class ERtfError : public EReadError {
  public:
   ERtfError(const QString& message, qsizetype offset, const QString& field = QString());
 };
@@ -34,18 +33,18 @@ class LXR_EXPORT ERtfError : public EReadError {
 inline constexpr int kRtfMaxGroupDepth = 200;
 
 // Whether the bytes begin as RTF does ("{\rtf").
-LXR_EXPORT bool IsRtf(QByteArrayView bytes);
+bool IsRtf(QByteArrayView bytes);
 
 // Replaces the document's content with the RTF. Raises ERtfError (the document is then left
 // empty). A picture that does not decode is left out.
-LXR_EXPORT void ReadRtf(QByteArrayView rtf, QTextDocument& document);
+void ReadRtf(QByteArrayView rtf, QTextDocument& document);
 
 // Replaces the document's content with plain text: one paragraph per line (CR LF, LF or CR),
 // each aligned as given.
-LXR_EXPORT void ReadPlainText(const QString& text, QTextDocument& document,
+void ReadPlainText(const QString& text, QTextDocument& document,
                    Qt::Alignment alignment = Qt::AlignLeft);
 
 // The graphic of a picture image the reader placed; null for any other name.
-LXR_EXPORT std::shared_ptr<const TGraphic> RtfPicture(const QTextDocument& document, const QString& name);
+std::shared_ptr<const TGraphic> RtfPicture(const QTextDocument& document, const QString& name);
 
 }  // namespace lxr

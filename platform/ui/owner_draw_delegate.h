@@ -6,11 +6,9 @@
 #include <QAbstractItemDelegate>
 #include <functional>
 
-#include "platform/core/export_macro.h"
-
 namespace lxr {
 
-class LXR_EXPORT TOwnerDrawDelegate : public QAbstractItemDelegate {
+class TOwnerDrawDelegate : public QAbstractItemDelegate {
  public:
   // Paints row Index into Rect, highlighted when the row is selected or under the mouse. The
   // painter's state is saved around each call.

@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/export_macro.h"
 
 namespace lxr {
 
 // A settings file that cannot be read or written; FileName() names it, Field() the value.
-class LXR_EXPORT ESettingsError : public Exception {
+class ESettingsError : public Exception {
  public:
   using Exception::Exception;
 };
@@ -37,7 +36,7 @@ struct TSettingValue {
   bool Present() const { return State == ssPresent; }
 };
 
-class LXR_EXPORT TSettingsStore {
+class TSettingsStore {
  public:
   // Limits of what is read: a larger file is not read at all, a longer text is unreadable.
   static constexpr qint64 kMaxFileSize = 1024 * 1024;

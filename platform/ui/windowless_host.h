@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 
 class QMimeData;
@@ -24,7 +23,7 @@ namespace lxr {
 
 class TWindowlessHost;
 
-class LXR_EXPORT TWindowlessItem {
+class TWindowlessItem {
  public:
   TWindowlessItem() = default;
   // Leaves the host it is attached to.
@@ -71,7 +70,7 @@ class LXR_EXPORT TWindowlessItem {
   TWindowlessHost* FHost = nullptr;
 };
 
-class LXR_EXPORT TWindowlessHost : public QWidget {
+class TWindowlessHost : public QWidget {
  public:
   explicit TWindowlessHost(QWidget* parent = nullptr);
   // The items still attached lose their host; none is deleted.

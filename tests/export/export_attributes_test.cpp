@@ -1,6 +1,7 @@
 // The record interpreter on hand-built pages: gluing, reading order, columns, empty cells, font
 // and colour tracking, and the text records of both widths.
 #include "export/export_attributes.h"
+#include "export/export_records.h"
 
 #include <QStringList>
 #include <climits>

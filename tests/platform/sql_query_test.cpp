@@ -13,6 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 #include "platform/core/sysutils.h"
+#include "platform/data/sql_scan.h"
 #include "tests/platform/qstring_printer.h"
 #include "tests/platform/sql_refusal.h"
 
