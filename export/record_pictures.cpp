@@ -6,6 +6,7 @@
 
 #include "engine/barcode.h"
 #include "export/export_records.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_player.h"

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/graphics/code_pages.h"
+#include "platform/graphics/emf_builders.h"
 
 namespace lxr {
 

@@ -666,51 +666,6 @@ struct LXR_EXPORT TEmrBitBlt {
   static TEmrBitBlt Read(const TEmfRecordView& r);
 };
 
-// ---- Record builders -------------------------------------------------------------------------
-// Each appends one complete record to `out`.
-
-LXR_EXPORT void EmfAppendHeader(QByteArray& out, const TEmfHeader& header);
-LXR_EXPORT void EmfAppendEof(QByteArray& out);
-LXR_EXPORT void EmfAppendSetWindowExtEx(QByteArray& out, TEmfSizeL extent);
-LXR_EXPORT void EmfAppendSetWindowOrgEx(QByteArray& out, TEmfPointL origin);
-LXR_EXPORT void EmfAppendSetViewportExtEx(QByteArray& out, TEmfSizeL extent);
-LXR_EXPORT void EmfAppendSetViewportOrgEx(QByteArray& out, TEmfPointL origin);
-LXR_EXPORT void EmfAppendSetMapMode(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetBkMode(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetPolyFillMode(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetRop2(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetStretchBltMode(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetTextAlign(QByteArray& out, quint32 mode);
-LXR_EXPORT void EmfAppendSetTextColor(QByteArray& out, TColor color);
-LXR_EXPORT void EmfAppendSetBkColor(QByteArray& out, TColor color);
-LXR_EXPORT void EmfAppendMoveToEx(QByteArray& out, TEmfPointL point);
-LXR_EXPORT void EmfAppendLineTo(QByteArray& out, TEmfPointL point);
-LXR_EXPORT void EmfAppendIntersectClipRect(QByteArray& out, const TEmfRectL& clip);
-LXR_EXPORT void EmfAppendExcludeClipRect(QByteArray& out, const TEmfRectL& clip);
-LXR_EXPORT void EmfAppendSaveDC(QByteArray& out);
-LXR_EXPORT void EmfAppendRestoreDC(QByteArray& out, qint32 relative = -1);
-LXR_EXPORT void EmfAppendSetWorldTransform(QByteArray& out, const TEmfXForm& xform);
-LXR_EXPORT void EmfAppendModifyWorldTransform(QByteArray& out, const TEmfXForm& xform, quint32 mode);
-LXR_EXPORT void EmfAppendSelectObject(QByteArray& out, quint32 handle);
-LXR_EXPORT void EmfAppendDeleteObject(QByteArray& out, quint32 handle);
-LXR_EXPORT void EmfAppendCreatePen(QByteArray& out, quint32 handle, const TLogPen& pen);
-LXR_EXPORT void EmfAppendExtCreatePen(QByteArray& out, quint32 handle, const TExtLogPen& pen);
-LXR_EXPORT void EmfAppendCreateBrushIndirect(QByteArray& out, quint32 handle, const TLogBrush& brush);
-// The 104-byte form: the logical font alone.
-LXR_EXPORT void EmfAppendExtCreateFontIndirectW(QByteArray& out, quint32 handle, const TLogFontW& font);
-LXR_EXPORT void EmfAppendRectangle(QByteArray& out, const TEmfRectL& box);
-LXR_EXPORT void EmfAppendEllipse(QByteArray& out, const TEmfRectL& box);
-LXR_EXPORT void EmfAppendRoundRect(QByteArray& out, const TEmfRectL& box, TEmfSizeL corner);
-// Polyline16/Polygon16; the bounds are computed from the points (inclusive).
-LXR_EXPORT void EmfAppendPolyline16(QByteArray& out, const QVector<TEmfPointS>& points);
-LXR_EXPORT void EmfAppendPolygon16(QByteArray& out, const QVector<TEmfPointS>& points);
-// 32-bit forms, for coordinates beyond 16 bits.
-LXR_EXPORT void EmfAppendPolyline(QByteArray& out, const QVector<TEmfPointL>& points);
-LXR_EXPORT void EmfAppendPolygon(QByteArray& out, const QVector<TEmfPointL>& points);
-LXR_EXPORT void EmfAppendGdiComment(QByteArray& out, QByteArrayView data);
-// Bounds (inclusive) of points, as records carry them; (0, 0, -1, -1) for none.
-LXR_EXPORT TEmfRectL EmfPointBounds(const QVector<TEmfPointL>& points);
-
 // ---- Validation --------------------------------------------------------------------------------
 
 // Checks a whole metafile: the header, every record's size and type-specific offsets and counts,

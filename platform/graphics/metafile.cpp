@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/checked.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/picture.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr {

@@ -13,6 +13,7 @@
 
 #include "platform/core/checked.h"
 #include "platform/graphics/code_pages.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"

@@ -4,6 +4,7 @@
 
 #include "platform/core/stream.h"
 #include "platform/graphics/code_pages.h"
+#include "platform/graphics/emf_builders.h"
 
 namespace lxr::test {
 

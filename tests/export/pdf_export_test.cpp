@@ -16,6 +16,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/code_pages.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/font_file.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/metafile_player.h"

@@ -4,6 +4,7 @@
 // polyline, a 2 x 2 picture, and fonts, pens and brushes created, selected and deleted.
 #include <QByteArray>
 
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_format.h"
 #include "platform/graphics/metafile.h"
 

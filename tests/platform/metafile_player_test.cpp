@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"

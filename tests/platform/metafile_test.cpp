@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "tests/platform/emf_sample.h"
 

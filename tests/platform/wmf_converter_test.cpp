@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/core/stream.h"
+#include "platform/graphics/emf_builders.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
