@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     window.resize(1280, 900);
     window.show();
     QCoreApplication::processEvents();
-    const lxr::TDesignerPageView::TStrip* strip = window.ScrollBox->StripOf(band);
+    const lxr::TDesignerPageView::TStrip* strip = window.ScrollBox()->StripOf(band);
     if (!strip || !strip->Surface) throw lxr::Exception(QStringLiteral("no band surface"));
     lxr::TBandSurface* surface = strip->Surface;
 

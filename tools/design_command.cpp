@@ -34,7 +34,7 @@ void WriteGeometry(TfrmReportDesigner& form, const QString& file) {
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
     throw EFCreateError(QStringLiteral("Cannot write the geometry file '%1'").arg(file));
   QTextStream text(&out);
-  for (const TDesignerPageView::TStrip& strip : form.ScrollBox->Strips()) {
+  for (const TDesignerPageView::TStrip& strip : form.ScrollBox()->Strips()) {
     TLXRBand* band = strip.Surface ? strip.Surface->Band() : nullptr;
     if (!band) continue;
     const QPoint origin = strip.Surface->mapTo(&form, QPoint(0, 0));

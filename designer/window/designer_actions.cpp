@@ -181,9 +181,9 @@ void TDesignerActions::AlignSelected(TLXReport& Report, int Tag) {
   }
 }
 
-TDesignerActions::TDesignerActions(TDesignerDocument& Document, TDesignerPageView& View,
-                                   TPageEditor& Editor)
-    : FDocument(Document), FView(View), FEditor(Editor) {}
+TDesignerActions::TDesignerActions(TfrmReportDesigner& Window, TDesignerDocument& Document,
+                                   TDesignerPageView& View, TPageEditor& Editor)
+    : FWindow(Window), FDocument(Document), FView(View), FEditor(Editor) {}
 
 void TDesignerActions::ClearClipboard() {
   PutObjectsOnClipboard({});

@@ -17,6 +17,7 @@
 #include "designer/widgets/color_button.h"
 #include "designer/widgets/combo_boxes.h"
 #include "designer/widgets/ruler.h"
+#include "designer/window/designer_actions.h"
 #include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/report.h"
@@ -26,42 +27,42 @@
 
 namespace lxr {
 
-TfrmReportDesigner::TPropertyButtons TfrmReportDesigner::PropertyButtons() const {
+TDesignerActions::TPropertyButtons TDesignerActions::PropertyButtons() const {
   auto down = [this](const char* name) {
-    const QToolButton* b = findChild<QToolButton*>(QLatin1String(name));
+    const QToolButton* b = FWindow.findChild<QToolButton*>(QLatin1String(name));
     return b && b->isChecked();
   };
   return {down("btnUpLine"), down("btnDownLine"), down("btnLeftLine"), down("btnRightLine"),
           down("btnBold"),   down("btnItalic"),   down("btnUnderline")};
 }
 
-void TfrmReportDesigner::SetProperty(TPropertySet Command, const std::vector<Variant>& Values) {
-  TLXReport* report = Report();
-  if (!LXRDesigner || !report) return;
-  const TDesignerDocument::TScope scope(*FDocument);
-  ApplyProperty(*report, Command, Values, PropertyButtons(), doFrameWidth, doFrameStyle);
+void TDesignerActions::SetProperty(TPropertySet Command, const std::vector<Variant>& Values) {
+  TLXReport* report = FDocument.Report();
+  if (!FDocument.Designer() || !report) return;
+  const TDesignerDocument::TScope scope(FDocument);
+  ApplyProperty(*report, Command, Values, PropertyButtons(), FFrameWidth, FFrameStyle);
   // Front and back change the order the objects are drawn in on their surface.
   const bool order = Command == psBringToFront || Command == psSendToBack;
-  FDocument->Changed(Command == psSelectAll ? TDesignChange::Selection
-                     : order                ? TDesignChange::Structure
-                                            : TDesignChange::Property);
+  FDocument.Changed(Command == psSelectAll ? TDesignChange::Selection
+                    : order                ? TDesignChange::Structure
+                                           : TDesignChange::Property);
 }
 
-void TfrmReportDesigner::btnNewReportClick() {
-  TLXReport* report = Report();
-  if (!report || !QuerySaveChanges()) return;
+void TDesignerActions::btnNewReportClick() {
+  TLXReport* report = FDocument.Report();
+  if (!report || !FWindow.QuerySaveChanges()) return;
   // The views let go of the bands before they are freed.
-  FDocument->NewReport();
+  FDocument.NewReport();
   // An empty report holds no work to lose.
-  SetModified(false);
+  FWindow.SetModified(false);
 }
 
-void TfrmReportDesigner::btnOpenReportClick() {
-  TLXReport* report = Report();
-  if (!report || !QuerySaveChanges()) return;
+void TDesignerActions::btnOpenReportClick() {
+  TLXReport* report = FDocument.Report();
+  if (!report || !FWindow.QuerySaveChanges()) return;
   const int shift = report->GetLanguageShift();
   TFileDialogCall call;
-  call.Parent = this;
+  call.Parent = &FWindow;
   call.Title = GetString(shift, 2061);
   call.Filter = QStringLiteral("LXReport file (*.lxr)|*.lxr");
   call.DefaultExt = QStringLiteral("lxr");
@@ -71,54 +72,55 @@ void TfrmReportDesigner::btnOpenReportClick() {
   // A template read frees the bands, variables and parameters shown; one that cannot be read
   // gives the old ones back. Either way the views let go first and show what the report holds
   // afterwards, so none holds a freed object, before the error goes on.
-  FDocument->LoadReport(name);
-  SetModified(false);
+  FDocument.LoadReport(name);
+  FWindow.SetModified(false);
 }
 
-void TfrmReportDesigner::btnPrintClick() {
-  if (TLXReport* report = Report()) report->Print();
+void TDesignerActions::btnPrintClick() {
+  if (TLXReport* report = FDocument.Report()) report->Print();
 }
 
-void TfrmReportDesigner::btnPreviewClick() {
-  if (TLXReport* report = Report()) report->Preview();
+void TDesignerActions::btnPreviewClick() {
+  if (TLXReport* report = FDocument.Report()) report->Preview();
 }
 
-void TfrmReportDesigner::btnAboutClick() {
-  if (TLXReport* report = Report()) report->About();
+void TDesignerActions::btnAboutClick() {
+  if (TLXReport* report = FDocument.Report()) report->About();
 }
 
-void TfrmReportDesigner::btnLayoutClick() {
-  if (!LXRDesigner) return;
-  TLXReport* report = Report();
-  TLXMeasure ruler = ScrollBox->RulerUp()->Measure();
-  if (!EditDesignerOptions(*LXRDesigner->Options(), ruler,
-                           report ? report->GetLanguageShift() : LangShift))
+void TDesignerActions::btnLayoutClick() {
+  TLXRDesigner* designer = FDocument.Designer();
+  if (!designer) return;
+  TLXReport* report = FDocument.Report();
+  TLXMeasure ruler = FView.RulerUp()->Measure();
+  if (!EditDesignerOptions(*designer->Options(), ruler,
+                           report ? report->GetLanguageShift() : FWindow.LangShift))
     return;
-  UpdateFlat();
-  UpdateToolbars();
-  ScrollBox->RulerUp()->SetMeasure(ruler);
-  for (const TDesignerPageView::TStrip& strip : ScrollBox->Strips()) strip.Ruler->SetMeasure(ruler);
-  ApplyColorToRuller();
+  FWindow.UpdateFlat();
+  FWindow.UpdateToolbars();
+  FView.RulerUp()->SetMeasure(ruler);
+  for (const TDesignerPageView::TStrip& strip : FView.Strips()) strip.Ruler->SetMeasure(ruler);
+  FWindow.ApplyColorToRuller();
   // The grid and the band titles follow the options.
-  ScrollBox->ReCreateBands();
+  FView.ReCreateBands();
 }
 
-void TfrmReportDesigner::btnReportSetClick() {
-  TLXReport* report = Report();
+void TDesignerActions::btnReportSetClick() {
+  TLXReport* report = FDocument.Report();
   if (!report) return;
   if (EditReportSettings(*report, report->GetLanguageShift()))
-    FDocument->Changed(TDesignChange::Structure, report);
+    FDocument.Changed(TDesignChange::Structure, report);
 }
 
-void TfrmReportDesigner::btnGroupsClick() {
-  TLXReport* report = Report();
+void TDesignerActions::btnGroupsClick() {
+  TLXReport* report = FDocument.Report();
   if (!report) return;
   if (EditReportGroups(*report, report->GetLanguageShift()))
-    FDocument->Changed(TDesignChange::Structure, report);
+    FDocument.Changed(TDesignChange::Structure, report);
 }
 
-void TfrmReportDesigner::btnBandClick() {
-  TLXReport* report = Report();
+void TDesignerActions::btnBandClick() {
+  TLXReport* report = FDocument.Report();
   if (!report) return;
   TLXRBand* band = report->GetBand(report->AddBand(btReportTitle, true));
   if (!band) return;
@@ -130,26 +132,28 @@ void TfrmReportDesigner::btnBandClick() {
     throw;
   }
   if (confirmed) {
-    FDocument->Changed(TDesignChange::Structure, band);
+    FDocument.Changed(TDesignChange::Structure, band);
     return;
   }
   report->DeleteBand(band->GetBandIndex());
 }
 
-void TfrmReportDesigner::btnTypeLineClick() {
-  TLXReport* report = Report();
-  int width = doFrameWidth;
-  TPenStyle style = doFrameStyle;
-  if (!EditPenStyle(report ? report->GetLanguageShift() : LangShift, width, style, this)) return;
+void TDesignerActions::btnTypeLineClick() {
+  TLXReport* report = FDocument.Report();
+  int width = FFrameWidth;
+  TPenStyle style = FFrameStyle;
+  if (!EditPenStyle(report ? report->GetLanguageShift() : FWindow.LangShift, width, style,
+                    &FWindow))
+    return;
   SetProperty(psFramePen, {Variant(width), Variant(int(style))});
 }
 
-void TfrmReportDesigner::ShowPaletteCursor(int Tag) {
+void TDesignerActions::ShowPaletteCursor(int Tag) {
   QCursor cursor(Qt::ArrowCursor);
   const std::vector<TLXRRegisterControl>* controls = LXRControls();
   if (Tag >= 2 && controls && Tag - 2 < int(controls->size()))
     if (HCURSOR own = ScreenCursors((*controls)[size_t(Tag - 2)].intCursorIndex)) cursor = *own;
-  for (const TDesignerPageView::TStrip& strip : ScrollBox->Strips()) {
+  for (const TDesignerPageView::TStrip& strip : FView.Strips()) {
     // A grip's cursor shown over a selected object gives way to the tool's.
     if (strip.Surface) strip.Surface->SetGripCursor(std::nullopt);
     for (QWidget* w : {strip.Panel, static_cast<QWidget*>(strip.Ruler),
@@ -163,23 +167,26 @@ void TfrmReportDesigner::ShowPaletteCursor(int Tag) {
   }
 }
 
-void TfrmReportDesigner::WireCommands() {
-  auto button = [this](const char* name) { return findChild<QToolButton*>(QLatin1String(name)); };
+void TDesignerActions::WireCommands() {
+  TfrmReportDesigner* window = &FWindow;
+  auto button = [window](const char* name) {
+    return window->findChild<QToolButton*>(QLatin1String(name));
+  };
   // Every command runs guarded: its error is shown, never passed to the event loop.
-  auto on = [this, &button](const char* name, std::function<void()> Command) {
+  auto on = [window, &button](const char* name, std::function<void()> Command) {
     if (QToolButton* b = button(name))
-      QObject::connect(b, &QToolButton::clicked, this,
-                       [this, Command] { RunGuarded(this, Command); });
+      QObject::connect(b, &QToolButton::clicked, window,
+                       [window, Command] { RunGuarded(window, Command); });
   };
   on("btnNewReport", [this] { btnNewReportClick(); });
   on("btnOpenReport", [this] { btnOpenReportClick(); });
   on("btnPrint", [this] { btnPrintClick(); });
   on("btnPreview", [this] { btnPreviewClick(); });
-  on("btnCut", [this] { Perform(WM_CLIPBOARD, 0, 0); });
-  on("btnCopy", [this] { Perform(WM_CLIPBOARD, 1, 0); });
+  on("btnCut", [this] { FWindow.Perform(WM_CLIPBOARD, 0, 0); });
+  on("btnCopy", [this] { FWindow.Perform(WM_CLIPBOARD, 1, 0); });
   // Pastes into the band of the context menu's or the first selected object, else the first band.
-  on("btnPaste", [this] { Perform(WM_CLIPBOARD, 2, -1); });
-  on("btnClear", [this] { Perform(WM_CLIPBOARD, 3, 0); });
+  on("btnPaste", [this] { FWindow.Perform(WM_CLIPBOARD, 2, -1); });
+  on("btnClear", [this] { FWindow.Perform(WM_CLIPBOARD, 3, 0); });
   on("btnFront", [this] { SetProperty(psBringToFront, {Null()}); });
   on("btnBack", [this] { SetProperty(psSendToBack, {Null()}); });
   on("btnGroup", [this] { SetProperty(psSelectAll, {Variant(int(lxSelect))}); });
@@ -204,21 +211,22 @@ void TfrmReportDesigner::WireCommands() {
                            "btnAlignVWinCenter", "btnAlignVSpace", "btnAlignBottom"}) {
     const int tag = button(name) ? button(name)->property("Tag").toInt() : 0;
     on(name, [this, tag] {
-      if (TLXReport* report = Report()) {
+      if (TLXReport* report = FDocument.Report()) {
         AlignSelected(*report, tag);
-        FDocument->Changed(TDesignChange::Geometry);
+        FDocument.Changed(TDesignChange::Geometry);
       }
     });
   }
 
   // The change handlers act on the user's changes only, not while the selection is shown.
-  auto guarded = [this](std::function<void()> Command) {
-    return [this, Command](QWidget*) {
-      if (FShowingSelection) return;
-      RunGuarded(this, Command);
+  auto guarded = [this, window](std::function<void()> Command) {
+    return [this, window, Command](QWidget*) {
+      if (ShowingSelection) return;
+      RunGuarded(window, Command);
     };
   };
-  for (TColorButton* b : {btnBackColor, btnFrameColor, btnFontColor}) {
+  for (TColorButton* b :
+       {window->btnBackColor(), window->btnFrameColor(), window->btnFontColor()}) {
     b->OnChange = guarded([this, b] {
       const int tag = b->property("Tag").toInt();
       const Variant color(int(b->Color()));
@@ -227,16 +235,21 @@ void TfrmReportDesigner::WireCommands() {
       if (tag == 3) SetProperty(psFontColor, {color});
     });
   }
-  cbFont->OnChange = guarded([this] { SetProperty(psFontName, {Variant(cbFont->currentText())}); });
-  cbFontSize->OnChange = guarded([this] {
+  TLXFontNamesCombo* font = window->cbFont();
+  font->OnChange =
+      guarded([this, font] { SetProperty(psFontName, {Variant(font->currentText())}); });
+  TLXFontSizesCombo* fontSize = window->cbFontSize();
+  fontSize->OnChange = guarded([this, fontSize] {
     bool ok = false;
-    const int size = cbFontSize->currentText().trimmed().toInt(&ok);
+    const int size = fontSize->currentText().trimmed().toInt(&ok);
     SetProperty(psFontSize, {Variant(ok ? size : 8)});
   });
-  cbPenStyle->OnChange =
-      guarded([this] { SetProperty(psPenStyle, {Variant(int(cbPenStyle->PenStyle()))}); });
-  cbBrushStyle->OnChange =
-      guarded([this] { SetProperty(psBrushStyle, {Variant(int(cbBrushStyle->BrushStyle()))}); });
+  TLXBrushPenStyleCombo* pen = window->cbPenStyle();
+  pen->OnChange =
+      guarded([this, pen] { SetProperty(psPenStyle, {Variant(int(pen->PenStyle()))}); });
+  TLXBrushPenStyleCombo* brush = window->cbBrushStyle();
+  brush->OnChange =
+      guarded([this, brush] { SetProperty(psBrushStyle, {Variant(int(brush->BrushStyle()))}); });
 }
 
 }  // namespace lxr

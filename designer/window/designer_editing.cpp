@@ -60,7 +60,7 @@ bool IsArrow(int Key) {
 
 void TfrmReportDesigner::WireEditing() {
   FEditor->OnPaletteTool = [this](int Tag) { SetPaletteTool(Tag); };
-  FEditor->OnMousePos = [this](const QString& Text) { pnlMousePos->setText(Text); };
+  FEditor->OnMousePos = [this](const QString& Text) { FUi.pnlMousePos->setText(Text); };
   FEditor->Wire(this);
   FKeyPreview = new TKeyPreview(this);
   qApp->installEventFilter(FKeyPreview);
@@ -140,19 +140,19 @@ bool TfrmReportDesigner::PreviewKey(QObject* Receiver, int Key, Qt::KeyboardModi
 bool TfrmReportDesigner::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
   if (Key == Qt::Key_F11) {
     btnLXRObjectInspectorClick(nullptr);
-    if (frmLXROI)
+    if (FUi.frmLXROI)
       if (TLXReport* report = Report())
-        if (TLXRControl* first = report->GetFirstSelected()) frmLXROI->SelectComponent(first);
+        if (TLXRControl* first = report->GetFirstSelected()) FUi.frmLXROI->SelectComponent(first);
     return true;
   }
   if (Key == Qt::Key_Escape && EditModifiers(Modifiers) == Qt::NoModifier) {
     FEditor->EndRubberBand();
-    if (LXRDesigner) LXRDesigner->SelectElements(lxUnSelect);
+    if (FLXRDesigner) FLXRDesigner->SelectElements(lxUnSelect);
     return true;
   }
   // The context menu's shortcuts act on what is selected now, never on the object an earlier
   // menu was opened on (it may be long unselected, or gone).
-  if (const int tag = PopupItemForKey(Key, EditModifiers(Modifiers)); tag && pmLXRControl)
+  if (const int tag = PopupItemForKey(Key, EditModifiers(Modifiers)); tag && FUi.pmLXRControl)
     return RunPopupShortcut(tag);
   return false;
 }

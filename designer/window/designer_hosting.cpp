@@ -198,35 +198,35 @@ void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& G
 // The window's side
 
 void TfrmReportDesigner::btnLXRExplorerClick() {
-  if (!frmLXRExplorer) {
-    frmLXRExplorer = new TfrmLXRExplorer(this);
-    frmLXRExplorer->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
-      return PerformFrom(frmLXRExplorer, Msg, WParam, LParam);
+  if (!FUi.frmLXRExplorer) {
+    FUi.frmLXRExplorer = new TfrmLXRExplorer(this);
+    FUi.frmLXRExplorer->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
+      return PerformFrom(FUi.frmLXRExplorer, Msg, WParam, LParam);
     };
-    frmLXRExplorer->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+    FUi.frmLXRExplorer->OnChanged = [this](TDesignChange Kind, TObject* Object) {
       // Busy until the views have followed: the scope tells them as it ends.
       const QScopedValueRollback<int> busy(FExplorerBusy, FExplorerBusy + 1);
-      const TDesignerDocument::TScope scope(*FDocument, frmLXRExplorer);
+      const TDesignerDocument::TScope scope(*FDocument, FUi.frmLXRExplorer);
       FDocument->Changed(Kind, Object);
     };
     // Beside the window's upper right, clear of its edge and of the tool bars.
-    frmLXRExplorer->move(
-        mapToGlobal(QPoint(width() - frmLXRExplorer->width() - 40, ScrollBox->y() + 40)));
+    FUi.frmLXRExplorer->move(
+        mapToGlobal(QPoint(width() - FUi.frmLXRExplorer->width() - 40, FUi.ScrollBox->y() + 40)));
   }
-  if (frmLXRExplorer->isVisible()) {
-    frmLXRExplorer->hide();
+  if (FUi.frmLXRExplorer->isVisible()) {
+    FUi.frmLXRExplorer->hide();
     return;
   }
   RefillExplorer();
-  frmLXRExplorer->show();
+  FUi.frmLXRExplorer->show();
   // A refill while it was hidden selects nothing: the designer's selection is shown now.
   if (TLXReport* report = Report())
-    if (TLXRControl* first = report->GetFirstSelected()) frmLXRExplorer->SelectComponent(first);
+    if (TLXRControl* first = report->GetFirstSelected()) FUi.frmLXRExplorer->SelectComponent(first);
 }
 
 void TfrmReportDesigner::RefillExplorer() {
-  if (!frmLXRExplorer) return;
-  TfrmLXRExplorer& explorer = *frmLXRExplorer;
+  if (!FUi.frmLXRExplorer) return;
+  TfrmLXRExplorer& explorer = *FUi.frmLXRExplorer;
   TLXReport* report = Report();
   explorer.repComponent = report;
   explorer.DataManager = report ? report->GetDataManager() : nullptr;
@@ -259,7 +259,7 @@ void TfrmReportDesigner::RefillExplorer() {
 }
 
 void TfrmReportDesigner::PostExplorerRefill() {
-  if (FExplorerRefillPosted || !frmLXRExplorer) return;
+  if (FExplorerRefillPosted || !FUi.frmLXRExplorer) return;
   FExplorerRefillPosted = true;
   // Dropped when the window goes first.
   QMetaObject::invokeMethod(
@@ -277,7 +277,7 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
   // The views hear of what the message changed once it has been handled; the tool window it
   // came from is not told back.
   const QScopedValueRollback<int> busy(FExplorerBusy,
-                                       FExplorerBusy + (Source && Source == frmLXRExplorer));
+                                       FExplorerBusy + (Source && Source == FUi.frmLXRExplorer));
   const TDesignerDocument::TScope scope(*FDocument, Source);
   switch (Msg) {
     case WM_CHANGESELECTED:
@@ -291,7 +291,7 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
     case WM_MOVEDCONTROL:
       return FDocument->MoveObject(WParam, LParam) ? 0 : 1;
     case WM_SHOWLXREXPLORER:
-      btnLXRExplorer->setChecked(WParam == 1);
+      FUi.btnLXRExplorer->setChecked(WParam == 1);
       return 0;
     case WM_CLIPBOARD:
       WMClipboard(WParam, LParam);
@@ -304,7 +304,7 @@ int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LP
       }
       return 0;
     case WM_SHOWLXROI:
-      btnLXRObjectInspector->setChecked(WParam == 1);
+      FUi.btnLXRObjectInspector->setChecked(WParam == 1);
       return 0;
     case WM_BANDCHANGED:
       // A band's type, place or name changed.
@@ -320,15 +320,15 @@ void TfrmReportDesigner::WMClipboard(int Command, int BandIndex) {
   RunGuarded(this, [&] {
     switch (Command) {
       case 0:
-        CutToClipboard();
+        FActions->CutToClipboard();
         break;
       case 1:
-        CopyToClipboard();
+        FActions->CopyToClipboard();
         break;
       case 2: {
         TLXReport* report = Report();
         TLXRBand* band = report ? BandAt(*report, BandIndex) : nullptr;
-        PasteFromClipboard(band ? band : PasteTarget());
+        FActions->PasteFromClipboard(band ? band : FActions->PasteTarget());
         break;
       }
       case 3:
@@ -340,39 +340,15 @@ void TfrmReportDesigner::WMClipboard(int Command, int BandIndex) {
   });
 }
 
-TLXRBand* TfrmReportDesigner::PasteTarget() const {
-  return FActions->PasteTarget();
-}
-
-void TfrmReportDesigner::ClearClipboard() {
-  FActions->ClearClipboard();
-}
-
-void TfrmReportDesigner::CopyObjects(bool WholeSelectedBands) {
-  FActions->CopyObjects(WholeSelectedBands);
-}
-
-void TfrmReportDesigner::CopyToClipboard() {
-  FActions->CopyToClipboard();
-}
-
-void TfrmReportDesigner::CutToClipboard() {
-  FActions->CutToClipboard();
-}
-
-void TfrmReportDesigner::PasteFromClipboard(TLXRBand* Band) {
-  FActions->PasteFromClipboard(Band);
-}
-
 void TfrmReportDesigner::WMChangeSelected() {
   TLXReport* report = Report();
   const TSelectionToolState state =
       SelectionToolState(report ? report->GetFirstSelected() : nullptr);
-  const QScopedValueRollback<bool> showing(FShowingSelection, true);
+  const QScopedValueRollback<bool> showing(FActions->ShowingSelection, true);
   // The bars' own buttons: the tool windows, children of the window too, have buttons of theirs.
   auto button = [this](const char* Name) -> QToolButton* {
-    for (QWidget* bar : {static_cast<QWidget*>(pnlMode), static_cast<QWidget*>(pnlFont),
-                         static_cast<QWidget*>(pnlFrame)})
+    for (QWidget* bar : {static_cast<QWidget*>(FUi.pnlMode), static_cast<QWidget*>(FUi.pnlFont),
+                         static_cast<QWidget*>(FUi.pnlFrame)})
       if (auto* b = bar->findChild<QToolButton*>(QLatin1String(Name))) return b;
     return nullptr;
   };
@@ -381,8 +357,8 @@ void TfrmReportDesigner::WMChangeSelected() {
   };
   if (state.HasObject) {
     // A face the machine lacks shows as the face it is drawn with, so that its sizes are listed.
-    cbFont->SetFontName(DrawnFontFace(state.FontName));
-    cbFontSize->setCurrentText(state.FontSize);
+    FUi.cbFont->SetFontName(DrawnFontFace(state.FontName));
+    FUi.cbFontSize->setCurrentText(state.FontSize);
     down("btnBold", state.Bold);
     down("btnItalic", state.Italic);
     down("btnUnderline", state.Underline);
@@ -393,16 +369,15 @@ void TfrmReportDesigner::WMChangeSelected() {
     down("btnDownLine", state.Lines[1]);
     down("btnLeftLine", state.Lines[2]);
     down("btnRightLine", state.Lines[3]);
-    btnBackColor->SetColor(state.BackColor);
-    btnFrameColor->SetColor(state.FrameColor);
-    btnFontColor->SetColor(state.FontColor);
-    cbPenStyle->SetPenStyle(state.PenStyle);
-    cbBrushStyle->SetBrushStyle(state.BrushStyle);
+    FUi.btnBackColor->SetColor(state.BackColor);
+    FUi.btnFrameColor->SetColor(state.FrameColor);
+    FUi.btnFontColor->SetColor(state.FontColor);
+    FUi.cbPenStyle->SetPenStyle(state.PenStyle);
+    FUi.cbBrushStyle->SetBrushStyle(state.BrushStyle);
     // The line command starts from the selection's frame.
-    doFrameWidth = state.FrameWidth;
-    doFrameStyle = state.PenStyle;
+    FActions->SetFrameLine(state.FrameWidth, state.PenStyle);
   }
-  pnlControl->setText(state.Bounds);
+  FUi.pnlControl->setText(state.Bounds);
   for (const char* name : {"btnCut", "btnCopy", "btnClear"})
     if (QToolButton* b = button(name)) b->setEnabled(state.HasObject);
 }

@@ -141,12 +141,12 @@ void TToolbarGrabber::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TfrmReportDesigner::CreateToolbars() {
-  pnlToolbarContainer = new QWidget(this);
-  pnlToolbarContainer->setObjectName(QStringLiteral("pnlToolbarContainer"));
+  FUi.pnlToolbarContainer = new QWidget(this);
+  FUi.pnlToolbarContainer->setObjectName(QStringLiteral("pnlToolbarContainer"));
 
-  pnlMode = NewBar(pnlToolbarContainer, "pnlMode");
-  pbGrabberStandard = new TToolbarGrabber(pnlMode, "pbGrabberStandard", 2, 2, 10, 25, true);
-  int x = AddButtons(pnlMode, kFirstControl,
+  FUi.pnlMode = NewBar(FUi.pnlToolbarContainer, "pnlMode");
+  FUi.pbGrabberStandard = new TToolbarGrabber(FUi.pnlMode, "pbGrabberStandard", 2, 2, 10, 25, true);
+  int x = AddButtons(FUi.pnlMode, kFirstControl,
                      {{"btnNewReport"},
                       {"btnWizardReport"},
                       {"btnOpenReport"},
@@ -169,16 +169,16 @@ void TfrmReportDesigner::CreateToolbars() {
                       {"btnLXRObjectInspector", 2, true},
                       {"btnAbout", 0, false, 0, true},
                       {"btnClose"}});
-  FinishBar(pnlMode, 0, 0, x);
+  FinishBar(FUi.pnlMode, 0, 0, x);
 
-  pnlFont = NewBar(pnlToolbarContainer, "pnlFont");
-  pbGrabberFont = new TToolbarGrabber(pnlFont, "pbGrabberFont", 2, 2, 10, 25, true);
-  cbFont = CreateControl<TLXFontNamesCombo>(pnlFont, "cbFont", kFirstControl, 4, 150, 22);
-  cbFontSize =
-      CreateControl<TLXFontSizesCombo>(pnlFont, "cbFontSize", kFirstControl + 152, 4, 46, 22);
-  cbFont->SetDevice(fdBoth);
-  cbFont->SetFontSizesCombo(cbFontSize);
-  x = AddButtons(pnlFont, kFirstControl + 152 + 46 + kGroupGap,
+  FUi.pnlFont = NewBar(FUi.pnlToolbarContainer, "pnlFont");
+  FUi.pbGrabberFont = new TToolbarGrabber(FUi.pnlFont, "pbGrabberFont", 2, 2, 10, 25, true);
+  FUi.cbFont = CreateControl<TLXFontNamesCombo>(FUi.pnlFont, "cbFont", kFirstControl, 4, 150, 22);
+  FUi.cbFontSize =
+      CreateControl<TLXFontSizesCombo>(FUi.pnlFont, "cbFontSize", kFirstControl + 152, 4, 46, 22);
+  FUi.cbFont->SetDevice(fdBoth);
+  FUi.cbFont->SetFontSizesCombo(FUi.cbFontSize);
+  x = AddButtons(FUi.pnlFont, kFirstControl + 152 + 46 + kGroupGap,
                  {{"btnBold", 6, true},
                   {"btnItalic", 7, true},
                   {"btnUnderline", 8, true},
@@ -187,40 +187,41 @@ void TfrmReportDesigner::CreateToolbars() {
                   {"btnRightJustify", 1, false, 1}});
   x += kGroupGap;
   auto colorButton = [this, &x](const char* name, int tag, TColorType type) {
-    auto* b = CreateControl<TColorButton>(pnlFont, name, x, 4, 34, 22);
+    auto* b = CreateControl<TColorButton>(FUi.pnlFont, name, x, 4, 34, 22);
     b->setProperty("Tag", tag);
     b->SetColorType(type);
     b->SetFlat(true);
     x += 34;
     return b;
   };
-  btnBackColor = colorButton("btnBackColor", 1, ctcFill);
-  btnFrameColor = colorButton("btnFrameColor", 2, ctcLine);
-  btnFontColor = colorButton("btnFontColor", 3, ctcText);
-  FinishBar(pnlFont, 0, kBarHeight, x);
+  FUi.btnBackColor = colorButton("btnBackColor", 1, ctcFill);
+  FUi.btnFrameColor = colorButton("btnFrameColor", 2, ctcLine);
+  FUi.btnFontColor = colorButton("btnFontColor", 3, ctcText);
+  FinishBar(FUi.pnlFont, 0, kBarHeight, x);
 
-  pnlFrame = NewBar(pnlToolbarContainer, "pnlFrame");
-  pbGrabberFrame = new TToolbarGrabber(pnlFrame, "pbGrabberFrame", 2, 2, 10, 25, true);
-  x = AddButtons(pnlFrame, kFirstControl,
+  FUi.pnlFrame = NewBar(FUi.pnlToolbarContainer, "pnlFrame");
+  FUi.pbGrabberFrame = new TToolbarGrabber(FUi.pnlFrame, "pbGrabberFrame", 2, 2, 10, 25, true);
+  x = AddButtons(FUi.pnlFrame, kFirstControl,
                  {{"btnUpLine", 2, true},
                   {"btnLeftLine", 3, true},
                   {"btnDownLine", 4, true},
                   {"btnRightLine", 5, true},
                   {"btnTypeLine", 0, false, 0, true}});
   x += kGroupGap;
-  cbPenStyle = CreateControl<TLXBrushPenStyleCombo>(pnlFrame, "cbPenStyle", x, 4, 80, 22);
-  cbPenStyle->SetBrushPenMode(bpmPen);
-  cbPenStyle->SetShowNames(false);
+  FUi.cbPenStyle = CreateControl<TLXBrushPenStyleCombo>(FUi.pnlFrame, "cbPenStyle", x, 4, 80, 22);
+  FUi.cbPenStyle->SetBrushPenMode(bpmPen);
+  FUi.cbPenStyle->SetShowNames(false);
   x += 82;
-  cbBrushStyle = CreateControl<TLXBrushPenStyleCombo>(pnlFrame, "cbBrushStyle", x, 4, 110, 22);
-  cbBrushStyle->SetBrushPenMode(bpmBrush);
-  cbBrushStyle->SetShowNames(true);
+  FUi.cbBrushStyle =
+      CreateControl<TLXBrushPenStyleCombo>(FUi.pnlFrame, "cbBrushStyle", x, 4, 110, 22);
+  FUi.cbBrushStyle->SetBrushPenMode(bpmBrush);
+  FUi.cbBrushStyle->SetShowNames(true);
   x += 110;
-  FinishBar(pnlFrame, pnlFont->width(), kBarHeight, x);
+  FinishBar(FUi.pnlFrame, FUi.pnlFont->width(), kBarHeight, x);
 
-  pnlAlign = NewBar(pnlToolbarContainer, "pnlAlign");
-  pbGrabberAlign = new TToolbarGrabber(pnlAlign, "pbGrabberAlign", 2, 2, 10, 25, true);
-  x = AddButtons(pnlAlign, kFirstControl,
+  FUi.pnlAlign = NewBar(FUi.pnlToolbarContainer, "pnlAlign");
+  FUi.pbGrabberAlign = new TToolbarGrabber(FUi.pnlAlign, "pbGrabberAlign", 2, 2, 10, 25, true);
+  x = AddButtons(FUi.pnlAlign, kFirstControl,
                  {{"btnAlignLeft", 0, false, 0},
                   {"btnAlignHCenter", 0, false, 1},
                   {"btnAlignHWinCenter", 0, false, 2},
@@ -231,18 +232,19 @@ void TfrmReportDesigner::CreateToolbars() {
                   {"btnAlignVWinCenter", 0, false, 7},
                   {"btnAlignVSpace", 0, false, 8},
                   {"btnAlignBottom", 0, false, 9}});
-  FinishBar(pnlAlign, pnlMode->width(), 0, x);
+  FinishBar(FUi.pnlAlign, FUi.pnlMode->width(), 0, x);
 
-  btnClose = pnlMode->findChild<QToolButton*>(QStringLiteral("btnClose"));
-  btnLXRObjectInspector = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRObjectInspector"));
-  btnLXRExplorer = pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRExplorer"));
-  btnSaveToFile = pnlMode->findChild<QToolButton*>(QStringLiteral("btnSaveToFile"));
+  FUi.btnClose = FUi.pnlMode->findChild<QToolButton*>(QStringLiteral("btnClose"));
+  FUi.btnLXRObjectInspector =
+      FUi.pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRObjectInspector"));
+  FUi.btnLXRExplorer = FUi.pnlMode->findChild<QToolButton*>(QStringLiteral("btnLXRExplorer"));
+  FUi.btnSaveToFile = FUi.pnlMode->findChild<QToolButton*>(QStringLiteral("btnSaveToFile"));
   QToolButton* btnWizardReport =
-      pnlMode->findChild<QToolButton*>(QStringLiteral("btnWizardReport"));
+      FUi.pnlMode->findChild<QToolButton*>(QStringLiteral("btnWizardReport"));
   QObject::connect(btnWizardReport, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnWizardReportClick(); }); });
   for (TToolbarGrabber* grabber :
-       {pbGrabberStandard, pbGrabberFont, pbGrabberFrame, pbGrabberAlign})
+       {FUi.pbGrabberStandard, FUi.pbGrabberFont, FUi.pbGrabberFrame, FUi.pbGrabberAlign})
     grabber->OnMoved = [this] { pnlAlignResize(); };
   for (QWidget* bar : MovableBars()) bar->installEventFilter(this);
 }

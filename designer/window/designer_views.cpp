@@ -56,7 +56,7 @@ QTreeWidgetItem* VariableNode(QTreeWidget* Tree, const TObject* Item) {
 }  // namespace
 
 void TfrmReportDesigner::WireViews() {
-  FDocument = std::make_unique<TDesignerDocument>(LXRDesigner);
+  FDocument = std::make_unique<TDesignerDocument>(FLXRDesigner);
   FDocument->OnViewFailure = [this](std::exception_ptr Failure) {
     RunGuarded(this, [&] { std::rethrow_exception(Failure); });
   };
@@ -74,11 +74,11 @@ void TfrmReportDesigner::FollowInPageView(TDesignChange Kind, TObject* Object) {
   switch (Kind) {
     case TDesignChange::Releasing:
       if (FEditor) FEditor->EndRubberBand();
-      if (pmLXRControl) pmLXRControl->SetPopupComponent(nullptr);
-      ScrollBox->DetachAll();
+      if (FUi.pmLXRControl) FUi.pmLXRControl->SetPopupComponent(nullptr);
+      FUi.ScrollBox->DetachAll();
       return;
     case TDesignChange::Structure:
-      ScrollBox->Follow();
+      FUi.ScrollBox->Follow();
       return;
     case TDesignChange::Geometry:
     case TDesignChange::Property: {
@@ -87,7 +87,7 @@ void TfrmReportDesigner::FollowInPageView(TDesignChange Kind, TObject* Object) {
         control->Invalidate();
       else
         // The report's own settings: the page's size, margins and the bands' look.
-        ScrollBox->Follow();
+        FUi.ScrollBox->Follow();
       return;
     }
     case TDesignChange::Selection:
@@ -97,8 +97,8 @@ void TfrmReportDesigner::FollowInPageView(TDesignChange Kind, TObject* Object) {
 }
 
 void TfrmReportDesigner::FollowInExplorer(TDesignChange Kind, TObject* Object) {
-  if (!frmLXRExplorer) return;
-  TfrmLXRExplorer& explorer = *frmLXRExplorer;
+  if (!FUi.frmLXRExplorer) return;
+  TfrmLXRExplorer& explorer = *FUi.frmLXRExplorer;
   TLXReport* report = Report();
   switch (Kind) {
     case TDesignChange::Releasing:
@@ -130,7 +130,7 @@ void TfrmReportDesigner::FollowInExplorer(TDesignChange Kind, TObject* Object) {
     case TDesignChange::Geometry:
       return;
     case TDesignChange::Selection:
-      if (FDocument->Source() == frmLXRExplorer) return;
+      if (FDocument->Source() == FUi.frmLXRExplorer) return;
       if (TLXRControl* shown = report ? ShownSelection(*report, Object) : nullptr)
         explorer.SelectComponent(shown);
       return;
@@ -138,8 +138,8 @@ void TfrmReportDesigner::FollowInExplorer(TDesignChange Kind, TObject* Object) {
 }
 
 void TfrmReportDesigner::FollowInInspector(TDesignChange Kind, TObject* Object) {
-  if (!frmLXROI) return;
-  TfrmLXROI& inspector = *frmLXROI;
+  if (!FUi.frmLXROI) return;
+  TfrmLXROI& inspector = *FUi.frmLXROI;
   TLXReport* report = Report();
   switch (Kind) {
     case TDesignChange::Releasing:
@@ -156,7 +156,7 @@ void TfrmReportDesigner::FollowInInspector(TDesignChange Kind, TObject* Object) 
       if (inspector.isVisible()) inspector.ShowValues();
       return;
     case TDesignChange::Selection: {
-      if (FDocument->Source() == frmLXROI || !inspector.isVisible()) return;
+      if (FDocument->Source() == FUi.frmLXROI || !inspector.isVisible()) return;
       TLXRControl* shown = report ? ShownSelection(*report, Object) : nullptr;
       if (shown && inspector.SelectedComponent() != shown) inspector.SelectComponent(shown);
       return;

@@ -31,14 +31,15 @@ void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View
 
 void TfrmReportDesigner::btnWizardReportClick() {
   TLXReport* report = Report();
-  if (!report || !ScrollBox) return;
+  if (!report || !FUi.ScrollBox) return;
   // The wizard's layout replaces the report's bands and objects (its datasets stay): a layout
   // that holds objects is unsaved work, asked about first.
   bool laidOut = false;
   for (int i = 0; i < report->BandCount() && !laidOut; ++i)
     laidOut = report->GetBand(i) && report->GetBand(i)->Objects.Count() > 0;
   if (laidOut && !QuerySaveChanges()) return;
-  RunWizardCommand(*FDocument, *ScrollBox, RunWizardDialog, FontLetterWidth(*report->Font()), this);
+  RunWizardCommand(*FDocument, *FUi.ScrollBox, RunWizardDialog, FontLetterWidth(*report->Font()),
+                   this);
 }
 
 }  // namespace lxr

@@ -55,7 +55,7 @@ QString LongHint(const QString& Hint) {
 }  // namespace
 
 TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
-    : TLXForm(parent, Qt::Window), LXRDesigner(Designer) {
+    : TLXForm(parent, Qt::Window), FLXRDesigner(Designer) {
   setObjectName(QStringLiteral("frmReportDesigner"));
   setWindowIcon(LXRBuiltInIcon("lxreport.xpm"));
   setWindowTitle(QStringLiteral("Report designer"));
@@ -68,58 +68,59 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
 
   CreateToolbars();
 
-  pnlElements = new QFrame(this);
-  pnlElements->setObjectName(QStringLiteral("pnlElements"));
-  pnlElements->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pbGrabberElement = new TToolbarGrabber(pnlElements, "pbGrabberElement", 3, 2, 25, 10, false);
-  btnArrow = CreateControl<QToolButton>(pnlElements, "btnArrow", 4, 16, 24, 24);
-  btnBand = CreateControl<QToolButton>(pnlElements, "btnBand", 4, 40, 24, 24);
-  for (QToolButton* b : {btnArrow, btnBand}) {
+  FUi.pnlElements = new QFrame(this);
+  FUi.pnlElements->setObjectName(QStringLiteral("pnlElements"));
+  FUi.pnlElements->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  FUi.pbGrabberElement =
+      new TToolbarGrabber(FUi.pnlElements, "pbGrabberElement", 3, 2, 25, 10, false);
+  FUi.btnArrow = CreateControl<QToolButton>(FUi.pnlElements, "btnArrow", 4, 16, 24, 24);
+  FUi.btnBand = CreateControl<QToolButton>(FUi.pnlElements, "btnBand", 4, 40, 24, 24);
+  for (QToolButton* b : {FUi.btnArrow, FUi.btnBand}) {
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setIcon(DesignerButtonIcon(b->objectName()));
     b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
   }
-  btnArrow->setCheckable(true);
-  btnArrow->setChecked(true);
-  btnArrow->setProperty("Tag", 0);
-  btnArrow->setProperty("GroupIndex", 1);
-  FPaletteGroup = new QButtonGroup(pnlElements);
-  FPaletteGroup->addButton(btnArrow);
-  QObject::connect(btnArrow, &QToolButton::clicked, this, [this] { SetPaletteTool(0); });
+  FUi.btnArrow->setCheckable(true);
+  FUi.btnArrow->setChecked(true);
+  FUi.btnArrow->setProperty("Tag", 0);
+  FUi.btnArrow->setProperty("GroupIndex", 1);
+  FPaletteGroup = new QButtonGroup(FUi.pnlElements);
+  FPaletteGroup->addButton(FUi.btnArrow);
+  QObject::connect(FUi.btnArrow, &QToolButton::clicked, this, [this] { SetPaletteTool(0); });
 
   CreateStatusBar();
 
-  ScrollBox = new TDesignerPageView(Designer, this);
+  FUi.ScrollBox = new TDesignerPageView(Designer, this);
   // The page view, the tool windows and the tool bars follow every change of the report.
   WireViews();
   // The page view's editor carries out the editing handlers.
-  FEditor = new TPageEditor(*ScrollBox, *FDocument);
-  FActions = std::make_unique<TDesignerActions>(*FDocument, *ScrollBox, *FEditor);
+  FEditor = new TPageEditor(*FUi.ScrollBox, *FDocument);
+  FActions = std::make_unique<TDesignerActions>(*this, *FDocument, *FUi.ScrollBox, *FEditor);
   FActions->OnInserted = [this] { Perform(WM_INSERTEDCONTROL, 0, 0); };
-  FOldOnHint = ScrollBox->OnHint;
-  ScrollBox->OnHint = [this](const QString& hint) {
+  FOldOnHint = FUi.ScrollBox->OnHint;
+  FUi.ScrollBox->OnHint = [this](const QString& hint) {
     if (FOldOnHint) FOldOnHint(hint);
     DisplayHint(hint);
   };
-  QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
-  QObject::connect(btnLXRObjectInspector, &QToolButton::clicked, this, [this] {
-    RunGuarded(this, [this] { btnLXRObjectInspectorClick(btnLXRObjectInspector); });
+  QObject::connect(FUi.btnClose, &QToolButton::clicked, this, [this] { close(); });
+  QObject::connect(FUi.btnLXRObjectInspector, &QToolButton::clicked, this, [this] {
+    RunGuarded(this, [this] { btnLXRObjectInspectorClick(FUi.btnLXRObjectInspector); });
   });
-  QObject::connect(btnSaveToFile, &QToolButton::clicked, this,
+  QObject::connect(FUi.btnSaveToFile, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnSaveToFileClick(); }); });
-  ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
+  FUi.ScrollBox->OnFormMessage = [this](int Msg, int WParam, int LParam) {
     return Perform(Msg, WParam, LParam);
   };
-  ScrollBox->OnBandResized = [this](TLXRBand* Band) {
+  FUi.ScrollBox->OnBandResized = [this](TLXRBand* Band) {
     FDocument->Changed(TDesignChange::Geometry, Band);
   };
-  QObject::connect(btnLXRExplorer, &QToolButton::clicked, this,
+  QObject::connect(FUi.btnLXRExplorer, &QToolButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnLXRExplorerClick(); }); });
   // Selecting, moving, resizing, inserting and dropping in the page view, and the keys.
   WireEditing();
   // The tool bars' commands, the band button and the bars' change handlers.
-  WireCommands();
+  FActions->WireCommands();
   // The context menu of bands and objects.
   WirePopupMenu();
 
@@ -133,62 +134,63 @@ TfrmReportDesigner::~TfrmReportDesigner() {
   delete FKeyPreview;
   FKeyPreview = nullptr;
   // The tool windows go first: they must not tell a window half gone that they were hidden.
-  delete frmLXRExplorer;
-  frmLXRExplorer = nullptr;
-  delete frmLXROI;
-  frmLXROI = nullptr;
-  ScrollBox->OnFormMessage = nullptr;
-  ScrollBox->OnBandsRebuilt = nullptr;
-  ScrollBox->OnBandResized = nullptr;
+  delete FUi.frmLXRExplorer;
+  FUi.frmLXRExplorer = nullptr;
+  delete FUi.frmLXROI;
+  FUi.frmLXROI = nullptr;
+  FUi.ScrollBox->OnFormMessage = nullptr;
+  FUi.ScrollBox->OnBandsRebuilt = nullptr;
+  FUi.ScrollBox->OnBandResized = nullptr;
   // The report keeps its bands and objects: they leave the page view unparented.
-  ScrollBox->DetachAll();
-  ScrollBox->OnHint = FOldOnHint;
+  FUi.ScrollBox->DetachAll();
+  FUi.ScrollBox->OnHint = FOldOnHint;
 }
 
 TLXReport* TfrmReportDesigner::Report() const {
-  return LXRDesigner ? LXRDesigner->Report() : nullptr;
+  return FLXRDesigner ? FLXRDesigner->Report() : nullptr;
 }
 
 std::vector<QWidget*> TfrmReportDesigner::MovableBars() const {
-  return {pnlMode, pnlFont, pnlFrame, pnlAlign};
+  return {FUi.pnlMode, FUi.pnlFont, FUi.pnlFrame, FUi.pnlAlign};
 }
 
 void TfrmReportDesigner::CreateStatusBar() {
-  pnlStatusBar = new QLabel(this);
-  pnlStatusBar->setObjectName(QStringLiteral("pnlStatusBar"));
-  pnlStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pnlStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  pnlStatusBar->setIndent(4);
-  pnlControl = StatusPanel(pnlStatusBar, "pnlControl", 150);
-  pnlMousePos = StatusPanel(pnlStatusBar, "pnlMousePos", 100);
-  pnlLogo = CreateControl<QFrame>(pnlStatusBar, "pnlLogo", 0, 1, 180, kStatusHeight - 2);
-  pnlLogo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  imgLogo = CreateControl<QLabel>(pnlLogo, "imgLogo", 2, 1, 16, 16);
-  imgLogo->setPixmap(DesignerLogo());
-  imgLogo->setScaledContents(true);
+  FUi.pnlStatusBar = new QLabel(this);
+  FUi.pnlStatusBar->setObjectName(QStringLiteral("pnlStatusBar"));
+  FUi.pnlStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  FUi.pnlStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FUi.pnlStatusBar->setIndent(4);
+  FUi.pnlControl = StatusPanel(FUi.pnlStatusBar, "pnlControl", 150);
+  FUi.pnlMousePos = StatusPanel(FUi.pnlStatusBar, "pnlMousePos", 100);
+  FUi.pnlLogo = CreateControl<QFrame>(FUi.pnlStatusBar, "pnlLogo", 0, 1, 180, kStatusHeight - 2);
+  FUi.pnlLogo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  FUi.imgLogo = CreateControl<QLabel>(FUi.pnlLogo, "imgLogo", 2, 1, 16, 16);
+  FUi.imgLogo->setPixmap(DesignerLogo());
+  FUi.imgLogo->setScaledContents(true);
   QFont bold = font();
   bold.setBold(true);
-  lblLogo1 = CreateControl<QLabel>(pnlLogo, "lblLogo1", 21, 2, 156, 14);
-  lblLogo2 = CreateControl<QLabel>(pnlLogo, "lblLogo2", 22, 3, 156, 14);
-  for (QLabel* label : {lblLogo1, lblLogo2}) {
+  FUi.lblLogo1 = CreateControl<QLabel>(FUi.pnlLogo, "lblLogo1", 21, 2, 156, 14);
+  FUi.lblLogo2 = CreateControl<QLabel>(FUi.pnlLogo, "lblLogo2", 22, 3, 156, 14);
+  for (QLabel* label : {FUi.lblLogo1, FUi.lblLogo2}) {
     label->setFont(bold);
     label->setAttribute(Qt::WA_TranslucentBackground);
   }
   // White under green, one pixel apart: a lit edge.
-  lblLogo1->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
-  lblLogo2->setStyleSheet(QStringLiteral("color: #008000; background: transparent;"));
-  lblLogo2->raise();
+  FUi.lblLogo1->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+  FUi.lblLogo2->setStyleSheet(QStringLiteral("color: #008000; background: transparent;"));
+  FUi.lblLogo2->raise();
 }
 
 void TfrmReportDesigner::CreatePalette() {
   const std::vector<TLXRRegisterControl>* controls = LXRControls();
   if (!controls) return;
   const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
-  const bool flat = LXRDesigner ? LXRDesigner->Options()->Flat() : true;
+  const bool flat = FLXRDesigner ? FLXRDesigner->Options()->Flat() : true;
   for (size_t i = 0; i < controls->size(); ++i) {
     const TLXRRegisterControl& entry = (*controls)[i];
-    auto* b = CreateControl<QToolButton>(pnlElements, entry.ControlClassName.toLatin1().constData(),
-                                         4, kPaletteTop + kPaletteStep * int(i), 24, 24);
+    auto* b =
+        CreateControl<QToolButton>(FUi.pnlElements, entry.ControlClassName.toLatin1().constData(),
+                                   4, kPaletteTop + kPaletteStep * int(i), 24, 24);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setIcon(PaletteGlyph(entry.ControlClassName));
     b->setIconSize(QSize(16, 16));
@@ -209,10 +211,10 @@ void TfrmReportDesigner::CreatePalette() {
 }
 
 void TfrmReportDesigner::SetPaletteTool(int Tag) {
-  if (LXRDesigner) LXRDesigner->Options()->curPalette = Tag;
-  ShowPaletteCursor(Tag);
+  if (FLXRDesigner) FLXRDesigner->Options()->curPalette = Tag;
+  FActions->ShowPaletteCursor(Tag);
   // Back to the arrow after an insertion: the palette shows it.
-  if (Tag == 0) btnArrow->setChecked(true);
+  if (Tag == 0) FUi.btnArrow->setChecked(true);
 }
 
 void TfrmReportDesigner::FillStringsFromRes() {
@@ -221,9 +223,9 @@ void TfrmReportDesigner::FillStringsFromRes() {
   LangShift = shift;
   if (report) {
     setWindowTitle(report->ProductVersion());
-    lblLogo1->setText(report->ProductVersion());
+    FUi.lblLogo1->setText(report->ProductVersion());
   }
-  lblLogo2->setText(lblLogo1->text());
+  FUi.lblLogo2->setText(FUi.lblLogo1->text());
   FillCaptions(this, shift,
                {{"btnNewReport", 1851, cpToolTip},
                 {"btnWizardReport", 1852, cpToolTip},
@@ -281,15 +283,15 @@ void TfrmReportDesigner::FillStringsFromRes() {
 }
 
 void TfrmReportDesigner::DisplayHint(const QString& Hint) {
-  pnlStatusBar->setText(LongHint(Hint));
+  FUi.pnlStatusBar->setText(LongHint(Hint));
 }
 
 void TfrmReportDesigner::UpdateFlat() {
-  if (!LXRDesigner) return;
-  const bool flat = LXRDesigner->Options()->Flat();
+  if (!FLXRDesigner) return;
+  const bool flat = FLXRDesigner->Options()->Flat();
   // The window's own buttons: those of the bars and the palette's arrow and band buttons, not
   // the palette's class buttons nor the page view's scroll arrows.
-  for (QFrame* panel : {pnlMode, pnlFont, pnlFrame, pnlAlign, pnlElements})
+  for (QFrame* panel : {FUi.pnlMode, FUi.pnlFont, FUi.pnlFrame, FUi.pnlAlign, FUi.pnlElements})
     for (QToolButton* b : panel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
       if (!FPaletteButtons.contains(b)) b->setAutoRaise(flat);
   // The colour buttons declare no meta-object of their own: findChildren cannot tell them.
@@ -298,30 +300,30 @@ void TfrmReportDesigner::UpdateFlat() {
 }
 
 void TfrmReportDesigner::UpdateToolbars() {
-  if (!LXRDesigner) return;
-  const TLXRDToolbars bars = LXRDesigner->Options()->Toolbars();
-  pnlMode->setVisible(bars.Contains(rtStandard));
-  pnlFont->setVisible(bars.Contains(rtFont));
-  pnlFrame->setVisible(bars.Contains(rtFrame));
-  pnlElements->setVisible(bars.Contains(rtElement));
-  pnlAlign->setVisible(bars.Contains(rtAlignment));
+  if (!FLXRDesigner) return;
+  const TLXRDToolbars bars = FLXRDesigner->Options()->Toolbars();
+  FUi.pnlMode->setVisible(bars.Contains(rtStandard));
+  FUi.pnlFont->setVisible(bars.Contains(rtFont));
+  FUi.pnlFrame->setVisible(bars.Contains(rtFrame));
+  FUi.pnlElements->setVisible(bars.Contains(rtElement));
+  FUi.pnlAlign->setVisible(bars.Contains(rtAlignment));
   pnlAlignResize();
   AlignPanels();
 }
 
 void TfrmReportDesigner::ApplyColorToRuller() {
-  ScrollBox->ApplyColors();
+  FUi.ScrollBox->ApplyColors();
 }
 
 void TfrmReportDesigner::pnlStatusBarResize() {
-  pnlLogo->move(pnlStatusBar->width() - pnlLogo->width(), pnlLogo->y());
-  pnlMousePos->move(pnlLogo->x() - pnlMousePos->width() - 2, pnlMousePos->y());
-  pnlControl->move(pnlMousePos->x() - pnlControl->width() - 2, pnlControl->y());
+  FUi.pnlLogo->move(FUi.pnlStatusBar->width() - FUi.pnlLogo->width(), FUi.pnlLogo->y());
+  FUi.pnlMousePos->move(FUi.pnlLogo->x() - FUi.pnlMousePos->width() - 2, FUi.pnlMousePos->y());
+  FUi.pnlControl->move(FUi.pnlMousePos->x() - FUi.pnlControl->width() - 2, FUi.pnlControl->y());
 }
 
 void TfrmReportDesigner::pnlAlignResize() {
   int height = 1;
-  const QObjectList& children = pnlToolbarContainer->children();
+  const QObjectList& children = FUi.pnlToolbarContainer->children();
   bool any = false;
   for (QObject* object : children) {
     auto* child = qobject_cast<QWidget*>(object);
@@ -332,8 +334,8 @@ void TfrmReportDesigner::pnlAlignResize() {
     if (child->isHidden()) continue;
     height = std::max(height, child->y() + child->height());
   }
-  if (height != pnlToolbarContainer->height()) {
-    pnlToolbarContainer->resize(pnlToolbarContainer->width(), height);
+  if (height != FUi.pnlToolbarContainer->height()) {
+    FUi.pnlToolbarContainer->resize(FUi.pnlToolbarContainer->width(), height);
     AlignPanels();
   }
 }
@@ -342,27 +344,28 @@ void TfrmReportDesigner::AlignPanels() {
   if (FAligning) return;
   FAligning = true;
   const int w = width(), h = height();
-  const int top = pnlToolbarContainer->height();
-  pnlToolbarContainer->setGeometry(0, 0, w, top);
-  pnlStatusBar->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
-  const int left = pnlElements->isHidden() ? 0 : kElementsWidth;
+  const int top = FUi.pnlToolbarContainer->height();
+  FUi.pnlToolbarContainer->setGeometry(0, 0, w, top);
+  FUi.pnlStatusBar->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+  const int left = FUi.pnlElements->isHidden() ? 0 : kElementsWidth;
   const int middle = std::max(0, h - kStatusHeight - top);
-  pnlElements->setGeometry(0, top, kElementsWidth, middle);
-  ScrollBox->setGeometry(left, top, std::max(0, w - left), middle);
+  FUi.pnlElements->setGeometry(0, top, kElementsWidth, middle);
+  FUi.ScrollBox->setGeometry(left, top, std::max(0, w - left), middle);
   pnlStatusBarResize();
   FAligning = false;
 }
 
 void TfrmReportDesigner::FormShow() {
-  ScrollBox->ReCreateBands();
+  FUi.ScrollBox->ReCreateBands();
   // The report as first shown is the saved one: the page view's own placing of the bands is no
   // edit of the user's.
   if (FSavedText.isNull()) SetModified(false);
-  if (!LXRDesigner) return;
+  if (!FLXRDesigner) return;
   // The explorer's button hides a shown explorer; showing the window again keeps it shown.
-  if (LXRDesigner->Options()->ShowExplorer() && !(frmLXRExplorer && frmLXRExplorer->isVisible()))
+  if (FLXRDesigner->Options()->ShowExplorer() &&
+      !(FUi.frmLXRExplorer && FUi.frmLXRExplorer->isVisible()))
     btnLXRExplorerClick();
-  if (LXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+  if (FLXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
 }
 
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
@@ -370,41 +373,41 @@ int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
 }
 
 void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
-  if (!frmLXROI) {
-    frmLXROI = new TfrmLXROI(this);
-    frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
-      return PerformFrom(frmLXROI, Msg, WParam, LParam);
+  if (!FUi.frmLXROI) {
+    FUi.frmLXROI = new TfrmLXROI(this);
+    FUi.frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
+      return PerformFrom(FUi.frmLXROI, Msg, WParam, LParam);
     };
-    frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
-      const TDesignerDocument::TScope scope(*FDocument, frmLXROI);
+    FUi.frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+      const TDesignerDocument::TScope scope(*FDocument, FUi.frmLXROI);
       FDocument->Changed(Kind, Object);
     };
     // At the window's lower right, clear of its edges.
-    frmLXROI->move(
-        mapToGlobal(QPoint(width() - frmLXROI->width() - 40, height() - frmLXROI->height() - 40)));
+    FUi.frmLXROI->move(mapToGlobal(
+        QPoint(width() - FUi.frmLXROI->width() - 40, height() - FUi.frmLXROI->height() - 40)));
   }
-  if (frmLXROI->isVisible() && Sender == btnLXRObjectInspector) {
-    frmLXROI->hide();
+  if (FUi.frmLXROI->isVisible() && Sender == FUi.btnLXRObjectInspector) {
+    FUi.frmLXROI->hide();
     return;
   }
   OIRefresh();
-  frmLXROI->show();
+  FUi.frmLXROI->show();
 }
 
 void TfrmReportDesigner::OIRefresh() {
-  if (!frmLXROI) return;
+  if (!FUi.frmLXROI) return;
   TLXReport* report = Report();
-  frmLXROI->LangShift = report ? report->GetLanguageShift() : LangShift;
-  frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
-  frmLXROI->lstVariables = report ? report->Variables() : nullptr;
-  frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
+  FUi.frmLXROI->LangShift = report ? report->GetLanguageShift() : LangShift;
+  FUi.frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
+  FUi.frmLXROI->lstVariables = report ? report->Variables() : nullptr;
+  FUi.frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
   // A value still being typed belongs to the object it was typed for, which lives on here.
-  RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
-  frmLXROI->Clear();
+  RunGuarded(FUi.frmLXROI, [this] { FUi.frmLXROI->CommitPending(); });
+  FUi.frmLXROI->Clear();
   if (!report) return;
-  frmLXROI->AddComponent(report);
-  frmLXROI->cbOI->setCurrentIndex(frmLXROI->IndexOf(report));
-  frmLXROI->cbOIChange();
+  FUi.frmLXROI->AddComponent(report);
+  FUi.frmLXROI->cbOI->setCurrentIndex(FUi.frmLXROI->IndexOf(report));
+  FUi.frmLXROI->cbOIChange();
 }
 
 QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
@@ -418,7 +421,7 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
   TLXReport* report = Report();
   if (!report) return false;
   // A value typed into the inspector and not yet committed belongs to the saved template.
-  if (frmLXROI) frmLXROI->CommitPending();
+  if (FUi.frmLXROI) FUi.frmLXROI->CommitPending();
   const int shift = report->GetLanguageShift();
   TFileDialogCall call;
   call.Parent = this;
@@ -432,7 +435,7 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
   // the file's own permission says: a file the user may not write is refused here.
   if (const QString refusal = SaveTargetRefusal(name); !refusal.isEmpty())
     throw EFCreateError(refusal);
-  if (LXRDesigner && LXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
+  if (FLXRDesigner && FLXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
     // The template about to be replaced is kept; without its backup it is not replaced. The
     // backup is written whole before it replaces the older one, which a failed copy keeps.
     TFileStream previous(name, fmOpenRead);
@@ -476,7 +479,7 @@ bool TfrmReportDesigner::QuerySaveChanges() {
   TLXReport* report = Report();
   if (!report) return true;
   // A value typed into the inspector and not yet committed is part of the work.
-  if (frmLXROI) frmLXROI->CommitPending();
+  if (FUi.frmLXROI) FUi.frmLXROI->CommitPending();
   if (!Modified()) return true;
   const QString name = QFileInfo(report->GetFileName()).fileName();
   switch (ShowMessageBox(this, QStringLiteral("Save changes to %1?").arg(name), QString(),
@@ -491,9 +494,9 @@ bool TfrmReportDesigner::QuerySaveChanges() {
 }
 
 bool TfrmReportDesigner::QueryClose() {
-  if (LXRDesigner && LXRDesigner->ReportKeptOnClose) {
+  if (FLXRDesigner && FLXRDesigner->ReportKeptOnClose) {
     // The report's keeper has all that was done; only a value still being typed is taken.
-    if (frmLXROI) RunGuarded(frmLXROI, [this] { frmLXROI->CommitPending(); });
+    if (FUi.frmLXROI) RunGuarded(FUi.frmLXROI, [this] { FUi.frmLXROI->CommitPending(); });
     return true;
   }
   bool mayClose = false;
@@ -516,15 +519,15 @@ void TfrmReportDesigner::FormActivate() {
 }
 
 void TfrmReportDesigner::SaveLayout() {
-  if (!LXRDesigner) return;
+  if (!FLXRDesigner) return;
   const QString version = Report() ? Report()->ProductVersion() : QString();
-  SaveDesignerLayout(*LXRDesigner->Options(), version, MovableBars());
+  SaveDesignerLayout(*FLXRDesigner->Options(), version, MovableBars());
 }
 
 void TfrmReportDesigner::LoadLayout() {
-  if (!LXRDesigner) return;
+  if (!FLXRDesigner) return;
   // What cannot be read keeps its default; the user hears which values those were.
-  const QStringList problems = LoadDesignerLayout(*LXRDesigner->Options(), MovableBars());
+  const QStringList problems = LoadDesignerLayout(*FLXRDesigner->Options(), MovableBars());
   KeepBarsReachable();
   if (!problems.isEmpty())
     ShowMessageBox(this, problems.join(QLatin1Char('\n')), QString(), mbiWarning);
@@ -591,7 +594,7 @@ bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Resize:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-      if (watched->parent() == pnlToolbarContainer) pnlAlignResize();
+      if (watched->parent() == FUi.pnlToolbarContainer) pnlAlignResize();
       break;
     default:
       break;
@@ -602,25 +605,25 @@ bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* e) {
 // --- The context menu of bands and objects
 
 void TfrmReportDesigner::WirePopupMenu() {
-  pmLXRControl = new TLXRPopupMenu(this);
-  pmLXRControl->InitItems();
-  pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
+  FUi.pmLXRControl = new TLXRPopupMenu(this);
+  FUi.pmLXRControl->InitItems();
+  FUi.pmLXRControl->OnClipboard = [this](int WParam, TLXRBand* Band) {
     Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
   };
-  pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+  FUi.pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
     FDocument->Changed(Kind, Object);
   };
-  ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
+  FUi.ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
     const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
-    pmLXRControl->FillStringsFromRes(shift);
-    pmLXRControl->SetPopupComponent(Sender);
-    pmLXRControl->Popup(GlobalPos);
+    FUi.pmLXRControl->FillStringsFromRes(shift);
+    FUi.pmLXRControl->SetPopupComponent(Sender);
+    FUi.pmLXRControl->Popup(GlobalPos);
   };
   // A new report, template or wizard layout: no later click acts on what the menu was opened on.
   // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
-  ScrollBox->OnBandsRebuilt = [this] {
-    pmLXRControl->SetPopupComponent(nullptr);
-    if (frmLXROI && frmLXROI->isVisible()) OIRefresh();
+  FUi.ScrollBox->OnBandsRebuilt = [this] {
+    FUi.pmLXRControl->SetPopupComponent(nullptr);
+    if (FUi.frmLXROI && FUi.frmLXROI->isVisible()) OIRefresh();
   };
 }
 
@@ -636,8 +639,8 @@ bool TfrmReportDesigner::RunPopupShortcut(int Tag) {
       }
   const bool needsTarget = Tag != ptSelectAll && Tag != ptUnselectAll && Tag != ptInvertSelection;
   if (needsTarget && !target) return false;
-  pmLXRControl->LangShift = report->GetLanguageShift();
-  pmLXRControl->ExecuteItem(Tag, target, report);
+  FUi.pmLXRControl->LangShift = report->GetLanguageShift();
+  FUi.pmLXRControl->ExecuteItem(Tag, target, report);
   return true;
 }
 

@@ -7,8 +7,9 @@
 // messages they send (designer_hosting.cpp). Every edit ends on its document's Changed, which the
 // page view, the tool windows and the tool bars follow (designer_views.cpp). Editing in the page
 // view with the mouse, drag and drop is the page view's TPageEditor (the keys in
-// designer_editing.cpp), the tool bars' commands in designer_commands.cpp, the clipboard of objects
-// in designer_actions.h and the context menu in popup_menu.cpp.
+// designer_editing.cpp); the tool bars' commands and the clipboard of objects are the window's
+// TDesignerActions (designer_actions.h); the context menu is popup_menu.h's. The window keeps its
+// controls, built and laid out here and reached by their names' accessors.
 
 #include <QFrame>
 #include <QIcon>
@@ -113,8 +114,6 @@ class TfrmReportDesigner : public TLXForm {
   explicit TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent = nullptr);
   // Gives the bands and objects back to the report and puts the hint handler back.
   ~TfrmReportDesigner() override;
-
-  TLXRDesigner* LXRDesigner;
 
   // A tool bar is one row high; the container holds at most four rows.
   static constexpr int kBarHeight = 30;
@@ -228,7 +227,6 @@ class TfrmReportDesigner : public TLXForm {
   QRubberBand* RubberBandOutline() const;
   // The page view's editor, which carries out the editing handlers above.
   TPageEditor* Editor() const { return FEditor; }
-  TfrmLXRExplorer* frmLXRExplorer = nullptr;
   // Runs the new-report wizard and, unless it was abandoned, replaces the report's bands with the
   // layout built from its choices; the page view is rebuilt in any case.
   void btnWizardReportClick();
@@ -260,107 +258,66 @@ class TfrmReportDesigner : public TLXForm {
   // Every close (the close button, the frame's close box, Alt+F4) comes here: it asks first
   // (QueryClose). Hiding the window, as a picture of it does, asks nothing.
   void reject() override;
-  // --- The tool bars' commands (designer_commands.cpp)
-  // The commands SetProperty applies and the bars' toggle states (TDesignerActions').
-  using TPropertySet = TDesignerActions::TPropertySet;
-  using enum TDesignerActions::TPropertySet;
-  using TPropertyButtons = TDesignerActions::TPropertyButtons;
-  // TDesignerActions::ApplyProperty.
-  static void ApplyProperty(TLXReport& Report, TPropertySet Command,
-                            const std::vector<Variant>& Values, const TPropertyButtons& Buttons,
-                            int& FrameWidth, TPenStyle& FrameStyle) {
-    TDesignerActions::ApplyProperty(Report, Command, Values, Buttons, FrameWidth, FrameStyle);
-  }
-  // ApplyProperty on the designer's report with the bars' buttons; nothing without a report.
-  void SetProperty(TPropertySet Command, const std::vector<Variant>& Values);
-  // TDesignerActions::AlignSelected.
-  static void AlignSelected(TLXReport& Report, int Tag) {
-    TDesignerActions::AlignSelected(Report, Tag);
-  }
-  void btnNewReportClick();
-  // Asks for a template and loads it; one that cannot be read leaves the report as it was and
-  // the page view showing it, and the error goes on to the caller.
-  void btnOpenReportClick();
-  void btnPrintClick();
-  void btnPreviewClick();
-  void btnLayoutClick();
-  void btnReportSetClick();
-  void btnGroupsClick();
-  void btnAboutClick();
-  // Adds a report title band and runs its dialog; cancelled, the band goes again.
-  void btnBandClick();
-  void btnTypeLineClick();
-  // The frame's width and pen style the line command uses; they follow the selection.
-  int doFrameWidth = 1;
-  TPenStyle doFrameStyle = psSolid;
-  // Set while the window fills the bars' controls from the selection: their change handlers
-  // then apply nothing.
-  bool FShowingSelection = false;
-  // The cursor of palette tool Tag (the registered class's for an object tool, else the
-  // default) over the band panels: rulers, titles and surfaces.
-  void ShowPaletteCursor(int Tag);
-  // The bars' buttons and controls hooked to the commands above.
-  void WireCommands();
-  // The down states of the frame and font style buttons.
-  TPropertyButtons PropertyButtons() const;
-  TfrmLXROI* frmLXROI = nullptr;
+  // --- The tool bars' commands and the clipboard of objects, carried out by the window's
+  // TDesignerActions (designer_actions.h).
+  TDesignerActions& Actions() const { return *FActions; }
   // pnlMode, pnlFont, pnlFrame, pnlAlign: the bars the saved layout keeps.
   std::vector<QWidget*> MovableBars() const;
   // The buttons of the registered printable-object classes, in registration order.
   const QList<QToolButton*>& PaletteButtons() const { return FPaletteButtons; }
-
-  QWidget* pnlToolbarContainer;
-  QFrame *pnlMode, *pnlFont, *pnlFrame, *pnlAlign;
-  TToolbarGrabber *pbGrabberStandard, *pbGrabberFont, *pbGrabberFrame, *pbGrabberAlign;
-  QFrame* pnlElements;
-  QToolButton *btnArrow, *btnBand;
-  TToolbarGrabber* pbGrabberElement;
-  QLabel* pnlStatusBar;
-  QLabel *pnlControl, *pnlMousePos;
-  QFrame* pnlLogo;
-  QLabel *lblLogo1, *lblLogo2, *imgLogo;
-  TDesignerPageView* ScrollBox;
-  QToolButton* btnClose;
   // --- The context menu of bands and objects (popup_menu.h)
-  // Opened by the page view on a band or object; its shortcuts run from the keys on the
-  // current selection (RunPopupShortcut).
-  TLXRPopupMenu* pmLXRControl = nullptr;
   // Runs the menu item of a shortcut on the first selected object (else the first selected
   // band); the selection items need neither. True when the key was used.
   bool RunPopupShortcut(int Tag);
-  TLXFontNamesCombo* cbFont;
-  TLXFontSizesCombo* cbFontSize;
-  TColorButton *btnBackColor, *btnFrameColor, *btnFontColor;
-  TLXBrushPenStyleCombo *cbPenStyle, *cbBrushStyle;
-  QToolButton *btnLXRObjectInspector, *btnLXRExplorer, *btnSaveToFile;
-
-  // --- The clipboard of objects (carried out by the window's TDesignerActions,
-  // designer_actions.h) and the selection on the tool bars.
-  // Clears the objects of ours that the system clipboard holds.
-  void ClearClipboard();
-  // The selected objects of every band, in band and list order, to the clipboard (selected
-  // bands themselves are not copied). A failure keeps what was copied before it and is raised.
-  void CopyToClipboard();
-  // Copies what DeleteSelected frees (the selected objects, and every object of a selected
-  // band), then deletes it, so that a paste gives it all back.
-  void CutToClipboard();
-  // Adds the clipboard's objects to Band, keeping their stored properties (position and display
-  // name included), selected alone and attached to the page view; the arrow tool is current
-  // again and the explorer's tree is rebuilt. Data out of form is refused whole (EReadError).
-  // An object whose class is not registered, or whose stream cannot be read, is left out and
-  // raised (EClassNotFound, EReadError) once the others are in.
-  void PasteFromClipboard(TLXRBand* Band);
-  // The band a paste without a band goes to: the band of the context menu's object, else that
-  // of the first selected object, else the first band; null without bands.
-  TLXRBand* PasteTarget() const;
   // $2B10: the tool bars show the first selected object (see TSelectionToolState); nothing of
   // it is applied.
   void WMChangeSelected();
-  // $2B14: Command 0 cut, 1 copy, 2 paste into band BandIndex (PasteTarget when there is no
-  // such band), 3 delete; others nothing. A failure is shown, not raised.
+  // $2B14: Command 0 cut, 1 copy, 2 paste into band BandIndex (the actions' PasteTarget when
+  // there is no such band), 3 delete; others nothing. A failure is shown, not raised.
   void WMClipboard(int Command, int BandIndex);
-  // Copies the selected objects, with WholeSelectedBands also every object of a selected band.
-  void CopyObjects(bool WholeSelectedBands);
+
+  // --- The window's controls, by their names
+  // The designer component whose report and options are shown; null without one.
+  TLXRDesigner* LXRDesigner() const { return FLXRDesigner; }
+  // The page view.
+  TDesignerPageView* ScrollBox() const { return FUi.ScrollBox; }
+  // The tool windows, created on first use; null before.
+  TfrmLXRExplorer* frmLXRExplorer() const { return FUi.frmLXRExplorer; }
+  TfrmLXROI* frmLXROI() const { return FUi.frmLXROI; }
+  // The context menu of bands and objects: opened by the page view on a band or object; its
+  // shortcuts run from the keys on the current selection (RunPopupShortcut).
+  TLXRPopupMenu* pmLXRControl() const { return FUi.pmLXRControl; }
+  // The tool-bar container and its four movable bars.
+  QWidget* pnlToolbarContainer() const { return FUi.pnlToolbarContainer; }
+  QFrame* pnlMode() const { return FUi.pnlMode; }
+  QFrame* pnlFont() const { return FUi.pnlFont; }
+  QFrame* pnlFrame() const { return FUi.pnlFrame; }
+  QFrame* pnlAlign() const { return FUi.pnlAlign; }
+  TToolbarGrabber* pbGrabberAlign() const { return FUi.pbGrabberAlign; }
+  // The element palette with its grip and its arrow button.
+  QFrame* pnlElements() const { return FUi.pnlElements; }
+  TToolbarGrabber* pbGrabberElement() const { return FUi.pbGrabberElement; }
+  QToolButton* btnArrow() const { return FUi.btnArrow; }
+  // The status line: the hint, the selection's bounds, the mouse position and the logo.
+  QLabel* pnlStatusBar() const { return FUi.pnlStatusBar; }
+  QLabel* pnlControl() const { return FUi.pnlControl; }
+  QLabel* pnlMousePos() const { return FUi.pnlMousePos; }
+  QFrame* pnlLogo() const { return FUi.pnlLogo; }
+  QLabel* lblLogo1() const { return FUi.lblLogo1; }
+  QLabel* lblLogo2() const { return FUi.lblLogo2; }
+  // The bars' buttons the window handles itself.
+  QToolButton* btnClose() const { return FUi.btnClose; }
+  QToolButton* btnLXRObjectInspector() const { return FUi.btnLXRObjectInspector; }
+  QToolButton* btnLXRExplorer() const { return FUi.btnLXRExplorer; }
+  QToolButton* btnSaveToFile() const { return FUi.btnSaveToFile; }
+  // The font and frame bars' combos and colour buttons.
+  TLXFontNamesCombo* cbFont() const { return FUi.cbFont; }
+  TLXFontSizesCombo* cbFontSize() const { return FUi.cbFontSize; }
+  TColorButton* btnBackColor() const { return FUi.btnBackColor; }
+  TColorButton* btnFrameColor() const { return FUi.btnFrameColor; }
+  TColorButton* btnFontColor() const { return FUi.btnFontColor; }
+  TLXBrushPenStyleCombo* cbPenStyle() const { return FUi.cbPenStyle; }
+  TLXBrushPenStyleCombo* cbBrushStyle() const { return FUi.cbBrushStyle; }
 
  protected:
   bool event(QEvent* event) override;
@@ -372,6 +329,34 @@ class TfrmReportDesigner : public TLXForm {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The controls, built by the constructor (CreateToolbars, CreateStatusBar) and laid out by
+  // AlignPanels; the tool windows and the context menu are made on first use.
+  struct TControls {
+    QWidget* pnlToolbarContainer = nullptr;
+    QFrame *pnlMode = nullptr, *pnlFont = nullptr, *pnlFrame = nullptr, *pnlAlign = nullptr;
+    TToolbarGrabber *pbGrabberStandard = nullptr, *pbGrabberFont = nullptr,
+                    *pbGrabberFrame = nullptr, *pbGrabberAlign = nullptr;
+    QFrame* pnlElements = nullptr;
+    QToolButton *btnArrow = nullptr, *btnBand = nullptr;
+    TToolbarGrabber* pbGrabberElement = nullptr;
+    QLabel *pnlStatusBar = nullptr, *pnlControl = nullptr, *pnlMousePos = nullptr;
+    QFrame* pnlLogo = nullptr;
+    QLabel *lblLogo1 = nullptr, *lblLogo2 = nullptr, *imgLogo = nullptr;
+    TDesignerPageView* ScrollBox = nullptr;
+    QToolButton* btnClose = nullptr;
+    TLXRPopupMenu* pmLXRControl = nullptr;
+    TLXFontNamesCombo* cbFont = nullptr;
+    TLXFontSizesCombo* cbFontSize = nullptr;
+    TColorButton *btnBackColor = nullptr, *btnFrameColor = nullptr, *btnFontColor = nullptr;
+    TLXBrushPenStyleCombo *cbPenStyle = nullptr, *cbBrushStyle = nullptr;
+    QToolButton *btnLXRObjectInspector = nullptr, *btnLXRExplorer = nullptr,
+                *btnSaveToFile = nullptr;
+    TfrmLXRExplorer* frmLXRExplorer = nullptr;
+    TfrmLXROI* frmLXROI = nullptr;
+  };
+
+  TLXRDesigner* FLXRDesigner;
+  TControls FUi;
   void CreateToolbars();
   void CreatePalette();
   void CreateStatusBar();
@@ -401,7 +386,7 @@ class TfrmReportDesigner : public TLXForm {
   QObject* FKeyPreview = nullptr;
   // Owned by the page view.
   TPageEditor* FEditor = nullptr;
-  // Copy, cut and paste.
+  // The tool bars' commands, copy, cut and paste.
   std::unique_ptr<TDesignerActions> FActions;
   // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
   bool FModified = false;

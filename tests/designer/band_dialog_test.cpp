@@ -644,11 +644,11 @@ TEST_F(BandDialog, TheDesignerRebuildsItsPageView) {
     form.show();
     const auto strips = [&] {
       QStringList names;
-      for (const auto& s : form.ScrollBox->Strips()) names << s.Surface->Band()->DisplayName();
+      for (const auto& s : form.ScrollBox()->Strips()) names << s.Surface->Band()->DisplayName();
       return names;
     };
     ASSERT_EQ(strips(), BandNames());
-    const TDesignerPageView::TStrip* before = form.ScrollBox->StripOf(Band);
+    const TDesignerPageView::TStrip* before = form.ScrollBox()->StripOf(Band);
     ASSERT_NE(before, nullptr);
     QWidget* oldPanel = before->Panel;
     EXPECT_TRUE(Edit([](TfrmLXRBand& f) {
@@ -657,8 +657,8 @@ TEST_F(BandDialog, TheDesignerRebuildsItsPageView) {
     }));
     EXPECT_EQ(BandNames(), (QStringList{"BandReportTitle", "BandPageHeader", "BandPageFooter"}));
     EXPECT_EQ(strips(), BandNames());
-    ASSERT_NE(form.ScrollBox->StripOf(Band), nullptr);
-    EXPECT_NE(form.ScrollBox->StripOf(Band)->Panel, oldPanel);
+    ASSERT_NE(form.ScrollBox()->StripOf(Band), nullptr);
+    EXPECT_NE(form.ScrollBox()->StripOf(Band)->Panel, oldPanel);
     // The changed report is let go without saving it.
     TDialogRecorder dialogs;
     dialogs.Buttons = {mrNo};

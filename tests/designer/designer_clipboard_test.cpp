@@ -91,7 +91,7 @@ class DesignerClipboard : public test::DesignerWindowTest {
 
   TfrmReportDesigner& OpenWindow() {
     Open();
-    Window->ScrollBox->ReCreateBands();
+    Window->ScrollBox()->ReCreateBands();
     return *Window;
   }
   void Select(std::initializer_list<const char*> Names) {
@@ -236,12 +236,12 @@ TEST_F(DesignerClipboard, ObjectsOfTwoBandsPasteIntoAThirdInCopyOrderWhereTheyWe
   Select({"C", "A", "E"});
   // A selected band is not copied itself, nor are its unselected objects.
   Band(1)->SetSelected(true);
-  window.CopyToClipboard();
+  window.Actions().CopyToClipboard();
   ASSERT_TRUE(ClipboardHasObjects());
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QLatin1String("TLXRLabel")));
   ASSERT_EQ(ObjectsOnClipboard().size(), 3u);
 
-  window.PasteFromClipboard(Band(2));
+  window.Actions().PasteFromClipboard(Band(2));
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|EF|ACE");
   EXPECT_EQ(Placement(*Report),
             "A@10,4,50,16 B@70,4,50,16 C@130,4,50,16 D@190,4,50,16|"
@@ -250,21 +250,21 @@ TEST_F(DesignerClipboard, ObjectsOfTwoBandsPasteIntoAThirdInCopyOrderWhereTheyWe
   EXPECT_EQ(Designer.SelectedCount(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Band(2)->Object(i)->Parent(),
-              static_cast<TLXRControlParent*>(window.ScrollBox->StripOf(Band(2))->Surface));
+              static_cast<TLXRControlParent*>(window.ScrollBox()->StripOf(Band(2))->Surface));
     EXPECT_EQ(Band(2)->Object(i)->LXReport(), Report.get());
   }
   // The arrow tool is current after the paste.
   EXPECT_EQ(Designer.Options()->curPalette, 0);
 
   // Pasted again into a band that holds the originals: the copies join them.
-  window.PasteFromClipboard(Band(0));
+  window.Actions().PasteFromClipboard(Band(0));
   EXPECT_EQ(test::BandLayout(*Report), "ABCDACE|EF|ACE");
 
   // A component name in a stream (another program's) is not taken, so twice into one band works.
   const QByteArray named = ClipboardEntryBytes(
       {QStringLiteral("TLXRLabel"), QByteArray("object Named: TLXRLabel\nend\n")});
   PutPayload(ClipboardPayload({named, named}));
-  window.PasteFromClipboard(Band(1));
+  window.Actions().PasteFromClipboard(Band(1));
   ASSERT_EQ(Band(1)->Objects.Count(), 4);
   EXPECT_TRUE(Band(1)->Object(2)->Name().isEmpty());
   EXPECT_TRUE(Band(1)->Object(3)->Name().isEmpty());
@@ -275,9 +275,9 @@ TEST_F(DesignerClipboard, CutOfASelectedBandGivesAllItsObjectsBackOnPaste) {
   TfrmReportDesigner& window = OpenWindow();
   Designer.SelectElements(lxUnSelect);
   Band(1)->SetSelected(true);
-  window.CutToClipboard();
+  window.Actions().CutToClipboard();
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|");
-  window.PasteFromClipboard(Band(1));
+  window.Actions().PasteFromClipboard(Band(1));
   EXPECT_EQ(Placement(*Report),
             "A@10,4,50,16 B@70,4,50,16 C@130,4,50,16 D@190,4,50,16|E@10,5,50,16* F@70,5,50,16*");
 
@@ -298,10 +298,10 @@ TEST_F(DesignerClipboard, TheToolBarsPastePutsTheCopiesIntoTheSelectedObjectsBan
   Select({"F"});
   // The inspector, open, shows the pasted object rather than the one clicked before.
   window.btnLXRObjectInspectorClick(nullptr);
-  ASSERT_NE(window.frmLXROI, nullptr);
+  ASSERT_NE(window.frmLXROI(), nullptr);
   window.findChild<QToolButton*>(QStringLiteral("btnPaste"))->click();
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|EFB|");
-  EXPECT_EQ(window.frmLXROI->SelectedComponent(), Band(1)->Object(2));
+  EXPECT_EQ(window.frmLXROI()->SelectedComponent(), Band(1)->Object(2));
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
 }
 
@@ -313,7 +313,7 @@ TEST_F(DesignerClipboard, AnUnregisteredClassIsLeftOutAndNamedOnceTheOthersAreIn
                                                     QByteArray("object TLXRNoSuchThing\nend\n")}),
                                ClipboardEntryBytes(*Object("F"))}));
   try {
-    window.PasteFromClipboard(Band(2));
+    window.Actions().PasteFromClipboard(Band(2));
     ADD_FAILURE() << "no error";
   } catch (const EClassNotFound& e) {
     EXPECT_TRUE(e.Message().contains(QLatin1String("TLXRNoSuchThing"))) << e.Message().toStdString();
@@ -359,8 +359,8 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   TfrmReportDesigner& window = OpenWindow();
   TLXRControl* b = Object("B");
   // A font the list of the machine's fonts holds.
-  ASSERT_GT(window.cbFont->count(), 1);
-  b->Font()->SetName(window.cbFont->itemText(1));
+  ASSERT_GT(window.cbFont()->count(), 1);
+  b->Font()->SetName(window.cbFont()->itemText(1));
   b->Font()->SetStyle(TFontStyles{fsItalic});
   b->Font()->SetSize(13);
   b->SetAlignment(taRightJustify);
@@ -377,15 +377,15 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   };
   // Whatever a bar's control tells while it is being set finds the guard up.
   std::vector<bool> guardSeen;
-  QObject::connect(window.cbFontSize, &QComboBox::currentTextChanged, &window,
-                   [&] { guardSeen.push_back(window.FShowingSelection); });
+  QObject::connect(window.cbFontSize(), &QComboBox::currentTextChanged, &window,
+                   [&] { guardSeen.push_back(window.Actions().ShowingSelection); });
   button("btnPaste")->setEnabled(false);
 
   // The engine tells the window of the change through the object's surface.
   Select({"B"});
-  EXPECT_EQ(window.pnlControl->text(), "(L:70,T:4),(W:50,H:16)");
-  EXPECT_EQ(window.cbFontSize->currentText(), "13");
-  EXPECT_EQ(window.cbFont->FontName(), b->Font()->Name());
+  EXPECT_EQ(window.pnlControl()->text(), "(L:70,T:4),(W:50,H:16)");
+  EXPECT_EQ(window.cbFontSize()->currentText(), "13");
+  EXPECT_EQ(window.cbFont()->FontName(), b->Font()->Name());
   const struct {
     const char* Name;
     bool Down;
@@ -394,20 +394,20 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
                {"btnUpLine", false},       {"btnDownLine", true},      {"btnLeftLine", true},
                {"btnRightLine", false}};
   for (const auto& d : downs) EXPECT_EQ(button(d.Name)->isChecked(), d.Down) << d.Name;
-  EXPECT_EQ(window.btnBackColor->Color(), clLime);
-  EXPECT_EQ(window.btnFrameColor->Color(), clNavy);
-  EXPECT_EQ(window.btnFontColor->Color(), clMaroon);
-  EXPECT_EQ(window.cbBrushStyle->BrushStyle(), bsClear);
-  EXPECT_EQ(window.cbPenStyle->PenStyle(), psDash);
+  EXPECT_EQ(window.btnBackColor()->Color(), clLime);
+  EXPECT_EQ(window.btnFrameColor()->Color(), clNavy);
+  EXPECT_EQ(window.btnFontColor()->Color(), clMaroon);
+  EXPECT_EQ(window.cbBrushStyle()->BrushStyle(), bsClear);
+  EXPECT_EQ(window.cbPenStyle()->PenStyle(), psDash);
   for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_TRUE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_FALSE(guardSeen.empty());
   for (bool seen : guardSeen) EXPECT_TRUE(seen);
-  EXPECT_FALSE(window.FShowingSelection);
+  EXPECT_FALSE(window.Actions().ShowingSelection);
 
   // Nothing selected: the panel empties and cut, copy and delete go grey; paste is left alone.
   Designer.SelectElements(lxUnSelect);
-  EXPECT_TRUE(window.pnlControl->text().isEmpty());
+  EXPECT_TRUE(window.pnlControl()->text().isEmpty());
   for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_FALSE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_EQ(ComponentToText(Report.get()), before);
@@ -415,8 +415,8 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
 
 TEST_F(DesignerClipboard, TheFontBoxShowsTheFaceAnObjectIsDrawnWith) {
   TfrmReportDesigner& window = OpenWindow();
-  ASSERT_GT(window.cbFont->count(), 1);
-  const QString listed = window.cbFont->itemText(1);
+  ASSERT_GT(window.cbFont()->count(), 1);
+  const QString listed = window.cbFont()->itemText(1);
   // The default font of a new object, a face no machine has, and one this machine lists: a face
   // the machine lacks shows as the face the font machinery draws it with, with its sizes.
   const QString faces[] = {Object("A")->Font()->Name(), QStringLiteral("No Such Face"), listed};
@@ -427,24 +427,24 @@ TEST_F(DesignerClipboard, TheFontBoxShowsTheFaceAnObjectIsDrawnWith) {
     Select({"B"});
     const QString drawn =
         QFontDatabase::hasFamily(face) ? face : TFontMetrics::Get(face, -12, TFontStyles{})->Face();
-    EXPECT_EQ(window.cbFont->FontName(), drawn);
-    EXPECT_GT(window.cbFontSize->count(), 0);
+    EXPECT_EQ(window.cbFont()->FontName(), drawn);
+    EXPECT_GT(window.cbFontSize()->count(), 0);
     // Showing it changed nothing.
     EXPECT_EQ(Object("B")->Font()->Name(), face);
   }
-  EXPECT_EQ(window.cbFont->FontName(), listed);
+  EXPECT_EQ(window.cbFont()->FontName(), listed);
 }
 
 TEST_F(DesignerClipboard, TheExplorersTreeShowsThePastedObjects) {
   TfrmReportDesigner& window = OpenWindow();
   window.btnLXRExplorerClick();
-  ASSERT_TRUE(window.frmLXRExplorer && window.frmLXRExplorer->isVisible());
+  ASSERT_TRUE(window.frmLXRExplorer() && window.frmLXRExplorer()->isVisible());
   Select({"A", "F"});
   window.Perform(WM_CLIPBOARD, 1, 0);
   window.Perform(WM_CLIPBOARD, 2, 2);
   // The tree is rebuilt once the event under way has returned.
   QCoreApplication::processEvents();
-  const QTreeWidgetItem* summary = window.frmLXRExplorer->tvReportStructure->topLevelItem(2);
+  const QTreeWidgetItem* summary = window.frmLXRExplorer()->tvReportStructure->topLevelItem(2);
   ASSERT_NE(summary, nullptr);
   ASSERT_EQ(summary->childCount(), 2);
   EXPECT_EQ(summary->child(0)->text(0), "A");
@@ -456,9 +456,9 @@ TEST_F(DesignerClipboard, TheExplorersTreeShowsThePastedObjects) {
 TEST_F(DesignerClipboard, AnInsertedObjectPutsTheArrowToolBack) {
   TfrmReportDesigner& window = OpenWindow();
   Designer.Options()->curPalette = 3;
-  window.btnArrow->setChecked(false);
+  window.btnArrow()->setChecked(false);
   window.Perform(WM_INSERTEDCONTROL, 0, 0);
-  EXPECT_TRUE(window.btnArrow->isChecked());
+  EXPECT_TRUE(window.btnArrow()->isChecked());
   EXPECT_EQ(Designer.Options()->curPalette, 0);
 }
 
@@ -482,7 +482,7 @@ class TClipboardProcess : public DesignerClipboard {
     TfrmReportDesigner& window = OpenWindow();
     if (Copy) {
       Select({"B", "F"});
-      window.CopyToClipboard();
+      window.Actions().CopyToClipboard();
       std::printf("copied on %s\n", qPrintable(QGuiApplication::platformName()));
       std::fflush(stdout);
       // The X clipboard is served by its owner: stay until the other side is done (or the
@@ -497,7 +497,7 @@ class TClipboardProcess : public DesignerClipboard {
       return;
     }
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    window.PasteFromClipboard(Band(2));
+    window.Actions().PasteFromClipboard(Band(2));
     std::printf("pasted %s\n", qPrintable(Placement(*Report)));
   }
 };

@@ -25,6 +25,7 @@
 #include "designer/widgets/color_button.h"
 #include "designer/widgets/combo_boxes.h"
 #include "designer/widgets/ruler.h"
+#include "designer/window/designer_actions.h"
 #include "designer/window/report_designer.h"
 #include "engine/band.h"
 #include "engine/language.h"
@@ -39,7 +40,7 @@
 namespace lxr {
 namespace {
 
-using T = TfrmReportDesigner;
+using T = TDesignerActions;
 
 class DesignerCommands : public test::DesignerWindowTest {
  protected:
@@ -62,7 +63,7 @@ class DesignerCommands : public test::DesignerWindowTest {
   }
   std::vector<TLXRBand*> StripBands() const {
     std::vector<TLXRBand*> bands;
-    for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips())
+    for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips())
       for (TLXRControl* c : strip.Surface->Controls())
         if (c->IsBand()) bands.push_back(static_cast<TLXRBand*>(c));
     return bands;
@@ -328,14 +329,14 @@ TEST_F(DesignerCommands, SavingKeepsThePreviousTemplateAsBackupAndAFailedSaveKee
   Designer.Options()->SetCreateBackup(true);
   TDialogRecorder dialogs;
   dialogs.FileNames = {name};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   ASSERT_TRUE(QFile::exists(name));
   EXPECT_FALSE(QFile::exists(backup));
   const QByteArray first = Contents(name);
 
   Add(0, 10);
   dialogs.FileNames = {name};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   EXPECT_EQ(Contents(backup), first);
   const QByteArray second = Contents(name);
   EXPECT_NE(second, first);
@@ -346,7 +347,7 @@ TEST_F(DesignerCommands, SavingKeepsThePreviousTemplateAsBackupAndAFailedSaveKee
     test::TFileSizeLimitScope limit(second.size() + 100);
     ASSERT_TRUE(limit.Active());
     dialogs.FileNames = {name};
-    Window->btnSaveToFile->click();
+    Window->btnSaveToFile()->click();
   }
   EXPECT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
   EXPECT_EQ(Contents(name), second);
@@ -363,7 +364,7 @@ TEST_F(DesignerCommands, SavingKeepsThePreviousTemplateAsBackupAndAFailedSaveKee
     test::TFileSizeLimitScope limit(second.size() / 2);
     ASSERT_TRUE(limit.Active());
     dialogs.FileNames = {name};
-    Window->btnSaveToFile->click();
+    Window->btnSaveToFile()->click();
   }
   ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), 2);
   EXPECT_TRUE(dialogs.CallsOf(dkMessageBox)[1].Text.contains("r.~lxr"))
@@ -392,9 +393,9 @@ TEST_F(DesignerCommands, OptionsSettingsAndGroupsRunFromTheirButtons) {
   }
   EXPECT_EQ(Designer.Options()->GridSizeX(), 8);
   EXPECT_FALSE(Designer.Options()->Flat());
-  EXPECT_FALSE(Window->btnClose->autoRaise());
-  EXPECT_EQ(Window->ScrollBox->RulerUp()->Measure(), lxmInch);
-  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips())
+  EXPECT_FALSE(Window->btnClose()->autoRaise());
+  EXPECT_EQ(Window->ScrollBox()->RulerUp()->Measure(), lxmInch);
+  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips())
     EXPECT_EQ(strip.Ruler->Measure(), lxmInch);
 
   // Settings: two columns.
@@ -433,21 +434,21 @@ TEST_F(DesignerCommands, TheBarsControlsApplyOnlyWhatTheUserChanges) {
   TLXRControl* chosen = Add(0, 10);
   Open();
   const TColor before = chosen->BackColor();
-  Window->FShowingSelection = true;
-  Window->btnBackColor->SetColor(clLime);
-  Window->cbFontSize->setCurrentText("22");
-  if (Window->cbFontSize->OnChange) Window->cbFontSize->OnChange(Window->cbFontSize);
+  Window->Actions().ShowingSelection = true;
+  Window->btnBackColor()->SetColor(clLime);
+  Window->cbFontSize()->setCurrentText("22");
+  if (Window->cbFontSize()->OnChange) Window->cbFontSize()->OnChange(Window->cbFontSize());
   EXPECT_EQ(chosen->BackColor(), before);
   EXPECT_NE(chosen->Font()->Size(), 22);
-  Window->FShowingSelection = false;
-  Window->btnBackColor->SetColor(clAqua);
+  Window->Actions().ShowingSelection = false;
+  Window->btnBackColor()->SetColor(clAqua);
   EXPECT_EQ(chosen->BackColor(), clAqua);
   // A size that is no number is 8.
-  Window->cbFontSize->setCurrentText("big");
-  Window->cbFontSize->OnChange(Window->cbFontSize);
+  Window->cbFontSize()->setCurrentText("big");
+  Window->cbFontSize()->OnChange(Window->cbFontSize());
   EXPECT_EQ(chosen->Font()->Size(), 8);
-  Window->cbFontSize->setCurrentText("22");
-  Window->cbFontSize->OnChange(Window->cbFontSize);
+  Window->cbFontSize()->setCurrentText("22");
+  Window->cbFontSize()->OnChange(Window->cbFontSize());
   EXPECT_EQ(chosen->Font()->Size(), 22);
   // The font style buttons.
   chosen->Font()->SetStyle(TFontStyles{fsStrikeOut});
@@ -463,13 +464,13 @@ TEST_F(DesignerCommands, APaletteToolShowsItsCursorOverTheBandPanels) {
   Window->PaletteButtons()[0]->click();
   EXPECT_EQ(Designer.Options()->curPalette, 2);
   const Qt::CursorShape registered = ScreenCursors(LXRControls()->front().intCursorIndex)->shape();
-  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips()) {
+  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips()) {
     EXPECT_EQ(strip.Surface->cursor().shape(), registered);
     EXPECT_EQ(strip.Ruler->cursor().shape(), registered);
   }
-  Window->btnArrow->click();
+  Window->btnArrow()->click();
   EXPECT_EQ(Designer.Options()->curPalette, 0);
-  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips())
+  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips())
     EXPECT_FALSE(strip.Surface->testAttribute(Qt::WA_SetCursor));
 }
 
@@ -489,7 +490,7 @@ TEST_F(DesignerCommands, TheFileDialogsSpeakTheReportsLanguage) {
     // The language is a change of the report's: No to saving it before another is opened.
     dialogs.Buttons = {mrNo};
     Button("btnOpenReport")->click();
-    Window->btnSaveToFile->click();
+    Window->btnSaveToFile()->click();
     ASSERT_EQ(dialogs.CallsOf(dkOpenFile).size(), 1);
     ASSERT_EQ(dialogs.CallsOf(dkSaveFile).size(), 1);
     EXPECT_EQ(dialogs.CallsOf(dkOpenFile)[0].Caption, lang.Open);
@@ -520,7 +521,7 @@ TEST_F(DesignerCommands, TheLineDialogSetsWidthAndStyleAndANewReportHasThreeBand
     Button("btnTypeLine")->click();
     EXPECT_EQ(chosen->Frame()->Width(), c.Expected);
     EXPECT_EQ(int(chosen->Frame()->Style()), c.Style);
-    EXPECT_EQ(Window->doFrameWidth, c.Expected);
+    EXPECT_EQ(Window->Actions().FrameWidth(), c.Expected);
   }
   {
     // Cancelled: nothing changes.

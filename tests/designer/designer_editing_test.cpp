@@ -55,7 +55,7 @@ class DesignerEditing : public test::DesignerWindowTest {
   }
 
   TBandSurface* Surface(int i) const {
-    const TDesignerPageView::TStrip* strip = Window->ScrollBox->StripOf(Band(i));
+    const TDesignerPageView::TStrip* strip = Window->ScrollBox()->StripOf(Band(i));
     return strip ? strip->Surface : nullptr;
   }
   static QRect Bounds(const TLXRControl* c) {
@@ -107,7 +107,7 @@ int PaletteTool(const char* ClassName) {
 
 TEST_F(DesignerEditing, APaletteClickInsertsTheClassSelectedAloneAndTheToolTurnsBackToTheArrow) {
   TfrmReportDesigner& w = Open();
-  w.btnLXRExplorer->click();
+  w.btnLXRExplorer()->click();
   Pick("A");
   QStringList names;
   int x = 100;
@@ -124,9 +124,9 @@ TEST_F(DesignerEditing, APaletteClickInsertsTheClassSelectedAloneAndTheToolTurns
     EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{added}) << "selected alone";
     EXPECT_FALSE(Object("A")->Selected());
     EXPECT_EQ(Designer.Options()->curPalette, 0);
-    EXPECT_TRUE(w.btnArrow->isChecked());
-    EXPECT_EQ(w.frmLXROI->SelectedComponent(), added);
-    QTreeWidgetItem* node = w.frmLXRExplorer->tvReportStructure->currentItem();
+    EXPECT_TRUE(w.btnArrow()->isChecked());
+    EXPECT_EQ(w.frmLXROI()->SelectedComponent(), added);
+    QTreeWidgetItem* node = w.frmLXRExplorer()->tvReportStructure->currentItem();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), added->DisplayName());
     EXPECT_EQ(NodeNumber(node), 1000 + Band(1)->GetElement(added));
@@ -146,7 +146,7 @@ TEST_F(DesignerEditing, MovingSnapsToTheGridAndTheSelectionMovesTogether) {
   Designer.Options()->SetGridSizeY(4);
   TLXRControl* e = Object("E");
   TLXRControl* f = AddLabel(1, "F", QRect(100, 12, 20, 10));
-  w.ScrollBox->ReCreateBands();
+  w.ScrollBox()->ReCreateBands();
   Pick("E");
   Click(Surface(1), Bounds(f).center(), Qt::ShiftModifier);
   ASSERT_EQ(Selection(), "EF");
@@ -165,10 +165,10 @@ TEST_F(DesignerEditing, MovingSnapsToTheGridAndTheSelectionMovesTogether) {
     EXPECT_EQ(e->Top() % 4, 0);
   }
   EXPECT_EQ(QPoint(f->Left(), f->Top()), QPoint(100 - 2, 12 - 2)) << "F follows E's steps";
-  EXPECT_EQ(w.pnlMousePos->text(), "X:45,Y:21") << "the status line says where the mouse is";
-  const TDesignerPageView::TStrip* strip = w.ScrollBox->StripOf(Band(1));
+  EXPECT_EQ(w.pnlMousePos()->text(), "X:45,Y:21") << "the status line says where the mouse is";
+  const TDesignerPageView::TStrip* strip = w.ScrollBox()->StripOf(Band(1));
   EXPECT_EQ(strip->Ruler->Position(), 21);
-  EXPECT_EQ(w.ScrollBox->StripOf(Band(0))->Ruler->Position(), -1);
+  EXPECT_EQ(w.ScrollBox()->StripOf(Band(0))->Ruler->Position(), -1);
   Release(Surface(1), QPoint(45, 21));
   EXPECT_EQ(e->LXRControlState(), scsNothing);
   EXPECT_EQ(e->StartMouseDownX, 0);
@@ -219,7 +219,7 @@ TEST_F(DesignerEditing, AnObjectDraggedPastABandEdgeCrossesOrTheLastBandGrows) {
     EXPECT_EQ(Layout(), c.Layout);
     EXPECT_EQ(object->Top(), c.Top);
     EXPECT_EQ(Band(2)->Height(), c.LastBandHeight);
-    EXPECT_EQ(w.ScrollBox->StripOf(Band(2))->Panel->height(), c.LastBandHeight + 21);
+    EXPECT_EQ(w.ScrollBox()->StripOf(Band(2))->Panel->height(), c.LastBandHeight + 21);
     EXPECT_EQ(object->LXRControlState(), scsNothing);
     TBandSurface* now = dynamic_cast<TBandSurface*>(object->Parent());
     EXPECT_EQ(now, Surface(dynamic_cast<TLXRBand*>(object->ParentBand())->GetBandIndex()))
@@ -262,14 +262,14 @@ TEST_F(DesignerEditing, AGripResizesWhileTheMouseStaysInsideTheOppositeEdge) {
   EXPECT_EQ(Bounds(e), QRect(10, 10, 80, 25));
   Release(Surface(1), QPoint(50, 10));
   // The left-top grip moves the corner.
-  w.btnLXRObjectInspector->click();
+  w.btnLXRObjectInspector()->click();
   Press(Surface(1), QPoint(11, 11));
   EXPECT_EQ(e->LXRControlResize, scrLeftTop);
   Drag(Surface(1), QPoint(21, 13));
   Release(Surface(1), QPoint(21, 13));
   // The edges go where the mouse is.
   EXPECT_EQ(Bounds(e), QRect(21, 13, 69, 22));
-  EXPECT_EQ(w.frmLXROI->SelectedComponent(), e) << "the inspector shows the new bounds";
+  EXPECT_EQ(w.frmLXROI()->SelectedComponent(), e) << "the inspector shows the new bounds";
 }
 
 TEST_F(DesignerEditing, TheRubberBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
@@ -306,7 +306,7 @@ TEST_F(DesignerEditing, TheRubberBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
         // For a person to look at: the outline over the band, over both objects.
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(w.ScrollBox->grab().save(folder + "/designer-rubber-band.png"));
+        EXPECT_TRUE(w.ScrollBox()->grab().save(folder + "/designer-rubber-band.png"));
       }
     }
     Release(Surface(0), c.To);
@@ -325,7 +325,7 @@ TEST_F(DesignerEditing, ArrowKeysWithShiftResizeAndWithCtrlMoveTheSelection) {
   TLXRControl* e = Object("E");
   Pick("E");
   e->SetBounds(10, 20, 1, 20);
-  w.ScrollBox->setFocus();
+  w.ScrollBox()->setFocus();
   struct {
     int Key;
     Qt::KeyboardModifiers Keys;
@@ -344,7 +344,7 @@ TEST_F(DesignerEditing, ArrowKeysWithShiftResizeAndWithCtrlMoveTheSelection) {
       {Qt::Key_Right, Qt::NoModifier, {10, 20, 2, 20}},
   };
   for (const auto& step : steps) {
-    QTest::keyClick(w.ScrollBox, Qt::Key(step.Key), step.Keys);
+    QTest::keyClick(w.ScrollBox(), Qt::Key(step.Key), step.Keys);
     EXPECT_EQ(Bounds(e), step.After) << step.Key << " " << int(step.Keys);
   }
   EXPECT_EQ(Layout(), "AB|E|S");
@@ -355,21 +355,21 @@ TEST_F(DesignerEditing, DeleteFreesTheSelectionOnceWhetherOrNotTheExplorerIsOpen
     SCOPED_TRACE(explorer);
     SetUp();
     TfrmReportDesigner& w = Open();
-    if (explorer) w.btnLXRExplorer->click();
+    if (explorer) w.btnLXRExplorer()->click();
     Pick("A");
     Click(Surface(0), Bounds(Object("B")).center(), Qt::ShiftModifier);
     ASSERT_EQ(Selection(), "AB");
-    w.ScrollBox->setFocus();
-    QTest::keyClick(w.ScrollBox, Qt::Key_Delete);
+    w.ScrollBox()->setFocus();
+    QTest::keyClick(w.ScrollBox(), Qt::Key_Delete);
     EXPECT_EQ(Layout(), "|E|S") << "exactly the two selected";
     EXPECT_EQ(Report->BandCount(), 3);
     EXPECT_TRUE(Designer.SelectedList().empty());
     // Pressed again with nothing selected, it frees nothing (and the band clicked last stays).
-    QTest::keyClick(w.ScrollBox, Qt::Key_Delete);
+    QTest::keyClick(w.ScrollBox(), Qt::Key_Delete);
     EXPECT_EQ(Layout(), "|E|S");
     if (explorer) {
       QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(w.frmLXRExplorer->tvReportStructure->topLevelItem(0)->childCount(), 0);
+      EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure->topLevelItem(0)->childCount(), 0);
     }
     Window.reset();
     TearDown();
@@ -382,8 +382,8 @@ TEST_F(DesignerEditing, EscapeEndsTheRubberBandAndUnselectsButLeavesTheWindowOpe
   Press(Surface(0), QPoint(200, 50));
   Drag(Surface(0), QPoint(65, 10));
   ASSERT_TRUE(w.RubberBand().Active());
-  w.ScrollBox->setFocus();
-  QTest::keyClick(w.ScrollBox, Qt::Key_Escape);
+  w.ScrollBox()->setFocus();
+  QTest::keyClick(w.ScrollBox(), Qt::Key_Escape);
   EXPECT_FALSE(w.RubberBand().Active());
   EXPECT_FALSE(w.RubberBandOutline()->isVisible());
   EXPECT_EQ(Selection(), "");
@@ -396,10 +396,10 @@ TEST_F(DesignerEditing, EscapeEndsTheRubberBandAndUnselectsButLeavesTheWindowOpe
   // The outline lives on a band's surface, which a rebuild of the page view frees.
   Press(Surface(0), QPoint(200, 50));
   Drag(Surface(0), QPoint(65, 10));
-  w.ScrollBox->ReCreateBands();
+  w.ScrollBox()->ReCreateBands();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(w.RubberBandOutline(), nullptr);
-  QTest::keyClick(w.ScrollBox, Qt::Key_Escape);
+  QTest::keyClick(w.ScrollBox(), Qt::Key_Escape);
   Press(Surface(0), QPoint(200, 50));
   Drag(Surface(0), QPoint(65, 10));
   EXPECT_TRUE(w.RubberBandOutline()->isVisible());
@@ -408,12 +408,12 @@ TEST_F(DesignerEditing, EscapeEndsTheRubberBandAndUnselectsButLeavesTheWindowOpe
 
 TEST_F(DesignerEditing, KeysTypedIntoATextFieldStayThere) {
   TfrmReportDesigner& w = Open();
-  w.btnLXRObjectInspector->click();
+  w.btnLXRObjectInspector()->click();
   TLXRControl* a = Object("A");
   Pick("A");
   const QRect before = Bounds(a);
   // The font-size box of the tool bar.
-  QLineEdit* size = w.cbFontSize->lineEdit();
+  QLineEdit* size = w.cbFontSize()->lineEdit();
   ASSERT_NE(size, nullptr);
   size->setText(QStringLiteral("12"));
   size->setFocus();
@@ -431,19 +431,19 @@ TEST_F(DesignerEditing, KeysTypedIntoATextFieldStayThere) {
   EXPECT_EQ(Bounds(a), before);
   EXPECT_TRUE(a->Selected()) << "Escape in the field does not unselect";
   // The font-name box is a field too.
-  w.cbFont->setFocus();
-  QTest::keyClick(w.cbFont, Qt::Key_Delete);
+  w.cbFont()->setFocus();
+  QTest::keyClick(w.cbFont(), Qt::Key_Delete);
   EXPECT_EQ(Layout(), "AB|E|S");
   // The inspector's in-place editor: its window's keys are its own.
-  QLineEdit* editor = w.frmLXROI->findChild<QLineEdit*>(QStringLiteral("edInplaceEditor"));
+  QLineEdit* editor = w.frmLXROI()->findChild<QLineEdit*>(QStringLiteral("edInplaceEditor"));
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_Delete);
   QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(Layout(), "AB|E|S");
   EXPECT_EQ(Bounds(a), before);
   // Back on the page view, the same keys edit the report.
-  w.ScrollBox->setFocus();
-  QTest::keyClick(w.ScrollBox, Qt::Key_Right, Qt::ShiftModifier);
+  w.ScrollBox()->setFocus();
+  QTest::keyClick(w.ScrollBox(), Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(a->Width(), before.width() + 1);
 }
 
@@ -456,15 +456,15 @@ TEST_F(DesignerEditing, AShortcutAfterAContextMenuActsOnTheCurrentSelection) {
   EXPECT_EQ(Selection(), "A") << "the right button selects";
   QContextMenuEvent menu(QContextMenuEvent::Mouse, onA, Surface(0)->mapToGlobal(onA));
   QApplication::sendEvent(Surface(0), &menu);
-  ASSERT_EQ(w.ScrollBox->PopupComponent(), Object("A"));
+  ASSERT_EQ(w.ScrollBox()->PopupComponent(), Object("A"));
   // Then B chosen with the left button, and Delete.
   Pick("B");
-  w.ScrollBox->setFocus();
-  QTest::keyClick(w.ScrollBox, Qt::Key_Delete);
+  w.ScrollBox()->setFocus();
+  QTest::keyClick(w.ScrollBox(), Qt::Key_Delete);
   EXPECT_EQ(Layout(), "A|E|S");
   // Ctrl+Right moves the selection, not A either.
   Pick("E");
-  QTest::keyClick(w.ScrollBox, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(w.ScrollBox(), Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(Object("E")->Left(), 11);
   EXPECT_EQ(Object("A")->Left(), 10);
 }
@@ -552,10 +552,10 @@ TEST_F(DesignerDrops, WhatANodeStandsForIsResolvedAgainstTheReport) {
 
 TEST_F(DesignerDrops, AFieldOfTheSecondDatasetBecomesABoldLabelAndItsExpression) {
   TfrmReportDesigner& w = Open();
-  w.btnLXRExplorer->click();
+  w.btnLXRExplorer()->click();
   Pick("A");
   // The third field of the second dataset, as the explorer drags it.
-  QTreeWidgetItem* field = w.frmLXRExplorer->tvDataSources->topLevelItem(1)->child(2);
+  QTreeWidgetItem* field = w.frmLXRExplorer()->tvDataSources->topLevelItem(1)->child(2);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(field->text(0).startsWith("Price")) << field->text(0).toStdString();
   const int before = Band(1)->Objects.Count();
@@ -579,7 +579,7 @@ TEST_F(DesignerDrops, AFieldOfTheSecondDatasetBecomesABoldLabelAndItsExpression)
   EXPECT_EQ(Selection(), "A") << "the selection is left as it was";
   EXPECT_EQ(label->Parent(), Surface(1)) << "shown on the band";
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w.frmLXRExplorer->tvReportStructure->topLevelItem(1)->childCount(), before + 2)
+  EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure->topLevelItem(1)->childCount(), before + 2)
       << "the structure tree lists them";
 }
 

@@ -260,16 +260,16 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   }
   Report->SetDataManager(manager);
   auto window = OpenWindow();
-  EXPECT_EQ(window->frmLXRExplorer, nullptr) << "made on first use";
-  window->btnLXRExplorer->click();
-  TfrmLXRExplorer* explorer = window->frmLXRExplorer;
+  EXPECT_EQ(window->frmLXRExplorer(), nullptr) << "made on first use";
+  window->btnLXRExplorer()->click();
+  TfrmLXRExplorer* explorer = window->frmLXRExplorer();
   ASSERT_NE(explorer, nullptr);
   EXPECT_TRUE(explorer->isVisible());
   EXPECT_EQ(explorer->parentWidget(), window.get());
-  EXPECT_TRUE(window->btnLXRExplorer->isChecked());
+  EXPECT_TRUE(window->btnLXRExplorer()->isChecked());
   // Beside the window's upper right: 40 from its right edge, 40 below the page view's top.
   EXPECT_TRUE(PlacedAt(explorer, window->mapToGlobal(QPoint(window->width() - explorer->width() - 40,
-                                                             window->ScrollBox->y() + 40))));
+                                                             window->ScrollBox()->y() + 40))));
   EXPECT_EQ(TreeTexts(explorer->tvReportStructure),
             (QStringList{"BandReportTitle", "  A 0", "  B 1", "  C 2", "  D 3", "BandDetail",
                          "  E 1000", "BandReportSummary"}));
@@ -295,17 +295,17 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_EQ(explorer->lstVariables, Report->Variables());
   EXPECT_EQ(explorer->lstParameters, Report->Parameters());
 
-  window->btnLXRExplorer->click();
+  window->btnLXRExplorer()->click();
   EXPECT_FALSE(explorer->isVisible());
-  EXPECT_FALSE(window->btnLXRExplorer->isChecked());
+  EXPECT_FALSE(window->btnLXRExplorer()->isChecked());
 
   // Changed while hidden: the third click shows the report as it is now.
   TLXRBand* group = Report->Bands()[size_t(Report->AddBand(btGroupHeader, true))];
   group->SetExpression(QStringLiteral("Category"));
   Report->Parameters()->Add()->SetName(QStringLiteral("Year"));
   delete manager->Datasets()->GetDataset(0);
-  window->btnLXRExplorer->click();
-  EXPECT_EQ(window->frmLXRExplorer, explorer) << "made once";
+  window->btnLXRExplorer()->click();
+  EXPECT_EQ(window->frmLXRExplorer(), explorer) << "made once";
   EXPECT_TRUE(explorer->isVisible());
   EXPECT_TRUE(TreeTexts(explorer->tvReportStructure).contains(group->DisplayName() + ": Category"));
   EXPECT_EQ(explorer->lstGroups, QStringList{"Category"});
@@ -317,29 +317,29 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
 
   // The explorer's own show and hide reports set the button.
   window->Perform(WM_SHOWLXREXPLORER, 0, 0);
-  EXPECT_FALSE(window->btnLXRExplorer->isChecked());
+  EXPECT_FALSE(window->btnLXRExplorer()->isChecked());
   window->Perform(WM_SHOWLXREXPLORER, 1, 0);
-  EXPECT_TRUE(window->btnLXRExplorer->isChecked());
+  EXPECT_TRUE(window->btnLXRExplorer()->isChecked());
   window.reset();
 }
 
 TEST_F(DesignerHosting, WithTheOptionTheExplorerOpensWithTheWindow) {
   Designer.Options()->SetShowExplorer(true);
   auto window = OpenWindow();
-  ASSERT_NE(window->frmLXRExplorer, nullptr);
-  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
-  EXPECT_TRUE(window->btnLXRExplorer->isChecked());
-  EXPECT_EQ(window->frmLXRExplorer->tvReportStructure->topLevelItemCount(), 3);
+  ASSERT_NE(window->frmLXRExplorer(), nullptr);
+  EXPECT_TRUE(window->frmLXRExplorer()->isVisible());
+  EXPECT_TRUE(window->btnLXRExplorer()->isChecked());
+  EXPECT_EQ(window->frmLXRExplorer()->tvReportStructure->topLevelItemCount(), 3);
   // Shown again, the window keeps it shown.
   window->hide();
   window->show();
-  EXPECT_TRUE(window->frmLXRExplorer->isVisible());
+  EXPECT_TRUE(window->frmLXRExplorer()->isVisible());
   window.reset();
 }
 
 TEST_F(DesignerHosting, F11RefreshesTheInspectorAndKeepsItShown) {
   auto window = OpenWindow();
-  TfrmLXROI* inspector = window->frmLXROI;
+  TfrmLXROI* inspector = window->frmLXROI();
   ASSERT_NE(inspector, nullptr);
   ASSERT_TRUE(inspector->isVisible());
   EXPECT_TRUE(PlacedAt(inspector,
@@ -353,9 +353,9 @@ TEST_F(DesignerHosting, F11RefreshesTheInspectorAndKeepsItShown) {
   EXPECT_TRUE(inspector->isVisible());
   EXPECT_GE(inspector->IndexOf(footer), 0);
   EXPECT_EQ(inspector->SelectedComponent(), Object("C"));
-  EXPECT_TRUE(window->btnLXRObjectInspector->isChecked());
+  EXPECT_TRUE(window->btnLXRObjectInspector()->isChecked());
   // The button hides it; F11 shows it again.
-  window->btnLXRObjectInspector->click();
+  window->btnLXRObjectInspector()->click();
   EXPECT_FALSE(inspector->isVisible());
   EXPECT_TRUE(window->FormKeyDown(Qt::Key_F11, Qt::NoModifier));
   EXPECT_TRUE(inspector->isVisible());
@@ -365,8 +365,8 @@ TEST_F(DesignerHosting, F11RefreshesTheInspectorAndKeepsItShown) {
 
 TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
   auto window = OpenWindow();
-  window->btnLXRExplorer->click();
-  TfrmLXRExplorer* explorer = window->frmLXRExplorer;
+  window->btnLXRExplorer()->click();
+  TfrmLXRExplorer* explorer = window->frmLXRExplorer();
   ASSERT_NE(explorer, nullptr);
   const struct {
     int Source, Target, Result;
@@ -402,15 +402,15 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
             (QStringList{"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000",
                          "  " + added->DisplayName() + " 1001", "BandReportSummary", "  A 2000"}));
   // The page view shows the moved object on its new band's strip.
-  const TDesignerPageView::TStrip* summary = window->ScrollBox->StripOf(Report->Bands()[2]);
+  const TDesignerPageView::TStrip* summary = window->ScrollBox()->StripOf(Report->Bands()[2]);
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(Object("A")->Parent(), summary->Surface);
   // Choosing a node after the move selects the object it shows; the inspector follows.
   explorer->OnOwnerMessage(WM_LXRECHANGESELECTED, 2, 0);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("A")});
-  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Object("A"));
+  EXPECT_EQ(window->frmLXROI()->SelectedComponent(), Object("A"));
   // The inspector's choice: the explorer follows.
-  window->frmLXROI->OnOwnerMessage(WM_LXRECHANGESELECTED, 1, 0);
+  window->frmLXROI()->OnOwnerMessage(WM_LXRECHANGESELECTED, 1, 0);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("E")});
   EXPECT_EQ(NodeNumber(explorer->tvReportStructure->currentItem()), 1000);
   window.reset();
@@ -420,8 +420,8 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
 // the tree agree afterwards, and the explorer's handler finishes on nodes that still live.
 TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
   auto window = OpenWindow();
-  window->btnLXRExplorer->click();
-  TfrmLXRExplorer* explorer = window->frmLXRExplorer;
+  window->btnLXRExplorer()->click();
+  TfrmLXRExplorer* explorer = window->frmLXRExplorer();
   QTreeWidget* tree = explorer->tvReportStructure;
   const auto node = [&](int band, int object) {
     QTreeWidgetItem* root = tree->topLevelItem(band);
@@ -444,7 +444,7 @@ TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
   EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandDetail",
                                           "  B 1000", "  E 1001", "BandReportSummary",
                                           "  A 2000"}));
-  EXPECT_EQ(Object("A")->Parent(), window->ScrollBox->StripOf(Report->Bands()[2])->Surface);
+  EXPECT_EQ(Object("A")->Parent(), window->ScrollBox()->StripOf(Report->Bands()[2])->Surface);
   // The context menu's Delete on the detail band: the band and its objects go.
   tree->setCurrentItem(node(1, -1));
   explorer->RSDelete();
@@ -460,7 +460,7 @@ TEST_F(DesignerHosting, DeleteRemovesTheSelectionAndItsNodesWhetherOrNotTheExplo
     SCOPED_TRACE(open);
     SetUp();
     auto window = OpenWindow();
-    if (open) window->btnLXRExplorer->click();
+    if (open) window->btnLXRExplorer()->click();
     window->Perform(WM_LXRECHANGESELECTED, 0, 1);
     EXPECT_TRUE(Object("B")->Selected());
     window->Perform(WM_CLIPBOARD, 3, 0);
@@ -469,12 +469,12 @@ TEST_F(DesignerHosting, DeleteRemovesTheSelectionAndItsNodesWhetherOrNotTheExplo
     window->Perform(WM_LXRECHANGESELECTED, 1, -1);
     window->Perform(WM_CLIPBOARD, 3, 0);
     EXPECT_EQ(Layout(), "ACD|");
-    EXPECT_EQ(window->ScrollBox->Strips().size(), 2u);
-    for (int i = 0; i < window->frmLXROI->cbOI->count(); ++i)
-      EXPECT_FALSE(window->frmLXROI->cbOI->itemText(i).startsWith("B:")) << "freed, not listed";
+    EXPECT_EQ(window->ScrollBox()->Strips().size(), 2u);
+    for (int i = 0; i < window->frmLXROI()->cbOI->count(); ++i)
+      EXPECT_FALSE(window->frmLXROI()->cbOI->itemText(i).startsWith("B:")) << "freed, not listed";
     if (open) {
       QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(TreeTexts(window->frmLXRExplorer->tvReportStructure),
+      EXPECT_EQ(TreeTexts(window->frmLXRExplorer()->tvReportStructure),
                 (QStringList{"BandReportTitle", "  A 0", "  C 1", "  D 2", "BandReportSummary"}));
     }
     // Other commands of the message are not deletes.
@@ -488,10 +488,10 @@ TEST_F(DesignerHosting, DeleteRemovesTheSelectionAndItsNodesWhetherOrNotTheExplo
 
 TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   auto window = OpenWindow();
-  window->btnLXRExplorer->click();
+  window->btnLXRExplorer()->click();
   Object("A")->SetSelected(true);
   Designer.AddSelected(Object("A"));
-  const TDesignerPageView::TStrip* strip = window->ScrollBox->StripOf(Report->Bands()[0]);
+  const TDesignerPageView::TStrip* strip = window->ScrollBox()->StripOf(Report->Bands()[0]);
   ASSERT_NE(strip, nullptr);
   TLXRControl* c = Object("C");
   const QPoint inside(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
@@ -499,17 +499,17 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_TRUE(c->Selected());
   EXPECT_FALSE(Object("A")->Selected());
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{c});
-  EXPECT_EQ(window->frmLXROI->SelectedComponent(), c);
+  EXPECT_EQ(window->frmLXROI()->SelectedComponent(), c);
   EXPECT_EQ(c->Left(), 130) << "a click neither moves nor resizes";
-  QTreeWidgetItem* node = window->frmLXRExplorer->tvReportStructure->currentItem();
+  QTreeWidgetItem* node = window->frmLXRExplorer()->tvReportStructure->currentItem();
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(NodeNumber(node), 2) << "the explorer shows it";
   // A band clicked is shown by both as well.
   QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, QPoint(700, 30));
   EXPECT_TRUE(Report->Bands()[0]->Selected());
-  EXPECT_EQ(NodeObject(window->frmLXRExplorer->tvReportStructure->currentItem()),
+  EXPECT_EQ(NodeObject(window->frmLXRExplorer()->tvReportStructure->currentItem()),
             Report->Bands()[0]);
-  EXPECT_EQ(window->frmLXROI->SelectedComponent(), Report->Bands()[0]);
+  EXPECT_EQ(window->frmLXROI()->SelectedComponent(), Report->Bands()[0]);
   EXPECT_FALSE(c->Selected()) << "a click on the band's empty area unselects its objects";
   QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, inside);
   // With Shift another object joins; a Shift click on a selected one takes it out again.

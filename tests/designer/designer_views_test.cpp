@@ -72,8 +72,8 @@ QStringList NodesShown(const std::vector<TExplorerNodeState>& Nodes) {
 ::testing::AssertionResult ViewsShowTheReport(TfrmReportDesigner& Window, TLXReport& Report) {
   // Posted refills (the explorer's, after its own commands) have run.
   QCoreApplication::processEvents();
-  if (!Window.ScrollBox->InStep()) return ::testing::AssertionFailure() << "the page view lags";
-  TfrmLXRExplorer& explorer = *Window.frmLXRExplorer;
+  if (!Window.ScrollBox()->InStep()) return ::testing::AssertionFailure() << "the page view lags";
+  TfrmLXRExplorer& explorer = *Window.frmLXRExplorer();
   if (TreeShown(explorer.tvReportStructure) != NodesShown(ReportStructureNodes(Report)))
     return ::testing::AssertionFailure()
            << "the structure tree shows\n"
@@ -84,7 +84,7 @@ QStringList NodesShown(const std::vector<TExplorerNodeState>& Nodes) {
            << "the variables tree shows\n"
            << TreeShown(explorer.tvVariables).join('\n').toStdString();
   // The inspector lists the report, its bands and objects, and shows every value as it is.
-  TfrmLXROI& inspector = *Window.frmLXROI;
+  TfrmLXROI& inspector = *Window.frmLXROI();
   int listed = 1;
   for (TLXRBand* band : Report.Bands()) listed += 1 + band->Objects.Count();
   if (inspector.cbOI->count() != listed)
@@ -112,12 +112,12 @@ QStringList NodesShown(const std::vector<TExplorerNodeState>& Nodes) {
   }
   // The tool bars and the status line show the first selected object.
   const TSelectionToolState state = SelectionToolState(Report.GetFirstSelected());
-  if (Window.pnlControl->text() != state.Bounds)
+  if (Window.pnlControl()->text() != state.Bounds)
     return ::testing::AssertionFailure() << "the status line shows "
-                                         << Window.pnlControl->text().toStdString();
-  if (state.HasObject && Window.cbFontSize->currentText() != state.FontSize)
+                                         << Window.pnlControl()->text().toStdString();
+  if (state.HasObject && Window.cbFontSize()->currentText() != state.FontSize)
     return ::testing::AssertionFailure() << "the size box shows "
-                                         << Window.cbFontSize->currentText().toStdString();
+                                         << Window.cbFontSize()->currentText().toStdString();
   return ::testing::AssertionSuccess();
 }
 
@@ -134,11 +134,11 @@ class DesignerViews : public ::testing::Test {
     Window->resize(1000, 700);
     Window->show();
     // Open whatever the options left closed.
-    if (!Window->frmLXRExplorer || !Window->frmLXRExplorer->isVisible())
-      Window->btnLXRExplorer->click();
+    if (!Window->frmLXRExplorer() || !Window->frmLXRExplorer()->isVisible())
+      Window->btnLXRExplorer()->click();
     Window->btnLXRObjectInspectorClick(nullptr);
-    ASSERT_TRUE(Window->frmLXRExplorer && Window->frmLXRExplorer->isVisible());
-    ASSERT_TRUE(Window->frmLXROI && Window->frmLXROI->isVisible());
+    ASSERT_TRUE(Window->frmLXRExplorer() && Window->frmLXRExplorer()->isVisible());
+    ASSERT_TRUE(Window->frmLXROI() && Window->frmLXROI()->isVisible());
   }
   void TearDown() override {
     Window.reset();
@@ -180,13 +180,13 @@ class DesignerViews : public ::testing::Test {
   // Selects Object alone: Escape, then a click.
   void Click(TLXRControl* Control) {
     Window->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
-    Window->ScrollBox->ControlMouseDown(Control, mbLeft, {ssLeft}, 1, 1);
-    Window->ScrollBox->ControlMouseUp(Control, mbLeft, {}, 1, 1);
+    Window->ScrollBox()->ControlMouseDown(Control, mbLeft, {ssLeft}, 1, 1);
+    Window->ScrollBox()->ControlMouseUp(Control, mbLeft, {}, 1, 1);
   }
 
   // The inspector's row of property Name of the shown object itself.
   int InspectorRow(const char* Name) const {
-    const TInspectorLines& lines = Window->frmLXROI->sgOI->Lines;
+    const TInspectorLines& lines = Window->frmLXROI()->sgOI->Lines;
     for (int r = 1; r < int(lines.size()); ++r)
       if (lines[size_t(r)].Row.pi && lines[size_t(r)].Row.Level == 0 &&
           lines[size_t(r)].Row.pi->Name == QLatin1String(Name))
@@ -215,7 +215,7 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
       {"inspector",
        [&] {
          Click(Object("A"));
-         TfrmLXROI& inspector = *Window->frmLXROI;
+         TfrmLXROI& inspector = *Window->frmLXROI();
          ASSERT_EQ(inspector.SelectedComponent(), Object("A"));
          const int row = InspectorRow("DisplayName");
          ASSERT_GT(row, 0);
@@ -229,9 +229,9 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
        [&] {
          Click(Object("A1"));
          // The explorer is refilled: the band the user opened stays open.
-         QTreeWidget* tree = Window->frmLXRExplorer->tvReportStructure;
+         QTreeWidget* tree = Window->frmLXRExplorer()->tvReportStructure;
          tree->topLevelItem(1)->setExpanded(true);
-         Window->SetProperty(TfrmReportDesigner::psFontSize, {Variant(17)});
+         Window->Actions().SetProperty(TDesignerActions::psFontSize, {Variant(17)});
          EXPECT_EQ(Object("A1")->Font()->Size(), 17);
          EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
          EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
@@ -246,16 +246,16 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
            dialog->btnOk->click();
            return TModalResult(dialog->result());
          });
-         Window->ScrollBox->ControlMouseDown(Object("A1"), mbLeft, {ssLeft, ssDouble}, 1, 1);
+         Window->ScrollBox()->ControlMouseDown(Object("A1"), mbLeft, {ssLeft, ssDouble}, 1, 1);
        },
        "|A2BC"},
       {"drag",
        [&] {
          TLXRControl* b = Object("B");
          Click(b);
-         Window->ScrollBox->ControlMouseDown(b, mbLeft, {ssLeft}, 20, 8);
-         Window->ScrollBox->ControlMouseMove(b, {ssLeft}, 44, 8);
-         Window->ScrollBox->ControlMouseUp(b, mbLeft, {}, 44, 8);
+         Window->ScrollBox()->ControlMouseDown(b, mbLeft, {ssLeft}, 20, 8);
+         Window->ScrollBox()->ControlMouseMove(b, {ssLeft}, 44, 8);
+         Window->ScrollBox()->ControlMouseUp(b, mbLeft, {}, 44, 8);
          EXPECT_NE(b->Left(), 70) << "moved";
        },
        "|A2BC"},
@@ -282,7 +282,7 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
       {"context menu",
        [&] {
          Click(Object("A2"));
-         Window->pmLXRControl->ExecuteItem(ptTransparent, Object("A2"), Report.get());
+         Window->pmLXRControl()->ExecuteItem(ptTransparent, Object("A2"), Report.get());
        },
        "C|A2C"},
       {"explorer",
@@ -294,7 +294,7 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
       {"splitter",
        [&] {
          Click(Detail());
-         QWidget* splitter = Window->ScrollBox->StripOf(Detail())->Splitter;
+         QWidget* splitter = Window->ScrollBox()->StripOf(Detail())->Splitter;
          const int before = Detail()->Height();
          auto send = [&](QEvent::Type Type, int Y, Qt::MouseButton Button, Qt::MouseButtons Held) {
            QMouseEvent event(Type, QPointF(5, Y), splitter->mapToGlobal(QPointF(5, Y)), Button,
@@ -305,13 +305,13 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
          send(QEvent::MouseMove, 21, Qt::NoButton, Qt::LeftButton);
          send(QEvent::MouseButtonRelease, 21, Qt::LeftButton, Qt::NoButton);
          EXPECT_EQ(Detail()->Height(), before + 20);
-         EXPECT_EQ(Window->frmLXROI->SelectedComponent(), Detail());
+         EXPECT_EQ(Window->frmLXROI()->SelectedComponent(), Detail());
        },
        "|A2CC"},
       {"wizard",
        [&] {
          RunWizardCommand(
-             *Window->Document(), *Window->ScrollBox,
+             *Window->Document(), *Window->ScrollBox(),
              [](const std::vector<TWizardField>&, const QStringList&, int) {
                return std::optional(TWizardChoices());
              },
@@ -354,7 +354,7 @@ TEST_F(DesignerViews, AfterALoadTheExplorerHoldsOnlyTheNewTemplatesVariables) {
   ASSERT_EQ(Report->Variables()->Count(), 1);
   EXPECT_EQ(Report->Parameters()->Count(), 0) << "b.lxr has no parameters";
   EXPECT_TRUE(ViewsShowTheReport(*Window, *Report));
-  TfrmLXRExplorer& explorer = *Window->frmLXRExplorer;
+  TfrmLXRExplorer& explorer = *Window->frmLXRExplorer();
   QTreeWidgetItem* variables = explorer.tvVariables->topLevelItem(kRootVariables);
   ASSERT_EQ(variables->childCount(), 1);
   EXPECT_EQ(variables->child(0)->text(0), "Second");

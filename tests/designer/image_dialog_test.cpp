@@ -536,7 +536,7 @@ TEST_F(ImageDialog, ADoubleClickInTheDesignerOpensIt) {
     TfrmReportDesigner window(&designer);
     window.resize(1000, 700);
     window.show();
-    const TDesignerPageView::TStrip* strip = window.ScrollBox->StripOf(Band);
+    const TDesignerPageView::TStrip* strip = window.ScrollBox()->StripOf(Band);
     ASSERT_NE(strip, nullptr);
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(titles[i].toStdString());

@@ -483,12 +483,12 @@ TEST_F(ObjectInspectorTest, TheDesignerHostsTheInspectorAndSavesWhatItEdits) {
   window->setWindowState(Qt::WindowNoState);
   window->resize(1000, 700);
   window->show();
-  TfrmLXROI* inspector = window->frmLXROI;
+  TfrmLXROI* inspector = window->frmLXROI();
   ASSERT_NE(inspector, nullptr);
   Inspector = inspector;
   EXPECT_TRUE(inspector->isVisible());
   EXPECT_EQ(inspector->parentWidget(), window.get());
-  EXPECT_TRUE(window->btnLXRObjectInspector->isChecked());
+  EXPECT_TRUE(window->btnLXRObjectInspector()->isChecked());
   EXPECT_EQ(inspector->SelectedComponent(), Report.get());
 
   // The inspector's choice becomes the designer's selection.
@@ -503,16 +503,16 @@ TEST_F(ObjectInspectorTest, TheDesignerHostsTheInspectorAndSavesWhatItEdits) {
 
   // A rebuilt page view refills the list.
   Report->AddBand(btPageFooter, true);
-  window->ScrollBox->ReCreateBands();
+  window->ScrollBox()->ReCreateBands();
   EXPECT_GE(inspector->IndexOf(Report->Bands().back()), 0);
 
   // The button hides and shows it.
-  window->btnLXRObjectInspector->click();
+  window->btnLXRObjectInspector()->click();
   EXPECT_FALSE(inspector->isVisible());
-  EXPECT_FALSE(window->btnLXRObjectInspector->isChecked());
-  window->btnLXRObjectInspector->click();
+  EXPECT_FALSE(window->btnLXRObjectInspector()->isChecked());
+  window->btnLXRObjectInspector()->click();
   EXPECT_TRUE(inspector->isVisible());
-  EXPECT_TRUE(window->btnLXRObjectInspector->isChecked());
+  EXPECT_TRUE(window->btnLXRObjectInspector()->isChecked());
 
   // Edits, then the template saved over its file: the old one kept as the backup.
   QTemporaryDir dir;
@@ -532,7 +532,7 @@ TEST_F(ObjectInspectorTest, TheDesignerHostsTheInspectorAndSavesWhatItEdits) {
   Inspector->edInplaceEditor->selectAll();
   QTest::keyClicks(Inspector->edInplaceEditor, QStringLiteral("33"));
   Dialogs.FileNames << file;
-  window->btnSaveToFile->click();
+  window->btnSaveToFile()->click();
   ASSERT_EQ(Dialogs.CallsOf(dkSaveFile).size(), 1);
   EXPECT_EQ(Dialogs.CallsOf(dkSaveFile)[0].FileName, file);
   EXPECT_EQ(Dialogs.CallsOf(dkSaveFile)[0].DefaultExt, "lxr");
@@ -570,8 +570,8 @@ TEST_F(ObjectInspectorTest, WithoutTheOptionTheDesignerOpensNoInspector) {
   TfrmReportDesigner window(&designer);
   window.setWindowState(Qt::WindowNoState);
   window.show();
-  EXPECT_EQ(window.frmLXROI, nullptr);
-  EXPECT_FALSE(window.btnLXRObjectInspector->isChecked());
+  EXPECT_EQ(window.frmLXROI(), nullptr);
+  EXPECT_FALSE(window.btnLXRObjectInspector()->isChecked());
 }
 
 }  // namespace

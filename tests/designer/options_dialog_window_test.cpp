@@ -60,7 +60,7 @@ class OptionsInDesignerWindow : public ::testing::Test {
   // Runs the dialog on the designer's options and the top ruler's unit, State entered and closed
   // with Result; after OK the window takes the options as the options command applies them.
   bool EditAndApply(const TDesignerOptionsState& State, TModalResult Result) {
-    TDesignerPageView* view = Window->ScrollBox;
+    TDesignerPageView* view = Window->ScrollBox();
     TLXMeasure ruler = view->RulerUp()->Measure();
     TModalRunnerScope runner([&](QDialog* form) {
       auto* f = static_cast<TfrmLayout*>(form);
@@ -87,16 +87,16 @@ class OptionsInDesignerWindow : public ::testing::Test {
     bool operator==(const TShown&) const = default;
   };
   TShown Shown() const {
-    TShown s{!Window->pnlMode->isHidden(),
-             !Window->pnlFont->isHidden(),
-             !Window->pnlFrame->isHidden(),
-             !Window->pnlAlign->isHidden(),
-             !Window->pnlElements->isHidden(),
-             Window->btnClose->autoRaise(),
-             Window->btnBackColor->Flat(),
+    TShown s{!Window->pnlMode()->isHidden(),
+             !Window->pnlFont()->isHidden(),
+             !Window->pnlFrame()->isHidden(),
+             !Window->pnlAlign()->isHidden(),
+             !Window->pnlElements()->isHidden(),
+             Window->btnClose()->autoRaise(),
+             Window->btnBackColor()->Flat(),
              {},
              {}};
-    const TDesignerPageView* view = Window->ScrollBox;
+    const TDesignerPageView* view = Window->ScrollBox();
     s.Rulers.push_back(view->RulerUp()->Measure());
     s.RulerColors.push_back(view->RulerUp()->Color());
     for (const TDesignerPageView::TStrip& strip : view->Strips()) {
@@ -113,7 +113,7 @@ class OptionsInDesignerWindow : public ::testing::Test {
 };
 
 TEST_F(OptionsInDesignerWindow, OkShowsTheOptionsAtOnceAndCancelChangesNothing) {
-  ASSERT_EQ(Window->ScrollBox->Strips().size(), 2u);
+  ASSERT_EQ(Window->ScrollBox()->Strips().size(), 2u);
   const TShown before = Shown();
   EXPECT_EQ(before, (TShown{true, true, true, true, true, true, true,
                             {lxmCentimetre, lxmCentimetre, lxmCentimetre},
@@ -135,25 +135,25 @@ TEST_F(OptionsInDesignerWindow, OkShowsTheOptionsAtOnceAndCancelChangesNothing) 
                              {lxmPixels, lxmPixels, lxmPixels},
                              {0x30C020, 0x30C020, 0x30C020}}));
   // Only the standard and alignment bars: one row.
-  EXPECT_EQ(Window->pnlToolbarContainer->height(), TfrmReportDesigner::kBarHeight);
-  EXPECT_EQ(Window->ScrollBox->x(), 0);
+  EXPECT_EQ(Window->pnlToolbarContainer()->height(), TfrmReportDesigner::kBarHeight);
+  EXPECT_EQ(Window->ScrollBox()->x(), 0);
   // The grid is drawn every 16 pixels across; the size typed as 0 is 8 down.
   EXPECT_EQ(Designer.Options()->GridSizeY(), 8);
-  const QImage band = Window->ScrollBox->Strips()[1].Surface->grab().toImage();
+  const QImage band = Window->ScrollBox()->Strips()[1].Surface->grab().toImage();
   const int columns = (band.width() + 15) / 16;
   EXPECT_EQ(GridDots(band, 2 + 8), columns);
   EXPECT_EQ(GridDots(band, 2 + 4), 0);
 
   // A rebuild of the page view (a band added, a template opened) keeps the unit.
-  Window->ScrollBox->ReCreateBands();
+  Window->ScrollBox()->ReCreateBands();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox->Strips())
+  for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips())
     EXPECT_EQ(strip.Ruler->Measure(), lxmPixels);
 
   // Without the grid no dots.
   entered.DisplayGrid = false;
   ASSERT_TRUE(EditAndApply(entered, mrOk));
-  EXPECT_EQ(GridDots(Window->ScrollBox->Strips()[1].Surface->grab().toImage(), 2 + 8), 0);
+  EXPECT_EQ(GridDots(Window->ScrollBox()->Strips()[1].Surface->grab().toImage(), 2 + 8), 0);
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -195,7 +196,7 @@ class PopupMenuObjects : public ::testing::Test {
     return *Window;
   }
   TBandSurface* Surface(int i) const {
-    const TDesignerPageView::TStrip* strip = Window->ScrollBox->StripOf(Band(i));
+    const TDesignerPageView::TStrip* strip = Window->ScrollBox()->StripOf(Band(i));
     return strip ? strip->Surface : nullptr;
   }
   static QPoint Middle(const TLXRControl* c) {
@@ -423,42 +424,42 @@ TEST_F(PopupMenuObjects, ARightClickSelectsAndOpensTheMenuOnTheObject) {
   Pick("B");
   RightClick("A");
   EXPECT_EQ(Selection(), "A");
-  ASSERT_NE(w.pmLXRControl, nullptr);
-  EXPECT_TRUE(w.pmLXRControl->isVisible());
-  EXPECT_EQ(w.pmLXRControl->PopupComponent(), Object("A"));
+  ASSERT_NE(w.pmLXRControl(), nullptr);
+  EXPECT_TRUE(w.pmLXRControl()->isVisible());
+  EXPECT_EQ(w.pmLXRControl()->PopupComponent(), Object("A"));
   // The captions are the tool bar's hints, in the report's language.
   for (const TPopupItemDef& item : PopupMenuItems())
     if (item.Glyph) {
       auto* button = w.findChild<QToolButton*>(QLatin1String(item.Glyph));
       ASSERT_NE(button, nullptr) << item.Glyph;
-      EXPECT_EQ(w.pmLXRControl->Item(item.Tag)->text(), button->toolTip()) << item.Name;
+      EXPECT_EQ(w.pmLXRControl()->Item(item.Tag)->text(), button->toolTip()) << item.Name;
     }
-  w.pmLXRControl->Item(ptTransparent)->trigger();
+  w.pmLXRControl()->Item(ptTransparent)->trigger();
   EXPECT_FALSE(Object("A")->Transparent());
   EXPECT_TRUE(Object("B")->Transparent());
 
   // A look at the open menu.
-  w.pmLXRControl->Popup(w.mapToGlobal(QPoint(100, 100)));
+  w.pmLXRControl()->Popup(w.mapToGlobal(QPoint(100, 100)));
   QApplication::processEvents();
-  const QImage shot = w.pmLXRControl->grab().toImage();
+  const QImage shot = w.pmLXRControl()->grab().toImage();
   EXPECT_GT(shot.height(), 21 * 12);
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_TRUE(shot.save(folder + "/popup-menu.png"));
-  w.pmLXRControl->Item(ptFrame)->menu()->popup(w.mapToGlobal(QPoint(300, 100)));
+  QMenu* frameMenu = w.pmLXRControl()->Item(ptFrame)->menu();
+  frameMenu->popup(w.mapToGlobal(QPoint(300, 100)));
   QApplication::processEvents();
-  EXPECT_TRUE(
-      w.pmLXRControl->Item(ptFrame)->menu()->grab().toImage().save(folder + "/popup-menu-frame.png"));
-  w.pmLXRControl->close();
+  EXPECT_TRUE(frameMenu->grab().toImage().save(folder + "/popup-menu-frame.png"));
+  w.pmLXRControl()->close();
 }
 
 TEST_F(PopupMenuObjects, AMenuOnABandDisablesSizes) {
   TfrmReportDesigner& w = Open();
   RightClickAt(Surface(1), QPoint(300, 20));
-  EXPECT_EQ(w.pmLXRControl->PopupComponent(), Band(1));
-  EXPECT_FALSE(w.pmLXRControl->Item(ptSizes)->isEnabled());
-  EXPECT_TRUE(w.pmLXRControl->Item(ptStretch)->isEnabled());
-  w.pmLXRControl->close();
+  EXPECT_EQ(w.pmLXRControl()->PopupComponent(), Band(1));
+  EXPECT_FALSE(w.pmLXRControl()->Item(ptSizes)->isEnabled());
+  EXPECT_TRUE(w.pmLXRControl()->Item(ptStretch)->isEnabled());
+  w.pmLXRControl()->close();
 }
 
 TEST_F(PopupMenuObjects, ShortcutsActOnTheCurrentSelectionNotOnAnEarlierMenu) {
@@ -467,33 +468,33 @@ TEST_F(PopupMenuObjects, ShortcutsActOnTheCurrentSelectionNotOnAnEarlierMenu) {
   Add(1, TLXRLabel::StaticClass(), "E", QRect(10, 10, 60, 20));
   TfrmReportDesigner& w = Open();
   QList<std::pair<int, TLXRBand*>> calls;
-  const auto perform = w.pmLXRControl->OnClipboard;
-  w.pmLXRControl->OnClipboard = [&](int WParam, TLXRBand* Band) {
+  const auto perform = w.pmLXRControl()->OnClipboard;
+  w.pmLXRControl()->OnClipboard = [&](int WParam, TLXRBand* Band) {
     calls.append({WParam, Band});
     perform(WParam, Band);
   };
   RightClick("A");
-  w.pmLXRControl->close();
-  ASSERT_EQ(w.pmLXRControl->PopupComponent(), Object("A"));
+  w.pmLXRControl()->close();
+  ASSERT_EQ(w.pmLXRControl()->PopupComponent(), Object("A"));
   // B chosen: Ctrl+T changes B, not A.
   Pick("B");
-  w.ScrollBox->setFocus();
-  QTest::keyClick(w.ScrollBox, Qt::Key_T, Qt::ControlModifier);
+  w.ScrollBox()->setFocus();
+  QTest::keyClick(w.ScrollBox(), Qt::Key_T, Qt::ControlModifier);
   EXPECT_FALSE(Object("B")->Transparent());
   EXPECT_TRUE(Object("A")->Transparent());
   // A deleted the way the tool bar deletes; then E chosen and Ctrl+C copies from E's band.
   Pick("A");
   w.DeleteSelected();
   EXPECT_EQ(Layout(), "B|E|");
-  EXPECT_EQ(w.pmLXRControl->PopupComponent(), nullptr);
+  EXPECT_EQ(w.pmLXRControl()->PopupComponent(), nullptr);
   Pick("E");
-  QTest::keyClick(w.ScrollBox, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(w.ScrollBox(), Qt::Key_C, Qt::ControlModifier);
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0], std::make_pair(1, Band(1)));
   // Ctrl+A selects everything, also from nothing selected; Ctrl+I inverts; Ctrl+U clears.
-  QTest::keyClick(w.ScrollBox, Qt::Key_U, Qt::ControlModifier);
+  QTest::keyClick(w.ScrollBox(), Qt::Key_U, Qt::ControlModifier);
   EXPECT_EQ(Selection(), "");
-  QTest::keyClick(w.ScrollBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.ScrollBox(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Selection(), "BE");
   // A text field keeps its keys.
   QLineEdit* edit = w.findChild<QLineEdit*>();
@@ -510,23 +511,23 @@ TEST_F(PopupMenuObjects, DeleteThroughTheMenuLeavesNothingToActOn) {
   Add(0, TLXRLabel::StaticClass(), "B", QRect(70, 4, 50, 16));
   TfrmReportDesigner& w = Open();
   RightClick("A");
-  w.pmLXRControl->Item(ptDelete)->trigger();
-  w.pmLXRControl->close();
+  w.pmLXRControl()->Item(ptDelete)->trigger();
+  w.pmLXRControl()->close();
   EXPECT_EQ(Layout(), "B||");
-  EXPECT_EQ(w.pmLXRControl->PopupComponent(), nullptr);
+  EXPECT_EQ(w.pmLXRControl()->PopupComponent(), nullptr);
   // Items clicked later, and the shortcuts with nothing selected, touch nothing.
-  w.pmLXRControl->Item(ptTransparent)->trigger();
-  w.pmLXRControl->Item(ptFrameTop)->trigger();
-  w.ScrollBox->setFocus();
-  QTest::keyClick(w.ScrollBox, Qt::Key_T, Qt::ControlModifier);
+  w.pmLXRControl()->Item(ptTransparent)->trigger();
+  w.pmLXRControl()->Item(ptFrameTop)->trigger();
+  w.ScrollBox()->setFocus();
+  QTest::keyClick(w.ScrollBox(), Qt::Key_T, Qt::ControlModifier);
   EXPECT_TRUE(Object("B")->Transparent());
   EXPECT_EQ(Layout(), "B||");
   // A rebuild of the page view clears the menu's object too.
   RightClick("B");
-  ASSERT_EQ(w.pmLXRControl->PopupComponent(), Object("B"));
-  w.pmLXRControl->close();
-  w.ScrollBox->ReCreateBands();
-  EXPECT_EQ(w.pmLXRControl->PopupComponent(), nullptr);
+  ASSERT_EQ(w.pmLXRControl()->PopupComponent(), Object("B"));
+  w.pmLXRControl()->close();
+  w.ScrollBox()->ReCreateBands();
+  EXPECT_EQ(w.pmLXRControl()->PopupComponent(), nullptr);
 }
 
 }  // namespace

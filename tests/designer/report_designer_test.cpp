@@ -96,11 +96,11 @@ TEST_F(ReportDesignerTest, EveryNamedControlIsThereWithItsClassTagsAndGroups) {
   }
   EXPECT_NE(Child<TLXFontNamesCombo>(form.get(), "cbFont"), nullptr);
   EXPECT_NE(Child<TLXFontSizesCombo>(form.get(), "cbFontSize"), nullptr);
-  EXPECT_EQ(form->cbFont->FontSizesCombo(), form->cbFontSize);
+  EXPECT_EQ(form->cbFont()->FontSizesCombo(), form->cbFontSize());
   EXPECT_EQ(Child<TLXBrushPenStyleCombo>(form.get(), "cbPenStyle")->BrushPenMode(), bpmPen);
   EXPECT_EQ(Child<TLXBrushPenStyleCombo>(form.get(), "cbBrushStyle")->BrushPenMode(), bpmBrush);
-  EXPECT_TRUE(form->cbBrushStyle->ShowNames());
-  EXPECT_EQ(qobject_cast<QWidget*>(form->ScrollBox), Child(form.get(), "ScrollBox"));
+  EXPECT_TRUE(form->cbBrushStyle()->ShowNames());
+  EXPECT_EQ(qobject_cast<QWidget*>(form->ScrollBox()), Child(form.get(), "ScrollBox"));
   EXPECT_FALSE(form->windowIcon().isNull());
 
   const struct {
@@ -178,16 +178,16 @@ TEST_F(ReportDesignerTest, HintsAndTitleComeFromTheStringTableInTheReportsLangua
     SCOPED_TRACE(c.Close);
     Report->Language()->SetLanguageID(c.Language);
     auto form = OpenWindow();
-    EXPECT_EQ(form->btnClose->toolTip(), QString::fromUtf8(c.Close));
-    EXPECT_EQ(form->btnArrow->toolTip(), QString::fromUtf8(c.Arrow));
-    EXPECT_EQ(form->btnClose->statusTip(), QString::fromUtf8(c.Close));
+    EXPECT_EQ(form->btnClose()->toolTip(), QString::fromUtf8(c.Close));
+    EXPECT_EQ(form->btnArrow()->toolTip(), QString::fromUtf8(c.Arrow));
+    EXPECT_EQ(form->btnClose()->statusTip(), QString::fromUtf8(c.Close));
     const int shift = int(c.Language);
     EXPECT_EQ(Child(form.get(), "btnAlignVSpace")->toolTip(), GetString(shift, 1908));
-    EXPECT_EQ(form->cbFontSize->toolTip(), GetString(shift, 1871));
-    EXPECT_EQ(form->btnFontColor->toolTip(), GetString(shift, 1880));
+    EXPECT_EQ(form->cbFontSize()->toolTip(), GetString(shift, 1871));
+    EXPECT_EQ(form->btnFontColor()->toolTip(), GetString(shift, 1880));
     EXPECT_EQ(form->windowTitle(), Report->ProductVersion());
-    EXPECT_EQ(form->lblLogo1->text(), Report->ProductVersion());
-    EXPECT_EQ(form->lblLogo2->text(), Report->ProductVersion());
+    EXPECT_EQ(form->lblLogo1()->text(), Report->ProductVersion());
+    EXPECT_EQ(form->lblLogo2()->text(), Report->ProductVersion());
   }
   EXPECT_NE(QString::fromUtf8(cases[0].Close), QString::fromUtf8(cases[1].Close));
 }
@@ -196,14 +196,14 @@ TEST_F(ReportDesignerTest, TheStatusLineShowsTheLongHintOfWhatTheMouseIsOver) {
   auto form = OpenWindow();
   QStatusTipEvent tip(QStringLiteral("Short|The long part"));
   QCoreApplication::sendEvent(form.get(), &tip);
-  EXPECT_EQ(form->pnlStatusBar->text(), "The long part");
-  QStatusTipEvent plain(form->btnClose->statusTip());
+  EXPECT_EQ(form->pnlStatusBar()->text(), "The long part");
+  QStatusTipEvent plain(form->btnClose()->statusTip());
   QCoreApplication::sendEvent(form.get(), &plain);
-  EXPECT_EQ(form->pnlStatusBar->text(), "Close a preview window");
+  EXPECT_EQ(form->pnlStatusBar()->text(), "Close a preview window");
   // The page view's own hints (the splitters') reach the same line.
-  ASSERT_TRUE(bool(form->ScrollBox->OnHint));
-  form->ScrollBox->OnHint(QStringLiteral("Change a Detail height"));
-  EXPECT_EQ(form->pnlStatusBar->text(), "Change a Detail height");
+  ASSERT_TRUE(bool(form->ScrollBox()->OnHint));
+  form->ScrollBox()->OnHint(QStringLiteral("Change a Detail height"));
+  EXPECT_EQ(form->pnlStatusBar()->text(), "Change a Detail height");
   form.reset();
 }
 
@@ -217,7 +217,7 @@ TEST_F(ReportDesignerTest, ThePaletteHasOneButtonPerRegisteredClassAndChoosesThe
   for (size_t i = 0; i < classes.size(); ++i) {
     SCOPED_TRACE(classes[i].ControlClassName.toStdString());
     QToolButton* b = form->PaletteButtons()[qsizetype(i)];
-    EXPECT_EQ(b->parentWidget(), form->pnlElements);
+    EXPECT_EQ(b->parentWidget(), form->pnlElements());
     EXPECT_EQ(b->geometry(), QRect(4, 64 + 24 * int(i), 24, 24));
     EXPECT_EQ(b->property("Tag").toInt(), int(i) + 2);
     EXPECT_FALSE(b->autoRaise()) << "flat as the options say at the first activation";
@@ -226,17 +226,17 @@ TEST_F(ReportDesignerTest, ThePaletteHasOneButtonPerRegisteredClassAndChoosesThe
     const QString hint = classes[i].HintIndex >= 1 ? GetString(0, classes[i].HintIndex)
                                                     : classes[i].Hint;
     EXPECT_EQ(b->toolTip(), hint);
-    EXPECT_EQ(b->group(), form->btnArrow->group());
+    EXPECT_EQ(b->group(), form->btnArrow()->group());
   }
   // A second activation builds nothing more.
   form->FormActivate();
   EXPECT_EQ(form->PaletteButtons().size(), qsizetype(classes.size()));
 
-  EXPECT_TRUE(form->btnArrow->isChecked());
+  EXPECT_TRUE(form->btnArrow()->isChecked());
   form->PaletteButtons()[1]->click();
   EXPECT_EQ(Designer.Options()->curPalette, 3);
-  EXPECT_FALSE(form->btnArrow->isChecked());
-  form->btnArrow->click();
+  EXPECT_FALSE(form->btnArrow()->isChecked());
+  form->btnArrow()->click();
   EXPECT_EQ(Designer.Options()->curPalette, 0);
   EXPECT_FALSE(form->PaletteButtons()[1]->isChecked());
 }
@@ -251,21 +251,21 @@ TEST_F(ReportDesignerTest, UpdateFlatLeavesThePalettesClassButtonsAlone) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Child<QToolButton>(form.get(), name)->autoRaise());
   }
-  EXPECT_FALSE(form->btnBackColor->Flat());
+  EXPECT_FALSE(form->btnBackColor()->Flat());
   for (QToolButton* b : form->PaletteButtons()) EXPECT_TRUE(b->autoRaise());
   Designer.Options()->SetFlat(true);
   form->UpdateFlat();
-  EXPECT_TRUE(form->btnClose->autoRaise());
-  EXPECT_TRUE(form->btnFontColor->Flat());
+  EXPECT_TRUE(form->btnClose()->autoRaise());
+  EXPECT_TRUE(form->btnFontColor()->Flat());
 }
 
 TEST_F(ReportDesignerTest, ToolbarVisibilityAndTheContainersHeight) {
   auto form = OpenWindow();
   // Two rows of bars at the start.
-  EXPECT_EQ(form->pnlToolbarContainer->height(), 60);
-  EXPECT_EQ(form->ScrollBox->y(), 60);
-  EXPECT_EQ(form->ScrollBox->x(), 32);
-  EXPECT_EQ(form->pnlStatusBar->geometry(), QRect(0, 680, 1000, 20));
+  EXPECT_EQ(form->pnlToolbarContainer()->height(), 60);
+  EXPECT_EQ(form->ScrollBox()->y(), 60);
+  EXPECT_EQ(form->ScrollBox()->x(), 32);
+  EXPECT_EQ(form->pnlStatusBar()->geometry(), QRect(0, 680, 1000, 20));
 
   const struct {
     TLXRDToolbars Bars;
@@ -282,49 +282,49 @@ TEST_F(ReportDesignerTest, ToolbarVisibilityAndTheContainersHeight) {
     SCOPED_TRACE(c.Height);
     Designer.Options()->SetToolbars(c.Bars);
     form->UpdateToolbars();
-    EXPECT_EQ(!form->pnlMode->isHidden(), c.Bars.Contains(rtStandard));
-    EXPECT_EQ(!form->pnlFont->isHidden(), c.Bars.Contains(rtFont));
-    EXPECT_EQ(!form->pnlFrame->isHidden(), c.Bars.Contains(rtFrame));
-    EXPECT_EQ(!form->pnlAlign->isHidden(), c.Bars.Contains(rtAlignment));
-    EXPECT_EQ(!form->pnlElements->isHidden(), c.Elements);
-    EXPECT_EQ(form->pnlToolbarContainer->height(), c.Height);
-    EXPECT_EQ(form->ScrollBox->y(), c.Height);
-    EXPECT_EQ(form->ScrollBox->x(), c.Elements ? 32 : 0);
+    EXPECT_EQ(!form->pnlMode()->isHidden(), c.Bars.Contains(rtStandard));
+    EXPECT_EQ(!form->pnlFont()->isHidden(), c.Bars.Contains(rtFont));
+    EXPECT_EQ(!form->pnlFrame()->isHidden(), c.Bars.Contains(rtFrame));
+    EXPECT_EQ(!form->pnlAlign()->isHidden(), c.Bars.Contains(rtAlignment));
+    EXPECT_EQ(!form->pnlElements()->isHidden(), c.Elements);
+    EXPECT_EQ(form->pnlToolbarContainer()->height(), c.Height);
+    EXPECT_EQ(form->ScrollBox()->y(), c.Height);
+    EXPECT_EQ(form->ScrollBox()->x(), c.Elements ? 32 : 0);
   }
   // A bar moved lower makes the container follow.
   Designer.Options()->SetToolbars(TLXRDToolbars{rtStandard});
   form->UpdateToolbars();
-  form->pnlMode->move(10, 45);
-  EXPECT_EQ(form->pnlToolbarContainer->height(), 75);
+  form->pnlMode()->move(10, 45);
+  EXPECT_EQ(form->pnlToolbarContainer()->height(), 75);
 }
 
 TEST_F(ReportDesignerTest, TheContainerWithoutBarsIsOnePixelHigh) {
   auto form = OpenWindow();
   for (QWidget* bar : form->MovableBars()) delete bar;
   form->pnlAlignResize();
-  EXPECT_EQ(form->pnlToolbarContainer->height(), 1);
+  EXPECT_EQ(form->pnlToolbarContainer()->height(), 1);
 }
 
 TEST_F(ReportDesignerTest, DraggingAGripMovesItsBarInsideTheContainer) {
   auto form = OpenWindow();
-  QWidget* grip = form->pbGrabberAlign;
-  const QPoint start = form->pnlAlign->pos();
+  QWidget* grip = form->pbGrabberAlign();
+  const QPoint start = form->pnlAlign()->pos();
   QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseMove(grip, QPoint(5 - 40, 5 + 30));
   QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(5 - 40, 5 + 30));
-  EXPECT_EQ(form->pnlAlign->pos(), start + QPoint(-40, 30));
+  EXPECT_EQ(form->pnlAlign()->pos(), start + QPoint(-40, 30));
   // Beyond the left edge it stops at the edge.
   QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseMove(grip, QPoint(-5000, 5));
   QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(-5000, 5));
-  EXPECT_EQ(form->pnlAlign->x(), 0);
-  EXPECT_EQ(form->pnlToolbarContainer->height(), std::max(60, form->pnlAlign->y() + 30));
+  EXPECT_EQ(form->pnlAlign()->x(), 0);
+  EXPECT_EQ(form->pnlToolbarContainer()->height(), std::max(60, form->pnlAlign()->y() + 30));
   // The palette's grip moves nothing.
-  const QPoint elements = form->pnlElements->pos();
-  QTest::mousePress(form->pbGrabberElement, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseMove(form->pbGrabberElement, QPoint(60, 60));
-  QTest::mouseRelease(form->pbGrabberElement, Qt::LeftButton, {}, QPoint(60, 60));
-  EXPECT_EQ(form->pnlElements->pos(), elements);
+  const QPoint elements = form->pnlElements()->pos();
+  QTest::mousePress(form->pbGrabberElement(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseMove(form->pbGrabberElement(), QPoint(60, 60));
+  QTest::mouseRelease(form->pbGrabberElement(), Qt::LeftButton, {}, QPoint(60, 60));
+  EXPECT_EQ(form->pnlElements()->pos(), elements);
 }
 
 TEST_F(ReportDesignerTest, ABarPlacedOutOfReachComesBackIntoTheContainer) {
@@ -343,13 +343,13 @@ TEST_F(ReportDesignerTest, ABarPlacedOutOfReachComesBackIntoTheContainer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Stored.x());
-    form->pnlFont->setGeometry(c.Stored);
+    form->pnlFont()->setGeometry(c.Stored);
     form->KeepBarsReachable();
-    EXPECT_EQ(form->pnlFont->geometry(), c.Kept);
+    EXPECT_EQ(form->pnlFont()->geometry(), c.Kept);
   }
-  form->pnlFont->setGeometry(QRect(10, 5000, 300, 30000));
+  form->pnlFont()->setGeometry(QRect(10, 5000, 300, 30000));
   form->KeepBarsReachable();
-  EXPECT_EQ(form->pnlToolbarContainer->height(), 120);
+  EXPECT_EQ(form->pnlToolbarContainer()->height(), 120);
 }
 
 TEST_F(ReportDesignerTest, TheStatusLinesPanelsKeepToItsRightEdge) {
@@ -357,11 +357,11 @@ TEST_F(ReportDesignerTest, TheStatusLinesPanelsKeepToItsRightEdge) {
   for (int width : {1000, 900}) {
     SCOPED_TRACE(width);
     form->resize(width, 600);
-    EXPECT_EQ(form->pnlLogo->x(), width - 180);
-    EXPECT_EQ(form->pnlMousePos->x(), width - 180 - 100 - 2);
-    EXPECT_EQ(form->pnlControl->x(), width - 180 - 100 - 2 - 150 - 2);
+    EXPECT_EQ(form->pnlLogo()->x(), width - 180);
+    EXPECT_EQ(form->pnlMousePos()->x(), width - 180 - 100 - 2);
+    EXPECT_EQ(form->pnlControl()->x(), width - 180 - 100 - 2 - 150 - 2);
   }
-  EXPECT_EQ(form->pnlControl->width(), 150);
+  EXPECT_EQ(form->pnlControl()->width(), 150);
 }
 
 TEST_F(ReportDesignerTest, EscapeLeavesTheWindowOpenAndTheCloseButtonClosesIt) {
@@ -369,19 +369,19 @@ TEST_F(ReportDesignerTest, EscapeLeavesTheWindowOpenAndTheCloseButtonClosesIt) {
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->result(), 0);
-  form->btnClose->click();
+  form->btnClose()->click();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->result(), int(QDialog::Rejected));
 }
 
 TEST_F(ReportDesignerTest, LayoutMethodsDoNothingWithoutADesigner) {
   TfrmReportDesigner form(nullptr);
-  const QRect font = form.pnlFont->geometry();
+  const QRect font = form.pnlFont()->geometry();
   form.LoadLayout();
   form.SaveLayout();
   form.FormShow();
   form.FormActivate();
-  EXPECT_EQ(form.pnlFont->geometry(), font);
+  EXPECT_EQ(form.pnlFont()->geometry(), font);
   EXPECT_EQ(form.Report(), nullptr);
 }
 
@@ -490,9 +490,9 @@ TEST_F(ReportDesignerTest, WithAutoSaveTheLayoutIsWrittenOnCloseAndReadOnTheNext
   {
     TModalRunnerScope runner([](QDialog* form) {
       auto* designer = static_cast<TfrmReportDesigner*>(form);
-      designer->pnlFont->move(120, 60);
-      designer->pnlFrame->hide();
-      designer->LXRDesigner->Options()->SetGridSizeX(16);
+      designer->pnlFont()->move(120, 60);
+      designer->pnlFrame()->hide();
+      designer->LXRDesigner()->Options()->SetGridSizeX(16);
       return mrCancel;
     });
     Designer.Execute();
@@ -515,9 +515,9 @@ TEST_F(ReportDesignerTest, WithAutoSaveTheLayoutIsWrittenOnCloseAndReadOnTheNext
   {
     TModalRunnerScope runner([&](QDialog* form) {
       auto* designer = static_cast<TfrmReportDesigner*>(form);
-      font = designer->pnlFont->geometry();
-      frameShown = !designer->pnlFrame->isHidden();
-      height = designer->pnlToolbarContainer->height();
+      font = designer->pnlFont()->geometry();
+      frameShown = !designer->pnlFrame()->isHidden();
+      height = designer->pnlToolbarContainer()->height();
       return mrCancel;
     });
     fresh.Execute();
@@ -541,7 +541,7 @@ TEST_F(ReportDesignerTest, AnUnreadableSavedValueKeepsItsDefaultAndTheUserIsTold
   }
   QRect font;
   TModalRunnerScope runner([&](QDialog* form) {
-    font = static_cast<TfrmReportDesigner*>(form)->pnlFont->geometry();
+    font = static_cast<TfrmReportDesigner*>(form)->pnlFont()->geometry();
     return mrCancel;
   });
   DesignReport(Report.get());

@@ -384,7 +384,7 @@ TEST(ShapeDialogInTheDesigner, ADoubleClickOnARectangleOpensIt) {
     form.setWindowState(Qt::WindowNoState);
     form.resize(1000, 700);
     form.show();
-    const TDesignerPageView::TStrip* strip = form.ScrollBox->StripOf(band);
+    const TDesignerPageView::TStrip* strip = form.ScrollBox()->StripOf(band);
     ASSERT_NE(strip, nullptr);
     int shown = 0;
     TModalRunnerScope runner([&](QDialog* dialog) {

@@ -81,7 +81,7 @@ class UnsavedWork : public ::testing::Test {
 TEST_F(UnsavedWork, ClosingAChangedReportAsksAndDoesWhatTheAnswerSays) {
   // How the window is closed: its close button, or its frame's close box (and Alt+F4).
   const std::function<void(TfrmReportDesigner&)> closers[] = {
-      [](TfrmReportDesigner& w) { w.btnClose->click(); },
+      [](TfrmReportDesigner& w) { w.btnClose()->click(); },
       [](TfrmReportDesigner& w) { w.close(); }};
   const struct {
     const char* Name;
@@ -133,7 +133,7 @@ TEST_F(UnsavedWork, NothingChangedOrAllSavedClosesWithoutAQuestion) {
   TDialogRecorder dialogs;
   // Showing the report, selecting and rebuilding the page view change nothing of it.
   Label()->SetSelected(true);
-  Window->ScrollBox->ReCreateBands();
+  Window->ScrollBox()->ReCreateBands();
   EXPECT_FALSE(Window->Modified());
   // A change undone by hand is no change.
   ChangeCaption();
@@ -144,20 +144,20 @@ TEST_F(UnsavedWork, NothingChangedOrAllSavedClosesWithoutAQuestion) {
   Window->SetModified(true);
   EXPECT_TRUE(Window->Modified());
   dialogs.FileNames = {File()};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   EXPECT_FALSE(Window->Modified());
   ChangeCaption();
   dialogs.FileNames = {File()};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   EXPECT_FALSE(Window->Modified());
-  Window->btnClose->click();
+  Window->btnClose()->click();
   EXPECT_FALSE(Window->isVisible());
   EXPECT_TRUE(dialogs.CallsOf(dkMessageBox).isEmpty());
   // Nor does closing over a report that lives on with its changes (a form holds it).
   Window->show();
   ChangeCaption();
   Designer.ReportKeptOnClose = true;
-  Window->btnClose->click();
+  Window->btnClose()->click();
   Designer.ReportKeptOnClose = false;
   EXPECT_FALSE(Window->isVisible());
   EXPECT_TRUE(dialogs.CallsOf(dkMessageBox).isEmpty());
@@ -213,14 +213,14 @@ TEST_F(UnsavedWork, SaveStartsAtTheReportsFileAndRefusesOneThatMayNotBeWritten) 
   ChangeCaption();
   TDialogRecorder dialogs;
   dialogs.FileNames = {std::nullopt};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   ASSERT_EQ(dialogs.CallsOf(dkSaveFile).size(), 1);
   EXPECT_EQ(dialogs.CallsOf(dkSaveFile)[0].FileName, File());
 
   // A template the user may not write: said, and neither it nor a backup is written.
   ASSERT_TRUE(QFile::setPermissions(File(), QFile::ReadOwner | QFile::ReadGroup));
   dialogs.FileNames = {File()};
-  Window->btnSaveToFile->click();
+  Window->btnSaveToFile()->click();
   ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
   EXPECT_EQ(dialogs.CallsOf(dkMessageBox)[0].Text,
             QStringLiteral("Existing file %1 is not writable").arg(File()));
@@ -231,7 +231,7 @@ TEST_F(UnsavedWork, SaveStartsAtTheReportsFileAndRefusesOneThatMayNotBeWritten) 
   // Closing then: Yes tries the same save, which fails; the window stays with the work.
   dialogs.Buttons = {mrYes};
   dialogs.FileNames = {File()};
-  Window->btnClose->click();
+  Window->btnClose()->click();
   EXPECT_TRUE(Window->isVisible());
   EXPECT_EQ(dialogs.CallsOf(dkMessageBox).size(), 3);
   EXPECT_EQ(Contents(File()), Saved);

@@ -707,7 +707,7 @@ class WizardCommand : public ::testing::Test {
   // The bands the page view shows, from the top.
   std::vector<TLXRBand*> Shown() const {
     std::vector<TLXRBand*> bands;
-    for (const auto& strip : Window->ScrollBox->Strips()) bands.push_back(strip.Surface->Band());
+    for (const auto& strip : Window->ScrollBox()->Strips()) bands.push_back(strip.Surface->Band());
     return bands;
   }
   std::vector<TLXRBand*> Bands() const { return Report.Bands(); }
@@ -729,7 +729,7 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
     c.Calculations = {{"Customers.Name", "Count", ""}};
     return std::optional(c);
   };
-  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, FontLetterWidth(*Report.Font()),
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox(), run, FontLetterWidth(*Report.Font()),
                    Window.get());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Bands().size(), 7u);
@@ -740,7 +740,7 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
   TLXRPrinter* settings = Report.PrinterSetting();
   const int printable =
       settings->PaperSizeWidth() - settings->GetPageOffsetLeft() - settings->GetPageOffsetRight();
-  EXPECT_EQ(Window->ScrollBox->PageWidth(), printable);
+  EXPECT_EQ(Window->ScrollBox()->PageWidth(), printable);
   TLXRLabel& title = *ObjectsOf<TLXRLabel>(*Report.GetBand(0)).at(0);
   EXPECT_EQ(title.Left() + title.Width(), printable - 2);
   // The designer as the user sees it after the wizard, for a person to look at.
@@ -752,7 +752,7 @@ TEST_F(WizardCommand, BuildsAgainstThePageViewAndShowsTheNewBands) {
 TEST_F(WizardCommand, AnAbandonedWizardChangesNothing) {
   TLXRBand* summary = Report.GetBand(0);
   RunWizardCommand(
-      *Window->Document(), *Window->ScrollBox,
+      *Window->Document(), *Window->ScrollBox(),
       [](const std::vector<TWizardField>&, const QStringList&, int) {
         return std::optional<TWizardChoices>();
       },
@@ -797,8 +797,8 @@ TEST_F(WizardCommand, TheButtonRunsTheWizardAndBuildsWhatItFinished) {
 // report the wizard builds on its fields walks it.
 TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
   Window->btnLXRExplorerClick();
-  ASSERT_NE(Window->frmLXRExplorer, nullptr);
-  ASSERT_TRUE(Window->frmLXRExplorer->isVisible());
+  ASSERT_NE(Window->frmLXRExplorer(), nullptr);
+  ASSERT_TRUE(Window->frmLXRExplorer()->isVisible());
   {
     TModalRunnerScope runner([](QDialog* form) {
       auto& f = dynamic_cast<TfrmEditDS&>(*form);
@@ -810,10 +810,10 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
       f.btnOk->click();
       return TModalResult(f.result());
     });
-    Window->frmLXRExplorer->btnDSEditClick(0);
+    Window->frmLXRExplorer()->btnDSEditClick(0);
   }
   ASSERT_TRUE(Dialogs.Calls.isEmpty()) << Dialogs.Calls[0].Text.toStdString();
-  ASSERT_EQ(Window->frmLXRExplorer->tvDataSources->topLevelItemCount(), 1);
+  ASSERT_EQ(Window->frmLXRExplorer()->tvDataSources->topLevelItemCount(), 1);
   auto* products = dynamic_cast<TSQLQuery*>(Report.FindComponent("Products"));
   ASSERT_NE(products, nullptr);
 
@@ -825,7 +825,7 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
     c.Groups[0] = QStringLiteral("Products.category");
     return std::optional(c);
   };
-  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, kTenALetter, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox(), run, kTenALetter, Window.get());
   EXPECT_EQ(offered,
             (QStringList{"Products.id", "Products.name", "Products.category", "Products.price"}));
   EXPECT_EQ(Report.DataSet(), products);
@@ -835,7 +835,7 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
   other->SetName("Other");
   other->AddField(QStringLiteral("Name"), ftString, 10);
   Report.SetDataSet(other);
-  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, kTenALetter, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox(), run, kTenALetter, Window.get());
   EXPECT_EQ(Report.DataSet(), other);
   SharedDataManager()->Datasets()->Clear();
 }
@@ -847,14 +847,14 @@ TEST_F(WizardCommand, AFailingBuildIsShownAndThePageViewHoldsNoFreedBand) {
   };
   // Not a measuring failure the builder passes over: the build stops in the fields.
   const TLetterWidth broken = [](int) -> int { throw std::runtime_error("measuring broke"); };
-  RunWizardCommand(*Window->Document(), *Window->ScrollBox, run, broken, Window.get());
+  RunWizardCommand(*Window->Document(), *Window->ScrollBox(), run, broken, Window.get());
   ASSERT_EQ(Dialogs.Calls.size(), 1);
   EXPECT_EQ(Dialogs.Calls[0].Text, "measuring broke");
   EXPECT_EQ(Dialogs.Calls[0].Icon, mbiError);
   // The summary band went with NewReport; the view shows the bands the build left.
   EXPECT_EQ(Report.BandCount(), 4);
   EXPECT_EQ(Shown(), Bands());
-  Window->ScrollBox->grab();
+  Window->ScrollBox()->grab();
 }
 
 }  // namespace
