@@ -1,4 +1,4 @@
-// The designer window's commands: the tool bars' file, dialog and formatting buttons, the
+// The designer window's actions on its tool bars: the file, dialog and formatting buttons, the
 // alignment bar, the band button and the bars' combos and colour buttons.
 #include <QToolButton>
 #include <algorithm>
