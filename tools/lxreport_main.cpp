@@ -117,7 +117,7 @@ const struct {
     {"export",
      "lxreport export TEMPLATE.lxr|REPORT.lrp -o OUT.ext [--db DATABASE]\n"
      "                       [--dataset NAME=SQL]... [--param NAME=VALUE]... [--pages RANGE]\n"
-     "                       [--separate] [--format EXT] [--codepage N]\n"},
+     "                       [--separate] [--format EXT] [--codepage N] [--timeout SECONDS]\n"},
     {"table",
      "lxreport table --db DATABASE --sql \"SELECT ...\" [-o OUT.ext | --preview]\n"
      "                      [--title T] [--totals COL=count|sum|avg|min|max,...] [--group COL]\n"
@@ -128,7 +128,7 @@ const struct {
     {"print",
      "lxreport print TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
      "                      [--param NAME=VALUE]... [--pages RANGE] [--printer NAME]\n"
-     "                      [--copies N] [--collate] [-o OUT.pdf]\n"},
+     "                      [--copies N] [--collate] [-o OUT.pdf] [--timeout SECONDS]\n"},
     {"preview",
      "lxreport preview TEMPLATE.lxr|REPORT.lrp [--db DATABASE] [--dataset NAME=SQL]...\n"
      "                        [--param NAME=VALUE]... [--screenshot OUT.png]\n"},

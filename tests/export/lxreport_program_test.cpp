@@ -136,6 +136,9 @@ TEST_F(LxreportProgram, HelpIsTheUsageOnStandardOutput) {
               c.Forms)
         << run.Out.toStdString();
   }
+  // Every command that takes a time limit says so.
+  for (const char* command : {"export", "print", "table"})
+    EXPECT_TRUE(Lxreport({command, "--help"}).Out.contains("[--timeout SECONDS]")) << command;
 }
 
 TEST_F(LxreportProgram, AnUnknownCommandIsNamedBeforeTheUsage) {
