@@ -106,7 +106,7 @@ TEST_F(UnsavedWork, ClosingAChangedReportAsksAndDoesWhatTheAnswerSays) {
       dialogs.FileNames = {c.SaveAs ? std::optional(File()) : std::nullopt};
       closer(*Window);
       ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
-      const TDialogCall& question = dialogs.CallsOf(dkMessageBox)[0];
+      const TDialogCall question = dialogs.CallsOf(dkMessageBox)[0];
       EXPECT_EQ(question.Text, "Save changes to orders.lxr?");
       EXPECT_EQ(question.Buttons, mbbYesNoCancel);
       EXPECT_EQ(question.Icon, mbiQuestion);
