@@ -11,22 +11,6 @@
 #include "engine/ui/ui_startup.h"
 #include "tests/child_role.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LXR_TESTS_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LXR_TESTS_UNDER_ASAN 1
-#endif
-#endif
-
-#ifdef LXR_TESTS_UNDER_ASAN
-// Under AddressSanitizer: the session bus library, which the X11 platform plugin loads in the
-// clipboard's child process, keeps a buffer until exit. That is the system's, not ours.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-#endif
-
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LC_ALL", "C");

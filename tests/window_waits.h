@@ -1,9 +1,32 @@
 // Shell functions for the scripts of the tests that drive windows on a virtual X server.
 #pragma once
 
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 namespace lxr::test {
+
+// The arguments of xvfb-run that start a virtual X server with Screen ("-screen 0 WxHxD") on a
+// display of its own. xvfb-run -a looks for a free display upwards from its start and, after ten
+// displays taken under its hands, runs the command on the last one anyway, which is another
+// run's server. Runs started at once from one start keep taking each other's next display, so
+// each starts at a place of its own.
+inline QStringList VirtualXServerArgs(const QString& Screen) {
+  const int start = 100 + int(QRandomGenerator::global()->bounded(30000));
+  return {QStringLiteral("-a"), QStringLiteral("-n"), QString::number(start), QStringLiteral("-s"),
+          Screen};
+}
+
+// For a program on a virtual X server: the window system's session bus library keeps a buffer to
+// the end, which the leak checker of a sanitizer build would report as the program's; the checker
+// then says nothing of it, so stderr stays the program's own.
+inline void QuietWindowSystemLeaks(QProcessEnvironment& env) {
+  env.insert(QStringLiteral("LSAN_OPTIONS"),
+             QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
+                            "/lsan-window-system.supp:print_suppressions=0"));
+}
 
 // How long a script driving windows may take in all: generous, as a loaded machine is slow.
 inline constexpr int kScriptLimitMs = 900000;
@@ -27,10 +50,18 @@ wait_for() {
 }
 # The visible windows of the process $pid, one id a line, sorted.
 windows() { { xdotool search --onlyvisible --pid $pid 2>/dev/null || true; } | sort; }
+# Whether the command succeeds or the program $pid (when there is one) has ended.
+shown_or_ended() { "$@" || { [ -n "${pid:-}" ] && ! kill -0 "$pid"; }; }
+# wait_for, for what the program $pid is to show: gives up at once when it has ended.
+wait_shown() {
+  local what=$1; shift
+  wait_for "$what" shown_or_ended "$@"
+  "$@" >/dev/null 2>&1 || { echo "the program ended before showing $what" >&2; return 1; }
+}
 # Echoes the first visible window named exactly $1, once there is one.
 window_named() {
   local all
-  wait_for "a window named '$1'" xdotool search --onlyvisible --name "^$1\$"
+  wait_shown "a window named '$1'" xdotool search --onlyvisible --name "^$1\$"
   all=$(xdotool search --onlyvisible --name "^$1\$")
   echo "${all%%$'\n'*}"
 }
@@ -44,7 +75,7 @@ first_new_window() {
 }
 # Echoes the first window of $pid that is not among $1 (an earlier `windows`), once there is one.
 new_window() {
-  wait_for "a new window" first_new_window "$1"
+  wait_shown "a new window" first_new_window "$1"
   first_new_window "$1"
 }
 no_new_window() { [ -z "$(comm -13 <(echo "$1") <(windows))" ]; }
@@ -61,13 +92,13 @@ wide_window() {
 # Echoes the main window of $pid (the one at least 1000 pixels wide, beside its tool windows)
 # once it is shown.
 main_window() {
-  wait_for "the program's main window" wide_window
+  wait_shown "the program's main window" wide_window
   wide_window
 }
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # Waits until the keyboard goes to the window $1 (the program gives a window it shows the
 # keyboard as it maps it).
-focused() { wait_for "the keyboard on window $1" has_focus "$1"; }
+focused() { wait_shown "the keyboard on window $1" has_focus "$1"; }
 process_gone() { ! kill -0 "$1"; }
 # Waits until the process $1 has ended.
 process_ended() { wait_for "process $1 to end" process_gone "$1"; }

@@ -42,6 +42,7 @@
 #include "tests/child_role.h"
 #include "tests/designer/designer_window_fixture.h"
 #include "tests/designer/report_layout.h"
+#include "tests/window_waits.h"
 
 namespace lxr {
 namespace {
@@ -536,8 +537,11 @@ exit $status
   env.insert(QStringLiteral("BIN"), binary);
   env.insert(QStringLiteral("DIR"), dir.path());
   env.remove(QLatin1String(test::kChildRoleVariable));
+  test::QuietWindowSystemLeaks(env);
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", script});
+  p.start(QStringLiteral("xvfb-run"),
+          test::VirtualXServerArgs(QStringLiteral("-screen 0 1280x1024x24")) +
+              QStringList{"bash", "-c", script});
   ASSERT_TRUE(p.waitForStarted()) << "xvfb-run is missing (scripts/install-deps installs it)";
   // A generous bound: a loaded machine is slow, a hung one is not waited for forever.
   ASSERT_TRUE(p.waitForFinished(600000));

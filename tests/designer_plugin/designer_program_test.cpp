@@ -119,8 +119,10 @@ wait $pid || true
     env.insert("FORM", Form);
     env.insert("STEPS", Folder);
     FProcess.setProcessEnvironment(env);
-    FProcess.start("xvfb-run", {"-a", "-s", "-screen 0 1600x1400x24", "bash", "-c",
-                                "set -uo pipefail\n" + test::WaitFunctions() + script});
+    FProcess.start("xvfb-run", test::VirtualXServerArgs("-screen 0 1600x1400x24") +
+                                   QStringList{"bash", "-c",
+                                               "set -uo pipefail\n" + test::WaitFunctions() +
+                                                   script});
   }
   ~TQtDesignerSession() {
     Step("quit", false);

@@ -37,14 +37,9 @@ inline TRun Lxreport(const QStringList& args, TDisplay display = TDisplay::None,
                                ? QStringLiteral("-screen 0 1024x768x24")
                                : QStringLiteral("-screen 0 1280x1400x24");
     p.setProgram(QStringLiteral("xvfb-run"));
-    p.setArguments(QStringList{"-a", "-s", screen, LXR_TOOL_PATH} + args);
+    p.setArguments(VirtualXServerArgs(screen) + QStringList{LXR_TOOL_PATH} + args);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The window system's session bus library keeps a buffer to the end, which the leak checker
-    // of a sanitizer build would report as ours; the checker then says nothing of it, so
-    // stderr stays the program's own.
-    env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
-                              "/lsan-window-system.supp:print_suppressions=0"));
+    QuietWindowSystemLeaks(env);
   } else {
     p.setProgram(QStringLiteral(LXR_TOOL_PATH));
     p.setArguments(args);
@@ -70,12 +65,11 @@ inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("LXREPORT"), QStringLiteral(LXR_TOOL_PATH));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-  env.insert(QStringLiteral("LSAN_OPTIONS"),
-             QStringLiteral("suppressions=" LXR_TEST_DATA_DIR
-                            "/lsan-window-system.supp:print_suppressions=0"));
+  QuietWindowSystemLeaks(env);
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
-                                       "set -euo pipefail\n" + WaitFunctions() + script});
+  p.start(QStringLiteral("xvfb-run"),
+          VirtualXServerArgs(QStringLiteral("-screen 0 1280x1024x24")) +
+              QStringList{"bash", "-c", "set -euo pipefail\n" + WaitFunctions() + script});
   EXPECT_TRUE(p.waitForFinished(kScriptLimitMs));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
