@@ -9,14 +9,18 @@
 namespace lxr::test {
 
 // The arguments of xvfb-run that start a virtual X server with Screen ("-screen 0 WxHxD") on a
-// display of its own. xvfb-run -a looks for a free display upwards from its start and, after ten
-// displays taken under its hands, runs the command on the last one anyway, which is another
-// run's server. Runs started at once from one start keep taking each other's next display, so
-// each starts at a place of its own.
+// display of its own, kept up between programs:
+// - xvfb-run -a looks for a free display upwards from its start and, after ten displays taken
+//   under its hands, runs the command on the last one anyway, which is another run's server.
+//   Runs started at once from one start keep taking each other's next display, so each starts
+//   at a place of its own.
+// - An X server resets when its last client leaves and refuses connections while it does: a
+//   script that starts a program after another has ended would, on a loaded machine, find no
+//   server (-noreset).
 inline QStringList VirtualXServerArgs(const QString& Screen) {
   const int start = 100 + int(QRandomGenerator::global()->bounded(30000));
   return {QStringLiteral("-a"), QStringLiteral("-n"), QString::number(start), QStringLiteral("-s"),
-          Screen};
+          Screen + QStringLiteral(" -noreset")};
 }
 
 // For a program on a virtual X server: the window system's session bus library keeps a buffer to

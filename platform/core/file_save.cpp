@@ -212,6 +212,9 @@ TNewFile::~TNewFile() {
 
 void TNewFile::Finish() {
   if (!FStream) return;
+  // The slow part, bringing the bytes to the disk, is done while the file has no name: a process
+  // killed then leaves nothing behind. From its naming to its rename the file takes moments.
+  FStream->Sync();
   if (FName.isEmpty()) {
     const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(FStream->Handle());
     for (int attempt = 0; FName.isEmpty(); ++attempt) {
@@ -224,7 +227,7 @@ void TNewFile::Finish() {
         FileWriteError(FFileName, errno);
     }
   }
-  FStream->Close();  // the last bytes reach the disk, or the save fails here
+  FStream->Close();  // already on the disk; a failure to close still fails the save
   FStream.reset();
 }
 

@@ -380,6 +380,11 @@ void TFileStream::SetSize(qint64 size) {
   if (Position() > size) Seek(size, soFromBeginning);
 }
 
+void TFileStream::Sync() {
+  if (FHandle < 0) return;
+  if (const int error = SyncToDisk(FHandle)) FileWriteError(FFileName, error);
+}
+
 void TFileStream::Close() {
   if (FHandle < 0) return;
   const int error = SyncToDisk(FHandle);

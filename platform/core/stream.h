@@ -168,6 +168,9 @@ class LXR_EXPORT TFileStream : public TStream {
   qint64 Size() const override;
   void SetSize(qint64 size) override;
 
+  // Brings what was written to the disk (where the file can be synced), raising EWriteError when
+  // that fails.
+  void Sync();
   // Brings the file to the disk (where it can be synced) and closes it, raising EWriteError
   // when either fails: a writer's last chance to hear of a full disk. The destructor closes
   // without checking.
