@@ -30,6 +30,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/dialog_recorder.h"
 #include "platform/ui/form.h"
+#include "tests/designer/designer_window_fixture.h"
 #include "tests/designer/report_layout.h"
 
 namespace lxr {
@@ -149,27 +150,19 @@ TEST(PopupMenuItems, CaptionsInTwoLanguages) {
 
 // --- The items' state
 
-class PopupMenuObjects : public ::testing::Test {
+class PopupMenuObjects : public test::DesignerWindowTest {
  protected:
   void SetUp() override {
-    SetPrinterBackendsForTesting(QStringLiteral("virtual"));
+    DesignerWindowTest::SetUp();
     NewReport();
   }
   // A report of three empty bands 50 pixels high.
   void NewReport() {
     Report = std::make_unique<TLXReport>(nullptr);
     Report->DeleteAllBands();
-    for (TBandType type : {btReportTitle, btDetail, btReportSummary})
-      Report->GetBand(Report->AddBand(type, true))->SetHeight(50);
-  }
-  void TearDown() override {
-    Window.reset();
-    Designer.SetReport(nullptr);
-    Report.reset();
-    ResetPrinterBackends();
+    for (TBandType type : {btReportTitle, btDetail, btReportSummary}) AddBand(type, 50);
   }
 
-  TLXRBand* Band(int i) const { return Report->Bands()[size_t(i)]; }
   TLXRControl* Add(int Band, const TClass& Class, const char* Name, QRect Bounds) {
     TLXRBand* band = this->Band(Band);
     TLXRControl* object = band->Object(band->AddElement(&Class));
@@ -177,8 +170,6 @@ class PopupMenuObjects : public ::testing::Test {
     object->SetBounds(Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height());
     return object;
   }
-  TLXRControl* Object(const char* Name) const { return test::ObjectNamed(*Report, Name); }
-  QString Layout() const { return test::BandLayout(*Report); }
   QString Selection() const {
     QString names;
     for (TLXRBand* band : Report->Bands())
@@ -187,14 +178,6 @@ class PopupMenuObjects : public ::testing::Test {
     return names;
   }
 
-  TfrmReportDesigner& Open() {
-    Designer.SetReport(Report.get());
-    Window = std::make_unique<TfrmReportDesigner>(&Designer);
-    Window->setWindowState(Qt::WindowNoState);
-    Window->resize(1000, 700);
-    Window->show();
-    return *Window;
-  }
   TBandSurface* Surface(int i) const {
     const TDesignerPageView::TStrip* strip = Window->ScrollBox()->StripOf(Band(i));
     return strip ? strip->Surface : nullptr;
@@ -219,12 +202,6 @@ class PopupMenuObjects : public ::testing::Test {
     QTest::mouseClick(Window->windowHandle(), Qt::RightButton, Qt::NoModifier,
                       Surface->mapTo(Window.get(), Pos));
   }
-
-  TDesignerScope Scope;
-  TDialogRecorder Dialogs;
-  std::unique_ptr<TLXReport> Report;
-  TLXRDesigner Designer;
-  std::unique_ptr<TfrmReportDesigner> Window;
 };
 
 TEST_F(PopupMenuObjects, StateForABandALabelALineAndAnImage) {
