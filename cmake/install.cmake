@@ -27,7 +27,8 @@ set(LXR_INTERNAL_HEADERS
   platform/data/sql_statement_watch.h platform/data/sql_values.h platform/data/sqlite_reader.h
   platform/data/sqlite_value.h
   platform/graphics/code_pages.h platform/graphics/emf_builders.h platform/graphics/emf_enumerator.h
-  platform/graphics/font_file.h platform/graphics/tiff_writer.h platform/graphics/wmf_converter.h
+  platform/graphics/font_file.h platform/graphics/image_part.h platform/graphics/tiff_writer.h
+  platform/graphics/wmf_converter.h
   platform/richtext/rtf_reader.h
   platform/ui/dialog_recorder.h platform/ui/owner_draw_delegate.h platform/ui/settings_store.h
   platform/ui/windowless_host.h

@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kMaxSide = 32768;
 constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
+// Runs and skips let a few bytes of run-length data claim a picture of millions of pixels. Past
+// a picture of kRleFreePixels, compressed data must hold a byte per kRlePixelsPerByte pixels
+// (a run codes at most 255 pixels in 2 bytes; pictures of a real scene need far more).
+constexpr qint64 kRleFreePixels = 1024 * 1024;
+constexpr qint64 kRlePixelsPerByte = 512;
 
 [[noreturn]] void Invalid(const QString& why) {
   throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid: %1").arg(why));
@@ -287,6 +292,11 @@ QImage DecodeBmp(const QByteArray& data, TPixelFormat* format) {
     }
   }
 
+  if (rle && width * rows > std::max(kRleFreePixels, (n - offBits) * kRlePixelsPerByte))
+    Invalid(QStringLiteral("the compressed image of %1 x %2 pixels has only %3 bytes of data")
+                .arg(width)
+                .arg(rows)
+                .arg(n - offBits));
   if (rle) return DecodeRle(data, offBits, int(width), int(rows), bits, palette);
 
   const qint64 stride = ((width * bits + 31) / 32) * 4;

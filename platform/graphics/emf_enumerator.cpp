@@ -113,8 +113,8 @@ const TEmfObject* TEmfEnumerator::StockObject(quint32 index) {
 
 const TEmfObject* TEmfEnumerator::Object(quint32 index) const {
   if (index & ENHMETA_STOCK_OBJECT) return StockObject(index);
-  if (index >= quint32(FTable.size())) return nullptr;
-  const TEmfObject& o = FTable[index];
+  if (index >= FTable.size() || !FTable[index]) return nullptr;
+  const TEmfObject& o = *FTable[index];
   return o.Kind == TEmfObject::okNone ? nullptr : &o;
 }
 
@@ -124,6 +124,7 @@ void TEmfEnumerator::Reset() {
   FState.Brush = *StockObject(WHITE_BRUSH);
   FState.Font = *StockObject(SYSTEM_FONT);
   FTable.clear();
+  FEntriesUsed = 0;
   FSaved.clear();
   FSavedOverflow = 0;
   FPlayedIndex = -1;
@@ -190,15 +191,28 @@ void TEmfEnumerator::Restore(qint32 relative) {
   FSaved.resize(FSaved.size() - pops);
 }
 
+TEmfObject* TEmfEnumerator::NewEntry() {
+  if (FEntriesUsed == FBlocks.size() * kBlockEntries)
+    FBlocks.push_back(std::make_unique<TEmfObject[]>(kBlockEntries));
+  TEmfObject* entry = &FBlocks[FEntriesUsed / kBlockEntries][FEntriesUsed % kBlockEntries];
+  ++FEntriesUsed;
+  *entry = TEmfObject();  // a block reused by a later enumeration holds old entries
+  return entry;
+}
+
 void TEmfEnumerator::Apply(const TEmfRecordView& r) {
   TEmfDCState& s = FState;
   auto entry = [&](quint32 index) -> TEmfObject* {
     // Validation keeps indexes below the header's handle count, at most 65535.
     if ((index & ENHMETA_STOCK_OBJECT) || index == 0 || index >= FHeader.Handles) return nullptr;
-    if (index >= quint32(FTable.size())) FTable.resize(index + 1);
-    FTable[index] = TEmfObject();
-    FTable[index].RecordIndex = r.Index();
-    return &FTable[index];
+    if (index >= FTable.size()) FTable.resize(index + 1);
+    TEmfObject*& entry = FTable[index];
+    if (entry)
+      *entry = TEmfObject();
+    else
+      entry = NewEntry();
+    entry->RecordIndex = r.Index();
+    return entry;
   };
   switch (r.Type()) {
     case EMR_SETTEXTCOLOR:
@@ -367,8 +381,8 @@ void TEmfEnumerator::Apply(const TEmfRecordView& r) {
     case EMR_DELETEOBJECT:
     case EMR_DELETECOLORSPACE: {
       const quint32 index = r.U32(8);
-      if (!(index & ENHMETA_STOCK_OBJECT) && index < quint32(FTable.size()))
-        FTable[index] = TEmfObject();
+      if (!(index & ENHMETA_STOCK_OBJECT) && index < FTable.size() && FTable[index])
+        *FTable[index] = TEmfObject();
       break;
     }
     default:

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/graphics/emf_format.h"
 
@@ -120,7 +122,16 @@ class TEmfEnumerator {
   TEmfHeader FHeader;
   bool FAutoPlay = true;
   TEmfDCState FState;
-  QVector<TEmfObject> FTable;
+  // A new entry of the object table, from blocks that never move: a header may announce 65,535
+  // handles, and every enumeration (one per filter and pass) would otherwise build, move or
+  // allocate them one by one.
+  TEmfObject* NewEntry();
+
+  // The object table: entries made when first created, null until then.
+  std::vector<TEmfObject*> FTable;
+  static constexpr size_t kBlockEntries = 256;
+  std::vector<std::unique_ptr<TEmfObject[]>> FBlocks;
+  size_t FEntriesUsed = 0;
   QVector<TEmfDCState> FSaved;
   int FSavedOverflow = 0;
   int FPlayedIndex = -1;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/graphics/emf_builders.h"
+#include "platform/graphics/image_part.h"
 #include "platform/graphics/metafile.h"
 
 namespace lxr {
@@ -200,8 +201,9 @@ void TMetafileCanvas::SelectFont(const TFont& font) {
                     font.Charset() == memo.Charset && font.Pitch() == memo.Pitch &&
                     font.Name().size() == memo.Name.size() &&
                     (font.Name().constData() == memo.Name.constData() || font.Name() == memo.Name);
-  if (!same) memo = {font.Name(), font.Height(), font.Escapement(), font.Style(), font.Charset(),
-                     font.Pitch(), LogFontOf(font)};
+  if (!same)
+    memo = {font.Name(),    font.Height(), font.Escapement(), font.Style(),
+            font.Charset(), font.Pitch(),  LogFontOf(font)};
   const TLogFontW& lf = *memo.LogFont;
   Select(skFont, lf, [&](quint32 h) { EmfAppendExtCreateFontIndirectW(FRecords, h, lf); });
 }
@@ -471,21 +473,20 @@ void TMetafileCanvas::PaintImage(const TRect& dest, const QImage& image, const T
       break;
   }
   if (image.isNull()) return;
-  // Only the part of the picture that is shown, as 24-bit rows. A source reaching past the
-  // picture keeps the part inside it, on the matching part of the destination.
-  const QRect wanted = QRect(source.Left, source.Top, source.Width(), source.Height()).normalized();
-  const QRect s = wanted.intersected(image.rect());
-  if (s.isEmpty()) return;
-  TRect d = Normalized(dest);
-  if (s != wanted) {
-    const double kx = double(d.Width()) / wanted.width(), ky = double(d.Height()) / wanted.height();
-    d = {d.Left + int(std::lround((s.left() - wanted.left()) * kx)),
-         d.Top + int(std::lround((s.top() - wanted.top()) * ky)),
-         d.Left + int(std::lround((s.left() + s.width() - wanted.left()) * kx)),
-         d.Top + int(std::lround((s.top() + s.height() - wanted.top()) * ky))};
-    if (d.IsEmpty()) return;
-  }
-  const QImage part = image.copy(s).convertToFormat(QImage::Format_BGR888);
+  // Only the part of the picture that is shown, as 24-bit rows, mirrored as the screen shows it.
+  // A source reaching past the picture keeps the part inside it, on the matching part of the
+  // destination.
+  const QRectF target(double(box.Left), double(box.Top), double(box.Right) - box.Left,
+                      double(box.Bottom) - box.Top);
+  const std::optional<TImagePart> cut = CutToImage(target, image.size(), source);
+  if (!cut) return;
+  const TRect d{int(std::lround(cut->Dest.left())), int(std::lround(cut->Dest.top())),
+                int(std::lround(cut->Dest.left() + cut->Dest.width())),
+                int(std::lround(cut->Dest.top() + cut->Dest.height()))};
+  if (d.IsEmpty()) return;
+  QImage part = image.copy(cut->Source);
+  if (cut->MirrorX || cut->MirrorY) part = part.mirrored(cut->MirrorX, cut->MirrorY);
+  part = part.convertToFormat(QImage::Format_BGR888);
   QByteArray rows;
   rows.reserve(qsizetype(part.width()) * 3 * part.height());
   for (int y = 0; y < part.height(); ++y)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/graphics/image_part.h"
+
 namespace lxr {
 
 LXR_IMPLEMENT_CLASS(TQtCanvas, TCanvas)
@@ -26,38 +28,6 @@ QRect ToQRect(const TRect& r) {
 TRect Normalized(const TRect& r) {
   return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
           std::max(r.Top, r.Bottom)};
-}
-
-// The part of a picture a block transfer takes and where it lands: the source cut to the
-// picture in 64 bits (record values near the limits must not wrap when the far edges are
-// computed, nor make a rectangle whose size overflows), the destination cut in the same
-// proportion. A source of negative size mirrors the picture. Nothing when the source and the
-// picture do not meet.
-struct TImagePart {
-  QRectF Dest;
-  QRect Source;
-  bool MirrorX = false, MirrorY = false;
-};
-
-std::optional<TImagePart> CutToImage(const QRect& target, const QSize& size, const TRect& source) {
-  const qint64 l = source.Left, r = source.Right, t = source.Top, b = source.Bottom;
-  const qint64 x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b),
-               y1 = std::max(t, b);
-  const qint64 left = std::max<qint64>(x0, 0), right = std::min<qint64>(x1, size.width());
-  const qint64 top = std::max<qint64>(y0, 0), bottom = std::min<qint64>(y1, size.height());
-  if (right <= left || bottom <= top) return std::nullopt;
-  TImagePart part;
-  part.MirrorX = r < l;
-  part.MirrorY = b < t;
-  const double sx = double(target.width()) / double(x1 - x0),
-               sy = double(target.height()) / double(y1 - y0);
-  // What was cut off before the part, counted from the side the destination starts with.
-  const qint64 before = part.MirrorX ? x1 - right : left - x0;
-  const qint64 above = part.MirrorY ? y1 - bottom : top - y0;
-  part.Dest = QRectF(target.x() + double(before) * sx, target.y() + double(above) * sy,
-                     double(right - left) * sx, double(bottom - top) * sy);
-  part.Source = QRect(int(left), int(top), int(right - left), int(bottom - top));
-  return part;
 }
 
 bool SupportsRasterOps(const QPainter& p) {
@@ -518,7 +488,7 @@ void TQtCanvas::PaintImage(const TRect& dest, const QImage& image, const TRect& 
         src = src.convertToFormat(QImage::Format_RGB32);
         p->setCompositionMode(composition);
       }
-      const std::optional<TImagePart> part = CutToImage(target, src.size(), source);
+      const std::optional<TImagePart> part = CutToImage(QRectF(target), src.size(), source);
       if (!part) break;
       if (part->MirrorX || part->MirrorY)
         p->drawImage(part->Dest, src.copy(part->Source).mirrored(part->MirrorX, part->MirrorY));

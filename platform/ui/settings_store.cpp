@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -67,6 +68,72 @@ bool ReadBytes(const QString& fileName, QByteArray& bytes) {
 bool WriteBytes(const QString& fileName, const QByteArray& bytes) {
   QFile file(fileName);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The settings' text as QSettings reads it for the question below: numeric escapes (\x40, \100)
+// turned into their characters, everything else as it stands.
+QByteArray WithNumericEscapesDecoded(const QByteArray& bytes) {
+  const auto digit = [](char c, int base) {
+    const int v = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : 99;
+    return v < base ? v : -1;
+  };
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\\' && i + 1 < bytes.size() && bytes[i + 1] == '\\') {  // a backslash
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    const bool hex = i + 1 < bytes.size() && (bytes[i + 1] == 'x' || bytes[i + 1] == 'X');
+    const int base = hex ? 16 : 8;
+    qsizetype j = i + (hex ? 2 : 1);
+    if (bytes[i] != '\\' || j >= bytes.size() || digit(bytes[j], base) < 0) {
+      out += bytes[i];
+      continue;
+    }
+    uint value = 0;
+    for (; j < bytes.size() && digit(bytes[j], base) >= 0; ++j)
+      value = std::min<uint>(value * uint(base) + uint(digit(bytes[j], base)), 0x10FFFF);
+    out += value < 0x80 ? char(value) : '?';
+    i = j - 1;
+  }
+  return out;
+}
+
+// Why the file's text must not reach QSettings at all; empty when it may. A value "@Variant(...)"
+// is a serialised object whose counts Qt trusts (a list of a billion entries asks for its memory
+// before its first entry is read); the program never writes one.
+QString ContentProblem(const QByteArray& bytes) {
+  if (WithNumericEscapesDecoded(bytes).contains("@Variant("))
+    return QStringLiteral("it holds a serialised value (@Variant), which is not read");
+  return QString();
+}
+
+// A key QSettings reads but writes back under another name (one beginning with a separator, say):
+// a file holding it could be read but never written again. The keys are written to a scratch
+// file and read back from a name of its own (QSettings keeps what it wrote of a name).
+QString UnwritableKey(const QStringList& keys, const QTemporaryDir& scratch) {
+  const QString written = scratch.filePath(QStringLiteral("keys.ini"));
+  const QString check = scratch.filePath(QStringLiteral("keys-check.ini"));
+  {
+    QSettings copy(written, QSettings::IniFormat);
+    for (const QString& key : keys) copy.setValue(key, 0);
+    copy.sync();
+  }
+  QByteArray bytes;
+  if (!ReadBytes(written, bytes) || !WriteBytes(check, bytes))
+    return QStringLiteral("no scratch copy of it can be written");
+  const QSettings again(check, QSettings::IniFormat);
+  const QStringList back = again.allKeys();
+  const QSet<QString> found(back.begin(), back.end());
+  for (const QString& key : keys)
+    if (!found.contains(key))
+      return QStringLiteral("its key \"%1\" would not be written back as it reads").arg(key);
+  return QString();
 }
 
 // The file's bytes with the pending values set under group, through QSettings so that the file
@@ -149,6 +216,7 @@ TSettingsStore::TSettingsStore(const QString& Key, QString FileName)
     FFileProblem = QStringLiteral("it cannot be read");
     return;
   }
+  if (FFileProblem = ContentProblem(bytes); !FFileProblem.isEmpty()) return;
   // QSettings parses a copy of the bytes just checked, under a name it has never seen: of a name
   // it read before it keeps what it read, and reports a fault of the file only the first time.
   const QTemporaryDir scratch;
@@ -159,6 +227,7 @@ TSettingsStore::TSettingsStore(const QString& Key, QString FileName)
   }
   QSettings settings(copy, QSettings::IniFormat);
   FFileProblem = StatusProblem(settings);
+  if (FFileProblem.isEmpty()) FFileProblem = UnwritableKey(settings.allKeys(), scratch);
   if (!FFileProblem.isEmpty()) return;
   settings.beginGroup(FGroup);
   for (const QString& name : settings.childKeys())
@@ -278,6 +347,7 @@ void TSettingsStore::Flush() {
   QByteArray old;
   if (QFileInfo::exists(FFileName) && !ReadBytes(FFileName, old))
     throw fail(QStringLiteral("it cannot be read"));
+  if (const QString problem = ContentProblem(old); !problem.isEmpty()) throw fail(problem);
   QString why;
   const QByteArray updated = UpdatedCopy(old, FGroup, FPending, why);
   if (!why.isEmpty()) throw fail(why);

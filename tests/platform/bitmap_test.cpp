@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QtEndian>
 #include <cstring>
@@ -239,6 +240,34 @@ TEST(BitmapBmp, RunLengthFilesDecodeEveryPixel) {
                                 MakeRleBmp(5, 1, 4, palette, Bytes({2, 0x11, 0, 5, 0x11, 0x11})),
                                 MakeRleBmp(5, 1, 8, palette, Bytes({2, 1, 3}))})
     EXPECT_EQ(Letters(Load(cut)->Image()), std::vector<std::string>{"RRGGG"});
+}
+
+// Runs and skips let a few bytes claim millions of pixels: past a megapixel, run-length data
+// holds a byte per 512 pixels or the file is refused before any pixel is made.
+TEST(BitmapBmp, RunLengthDataMustBeInProportionToItsPicture) {
+  const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 255, 0)};
+  const QByteArray endOfPicture = Bytes({0, 1});
+  EXPECT_EQ(Load(MakeRleBmp(1024, 1024, 8, palette, endOfPicture))->Width(), 1024);
+  // 2 Mpixels: 4,096 bytes of data are enough, 4,095 are not.
+  QByteArray rows;
+  for (int y = 0; y < 1024; ++y) rows += Bytes({2, 1, 0, 0});  // two pixels, end of the row
+  EXPECT_EQ(Load(MakeRleBmp(2048, 1024, 8, palette, rows))->Image().pixel(1, 1023),
+            qRgb(0, 255, 0));
+  rows.chop(1);
+  EXPECT_THROW(Load(MakeRleBmp(2048, 1024, 8, palette, rows)), EInvalidGraphic);
+  // As found: 34 Mpixels in 680 bytes, 16389 x 2051 in 145.
+  for (const char* name : {"timeout-rle4-bmp-1029x32768.bmp", "timeout-rle4-bmp-16389x2051.bmp"}) {
+    QFile file(QStringLiteral(LXR_TEST_DATA_DIR "/../../fuzz/corpus/bmp_reader/") +
+               QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    try {
+      Load(file.readAll());
+      ADD_FAILURE() << name << " was loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String("bytes of data")))
+          << e.Message().toStdString();
+    }
+  }
 }
 
 TEST(BitmapBmp, BrokenHeadersAreRejectedAndLeaveTheBitmapAlone) {

@@ -2,20 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
-#include <string>
-
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <climits>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/core/stream.h"
 #include "platform/graphics/emf_enumerator.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/metafile_player.h"
 #include "tests/outside_tools.h"
 #include "tests/platform/metafile_page.h"
 #include "tests/platform/qstring_printer.h"
@@ -255,8 +256,9 @@ TEST(MetafileCanvas, TextRecordHasOneAdvanceACharacter) {
   EXPECT_EQ(texts[0].Dx, (QVector<qint32>{5, 6, 0, 0}));
   EXPECT_EQ(texts[1].Dx, (QVector<qint32>{5, 6}));
   const auto metrics = TFontMetrics::Of(*c.Font());
-  EXPECT_EQ(texts[2].Dx, (QVector<qint32>{metrics->CharWidth(U'x'), metrics->CharWidth(U'\U0001F600'),
-                                          0, metrics->CharWidth(U'y')}));
+  EXPECT_EQ(texts[2].Dx,
+            (QVector<qint32>{metrics->CharWidth(U'x'), metrics->CharWidth(U'\U0001F600'), 0,
+                             metrics->CharWidth(U'y')}));
 }
 
 // The canvas's one font object changed in any way between two texts gives the second text a
@@ -378,6 +380,62 @@ TEST(MetafileCanvas, ClipIsSavedAndRestoredAndStateIsWrittenAgainAfterIt) {
   }
   EXPECT_NO_THROW(ValidateEmf(m.Data()));
   EXPECT_EQ(m.Width(), 5);  // no size given: what was drawn, clipped
+}
+
+// A bitmap played onto the recorder from a source beyond the picture (as a hostile page may
+// hold) records the part inside it, on the matching part of the destination; a source of negative
+// width mirrors the picture as the screen shows it; a source near the limits of its numbers
+// neither wraps nor records more than the picture.
+TEST(MetafileCanvas, ABitmapSourceBeyondThePictureRecordsThePartInside) {
+  // 4 x 1: red, green, blue, white (BGR).
+  const QByteArray px("\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\xFF\xFF\xFF", 12);
+  const struct {
+    const char* name;
+    qint32 xSrc, cxSrc;
+    bool recorded;
+    qint32 xDest, cxDest;
+    QRgb first;
+  } cases[] = {
+      {"the picture a third of the source", -4, 12, true, 133, 134, qRgb(255, 0, 0)},
+      {"mirrored", 8, -12, true, 133, 134, qRgb(255, 255, 255)},
+      {"reaching far on both sides", -(1 << 30), INT32_MAX, false, 0, 0, 0},
+      {"far and mirrored", 1 << 30, -INT32_MAX, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TEmrStretchDIBits s;
+    s.cxDest = 400;
+    s.cyDest = 100;
+    s.xSrc = c.xSrc;
+    s.cxSrc = c.cxSrc;
+    s.cySrc = 1;
+    s.Bounds = {0, 0, 399, 99};
+    s.Dib = TEmfDib::FromBgrRows(4, 1, px);
+    QByteArray records;
+    s.Append(records);
+    TMetafile source;
+    source.SetWidth(400);
+    source.SetHeight(100);
+    TEmfRecordingInfo info;
+    info.Bounds = {0, 0, 399, 99};
+    source.SetRecords(info, records);
+
+    TMetafile m;
+    TMetafileCanvas canvas(&m, {}, {});
+    PlayMetafile(source, canvas, {0, 0, 400, 100});
+    std::optional<TEmrStretchDIBits> got;
+    ForEachEmfRecord(canvas.Records(), [&](const TEmfRecordView& r) {
+      if (r.Type() == EMR_STRETCHDIBITS) got = TEmrStretchDIBits::Read(r);
+      return true;
+    });
+    ASSERT_EQ(got.has_value(), c.recorded) << c.name;
+    if (!got) continue;
+    EXPECT_EQ(got->xDest, c.xDest) << c.name;
+    EXPECT_EQ(got->cxDest, c.cxDest) << c.name;
+    EXPECT_EQ(got->cxSrc, 4) << c.name;
+    const QImage image = got->Dib.ToImage();
+    ASSERT_EQ(image.width(), 4) << c.name;
+    EXPECT_EQ(image.pixel(0, 0) | 0xFF000000u, c.first) << c.name;
+  }
 }
 
 TEST(MetafileCanvas, SystemColoursAreRecordedAsFixedColours) {

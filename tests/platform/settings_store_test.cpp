@@ -126,7 +126,6 @@ TEST_F(SettingsStore, ValuesThatAreNoneOfTheirTypeAreUnreadableAndSaySo) {
       "small=-2147483649\n"
       "huge=99999999999999999999999999\n"
       "list=1, 2\n"
-      "point=@Variant(\\0\\0\\0\\x13\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
       "yes=yes\n"
       "top=4294967295\n"
       "spaced=  12  \n"
@@ -135,7 +134,7 @@ TEST_F(SettingsStore, ValuesThatAreNoneOfTheirTypeAreUnreadableAndSaySo) {
       QByteArray(TSettingsStore::kMaxText + 1, 'x') + "\n");
   const TSettingsStore store(QStringLiteral("\\Test"), File());
   EXPECT_TRUE(store.FileProblem().isEmpty()) << store.FileProblem().toStdString();
-  for (const char* name : {"word", "big", "small", "huge", "list", "point", "yes"}) {
+  for (const char* name : {"word", "big", "small", "huge", "list", "yes"}) {
     const TSettingValue<int> v = store.ReadInteger(QLatin1String(name));
     EXPECT_EQ(v.State, ssUnreadable) << name;
     EXPECT_TRUE(v.Problem.contains(QLatin1String(name)) && v.Problem.contains(File()))
@@ -146,7 +145,6 @@ TEST_F(SettingsStore, ValuesThatAreNoneOfTheirTypeAreUnreadableAndSaySo) {
   EXPECT_EQ(store.ReadInteger(QStringLiteral("spaced")).Value, 12);
   EXPECT_EQ(store.ReadBool(QStringLiteral("upper")).Value, true);
   EXPECT_EQ(store.ReadString(QStringLiteral("list")).State, ssUnreadable);
-  EXPECT_EQ(store.ReadString(QStringLiteral("point")).State, ssUnreadable);
   EXPECT_EQ(store.ReadString(QStringLiteral("long")).State, ssUnreadable);
   EXPECT_EQ(store.ReadString(QStringLiteral("word")).Value, QStringLiteral("abc"));
 }
@@ -155,12 +153,26 @@ TEST_F(SettingsStore, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   struct Case {
     const char* what;
     std::function<void()> make;
+    const char* says = "";
   };
   const std::vector<Case> cases = {
       {"too large",
        [&] { WriteFile("[Test]\na=1\n" + QByteArray(TSettingsStore::kMaxFileSize, ';')); }},
       {"a folder", [&] { QDir().mkpath(File()); }},
       {"not INI", [&] { WriteFile("[Test]\na=1\n[unterminated\n"); }},
+      // A serialised value is never parsed: its counts would be trusted (a list of a billion
+      // entries), also when its "@" is spelt as an escape.
+      {"a serialised value",
+       [&] { WriteFile("[Test]\na=1\npoint=@Variant(\\0\\0\\0\\x13\\0\\0\\0\\x1)\n"); },
+       "@Variant"},
+      {"a serialised list", [&] { WriteFile("=@Variant(\\0\\0\\0\\tru2)\ny"); }, "@Variant"},
+      {"a serialised value spelt with escapes",
+       [&] { WriteFile("[Test]\na=1\np=\\x40Variant(\\0)\nq=\\100V\\x61riant(\\0)\n"); },
+       "@Variant"},
+      // Keys that read but would be written back under another name.
+      {"a key beginning with a separator", [&] { WriteFile("[Test]\na=1\n\\i=\n"); }, "/i"},
+      {"a group beginning with a separator", [&] { WriteFile("[/SOF]\nVar\\D0\\b=tru\n"); },
+       "would not be written back"},
   };
   for (const Case& c : cases) {
     QDir(Dir.path()).removeRecursively();
@@ -171,6 +183,8 @@ TEST_F(SettingsStore, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
     (void)TSettingsStore(QStringLiteral("\\Test"), File());
     TSettingsStore store(QStringLiteral("\\Test"), File());
     EXPECT_FALSE(store.FileProblem().isEmpty()) << c.what;
+    EXPECT_TRUE(store.FileProblem().contains(QLatin1String(c.says)))
+        << c.what << ": " << store.FileProblem().toStdString();
     const TSettingValue<int> a = store.ReadInteger(QStringLiteral("a"));
     EXPECT_EQ(a.State, ssUnreadable) << c.what;
     store.WriteInteger(QStringLiteral("a"), 2);
