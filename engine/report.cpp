@@ -77,6 +77,41 @@ class TItemsAside {
   std::vector<TCollectionItem*> FItems;
 };
 
+// The settings of the report a template stores: its published values and the objects it owns
+// (printer settings, frame, language, document properties, font), copied from `from`. Not the
+// component's name, the program's links to its dataset and data manager (a template sets them
+// only when it names them), its event handlers, nor the name of its file (a load sets that).
+// The variables and parameters stand aside as items (TItemsAside).
+void CopyTemplateSettings(const TLXReport& from, TLXReport& to) {
+  for (const TPropInfo* p : to.ClassType().Properties()) {
+    if (p->Kind == tkMethod || !p->CanRead() || !p->CanWrite()) continue;
+    if (p->Name == QLatin1String("Name") || p->Name == QLatin1String("FileName")) continue;
+    switch (p->Kind) {
+      case tkInteger:
+      case tkInt64:
+      case tkEnumeration:
+      case tkSet:
+        p->SetOrd(to, p->GetOrd(from));
+        break;
+      case tkFloat:
+        p->SetFloat(to, p->GetFloat(from));
+        break;
+      case tkUString:
+        p->SetStr(to, p->GetStr(from));
+        break;
+      case tkVariant:
+        p->SetVar(to, p->GetVar(from));
+        break;
+      case tkClass:
+        if (p->IsComponentRef() || ObjectAs<TCollection>(p->GetObj(to))) break;
+        p->SetObj(to, p->GetObj(from));  // an owned object copies
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 // A relative database file of a template lies beside it, wherever the program runs.
 void SetConnectionFolder(const TComponent& report, const QString& templateFile) {
   const QString folder = QFileInfo(templateFile).absolutePath();
@@ -552,12 +587,12 @@ void TLXReport::SaveReportToStream(TStream& AStream) {
 void TLXReport::LoadReportFromStream(TStream& AStream) {
   const qint64 available = AStream.Size() - AStream.Position();
   if (available < 4)
-    throw EReadError(QStringLiteral("The template is too short: it has no header length"),
+    throw EReadError(QStringLiteral("Not a template: too short to hold a header length"),
                      {.Offset = 0, .Field = QStringLiteral("header length")});
   const qint32 length = AStream.ReadInt32();
   if (length < 0 || length > available - 4 || length % 2 != 0)
     throw EReadError(
-        QStringLiteral("The template's header length %1 is not valid (%2 bytes follow)")
+        QStringLiteral("Not a template: its header length %1 is not valid (%2 bytes follow)")
             .arg(length)
             .arg(available - 4),
         {.Offset = 0, .Field = QStringLiteral("header length")});
@@ -576,24 +611,29 @@ void TLXReport::LoadReportFromStream(TStream& AStream) {
   for (TComponent* c : oldData) RemoveComponent(c);
   TItemsAside oldVariables(*Variables());
   TItemsAside oldParameters(*Parameters());
-  TLXRPrinter printer;
-  printer.Assign(PrinterSetting());
+  // A template stores only what differs from a new report: what it leaves out is a new report's,
+  // never what the template read before set.
+  TLXReport oldSettings(nullptr);
+  CopyTemplateSettings(*this, oldSettings);
   FInternalLoading = true;
   try {
+    CopyTemplateSettings(TLXReport(nullptr), *this);
     ReadComponentText(body, this);
   } catch (...) {
     FInternalLoading = false;
     oldVariables.PutBack();
     oldParameters.PutBack();
+    CopyTemplateSettings(oldSettings, *this);
     DeleteAllBands();
     for (TLXRBand* band : old) InsertComponent(band);
     FBands = std::move(old);
     for (TComponent* c : oldData) InsertComponent(c);
     SetDataSet(oldDataSet);
-    PrinterSetting()->Assign(&printer);
     throw;
   }
   FInternalLoading = false;
+  // The shared list of datasets named the old template's: the next use fills it anew.
+  if (!FDataManager && gSharedManager) gSharedManager->Datasets()->Clear();
   // The datasets go before the connections they run on.
   for (auto it = oldData.rbegin(); it != oldData.rend(); ++it) delete *it;
   for (TLXRBand* band : old) {

@@ -1,10 +1,13 @@
 // Shell functions for the scripts of the tests that drive windows on a virtual X server.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <functional>
 
 namespace lxr::test {
 
@@ -34,6 +37,21 @@ inline void QuietWindowSystemLeaks(QProcessEnvironment& env) {
 
 // How long a script driving windows may take in all: generous, as a loaded machine is slow.
 inline constexpr int kScriptLimitMs = 900000;
+
+// How long a test waits for what another process is to do (the scripts' WAIT_LIMIT below).
+inline constexpr int kWaitLimitMs = 300000;
+
+// Asks Done every 50 ms until it holds or LimitMs have passed; answers whether it held. For a
+// test waiting in its own code for another process, as the scripts' wait_for does.
+inline bool WaitUntil(const std::function<bool()>& Done, int LimitMs = kWaitLimitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done()) {
+    if (clock.elapsed() >= LimitMs) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
 
 // Shell functions for scripts that drive windows: each waits for what the next step needs to
 // see (a window, the keyboard on it, a process's end, the screen drawn) and gives up only

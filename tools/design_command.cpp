@@ -95,6 +95,17 @@ int DesignCommand(const QStringList& args, QTextStream& err) {
   TLXRDesigner designer(&owner);
   designer.SetReport(report);
   designer.Options()->SetAutoSaveOptions(true);
+  // A template opened in the window is bound to the session's database and datasets as the
+  // first one was; what it sets aside is said once it is shown.
+  designer.OnLoadReport = [&o](TLXReport& opened, const QString& file) {
+    TReportOptions session = o;
+    session.Template = file;
+    QStringList aside;
+    ReloadTemplateWithData(session, opened, &aside);
+    if (!OwnedConnections(opened).empty() && opened.Owner())
+      TakeDataIntoTemplate(opened, *opened.Owner(), file);
+    return aside.join(QLatin1Char('\n'));
+  };
   if (o.Screenshot.isEmpty()) {
     sayWhatWasSetAside();
     designer.Execute();

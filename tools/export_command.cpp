@@ -345,17 +345,78 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
   if (connection) return;
   // The template's own connections open now that what runs on them is checked (read-only, as
   // reading the template made them).
+  std::vector<const TSQLConnection*> failed;
   for (TSQLQuery* q : own) {
     TSQLConnection& c = *q->Connection();
+    if (std::find(failed.begin(), failed.end(), &c) != failed.end()) continue;
     try {
       if (timeout) c.SetTimeout(timeout);
       c.Open();
     } catch (const Exception& e) {
-      throw EDatabaseError(QStringLiteral("Template '%1', connection %2: %3")
-                               .arg(templateFile, c.Name(), e.Message()),
-                           {.FileName = templateFile, .Object = c.Name()});
+      const QString why = QStringLiteral("Template '%1', connection %2: %3")
+                              .arg(templateFile, c.Name(), e.Message());
+      if (!setAside) throw EDatabaseError(why, {.FileName = templateFile, .Object = c.Name()});
+      // The template opens all the same, so that its connection can be mended where it shows.
+      *setAside << why + QStringLiteral(
+                             ". Its datasets stay closed: the connection can be "
+                             "mended in the explorer's data sources.");
+      failed.push_back(&c);
     }
   }
+  std::erase_if(queries, [&failed](const TSQLQuery* q) {
+    return std::find(failed.begin(), failed.end(), q->Connection()) != failed.end();
+  });
+}
+
+// The database and the datasets of the command line, made in `owner`.
+struct TGivenData {
+  TSQLConnection* Connection = nullptr;
+  std::vector<TSQLQuery*> Queries;
+};
+
+TGivenData MakeGivenData(const TReportOptions& o, TComponent& owner) {
+  TGivenData data;
+  if (!o.Database.isEmpty()) {
+    // Unnamed: a template's queries get it only after their SQL was checked, never by a
+    // reference that opens them while the template is read.
+    data.Connection = new TSQLConnection(&owner);
+    data.Connection->SetDatabaseName(o.Database);
+    if (o.Timeout) data.Connection->SetTimeout(o.Timeout);
+    data.Connection->Open();
+  }
+  // Datasets given on the command line: found by name when the template refers to datasets it
+  // does not carry itself.
+  for (const auto& [name, sql] : o.Datasets) {
+    auto* q = new TSQLQuery(&owner);
+    q->SetName(name);
+    q->SetConnection(data.Connection);
+    q->SQL()->SetText(sql);
+    data.Queries.push_back(q);
+  }
+  return data;
+}
+
+// Binds the template read into `report` to the data and opens its datasets.
+void BindAndOpen(TLXReport& report, const TReportOptions& o, TGivenData& data,
+                 QStringList* setAside) {
+  BindTemplateDatasets(report, o.Template, data.Connection, o.Timeout, data.Queries, setAside);
+  for (TSQLQuery* q : data.Queries) {
+    try {
+      q->Open();
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
+    }
+  }
+  // A template that names no dataset (or one not given) takes the only one given.
+  if (!report.DataSet() && data.Queries.size() == 1) report.SetDataSet(data.Queries.front());
+}
+
+// The datasets before the connections they run on.
+void FreeData(std::vector<TComponent*>& components) {
+  std::stable_partition(components.begin(), components.end(),
+                        [](const TComponent* c) { return dynamic_cast<const TDataSet*>(c); });
+  for (TComponent* c : components) delete c;
+  components.clear();
 }
 
 }  // namespace
@@ -368,28 +429,14 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
   // which it is.
   if (!blank) TFileStream(o.Template, fmOpenRead);
   // The datasets and the report share one owner, so the template's references find them.
-  TSQLConnection* connection = nullptr;
-  if (!o.Database.isEmpty()) {
-    // Unnamed: a template's queries get it only after their SQL was checked, never by a
-    // reference that opens them while the template is read.
-    connection = new TSQLConnection(&owner);
-    connection->SetDatabaseName(o.Database);
-    if (o.Timeout) connection->SetTimeout(o.Timeout);
-    connection->Open();
-  }
-  // Datasets given on the command line: found by name when the template refers to datasets it
-  // does not carry itself.
-  std::vector<TSQLQuery*> queries;
-  for (const auto& [name, sql] : o.Datasets) {
-    auto* q = new TSQLQuery(&owner);
-    q->SetName(name);
-    q->SetConnection(connection);
-    q->SQL()->SetText(sql);
-    queries.push_back(q);
-  }
+  TGivenData data = MakeGivenData(o, owner);
   auto* report = new TLXReport(&owner);
   // No progress window while writing files; the designer keeps (and saves) the template's own.
-  if (!blankWhenMissing) report->SetAnimatedStatus(false);
+  // (Set again once a template is read: it sets what a new report has.)
+  const auto quiet = [&] {
+    if (!blankWhenMissing) report->SetAnimatedStatus(false);
+  };
+  quiet();
   if (IsPreparedFile(o.Template)) {
     if (blankWhenMissing)
       throw TUsageError{QStringLiteral("'%1' is a prepared report, not a template").arg(o.Template)};
@@ -406,18 +453,47 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
   } else {
     progress.Say(QStringLiteral("loading %1").arg(o.Template));
     report->LoadReport(o.Template);
+    quiet();
   }
-  BindTemplateDatasets(*report, o.Template, connection, o.Timeout, queries, setAside);
-  for (TSQLQuery* q : queries) {
-    try {
-      q->Open();
-    } catch (const Exception& e) {
-      throw EDatabaseError(QStringLiteral("Dataset %1: %2").arg(q->Name(), e.Message()));
-    }
-  }
-  // A template that names no dataset (or one not given) takes the only one given.
-  if (!report->DataSet() && queries.size() == 1) report->SetDataSet(queries.front());
+  BindAndOpen(*report, o, data, setAside);
   return report;
+}
+
+void ReloadTemplateWithData(const TReportOptions& o, TLXReport& report, QStringList* setAside) {
+  TComponent* owner = report.Owner();
+  if (!owner) {
+    report.LoadReport(o.Template);
+    return;
+  }
+  // The data the previous template was bound to stands aside, nameless so that the new data
+  // may take its names; it goes once the new template is read, and is back if it cannot be.
+  std::vector<TComponent*> old;
+  std::vector<QString> names;
+  for (TComponent* c : owner->ComponentList())
+    if (dynamic_cast<TSQLConnection*>(c) || dynamic_cast<TDataSet*>(c)) old.push_back(c);
+  for (TComponent* c : old) {
+    names.push_back(c->Name());
+    c->SetName(QString());
+  }
+  bool read = false;
+  try {
+    TGivenData data = MakeGivenData(o, *owner);
+    report.LoadReport(o.Template);
+    read = true;
+    FreeData(old);
+    BindAndOpen(report, o, data, setAside);
+  } catch (...) {
+    if (!read) {
+      std::vector<TComponent*> made;
+      for (TComponent* c : owner->ComponentList())
+        if (std::find(old.begin(), old.end(), c) == old.end() &&
+            (dynamic_cast<TSQLConnection*>(c) || dynamic_cast<TDataSet*>(c)))
+          made.push_back(c);
+      FreeData(made);
+      for (size_t i = 0; i < old.size(); ++i) old[i]->SetName(names[i]);
+    }
+    throw;
+  }
 }
 
 namespace {

@@ -65,6 +65,10 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
 // it is left closed instead, and why is added there.
 TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTextStream& err,
                                 bool blankWhenMissing, QStringList* setAside = nullptr);
+// Reads the template o.Template into `report` as LoadTemplateWithData does, with the database
+// and datasets of `o` made anew beside it: those the previous template was bound to go once the
+// new one is read. A template that cannot be read leaves the report and its data as they were.
+void ReloadTemplateWithData(const TReportOptions& o, TLXReport& report, QStringList* setAside);
 // Opens the database and datasets, loads the template (or reads a prepared-report file) into a
 // report owned by `owner` and prepares it, without asking anything.
 TLXReport* LoadReportForOutput(const TReportOptions& o, TComponent& owner, QTextStream& err);

@@ -4,6 +4,7 @@
 // selected printable objects. Execute opens the designer window modally over the report;
 // DesignReport does the same with a designer of its own.
 
+#include <functional>
 #include <vector>
 
 #include "engine/report.h"
@@ -108,6 +109,11 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
 
   // Opens the designer window modally over Report; nothing without a report.
   void Execute();
+  // Reads the template a user opens in the window into Report; without it the report reads it
+  // alone. A program that binds the report to data of its own binds each template so. Answers
+  // what the user is to be told once the template is shown (nothing when empty).
+  using TLoadReportEvent = std::function<QString(TLXReport& Report, const QString& FileName)>;
+  TLoadReportEvent OnLoadReport;
   // Whether Report lives on after the window closes with all that was done to it (a form in a
   // development environment holds it and stores it): closing the window then asks nothing.
   // Otherwise closing a changed report asks whether to save it first.

@@ -223,16 +223,30 @@ void TDesignerDocument::NewReport() {
   SetModified(false);
 }
 
-void TDesignerDocument::LoadReport(const QString& FileName) {
+QString TDesignerDocument::LoadReport(const QString& FileName) {
   const bool wasModified = FModified;
+  const TLXRDesigner::TLoadReportEvent load = FDesigner ? FDesigner->OnLoadReport : nullptr;
+  QString notice;
   try {
-    Replace([&FileName](TLXReport& Report) { Report.LoadReport(FileName); });
+    Replace([&FileName, &load, &notice](TLXReport& Report) {
+      if (load)
+        notice = load(Report, FileName);
+      else
+        Report.LoadReport(FileName);
+    });
+  } catch (const EReadError& e) {
+    SetModified(wasModified);
+    // What the reader says is about a place in the file: the box names the file as well.
+    if (e.FileName().isEmpty()) throw;
+    throw EReadError(QStringLiteral("Cannot open '%1': %2").arg(e.FileName(), e.Message()),
+                     e.Place());
   } catch (...) {
     // A template that cannot be read leaves the report as it was.
     SetModified(wasModified);
     throw;
   }
   SetModified(false);
+  return notice;
 }
 
 void TDesignerDocument::SaveReport(const QString& FileName) {

@@ -114,9 +114,10 @@ class TDesignerDocument {
   void Replace(const std::function<void(TLXReport& Report)>& Replace);
   // A new report (page header, detail, page footer); not modified.
   void NewReport();
-  // Reads the template FileName; one that cannot be read leaves the report as it was and the
-  // error goes on. Not modified after a load that worked.
-  void LoadReport(const QString& FileName);
+  // Reads the template FileName (through the designer's OnLoadReport when it has one); one that
+  // cannot be read leaves the report as it was and the error goes on, naming the file. Not
+  // modified after a load that worked. Answers what OnLoadReport has to tell the user.
+  QString LoadReport(const QString& FileName);
   // Writes the template FileName; not modified afterwards.
   void SaveReport(const QString& FileName);
 

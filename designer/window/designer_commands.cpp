@@ -72,8 +72,9 @@ void TDesignerActions::btnOpenReportClick() {
   // A template read frees the bands, variables and parameters shown; one that cannot be read
   // gives the old ones back. Either way the views let go first and show what the report holds
   // afterwards, so none holds a freed object, before the error goes on.
-  FDocument.LoadReport(name);
+  const QString notice = FDocument.LoadReport(name);
   FWindow.SetModified(false);
+  if (!notice.isEmpty()) ShowMessageBox(&FWindow, notice, QString(), mbiWarning);
 }
 
 void TDesignerActions::btnPrintClick() {

@@ -26,6 +26,7 @@
 #include "engine/texts.h"
 #include "engine/utils.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save.h"
 #include "platform/core/filer.h"
 #include "platform/core/stream.h"
 #include "platform/ui/captions.h"
@@ -417,6 +418,40 @@ QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
   return stem + QStringLiteral(".~lxr");
 }
 
+namespace {
+
+// Keeps the template FileName under its backup name before it is replaced. Answers why the
+// template goes without a backup (empty when it has one); raises when the backup could not be
+// written, and the template must then not be replaced.
+QString WriteBackup(const QString& FileName) {
+  const QString backupName = TfrmReportDesigner::BackupFileName(FileName);
+  const QFileInfo backup(backupName);
+  const auto without = [&](const QString& why) {
+    return QStringLiteral("%1 was saved without a backup: %2")
+        .arg(QFileInfo(FileName).fileName(), why);
+  };
+  // Something else in the backup's place is not the designer's to replace.
+  if (backup.exists() && !backup.isFile())
+    return without(QStringLiteral("'%1' is not a file").arg(backupName));
+  // The backup is the designer's own: one made read-only is replaced all the same.
+  const QFileDevice::Permissions permissions = backup.permissions();
+  const bool readOnly = backup.exists() && !ExistingFileIsWritable(backupName);
+  if (readOnly && !QFile::setPermissions(backupName, permissions | QFileDevice::WriteOwner))
+    return without(QStringLiteral("'%1' is read-only").arg(backupName));
+  // The template about to be replaced is kept; without its backup it is not replaced. The
+  // backup is written whole before it replaces the older one, which a failed copy keeps.
+  try {
+    TFileStream previous(FileName, fmOpenRead);
+    SaveToFileAtomically(backupName, [&previous](TStream& copy) { copy.CopyFrom(previous, 0); });
+  } catch (...) {
+    if (readOnly) QFile::setPermissions(backupName, permissions);
+    throw;
+  }
+  return QString();
+}
+
+}  // namespace
+
 bool TfrmReportDesigner::btnSaveToFileClick() {
   TLXReport* report = Report();
   if (!report) return false;
@@ -435,15 +470,12 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
   // the file's own permission says: a file the user may not write is refused here.
   if (const QString refusal = SaveTargetRefusal(name); !refusal.isEmpty())
     throw EFCreateError(refusal);
-  if (FLXRDesigner && FLXRDesigner->Options()->CreateBackup() && QFile::exists(name)) {
-    // The template about to be replaced is kept; without its backup it is not replaced. The
-    // backup is written whole before it replaces the older one, which a failed copy keeps.
-    TFileStream previous(name, fmOpenRead);
-    SaveToFileAtomically(BackupFileName(name),
-                         [&previous](TStream& backup) { backup.CopyFrom(previous, 0); });
-  }
+  QString withoutBackup;
+  if (FLXRDesigner && FLXRDesigner->Options()->CreateBackup() && QFile::exists(name))
+    withoutBackup = WriteBackup(name);
   FDocument->SaveReport(name);
   SetModified(false);
+  if (!withoutBackup.isEmpty()) ShowMessageBox(this, withoutBackup, QString(), mbiWarning);
   return true;
 }
 

@@ -290,6 +290,15 @@ void TfrmLXRWizard::CreateFieldsPage() {
   const int widths[] = {80, 100, 100, 70, 60};
   for (int c = 0; c < 5; ++c) lvFields->setColumnWidth(c, widths[c]);
   lvFields->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+  // Over an empty list: where the fields come from.
+  lblNoFields = new QLabel(
+      QStringLiteral("The report has no dataset yet: add one under Data sources in the report "
+                     "explorer, then run the wizard again."),
+      lvFields->viewport());
+  lblNoFields->setObjectName(QStringLiteral("lblNoFields"));
+  lblNoFields->setWordWrap(true);
+  lblNoFields->setGeometry(8, 8, 412, 60);
+  lblNoFields->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   pmFields = new QMenu(this);
   pmFields->setObjectName(QStringLiteral("pmFields"));
@@ -463,6 +472,7 @@ void TfrmLXRWizard::FillStringsFromRes() {
 void TfrmLXRWizard::SetFields(const std::vector<TWizardField>& Fields) {
   FFields = Fields;
   lvFields->clear();
+  lblNoFields->setVisible(Fields.empty());
   for (size_t i = 0; i < Fields.size(); ++i) {
     const TWizardField& f = Fields[i];
     auto* item = new QTreeWidgetItem(lvFields, {f.DatasetCaption, f.DisplayName, f.FieldName,

@@ -163,6 +163,8 @@ class TfrmLXRWizard : public TLXForm {
   QGroupBox* rgReportStyle = nullptr;
 
   QTreeWidget* lvFields = nullptr;
+  // Shown over lvFields while the report offers no field.
+  QLabel* lblNoFields = nullptr;
   QMenu* pmFields = nullptr;
   QAction* miSelectAll = nullptr;
   QAction* miUnselectAll = nullptr;

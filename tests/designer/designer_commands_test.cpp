@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -372,6 +373,88 @@ TEST_F(DesignerCommands, SavingKeepsThePreviousTemplateAsBackupAndAFailedSaveKee
   EXPECT_EQ(Contents(backup), first);
   EXPECT_EQ(Contents(name), second);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A file that is no template, or one cut short, is named in what the user is told, with what is
+// wrong: no template at all, or the line where it ends.
+TEST_F(DesignerCommands, ABrokenTemplateIsNamedWhenItCannotBeOpened) {
+  QTemporaryDir dir;
+  QByteArray whole;
+  {
+    TLXReport other(nullptr);
+    other.SaveReport(dir.filePath("whole.lxr"));
+    whole = Contents(dir.filePath("whole.lxr"));
+  }
+  const struct {
+    const char* File;
+    QByteArray Bytes;
+    QString Says;
+  } cases[] = {
+      {"text.lxr", "select * from orders;\n", "is not valid"},
+      {"cut.lxr", whole.left(whole.size() - 40), "Unexpected end of stream"},
+  };
+  Open();
+  TDialogRecorder dialogs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString name = dir.filePath(QLatin1String(c.File));
+    {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.Bytes);
+    }
+    const size_t before = dialogs.CallsOf(dkMessageBox).size();
+    dialogs.FileNames = {name};
+    Button("btnOpenReport")->click();
+    ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), before + 1);
+    const QString text = dialogs.CallsOf(dkMessageBox).back().Text;
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Cannot open '" + name + "': ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.Says)) << text.toStdString();
+  }
+  EXPECT_TRUE(dialogs.CallsOf(dkMessageBox)[0].Text.contains("Not a template"));
+  EXPECT_TRUE(dialogs.CallsOf(dkMessageBox)[1].Text.contains("Line "));
+}
+
+// An old backup the user made read-only is replaced as any backup is; something that is not a
+// file in its place stays, and the template is saved without a backup, which the user is told.
+TEST_F(DesignerCommands, AReadOnlyBackupIsReplacedAndAFolderInItsPlaceIsSaidAndKept) {
+  QTemporaryDir dir;
+  TDialogRecorder dialogs;
+  const auto save = [&](const QString& name) {
+    dialogs.FileNames = {name};
+    Window->btnSaveToFile()->click();
+  };
+  const QString name = dir.filePath("r.lxr");
+  const QString backup = dir.filePath("r.~lxr");
+  Open();
+  Designer.Options()->SetCreateBackup(true);
+  save(name);
+  const QByteArray first = Contents(name);
+  ASSERT_FALSE(first.isEmpty());
+  {
+    QFile f(backup);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an old backup");
+  }
+  ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner | QFile::ReadGroup));
+  Add(0, 10);
+  save(name);
+  EXPECT_TRUE(dialogs.CallsOf(dkMessageBox).empty())
+      << dialogs.CallsOf(dkMessageBox)[0].Text.toStdString();
+  EXPECT_EQ(Contents(backup), first);
+  const QByteArray second = Contents(name);
+  EXPECT_NE(second, first);
+
+  ASSERT_TRUE(QFile::remove(backup));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("r.~lxr"));
+  Add(1, 10);
+  save(name);
+  ASSERT_EQ(dialogs.CallsOf(dkMessageBox).size(), 1);
+  const QString said = dialogs.CallsOf(dkMessageBox)[0].Text;
+  EXPECT_TRUE(said.contains("without a backup") && said.contains(backup)) << said.toStdString();
+  EXPECT_NE(Contents(name), second);
+  EXPECT_TRUE(QFileInfo(backup).isDir());
 }
 
 TEST_F(DesignerCommands, OptionsSettingsAndGroupsRunFromTheirButtons) {

@@ -714,6 +714,19 @@ TEST_F(WizardDialog, FieldMenuTicksUnticksAndInverts) {
   EXPECT_EQ(ticks(), "XXXX");
 }
 
+// A report without datasets offers no field: the empty list says where they come from.
+TEST_F(WizardDialog, AnEmptyFieldListSaysHowToAddADataset) {
+  auto* hint = Form->findChild<QLabel*>(QStringLiteral("lblNoFields"));
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->isHidden());
+  Form->SetFields({});
+  EXPECT_FALSE(hint->isHidden());
+  EXPECT_TRUE(hint->text().contains("Data sources")) << hint->text().toStdString();
+  EXPECT_TRUE(hint->text().contains("report explorer")) << hint->text().toStdString();
+  Form->SetFields(SampleFields());
+  EXPECT_TRUE(hint->isHidden());
+}
+
 // The whole wizard through its entry point: a columnar report with two ticked fields, a group
 // and a calculation row.
 TEST_F(WizardDialog, FinishedWizardHandsBackItsChoices) {

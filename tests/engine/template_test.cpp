@@ -2,6 +2,7 @@
 // round trip that gives the same bytes again, and damaged files that leave the report as it was.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -155,6 +156,73 @@ TEST_F(Templates, ALoadKeepsNothingOfThePreviousTemplate) {
     EXPECT_EQ(target.Parameters()->Count(), fresh.Parameters()->Count());
     EXPECT_EQ(target.BandCount(), fresh.BandCount());
     EXPECT_EQ(target.GetIndexBand(btGroupHeader), fresh.GetIndexBand(btGroupHeader));
+  }
+}
+
+// Each setting a template leaves out is a new report's, whatever was read before: the other
+// way round the file saved again gains what the earlier template set.
+TEST_F(Templates, WhatATemplateLeavesOutIsANewReportsWhateverWasReadBefore) {
+  Build(*Report);
+  Report->SetTwoPass(true);
+  Report->SetTag(7);
+  Report->SetHelpContext(12);
+  Report->SetAnimatedStatus(false);
+  Report->SetOptions(TLXROptions{});
+  Report->Frame()->SetFrameType(TLXFrameType{ftLeft, ftTop});
+  Report->Font()->SetSize(15);
+  Report->LXProperty()->SetTitle(QStringLiteral("Everything"));
+  Report->LXProperty()->Comments()->Add(QStringLiteral("a comment"));
+  Report->Language()->SetAutoDetect(true);
+  const QByteArray full = Save(*Report);
+  const QByteArray bare = Save(*std::make_unique<TLXReport>(nullptr));
+  for (const auto& [first, last] : {std::pair{&full, &bare}, std::pair{&bare, &full}}) {
+    TLXReport target(nullptr);
+    Load(target, *first);
+    Load(target, *last);
+    EXPECT_EQ(QString::fromUtf8(Save(target)), QString::fromUtf8(*last));
+  }
+
+  // Not the component's name, its handlers, nor the dataset the program gave it: a template
+  // that names no dataset runs on the program's.
+  TComponent owner(nullptr);
+  auto* set = new TMemDataSet(&owner);
+  auto* target = new TLXReport(&owner);
+  target->SetName(QStringLiteral("Sales"));
+  target->SetDataSet(set);
+  bool called = false;
+  target->OnBeginColumn = [&called](TObject*, int) { called = true; };
+  Load(*target, full);
+  Load(*target, bare);
+  EXPECT_EQ(target->Name(), QStringLiteral("Sales"));
+  EXPECT_EQ(target->DataSet(), set);
+  ASSERT_TRUE(target->OnBeginColumn);
+  target->OnBeginColumn(nullptr, 0);
+  EXPECT_TRUE(called);
+}
+
+// The demo templates, read one after another in either order, save as each does alone.
+TEST_F(Templates, ADemoTemplateReadAfterAnotherSavesAsItDoesAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList names = QDir(QStringLiteral(LXR_EXAMPLES_DIR))
+                                .entryList({QStringLiteral("*.lxr")}, QDir::Files, QDir::Name);
+  ASSERT_GE(names.size(), 4);
+  const auto savedAfter = [&](const QString& before, const QString& name) {
+    TLXReport report(nullptr);
+    if (!before.isEmpty()) report.LoadReport(QStringLiteral(LXR_EXAMPLES_DIR "/") + before);
+    report.LoadReport(QStringLiteral(LXR_EXAMPLES_DIR "/") + name);
+    const QString out = dir.filePath(QStringLiteral("out.lxr"));
+    report.SaveReport(out);
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().mid(4)) : QString();
+  };
+  for (const QString& name : names) {
+    const QString alone = savedAfter(QString(), name);
+    ASSERT_FALSE(alone.isEmpty()) << name.toStdString();
+    for (const QString& before : names) {
+      SCOPED_TRACE((before + QStringLiteral(", then ") + name).toStdString());
+      EXPECT_EQ(savedAfter(before, name), alone);
+    }
   }
 }
 

@@ -21,29 +21,16 @@
 namespace lxr::test {
 namespace {
 
-// Script helpers, each waiting for what it needs, never for a time, and failing when the
-// designer ended on the way: the designer's window (the first of its windows as wide as a
-// screen), the id of the visible window titled $1, a window's place as X, Y, WIDTH and HEIGHT
-// with the prefix $2, the end of the window titled $1 and the end of the designer.
+// Script helpers on the waits of tests/window_waits.h, each giving up after their limit and at
+// once when the designer ended on the way: the designer's window (the first of its windows as
+// wide as a screen), the id of the visible window titled $1, a window's place as X, Y, WIDTH and
+// HEIGHT with the prefix $2, the end of the window titled $1 and the end of the designer.
 const char* const kScriptHelpers = R"sh(
-alive() { kill -0 $pid 2>/dev/null || { echo "the designer ended early" >&2; exit 1; }; }
-designer() {
-  while :; do
-    for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$w")"
-      [ "$WIDTH" -ge 1000 ] && { echo "$w"; return; }
-    done
-    alive; sleep 0.05
-  done
-}
-window() {
-  local w=""
-  until w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1); [ -n "$w" ]; do alive; sleep 0.05; done
-  echo "$w"
-}
+designer() { main_window; }
+window() { window_named "$1"; }
 place() { eval "$(xdotool getwindowgeometry --shell "$1" | sed "s/^/$2/")"; }
-gone() { while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do alive; sleep 0.05; done; }
-ended() { while kill -0 $pid 2>/dev/null; do sleep 0.05; done; wait $pid; }
+gone() { window_gone "$1"; }
+ended() { process_ended $pid; wait $pid; }
 )sh";
 
 // The categories of the demo database's products in the order of the table, with the sum of
@@ -132,7 +119,7 @@ s=$(window "Input report file name")
 xdotool windowfocus --sync "$s"
 xdotool key Return
 gone "Input report file name"
-while [ ! -s new.lxr ]; do alive; sleep 0.05; done
+wait_shown "the saved template" test -s new.lxr
 xdotool mousemove --sync 544 15 click 1
 ended
 )sh")

@@ -248,7 +248,7 @@ TEST_F(LxreportFailures, MessagesNameTheThingAndTheCause) {
        "function 'FOO'"},
       {{"export", Out("damaged.lxr"), "-o", Out("out.csv")},
        "lxreport: " + Out("damaged.lxr") +
-           ": The template's header length 1701470831 is not valid (38 bytes follow)"},
+           ": Not a template: its header length 1701470831 is not valid (38 bytes follow)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.join(' ').toStdString());

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -324,13 +323,11 @@ TEST_F(LxreportProgram, PrintsOnASystemPrinterAsOnTheVirtualOne) {
 
   // The scheduler hands the job to the printer a moment later.
   QString printed;
-  for (int i = 0; i < 200 && printed.isEmpty(); ++i) {
+  WaitUntil([&] {
     const QStringList jobs = QDir(cups + "/out").entryList({"job-*.prn"});
-    if (!jobs.isEmpty())
-      printed = cups + "/out/" + jobs.first();
-    else
-      QThread::msleep(50);
-  }
+    if (!jobs.isEmpty()) printed = cups + "/out/" + jobs.first();
+    return !printed.isEmpty();
+  });
   ASSERT_FALSE(printed.isEmpty()) << "no job reached the printer";
   const QStringList onPaper = PdfPageTexts(printed);
   const QStringList onVirtual = PdfPageTexts(Out("virtual.pdf"));
