@@ -6,7 +6,8 @@
 // and moves objects through designer messages, edits datasets, variables and parameters through
 // their dialogs, and is the drag source of fields and variables dropped onto bands.
 //
-// The designer fills the trees each time it shows the window; the node data are what the
+// The explorer follows the designer's document itself (FollowDocument): it refills its trees
+// from the report after every structure or property change; the node data are what the
 // handlers here and the designer's drop handling read:
 //   tvReportStructure  level 0: the band (object)        level 1: band index * 1000 + object index
 //   tvDataSources      level 0: the data-manager index    level 1: the field index
@@ -25,8 +26,7 @@
 //   "dataset"    for a field: its dataset's caption in the data manager
 // ParseExplorerDragPayload reads it back for the drop side.
 //
-// The designer detaches the structure tree's change handler (so that removing nodes sends no
-// selection message) with a QSignalBlocker on tvReportStructure.
+// A refill blocks the trees' signals, so that removing nodes sends no selection message.
 
 #include <QByteArray>
 #include <QIcon>
@@ -58,9 +58,12 @@ class TCollection;
 class TComponent;
 class TDataSet;
 class TLXRBand;
+class TLXRControl;
 class TLXRDataManager;
+class TLXReport;
 class TObject;
 class TfrmEditDS;
+class TfrmLXRExplorer;
 
 // Images of the explorer's image list (ImgLstLXR).
 enum : int {
@@ -111,6 +114,42 @@ enum : int { kRootSystemData = 0, kRootVariables = 1, kRootParameters = 2 };
 enum class TVariableAction { None, AddParameter, EditParameter, AddVariable, EditVariable };
 TVariableAction VariableActionFor(int Tag, const QTreeWidgetItem* Node);
 
+// --- What the trees show -----------------------------------------------------------------
+
+// One node of an explorer tree as it is filled: its text, picture and style, what it holds (an
+// object, or a number; -1 for none) and its children.
+struct TExplorerNodeState {
+  QString Text;
+  int Image = -1;
+  bool Bold = false;
+  TObject* Object = nullptr;
+  int Number = -1;
+  std::vector<TExplorerNodeState> Children;
+  bool operator==(const TExplorerNodeState&) const = default;
+};
+
+// The explorer's picture of an object: 18 + the registration index of the first registered class
+// named exactly as the object's class; -1 for a class that is not registered.
+int ExplorerControlImage(const TLXRControl& Control);
+// The report structure: per band in list order a bold root holding the band, with its name (for
+// group bands ": " and the group expression after it) and the band type's picture; under it per
+// object in list order its display name, the number band index * 1000 + object index and its
+// class's picture.
+std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report);
+// The variables tree: bold roots "System variables" (the fifteen system-data names in LangShift),
+// "Custom variables" (the report's variables) and "Parameters" (its parameters), each child
+// holding its variable or parameter.
+std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report, int LangShift);
+// Puts Nodes into Tree, which is emptied first, with the pictures of Explorer's image list; the
+// roots the user opened stay open.
+void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
+                      const std::vector<TExplorerNodeState>& Nodes);
+// One data-source node per dataset of the report's data manager (AddDS with the entry's index).
+void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
+// While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
+// class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
+void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
+
 // --- The drag payload ---------------------------------------------------------------------
 
 inline constexpr char kExplorerNodeMimeType[] = "application/x-lxreport-explorer-node";
@@ -160,6 +199,16 @@ class TfrmLXRExplorer : public TLXForm {
 
   // The image list: the explorer's own 18 pictures, then the designer's palette glyphs.
   std::vector<QIcon> ImgLstLXR;
+  // The palette's glyphs, one per registered printable-object class; the designer sets it.
+  std::function<std::vector<QIcon>()> PaletteGlyphs;
+
+  // From now on follows every change Document tells (see the file's head); Document outlives
+  // the explorer's use of it.
+  void FollowDocument(TDesignerDocument& Document);
+  void FollowChange(TDesignChange Kind, TObject* Object);
+  // The data manager, variables, parameters, groups, image list, texts and three trees read
+  // again from the document's report (emptied without one).
+  void Refill();
 
   QTabWidget* pcExplorer = nullptr;
   QWidget *tsReportStructure = nullptr, *tsDataSources = nullptr, *tsVariables = nullptr;
@@ -238,8 +287,13 @@ class TfrmLXRExplorer : public TLXForm {
   void EditVariable(QTreeWidgetItem* Node, bool Add);
   void PopupMenu(QTreeWidget* Tree, QMenu* Menu, const QPoint& Pos);
   void Changed(TDesignChange Kind, TObject* Object);
+  TLXReport* DocumentReport() const;
+  // A refill once the handler under way has returned; a refill before then makes it do nothing.
+  void PostRefill();
   // Set while the explorer selects a node itself, so the designer is not told.
   bool FSelecting = false;
+  TDesignerDocument* FDocument = nullptr;
+  bool FRefillPosted = false;
 };
 
 }  // namespace lxr

@@ -101,6 +101,17 @@ class TfrmLXROI : public TLXForm {
   // they are): a value committed, a property's dialog closed.
   std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
+  // From now on follows every change Document tells: while shown, the list is read again from
+  // the report after a structure change and the selection shown; the values and the list's
+  // texts are read again after a geometry or property change; the first selected band or
+  // object is shown on a selection change (unless the inspector chose it); everything is let go
+  // before the report is replaced. Document outlives the inspector's use of it.
+  void FollowDocument(TDesignerDocument& Document);
+  void FollowChange(TDesignChange Kind, TObject* Object);
+  // Commits what is being typed, then lists the document's report, its bands and objects and
+  // shows the report's properties (empty without a report).
+  void Refresh();
+
   QComboBox* cbOI;
   QTabBar* tcOI;
   TInspectorGrid* sgOI;
@@ -186,6 +197,7 @@ class TfrmLXROI : public TLXForm {
   std::vector<std::unique_ptr<TRef>> FRowRefs;
   // References whose component was freed while they told us: freed at the next refill.
   std::vector<std::unique_ptr<TRef>> FSpent;
+  TDesignerDocument* FDocument = nullptr;
   bool FPlacing = false;
   bool FCommitting = false;
   bool FRebuildPosted = false;

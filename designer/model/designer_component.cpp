@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "engine/band.h"
 #include "engine/control.h"
@@ -147,6 +148,22 @@ void TLXRDesigner::ToggleSelected(TLXRControl* cntr) {
   } else {
     Listed(cntr);
   }
+  Changed();
+}
+
+void TLXRDesigner::SetSelectedList(const std::vector<TLXRControl*>& Selected) {
+  auto in = [](const std::vector<TLXRControl*>& List, TLXRControl* c) {
+    return std::find(List.begin(), List.end(), c) != List.end();
+  };
+  std::vector<TLXRControl*> list;
+  for (TLXRControl* c : FSelected)
+    if (in(Selected, c) && !in(list, c)) list.push_back(c);
+  for (TLXRControl* c : Selected)
+    if (!in(list, c)) list.push_back(c);
+  if (list == FSelected) return;
+  const std::vector<TLXRControl*> old = std::exchange(FSelected, {});
+  for (TLXRControl* c : list) Listed(c);
+  for (TLXRControl* c : old) Unlisted(c);
   Changed();
 }
 

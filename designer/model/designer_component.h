@@ -100,6 +100,9 @@ class LXR_EXPORT TLXRDesigner : public TComponent {
   void AddSelected(TLXRControl* cntr);
   void DeleteSelected(TLXRControl* cntr);
   void ToggleSelected(TLXRControl* cntr);
+  // Makes the list hold exactly Selected: the objects listed before keep their order, the others
+  // follow in Selected's. The change event fires once, and only when the list changed.
+  void SetSelectedList(const std::vector<TLXRControl*>& Selected);
   // For every band of Report in order: the band is unselected, then each of its objects is
   // selected and added (lxSelect), unselected and deleted (lxUnSelect), or inverted and toggled
   // (lxRevert); lxBandUnSelect leaves the objects and the list alone. Nothing without a report.

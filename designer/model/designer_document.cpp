@@ -1,5 +1,6 @@
 #include "designer/model/designer_document.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "designer/model/designer_component.h"
@@ -54,6 +55,24 @@ bool DeleteSelectedElements(TLXReport& Report) {
   return bandDeleted;
 }
 
+TLXRControl* LiveControl(const TLXReport& Report, const TObject* Object) {
+  if (!Object) return nullptr;
+  for (TLXRBand* band : Report.Bands()) {
+    if (band == Object) return band;
+    for (int i = 0; i < band->Objects.Count(); ++i)
+      if (band->Object(i) == Object) return band->Object(i);
+  }
+  return nullptr;
+}
+
+TLXRControl* ShownSelection(const TLXReport& Report, const TObject* Object) {
+  if (TLXRControl* named = LiveControl(Report, Object); named && named->Selected()) return named;
+  if (TLXRControl* first = Report.GetFirstSelected()) return first;
+  for (TLXRBand* band : Report.Bands())
+    if (band->Selected()) return band;
+  return nullptr;
+}
+
 TDesignerDocument::TDesignerDocument(TLXRDesigner* Designer) : FDesigner(Designer) {}
 
 TLXReport* TDesignerDocument::Report() const {
@@ -61,7 +80,11 @@ TLXReport* TDesignerDocument::Report() const {
 }
 
 void TDesignerDocument::Subscribe(TListener Listener) {
-  FListeners.push_back(std::move(Listener));
+  FListeners.push_back({std::move(Listener), false, nullptr});
+}
+
+void TDesignerDocument::Subscribe(QObject* View, TListener Listener) {
+  FListeners.push_back({std::move(Listener), true, View});
 }
 
 void TDesignerDocument::SetModified(bool Value) {
@@ -75,17 +98,18 @@ void TDesignerDocument::Changed(TDesignChange Kind, TObject* Object) {
   // Letting go cannot wait: what the views hold is about to be freed. Another change waits for
   // the scope, or for the views to have followed the change under way (a view that edits while
   // it follows, a list choosing its first entry, is heard after the others).
-  if (Kind != TDesignChange::Releasing && (FScopes > 0 || FDelivering)) {
-    TPending& pending = FPending[int(Kind)];
-    // A change that names no object leaves the one another change named.
-    if (Object) {
-      if (pending.Object && pending.Object != Object) pending.Mixed = true;
-      pending.Object = Object;
-    }
-    pending.Happened = true;
+  if (Kind == TDesignChange::Releasing) {
+    Deliver(Kind, Object);
+    if (FScopes == 0 && !FDelivering) Flush();
     return;
   }
-  Deliver(Kind, Object);
+  TPending& pending = FPending[int(Kind)];
+  // A change that names no object leaves the one another change named.
+  if (Object) {
+    if (pending.Object && pending.Object != Object) pending.Mixed = true;
+    pending.Object = Object;
+  }
+  pending.Happened = true;
   if (FScopes == 0 && !FDelivering) Flush();
 }
 
@@ -94,11 +118,15 @@ void TDesignerDocument::Deliver(TDesignChange Kind, TObject* Object) {
   FDelivering = true;
   // Every view hears of the change, also when one of them failed to follow it.
   std::exception_ptr failure;
+  // Views that went hear nothing more.
+  std::erase_if(FListeners, [](const TSubscriber& s) { return s.Guarded && !s.View; });
   // A copy: a listener may subscribe another.
-  const std::vector<TListener> listeners = FListeners;
-  for (const TListener& listener : listeners) {
+  const std::vector<TSubscriber> listeners = FListeners;
+  for (const TSubscriber& listener : listeners) {
+    // A view freed by an earlier view's following.
+    if (listener.Guarded && !listener.View) continue;
     try {
-      listener(Kind, Object);
+      listener.Listener(Kind, Object);
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
@@ -120,6 +148,16 @@ void TDesignerDocument::Flush() {
       FPending[i] = TPending();
     }
     if (!any) break;
+    const bool edited = pending[int(TDesignChange::Structure)].Happened ||
+                        pending[int(TDesignChange::Property)].Happened;
+    // A band's type may have changed by any road: the bands are in print order before any view
+    // shows them, so they are saved and printed in it.
+    try {
+      if (edited && KeepBandsInPrintOrder()) pending[int(TDesignChange::Structure)].Happened = true;
+      KeepSelectionListInStep();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
     const bool structure = pending[int(TDesignChange::Structure)].Happened;
     for (TDesignChange kind : kDeliveryOrder) {
       const TPending& p = pending[int(kind)];
@@ -138,6 +176,28 @@ void TDesignerDocument::Flush() {
   }
   for (TPending& p : FPending) p = TPending();
   if (failure) std::rethrow_exception(failure);
+}
+
+bool TDesignerDocument::KeepBandsInPrintOrder() {
+  TLXReport* report = Report();
+  if (!report) return false;
+  const std::vector<TLXRBand*>& bands = report->Bands();
+  const bool ordered = std::is_sorted(bands.begin(), bands.end(), [](const auto* a, const auto* b) {
+    return BandOrderKey(a->BandType()) < BandOrderKey(b->BandType());
+  });
+  if (ordered) return false;
+  report->BandReOrder();
+  return true;
+}
+
+void TDesignerDocument::KeepSelectionListInStep() {
+  TLXReport* report = Report();
+  if (!FDesigner || !report) return;
+  std::vector<TLXRControl*> selected;
+  for (TLXRBand* band : report->Bands())
+    for (int i = 0; i < band->Objects.Count(); ++i)
+      if (band->Object(i)->Selected()) selected.push_back(band->Object(i));
+  FDesigner->SetSelectedList(selected);
 }
 
 TDesignerDocument::TScope::TScope(TDesignerDocument& Document, QObject* Source)
@@ -210,12 +270,23 @@ void TDesignerDocument::DeleteSelected() {
 void TDesignerDocument::Replace(const std::function<void(TLXReport& Report)>& Replace) {
   TLXReport* report = Report();
   if (!report) return;
-  TScope scope(*this);
-  Changed(TDesignChange::Releasing);
-  if (FDesigner) FDesigner->ClearSelected();
-  // The views show the report as it is afterwards, also when the replacement failed.
-  Changed(TDesignChange::Structure, report);
-  Replace(*report);
+  std::exception_ptr failure;
+  {
+    TScope scope(*this);
+    Changed(TDesignChange::Releasing);
+    if (FDesigner) FDesigner->ClearSelected();
+    // The views show the report as it is afterwards, also when the replacement failed.
+    Changed(TDesignChange::Structure, report);
+    try {
+      Replace(*report);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // Also inside a handler's scope the views show the new report at once: what a load takes as
+  // the saved state is the report as they placed it.
+  if (!FDelivering) Flush();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TDesignerDocument::NewReport() {

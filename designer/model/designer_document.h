@@ -45,6 +45,13 @@ bool MoveReportObject(TLXReport& Report, int Source, int Target);
 // themselves, from the last band and object to the first. Answers whether a band went.
 bool DeleteSelectedElements(TLXReport& Report);
 
+// The band or object of Report that Object points at, found by address alone (Object may be
+// gone); null when it is none of them.
+TLXRControl* LiveControl(const TLXReport& Report, const TObject* Object);
+// What the tool windows show of the selection: Object when it is a selected band or object of
+// the report, else the first selected object, else the first selected band; null for none.
+TLXRControl* ShownSelection(const TLXReport& Report, const TObject* Object);
+
 class TDesignerDocument {
  public:
   using TListener = std::function<void(TDesignChange Kind, TObject* Object)>;
@@ -59,11 +66,15 @@ class TDesignerDocument {
 
   // A view hears every change from now on, in the order the views subscribed.
   void Subscribe(TListener Listener);
+  // The same for a view that may go first: once View is freed it hears nothing more.
+  void Subscribe(QObject* View, TListener Listener);
 
   // Every edit ends here. Object is the band, object, variable or parameter concerned (the
   // report, or null, for the report as a whole). Outside a scope every view hears it at once;
   // inside one, once the outermost scope ends. Every kind but Selection marks the report
-  // modified.
+  // modified. Before the views hear of it, whatever the road was: bands whose types left them
+  // out of print order are put back in it (a Structure change then), and the designer
+  // component's selection list is brought in step with the bands' and objects' selection.
   void Changed(TDesignChange Kind, TObject* Object = nullptr);
 
   // Changes made while a scope lives reach the views once, when the outermost scope ends: each
@@ -110,7 +121,7 @@ class TDesignerDocument {
   void DeleteSelected();
   // The report's contents replaced by Replace (a load, a new report, the wizard's build): the
   // views let go first and show what the report holds afterwards, also when Replace raises
-  // (which then goes on). The selection is emptied.
+  // (which then goes on), before it returns even inside a scope. The selection is emptied.
   void Replace(const std::function<void(TLXReport& Report)>& Replace);
   // A new report (page header, detail, page footer); not modified.
   void NewReport();
@@ -124,9 +135,18 @@ class TDesignerDocument {
  private:
   void Deliver(TDesignChange Kind, TObject* Object);
   void Flush();
+  // Puts the bands in print order; true when they were not.
+  bool KeepBandsInPrintOrder();
+  // The component's list: the selected objects, the ones listed before keeping their places.
+  void KeepSelectionListInStep();
 
   TLXRDesigner* FDesigner;
-  std::vector<TListener> FListeners;
+  struct TSubscriber {
+    TListener Listener;
+    bool Guarded = false;
+    QPointer<QObject> View;
+  };
+  std::vector<TSubscriber> FListeners;
   int FScopes = 0;
   QPointer<QObject> FSource;
   // What a scope collected: per kind whether it happened, and its object.

@@ -1,6 +1,7 @@
 #include "designer/pageview/band_surface.h"
 
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "designer/widgets/component_guard.h"
 #include "engine/band.h"
 #include "platform/graphics/qt_canvas.h"
+#include "platform/ui/dialogs.h"
 
 namespace lxr {
 
@@ -157,6 +159,7 @@ void TBandSurface::ControlRemoved(TLXRControl* Control) {
   auto found = std::find_if(FItems.begin(), FItems.end(),
                             [&](const auto& item) { return item->Control() == Control; });
   if (found != FItems.end()) FItems.erase(found);
+  if (Control == FHovered) FHovered = nullptr;
   update();
 }
 
@@ -167,6 +170,25 @@ void TBandSurface::FitBand() {
 void TBandSurface::resizeEvent(QResizeEvent* event) {
   TWindowlessHost::resizeEvent(event);
   FitBand();
+}
+
+void TBandSurface::mouseMoveEvent(QMouseEvent* event) {
+  TWindowlessHost::mouseMoveEvent(event);
+  // As the host tells hints: what is under the mouse unless a press holds it.
+  if (MouseCapture()) return;
+  auto* item = dynamic_cast<TControlItem*>(ItemAt(event->position().toPoint()));
+  Hovered(item ? item->Control() : nullptr);
+}
+
+void TBandSurface::leaveEvent(QEvent* event) {
+  TWindowlessHost::leaveEvent(event);
+  if (!MouseCapture()) Hovered(nullptr);
+}
+
+void TBandSurface::Hovered(TLXRControl* Control) {
+  if (Control == FHovered) return;
+  FHovered = Control;
+  if (OnHoverControl) RunGuarded(this, [&] { OnHoverControl(Control); });
 }
 
 void TBandSurface::paintEvent(QPaintEvent* event) {

@@ -55,6 +55,9 @@ class TBandSurface : public TWindowlessHost, public TLXRControlParent {
   std::function<void(TLXRControl* Sender, QPoint GlobalPos)> OnContextMenu;
   // Told when the band's own height changed (a splitter, the inspector), so the strip follows.
   std::function<void(TLXRBand* Band)> OnBandHeight;
+  // Told with the band or object the mouse moved onto (null when it left them), whose hint the
+  // host has just sent through OnHint.
+  std::function<void(TLXRControl* Control)> OnHoverControl;
 
   // Keeps the band at the top-left corner, as wide as the surface (also called on resizing; a
   // hidden surface hears of its resizing only when shown).
@@ -73,9 +76,13 @@ class TBandSurface : public TWindowlessHost, public TLXRControlParent {
   void ControlRemoved(TLXRControl* Control) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   class TControlItem;
+  void Hovered(TLXRControl* Control);
+  TLXRControl* FHovered = nullptr;
 
   std::vector<std::unique_ptr<TControlItem>> FItems;
   std::unique_ptr<TQtCanvas> FCanvas;

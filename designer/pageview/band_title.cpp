@@ -13,6 +13,12 @@
 
 namespace lxr {
 
+QString BandTitleText(const TLXRBand& Band) {
+  QString text = Band.GetBandName();
+  if (!Band.Expression().isEmpty()) text += QStringLiteral(" / ") + Band.Expression();
+  return text;
+}
+
 TBandTitle::TBandTitle(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("BandTitle"));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,7 +33,17 @@ TLXRBand* TBandTitle::LinkedBand() const {
 
 void TBandTitle::SetLinkedBand(TLXRBand* Band) {
   FBand.Set(Band);
+  FShownText = Band ? BandTitleText(*Band) : QString();
   update();
+}
+
+bool TBandTitle::Refresh() {
+  const TLXRBand* band = LinkedBand();
+  const QString text = band ? BandTitleText(*band) : QString();
+  if (text == FShownText) return false;
+  FShownText = text;
+  update();
+  return true;
 }
 
 void TBandTitle::SetColor(TColor Value) {
@@ -65,9 +81,10 @@ void TBandTitle::PaintTitle(TCanvas& Canvas, int Width, int Height) const {
   r.Top += 1;
   r.Bottom -= 1;
 
-  if (const TLXRBand* band = LinkedBand()) {
-    QString text = QString(9, QLatin1Char(' ')) + band->GetBandName();
-    if (!band->Expression().isEmpty()) text += QStringLiteral(" / ") + band->Expression();
+  // The text last read from the band: a band changed since shows its old title until the page
+  // view follows the change (Refresh), never half of each.
+  if (LinkedBand()) {
+    const QString text = QString(9, QLatin1Char(' ')) + FShownText;
     TFont* font = Canvas.Font();
     font->SetName(QStringLiteral("Arial"));
     font->SetSize(8);

@@ -4,6 +4,7 @@
 // bar, and a glyph that collapses the band's strip to the bar and expands it again. The title
 // keeps a guarded link to its band: once the band is freed it shows no name and never reads it.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,10 @@ class TLXRBand;
 class TLXRDOptions;
 
 enum TBandState { bsExpanded, bsCollapsed };
+
+// What a band's title says: its type's name in the band's language and, when it has one, " / "
+// and its expression.
+QString BandTitleText(const TLXRBand& Band);
 
 class TBandTitle : public QWidget {
  public:
@@ -47,6 +52,10 @@ class TBandTitle : public QWidget {
 
   // Paints the title over Width by Height on Canvas.
   void PaintTitle(TCanvas& Canvas, int Width, int Height) const;
+  // The text the title shows: the band's title text as it was last read (empty without a band).
+  const QString& ShownText() const { return FShownText; }
+  // Reads the band's title text again and repaints when it changed; true when it did.
+  bool Refresh();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -57,6 +66,7 @@ class TBandTitle : public QWidget {
   void SetPanelHeight(int Height);
 
   TComponentGuard<TLXRBand> FBand;
+  QString FShownText;
   const TLXRDOptions* FOptions = nullptr;
   TColor FColor = clBtnFace;
   TBandState FBandState = bsExpanded;

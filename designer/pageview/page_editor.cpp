@@ -98,7 +98,12 @@ std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplo
 }
 
 TPageEditor::TPageEditor(TDesignerPageView& View, TDesignerDocument& Document)
-    : QObject(&View), FView(View), FDocument(Document) {}
+    : QObject(&View), FView(View), FDocument(Document) {
+  // A rubber band holds a band that a load or new report frees.
+  Document.Subscribe(this, [this](TDesignChange Kind, TObject*) {
+    if (Kind == TDesignChange::Releasing) EndRubberBand();
+  });
+}
 
 TLXReport* TPageEditor::Report() const {
   return FDocument.Report();

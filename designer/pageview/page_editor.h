@@ -48,7 +48,8 @@ std::optional<TExplorerDrop> ResolveExplorerDrop(TLXReport& Report, const TExplo
 
 class TPageEditor : public QObject {
  public:
-  // Edits in View (which owns it) the report of Document, telling Document what it changed.
+  // Edits in View (which owns it) the report of Document, telling Document what it changed;
+  // ends a rubber band when the report is replaced.
   TPageEditor(TDesignerPageView& View, TDesignerDocument& Document);
 
   // Hooks the page view's mouse and drag events to the handlers below. Each runs guarded (a

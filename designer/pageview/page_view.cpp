@@ -275,6 +275,42 @@ bool TDesignerPageView::InStep() {
   return true;
 }
 
+void TDesignerPageView::FollowDocument(TDesignerDocument& Document) {
+  Document.Subscribe(this,
+                     [this](TDesignChange Kind, TObject* Object) { FollowChange(Kind, Object); });
+}
+
+void TDesignerPageView::FollowChange(TDesignChange Kind, TObject* Object) {
+  switch (Kind) {
+    case TDesignChange::Releasing:
+      DetachAll();
+      return;
+    case TDesignChange::Structure:
+      Follow();
+      break;
+    case TDesignChange::Geometry:
+    case TDesignChange::Property: {
+      TLXReport* report = FDesigner ? FDesigner->Report() : nullptr;
+      if (TLXRControl* control = report ? LiveControl(*report, Object) : nullptr)
+        control->Invalidate();
+      else
+        // The report's own settings: the page's size, margins and the bands' look.
+        Follow();
+      break;
+    }
+    case TDesignChange::Selection:
+      // A band or object repaints itself as it is selected.
+      return;
+  }
+  // A band's type, expression or the report's language name the band differently.
+  RefreshTitles();
+}
+
+void TDesignerPageView::RefreshTitles() {
+  for (const TStrip& strip : FStrips)
+    if (strip.Title) strip.Title->Refresh();
+}
+
 bool TDesignerPageView::Follow() {
   if (!InStep()) {
     ReCreateBands();
@@ -330,6 +366,7 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   strip.Surface->OnHint = [this](const QString& Hint) {
     if (OnHint) OnHint(Hint);
   };
+  strip.Surface->OnHoverControl = [this](TLXRControl* Control) { FHintControl.Set(Control); };
   strip.Surface->OnBandHeight = [this, panelWidget, title](TLXRBand* Changed) {
     if (title->BandState() == bsExpanded) SetPanelHeight(panelWidget, PanelHeightFor(*Changed));
   };
@@ -349,6 +386,7 @@ void TDesignerPageView::BuildStrip(TLXRBand* Band) {
   }
   splitter->setToolTip(hint);
   splitter->OnHint = [this](const QString& Hint) {
+    FHintControl.Set(nullptr);
     if (OnHint) OnHint(Hint);
   };
   QPointer<TBandSurface> surface = strip.Surface;
@@ -425,6 +463,7 @@ void TDesignerPageView::AssignEvents(bool Clear, TLXRControl* Control, TBandSurf
 
 void TDesignerPageView::DetachAll() {
   FPopupComponent.Set(nullptr);
+  FHintControl.Set(nullptr);
   if (TLXReport* report = FDesigner ? FDesigner->Report() : nullptr)
     for (TLXRBand* band : report->Bands()) DetachBand(band);
   // Whatever is still shown (an object moved out of its band's list) is given back too.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "designer/model/designer_document.h"
 #include "designer/widgets/component_guard.h"
 #include "engine/control.h"
 #include "platform/core/input_events.h"
@@ -59,6 +60,17 @@ class TDesignerPageView : public QScrollArea {
   // a band's objects is not what the strips show; an object a band gained is attached to its
   // surface; otherwise only repainted. True when it was rebuilt.
   bool Follow();
+  // Follows every change Document tells from now on: lets go of every band and object before
+  // the report is replaced; after a structure change, or a property of the report itself
+  // (page, language), shows the report as it is (Follow); repaints a band or object whose
+  // bounds or properties changed; and every title reads its band again.
+  void FollowDocument(TDesignerDocument& Document);
+  void FollowChange(TDesignChange Kind, TObject* Object);
+  // Every title reads its band's title text again.
+  void RefreshTitles();
+  // The band or object whose hint the mouse brought to the status line last; null once the
+  // mouse left them or it was freed.
+  TLXRControl* HintControl() const { return FHintControl.Get(); }
   // Whether the strips show the report's bands in order, each with its objects in order, on a
   // page of the report's size.
   bool InStep();
@@ -139,6 +151,7 @@ class TDesignerPageView : public QScrollArea {
   int FPageWidth = 0;
   int FPageHeight = 0;
   TComponentGuard<TLXRControl> FPopupComponent;
+  TComponentGuard<TLXRControl> FHintControl;
 };
 
 }  // namespace lxr

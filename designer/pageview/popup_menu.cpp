@@ -1,6 +1,7 @@
 #include "designer/pageview/popup_menu.h"
 
 #include <QAction>
+#include <optional>
 
 #include "designer/dialogs/pen_size_dialogs.h"
 #include "designer/editors/editor_registry.h"
@@ -184,6 +185,13 @@ void TLXRPopupMenu::Prepare() {
   }
 }
 
+void TLXRPopupMenu::FollowDocument(TDesignerDocument& Document) {
+  FDocument = &Document;
+  Document.Subscribe(this, [this](TDesignChange Kind, TObject*) {
+    if (Kind == TDesignChange::Releasing) SetPopupComponent(nullptr);
+  });
+}
+
 void TLXRPopupMenu::Popup(QPoint GlobalPos) {
   Prepare();
   popup(GlobalPos);
@@ -196,6 +204,9 @@ void TLXRPopupMenu::ItemClick(int Tag) {
 }
 
 void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Report) {
+  // The views hear of what the item changed once it is done.
+  std::optional<TDesignerDocument::TScope> scope;
+  if (FDocument) scope.emplace(*FDocument);
   switch (Tag) {
     case ptAbout:
       if (Report) Report->About();
@@ -203,11 +214,13 @@ void TLXRPopupMenu::ExecuteItem(int Tag, TLXRControl* Component, TLXReport* Repo
     case ptSelectAll:
     case ptUnselectAll:
     case ptInvertSelection:
-      // The report's own selection: the designer's list of selected objects is not kept.
-      if (Report)
+      // Told as a selection change, so the designer's list of selected objects follows.
+      if (Report) {
         Report->SelectElements(Tag == ptSelectAll     ? lxSelect
                                : Tag == ptUnselectAll ? lxUnSelect
                                                       : lxRevert);
+        if (OnChanged) OnChanged(TDesignChange::Selection, nullptr);
+      }
       return;
     default:
       break;

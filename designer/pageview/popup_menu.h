@@ -117,8 +117,12 @@ class TLXRPopupMenu : public QMenu {
   // Told after an item changed the band or object it was run on (its bounds, its order, a
   // property); the designer window sets it.
   std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
+  // From now on lets go of the band or object it was opened on when Document's report is
+  // replaced, and runs each item in one of Document's scopes.
+  void FollowDocument(TDesignerDocument& Document);
 
  private:
+  TDesignerDocument* FDocument = nullptr;
   TComponentGuard<TLXRControl> FPopupComponent;
   std::map<int, QAction*> FItems;
 };

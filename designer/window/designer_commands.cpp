@@ -173,11 +173,16 @@ void TDesignerActions::WireCommands() {
   auto button = [window](const char* name) {
     return window->findChild<QToolButton*>(QLatin1String(name));
   };
-  // Every command runs guarded: its error is shown, never passed to the event loop.
-  auto on = [window, &button](const char* name, std::function<void()> Command) {
+  // Every command runs guarded (its error is shown, never passed to the event loop) and in one
+  // scope: the views hear of what it changed once it is done.
+  auto on = [this, window, &button](const char* name, std::function<void()> Command) {
     if (QToolButton* b = button(name))
-      QObject::connect(b, &QToolButton::clicked, window,
-                       [window, Command] { RunGuarded(window, Command); });
+      QObject::connect(b, &QToolButton::clicked, window, [this, window, Command] {
+        RunGuarded(window, [this, &Command] {
+          const TDesignerDocument::TScope scope(FDocument);
+          Command();
+        });
+      });
   };
   on("btnNewReport", [this] { btnNewReportClick(); });
   on("btnOpenReport", [this] { btnOpenReportClick(); });

@@ -21,6 +21,7 @@
 #include "designer/widgets/designer_icons.h"
 #include "designer/window/designer_actions.h"
 #include "designer/window/designer_layout.h"
+#include "designer/window/designer_status_line.h"
 #include "engine/band.h"
 #include "engine/report.h"
 #include "engine/texts.h"
@@ -45,12 +46,6 @@ QLabel* StatusPanel(QWidget* parent, const char* name, int width) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setIndent(3);
   return panel;
-}
-
-// The long part of a hint: what follows the first "|", or the whole text.
-QString LongHint(const QString& Hint) {
-  const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
-  return bar < 0 ? Hint : Hint.mid(bar + 1);
 }
 
 }  // namespace
@@ -114,6 +109,7 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
     return Perform(Msg, WParam, LParam);
   };
   FUi.ScrollBox->OnBandResized = [this](TLXRBand* Band) {
+    const TDesignerDocument::TScope scope(*FDocument);
     FDocument->Changed(TDesignChange::Geometry, Band);
   };
   QObject::connect(FUi.btnLXRExplorer, &QToolButton::clicked, this,
@@ -284,7 +280,7 @@ void TfrmReportDesigner::FillStringsFromRes() {
 }
 
 void TfrmReportDesigner::DisplayHint(const QString& Hint) {
-  FUi.pnlStatusBar->setText(LongHint(Hint));
+  FStatusLine->ShowHint(Hint);
 }
 
 void TfrmReportDesigner::UpdateFlat() {
@@ -376,13 +372,7 @@ int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
 void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
   if (!FUi.frmLXROI) {
     FUi.frmLXROI = new TfrmLXROI(this);
-    FUi.frmLXROI->OnOwnerMessage = [this](int Msg, int WParam, int LParam) {
-      return PerformFrom(FUi.frmLXROI, Msg, WParam, LParam);
-    };
-    FUi.frmLXROI->OnChanged = [this](TDesignChange Kind, TObject* Object) {
-      const TDesignerDocument::TScope scope(*FDocument, FUi.frmLXROI);
-      FDocument->Changed(Kind, Object);
-    };
+    WireInspector(*FUi.frmLXROI);
     // At the window's lower right, clear of its edges.
     FUi.frmLXROI->move(mapToGlobal(
         QPoint(width() - FUi.frmLXROI->width() - 40, height() - FUi.frmLXROI->height() - 40)));
@@ -391,24 +381,8 @@ void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
     FUi.frmLXROI->hide();
     return;
   }
-  OIRefresh();
+  FUi.frmLXROI->Refresh();
   FUi.frmLXROI->show();
-}
-
-void TfrmReportDesigner::OIRefresh() {
-  if (!FUi.frmLXROI) return;
-  TLXReport* report = Report();
-  FUi.frmLXROI->LangShift = report ? report->GetLanguageShift() : LangShift;
-  FUi.frmLXROI->DataManager = report ? report->GetDataManager() : nullptr;
-  FUi.frmLXROI->lstVariables = report ? report->Variables() : nullptr;
-  FUi.frmLXROI->lstParameters = report ? report->Parameters() : nullptr;
-  // A value still being typed belongs to the object it was typed for, which lives on here.
-  RunGuarded(FUi.frmLXROI, [this] { FUi.frmLXROI->CommitPending(); });
-  FUi.frmLXROI->Clear();
-  if (!report) return;
-  FUi.frmLXROI->AddComponent(report);
-  FUi.frmLXROI->cbOI->setCurrentIndex(FUi.frmLXROI->IndexOf(report));
-  FUi.frmLXROI->cbOIChange();
 }
 
 QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
@@ -480,7 +454,7 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
 }
 
 bool TfrmReportDesigner::Modified() const {
-  if (FModified) return true;
+  if (FDocument->Modified()) return true;
   TLXReport* report = Report();
   if (!report) return false;
   try {
@@ -492,11 +466,8 @@ bool TfrmReportDesigner::Modified() const {
 }
 
 void TfrmReportDesigner::SetModified(bool Value) {
-  if (Value) {
-    FModified = true;
-    return;
-  }
-  FModified = false;
+  FDocument->SetModified(Value);
+  if (Value) return;
   FSavedText.clear();
   TLXReport* report = Report();
   if (!report) return;
@@ -643,8 +614,10 @@ void TfrmReportDesigner::WirePopupMenu() {
     Perform(WM_CLIPBOARD, WParam, Band ? Band->GetBandIndex() : -1);
   };
   FUi.pmLXRControl->OnChanged = [this](TDesignChange Kind, TObject* Object) {
+    const TDesignerDocument::TScope scope(*FDocument);
     FDocument->Changed(Kind, Object);
   };
+  FUi.pmLXRControl->FollowDocument(*FDocument);
   FUi.ScrollBox->PopupMenu = [this](TLXRControl* Sender, QPoint GlobalPos) {
     const int shift = Report() ? Report()->GetLanguageShift() : LangShift;
     FUi.pmLXRControl->FillStringsFromRes(shift);
@@ -655,7 +628,7 @@ void TfrmReportDesigner::WirePopupMenu() {
   // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
   FUi.ScrollBox->OnBandsRebuilt = [this] {
     FUi.pmLXRControl->SetPopupComponent(nullptr);
-    if (FUi.frmLXROI && FUi.frmLXROI->isVisible()) OIRefresh();
+    if (FUi.frmLXROI && FUi.frmLXROI->isVisible()) FUi.frmLXROI->Refresh();
   };
 }
 

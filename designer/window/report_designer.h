@@ -35,12 +35,12 @@
 
 class QButtonGroup;
 class QToolButton;
-class QTreeWidget;
 
 namespace lxr {
 
 class TColorButton;
 class TDesignerPageView;
+class TDesignerStatusLine;
 class TfrmLXRExplorer;
 class TfrmLXROI;
 class TLXRBand;
@@ -52,39 +52,6 @@ class TLXFontSizesCombo;
 class TLXRDesigner;
 class TLXReport;
 class TLXRPopupMenu;
-
-// One node of an explorer tree as the designer fills it: its text, picture and style, what it
-// holds (an object, or a number; -1 for none) and its children.
-struct TExplorerNodeState {
-  QString Text;
-  int Image = -1;
-  bool Bold = false;
-  TObject* Object = nullptr;
-  int Number = -1;
-  std::vector<TExplorerNodeState> Children;
-  bool operator==(const TExplorerNodeState&) const = default;
-};
-
-// The explorer's picture of an object: 18 + the registration index of the first registered class
-// named exactly as the object's class; -1 for a class that is not registered.
-int ExplorerControlImage(const TLXRControl& Control);
-// The report structure: per band in list order a bold root holding the band, with its name (for
-// group bands ": " and the group expression after it) and the band type's picture; under it per
-// object in list order its display name, the number band index * 1000 + object index and its
-// class's picture.
-std::vector<TExplorerNodeState> ReportStructureNodes(const TLXReport& Report);
-// The variables tree: bold roots "System variables" (the fifteen system-data names in LangShift),
-// "Custom variables" (the report's variables) and "Parameters" (its parameters), each child
-// holding its variable or parameter.
-std::vector<TExplorerNodeState> ReportVariableNodes(const TLXReport& Report, int LangShift);
-// Puts Nodes into Tree, which is emptied first, with the pictures of Explorer's image list.
-void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
-                      const std::vector<TExplorerNodeState>& Nodes);
-// One data-source node per dataset of the report's data manager (AddDS with the entry's index).
-void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report);
-// While Images holds fewer than 19 pictures, appends Glyphs (one per registered printable-object
-// class) after the explorer's own 18, so that the class registered at i has picture 18 + i.
-void AppendPaletteImages(std::vector<QIcon>& Images, const std::vector<QIcon>& Glyphs);
 
 // The grip at a tool bar's edge: two raised bars. Dragging the grip of a movable bar moves the
 // bar inside its container; the element palette's grip is only drawn.
@@ -149,8 +116,9 @@ class TfrmReportDesigner : public TLXForm {
 
   // The report designed; null without a designer or report.
   TLXReport* Report() const;
-  // The report, its selection and the road every edit ends on (designer_views.cpp): the page
-  // view, the explorer, the inspector and the tool bars follow each change it tells.
+  // The report, its selection and the road every edit ends on: the page view, the status line,
+  // the explorer and the inspector subscribe to it themselves (wired in designer_views.cpp),
+  // and the tool bars follow each change it tells.
   TDesignerDocument* Document() const { return FDocument.get(); }
 
   // The designer's messages from the page view's objects and the tool windows; answers the
@@ -159,20 +127,9 @@ class TfrmReportDesigner : public TLXForm {
   // The object inspector: created on first use (owned by the window, a tool window beside it);
   // hidden when visible and Sender is btnLXRObjectInspector, else refilled and shown.
   void btnLXRObjectInspectorClick(QObject* Sender);
-  // Refills the inspector's object list from the report and shows the report's properties;
-  // nothing while there is no inspector.
-  void OIRefresh();
-  // How each view follows a change the document tells (designer_views.cpp).
-  void FollowInPageView(TDesignChange Kind, TObject* Object);
-  void FollowInExplorer(TDesignChange Kind, TObject* Object);
-  void FollowInInspector(TDesignChange Kind, TObject* Object);
-  void FollowInToolbars(TDesignChange Kind, TObject* Object);
   // The report explorer: created on first use (owned by the window, beside its upper right);
   // hidden when visible, else refilled from the report and shown.
   void btnLXRExplorerClick();
-  // Refills the explorer's group list, image list, texts and three trees from the report;
-  // nothing while there is no explorer.
-  void RefillExplorer();
   // The selected objects, and the selected bands with their objects, freed (the document's
   // DeleteSelected).
   void DeleteSelected();
@@ -239,12 +196,12 @@ class TfrmReportDesigner : public TLXForm {
   // The backup of a template file: its extension replaced by ".~lxr".
   static QString BackupFileName(const QString& FileName);
   // --- Unsaved work
-  // Whether the report holds work not saved: marked changed through SetModified(true) since it
-  // was last opened or saved here, or its template no longer the one it was then.
+  // Whether the report holds work not saved: the document marked modified (every edit's
+  // Changed does) since it was last opened or saved here, or its template no longer the one it
+  // was then.
   bool Modified() const;
-  // The one place the window is told of its report's state: true marks it changed (every road
-  // that edits the report may say so here); false takes the report as it now stands as the
-  // saved one (after a save or a load, and when the window shows it first).
+  // Sets the document's mark; false also takes the report as it now stands as the saved one
+  // (after a save or a load, and when the window shows it first).
   void SetModified(bool Value);
   // Before the report's work is let go (the window closing, a new report, another template,
   // the wizard's layout): with work not saved, "Save changes to NAME?" (Yes, No, Cancel) through
@@ -369,15 +326,14 @@ class TfrmReportDesigner : public TLXForm {
   void WirePopupMenu();
   // Perform for a message from one of the tool windows (Source), which is not told back.
   int PerformFrom(QWidget* Source, int Msg, int WParam, int LParam);
-  // Subscribes the four views to the document, once.
+  // Makes the document; the page view and the status line follow it, and the tool bars.
   void WireViews();
-  // The explorer is refilled once the event under way has returned: it may still hold a node of
-  // the tree it sent a message from. A refill before then makes the posted one do nothing.
-  void PostExplorerRefill();
-  bool FExplorerRefillPosted = false;
-  // Set while a message or an edit of the explorer is handled.
-  int FExplorerBusy = 0;
+  // A tool window just made: its messages and edits reach the document through the window (in
+  // a scope naming it as the source), and it follows the document.
+  void WireExplorer(TfrmLXRExplorer& Explorer);
+  void WireInspector(TfrmLXROI& Inspector);
   std::unique_ptr<TDesignerDocument> FDocument;
+  TDesignerStatusLine* FStatusLine = nullptr;
   bool FInitialized = false;
   bool FAligning = false;
   QButtonGroup* FPaletteGroup = nullptr;
@@ -388,8 +344,7 @@ class TfrmReportDesigner : public TLXForm {
   TPageEditor* FEditor = nullptr;
   // The tool bars' commands, copy, cut and paste.
   std::unique_ptr<TDesignerActions> FActions;
-  // Unsaved work: marked by SetModified(true), and the template text last opened or saved.
-  bool FModified = false;
+  // Unsaved work: the document's mark, and the template text last opened or saved.
   QByteArray FSavedText;
 };
 
