@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "designer/dialogs/picture_dialog.h"
 #include "designer/widgets/color_button.h"
@@ -32,6 +34,14 @@ namespace {
 
 constexpr int kClientWidth = 460;
 constexpr int kClientHeight = 400;
+// The design widths of the pages and of the page-setup pages, and where OK and Cancel stand;
+// a language whose tab captions need more widens all of them alike (FitTabRows).
+constexpr int kLayoutWidth = 444;
+constexpr int kPageSetupWidth = 430;
+constexpr int kOkLeft = 292;
+constexpr int kCancelLeft = 376;
+// Room the tab row leaves at the tab widget's edges.
+constexpr int kTabRowMargin = 4;
 
 // The orientation radios' Tags.
 constexpr int kTagPortrait = 1;
@@ -155,7 +165,7 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmReportSet"));
 
-  pcLayout = CreateControl<QTabWidget>(this, "pcLayout", 8, 8, 444, 348);
+  pcLayout = CreateControl<QTabWidget>(this, "pcLayout", 8, 8, kLayoutWidth, 348);
   const auto page = [](QTabWidget* pages, const char* name) {
     auto* w = new QWidget;
     w->setObjectName(QLatin1String(name));
@@ -166,10 +176,10 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   tsBands = page(pcLayout, "tsBands");
   tsPageSetup = page(pcLayout, "tsPageSetup");
   tsOther = page(pcLayout, "tsOther");
-  btnOk = CreateControl<QPushButton>(this, "btnOk", 292, 366, 76, 26);
+  btnOk = CreateControl<QPushButton>(this, "btnOk", kOkLeft, 366, 76, 26);
   btnOk->setDefault(true);
   SetModalResult(btnOk, mrOk);
-  btnCancel = CreateControl<QPushButton>(this, "btnCancel", 376, 366, 76, 26);
+  btnCancel = CreateControl<QPushButton>(this, "btnCancel", kCancelLeft, 366, 76, 26);
   SetModalResult(btnCancel, mrCancel);
 
   // Common: the document properties.
@@ -205,7 +215,7 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
     box->setChecked(true);
 
   // Page setup: the inner pages, the margins and the preview.
-  pcPageSetup = CreateControl<QTabWidget>(tsPageSetup, "pcPageSetup", 4, 4, 430, 152);
+  pcPageSetup = CreateControl<QTabWidget>(tsPageSetup, "pcPageSetup", 4, 4, kPageSetupWidth, 152);
   tsPrinter = page(pcPageSetup, "tsPrinter");
   tsPaperSize = page(pcPageSetup, "tsPaperSize");
   tsPaperSource = page(pcPageSetup, "tsPaperSource");
@@ -255,15 +265,15 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
   lblHeight = CreateLabel(tsPaperSize, "lblHeight", 8, 84, 64);
   edPageHeight = CreateNumberEdit(tsPaperSize, "edPageHeight", 74, 81, 60);
   lblIn01MM2 = CreateLabel(tsPaperSize, "lblIn01MM2", 8, 106, 126);
-  gbOrientation = CreateControl<QGroupBox>(tsPaperSize, "gbOrientation", 210, 2, 170, 116);
+  gbOrientation = CreateControl<QGroupBox>(tsPaperSize, "gbOrientation", 210, 2, 200, 116);
   imgOrientation = CreateControl<QLabel>(gbOrientation, "imgOrientation", 6, 38, 44, 44);
-  rbOrientDefault = CreateControl<QRadioButton>(gbOrientation, "rbOrientDefault", 54, 22, 112, 20);
+  rbOrientDefault = CreateControl<QRadioButton>(gbOrientation, "rbOrientDefault", 54, 22, 142, 20);
   rbOrientDefault->setChecked(true);
   rbOrientPortrait =
-      CreateControl<QRadioButton>(gbOrientation, "rbOrientPortrait", 54, 50, 112, 20);
+      CreateControl<QRadioButton>(gbOrientation, "rbOrientPortrait", 54, 50, 142, 20);
   rbOrientPortrait->setProperty("Tag", kTagPortrait);
   rbOrientLandscape =
-      CreateControl<QRadioButton>(gbOrientation, "rbOrientLandscape", 54, 78, 112, 20);
+      CreateControl<QRadioButton>(gbOrientation, "rbOrientLandscape", 54, 78, 142, 20);
   rbOrientLandscape->setProperty("Tag", kTagLandscape);
 
   // Paper source and duplex.
@@ -349,7 +359,7 @@ TfrmReportSet::TfrmReportSet(QWidget* parent)
 
   SetClientSize(kClientWidth, kClientHeight);
   FillStringsFromRes();
-  SetPaperItems(0, 0);
+  SetPaperItems({}, {});
   cbMarginsClick();
   rbOrientDefaultClick();
   CenterOnScreen();
@@ -424,6 +434,7 @@ void TfrmReportSet::FillStringsFromRes() {
     lbPaperSource->item(i)->setText(GetString(LangShift, kBinTextIds[i]));
   for (int i = 0; i < 4; ++i) rbDuplex[i]->setText(GetString(LangShift, kDuplexTextIds[i]));
   for (int i = 0; i < 6; ++i) cbImgType->setItemText(i, GetString(LangShift, kImgTypeTextIds[i]));
+  FitTabRows();
   // The paper names are in the items themselves; their sizes stay.
   for (int i = 0; i < cbPaperSize->count() && i < kPaperItemCount; ++i) {
     const QString item = cbPaperSize->itemText(i);
@@ -433,10 +444,26 @@ void TfrmReportSet::FillStringsFromRes() {
   }
 }
 
-void TfrmReportSet::SetPaperItems(int CustomWidth, int CustomHeight) {
+void TfrmReportSet::FitTabRows() {
+  // Without scroll buttons a tab row too long for its widget cuts its captions.
+  const auto wanted = [](QTabWidget* Tabs, int Width) {
+    return Tabs->tabBar()->sizeHint().width() + kTabRowMargin - Width;
+  };
+  const int extra =
+      std::max({0, wanted(pcLayout, kLayoutWidth), wanted(pcPageSetup, kPageSetupWidth)});
+  if (width() == kClientWidth + extra) return;
+  pcLayout->resize(kLayoutWidth + extra, pcLayout->height());
+  pcPageSetup->resize(kPageSetupWidth + extra, pcPageSetup->height());
+  btnOk->move(kOkLeft + extra, btnOk->y());
+  btnCancel->move(kCancelLeft + extra, btnCancel->y());
+  SetClientSize(kClientWidth + extra, kClientHeight);
+  if (!isVisible()) CenterOnScreen();
+}
+
+void TfrmReportSet::SetPaperItems(QSize DefaultSheet, QSize CustomSheet) {
   const int current = cbPaperSize->currentIndex();
   cbPaperSize->clear();
-  cbPaperSize->addItems(PaperItems(LangShift, CustomWidth, CustomHeight));
+  cbPaperSize->addItems(PaperItems(LangShift, DefaultSheet, CustomSheet));
   cbPaperSize->setCurrentIndex(current);
 }
 
@@ -482,7 +509,7 @@ void TfrmReportSet::LoadState(const TReportSettingsState& S, const QStringList& 
   rbOrientDefaultClick();
 
   // "Custom Size" starts from the report's own sheet.
-  SetPaperItems(S.PaperWidth.value_or(0), S.PaperHeight.value_or(0));
+  SetPaperItems(S.DefaultSheet, QSize(S.PaperWidth.value_or(0), S.PaperHeight.value_or(0)));
   cbPaperSize->setCurrentIndex(std::clamp(int(S.PaperSize), 0, kPaperItemCount - 1));
   cbPaperSizeClick();
 

@@ -187,7 +187,9 @@ class TfrmReportSet : public TLXForm {
 
  private:
   void RefreshPreview();
-  void SetPaperItems(int CustomWidth, int CustomHeight);
+  // Widens the dialog and its pages so that both tab rows show their captions whole.
+  void FitTabRows();
+  void SetPaperItems(QSize DefaultSheet, QSize CustomSheet);
   void ShowPicture();
   TReportSettingsState FLoaded;
   // The dialog's own copy of the background picture: Cancel leaves the report's alone.

@@ -87,6 +87,32 @@ TPaperDimensions CustomSheetAsFed(const TLXRPrinter& Printer) {
   return sheet;
 }
 
+// The sheet as fed (the shorter side across) of a page of Width x Height pixels, in tenths of a
+// millimetre: the named paper's own numbers where the page is one, so that an A4 page reads
+// 2100 x 2970 and not the pixels' rounding.
+QSize SheetOfPage(int Width, int Height) {
+  if (Width > Height) std::swap(Width, Height);
+  for (int i = psDefault + 1; i < psCustom; ++i) {
+    const TLXRPaperMetric& named = constLXRPaperSizeMetrics[i];
+    if (TenthsMMToScreen(named.Width) == Width && TenthsMMToScreen(named.Height) == Height)
+      return {named.Width, named.Height};
+  }
+  return {ScreenToTenthsMM(Width), ScreenToTenthsMM(Height)};
+}
+
+// The sheet "Default size" gives: the report's own page while it has that paper, else the
+// printer's page; empty when there is no printer to ask.
+QSize DefaultSheetOf(const TLXRPrinter& Printer) {
+  if (Printer.PaperSize() == psDefault && Printer.PaperSizeWidth() > 0 &&
+      Printer.PaperSizeHeight() > 0)
+    return SheetOfPage(Printer.PaperSizeWidth(), Printer.PaperSizeHeight());
+  try {
+    return SheetOfPage(Printer.GetPageWidth(), Printer.GetPageHeight());
+  } catch (const ELXRNoPrinterError&) {
+    return {};
+  }
+}
+
 // Paper, custom sheet and orientation; answers whether the page changed.
 bool ApplyPage(TLXRPrinter& Printer, const TReportSettingsState& State) {
   const bool samePaper =
@@ -180,7 +206,11 @@ TReportSettingsState ReportSettingsOf(const TLXReport& Report, const QStringList
 
   s.Orientation = printer.Orientation();
   s.PaperSize = printer.PaperSize();
-  if (s.PaperSize >= psDefault && s.PaperSize < psCustom) {
+  s.DefaultSheet = DefaultSheetOf(printer);
+  if (s.PaperSize == psDefault) {
+    s.PaperWidth = s.DefaultSheet.width();
+    s.PaperHeight = s.DefaultSheet.height();
+  } else if (s.PaperSize > psDefault && s.PaperSize < psCustom) {
     s.PaperWidth = constLXRPaperSizeMetrics[s.PaperSize].Width;
     s.PaperHeight = constLXRPaperSizeMetrics[s.PaperSize].Height;
   } else {
@@ -298,24 +328,28 @@ bool ApplyReportSettings(TLXReport& Report, const TReportSettingsState& State,
 
 // ---- The paper list ---------------------------------------------------------------------------
 
-QString PaperItemText(int LangShift, int Index, int CustomWidth, int CustomHeight) {
-  int width = CustomWidth;
-  int height = CustomHeight;
+QString PaperItemText(int LangShift, int Index, int Width, int Height) {
   int textId = 1980;
-  if (Index >= psDefault && Index < psCustom) {
-    width = constLXRPaperSizeMetrics[Index].Width;
-    height = constLXRPaperSizeMetrics[Index].Height;
-    textId = 1950 + Index;
+  if (Index > psDefault && Index < psCustom) {
+    Width = constLXRPaperSizeMetrics[Index].Width;
+    Height = constLXRPaperSizeMetrics[Index].Height;
   }
+  if (Index >= psDefault && Index < psCustom) textId = 1950 + Index;
+  const bool known = Index != psDefault || (Width > 0 && Height > 0);
+  const auto number = [known](int Value) {
+    return (known ? QString::number(Value) : QString())
+        .rightJustified(kPaperNumberWidth, QLatin1Char(' '));
+  };
   return GetString(LangShift, textId).leftJustified(kPaperNameWidth, QLatin1Char(' '), true) +
-         QString::number(width).rightJustified(kPaperNumberWidth, QLatin1Char(' ')) +
-         QString::number(height).rightJustified(kPaperNumberWidth, QLatin1Char(' '));
+         number(Width) + number(Height);
 }
 
-QStringList PaperItems(int LangShift, int CustomWidth, int CustomHeight) {
+QStringList PaperItems(int LangShift, QSize Default, QSize Custom) {
   QStringList items;
-  for (int i = 0; i < kPaperItemCount; ++i)
-    items << PaperItemText(LangShift, i, CustomWidth, CustomHeight);
+  for (int i = 0; i < kPaperItemCount; ++i) {
+    const QSize sheet = i == psDefault ? Default : Custom;
+    items << PaperItemText(LangShift, i, sheet.width(), sheet.height());
+  }
   return items;
 }
 

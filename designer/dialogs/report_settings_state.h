@@ -75,6 +75,8 @@ struct TReportSettingsState {
   // Paper: the sheet shown in the width and height edits.
   TLXRPaperSize PaperSize = psDefault;
   TEditNumber PaperWidth, PaperHeight;
+  // The printer's own sheet, which "Default size" gives, as fed; empty when no printer tells.
+  QSize DefaultSheet;
   TLXRPrinterOrientation Orientation = spoDefault;
   TLXRBin OutputBin = sbDefault;
   TLXRDuplex Duplex = sdDefault;
@@ -119,9 +121,11 @@ inline constexpr int kPaperItemCount = 31;  // psDefault .. psCustom
 
 // Item Index (a TLXRPaperSize) of the paper list: the name padded to 200 characters, then the
 // width and the height in tenths of a millimetre, each right-aligned in 20 characters. The
-// custom item carries CustomWidth and CustomHeight.
-QString PaperItemText(int LangShift, int Index, int CustomWidth, int CustomHeight);
-QStringList PaperItems(int LangShift, int CustomWidth, int CustomHeight);
+// named papers carry their own sizes; the default and the custom item carry Width and Height,
+// the default item without numbers where they are not known (0).
+QString PaperItemText(int LangShift, int Index, int Width, int Height);
+// The 31 items, the default item with the sheet Default, the custom one with Custom.
+QStringList PaperItems(int LangShift, QSize Default, QSize Custom);
 // Characters 201-220 and 221-240 of an item, blanks trimmed.
 QString PaperItemWidthText(const QString& Item);
 QString PaperItemHeightText(const QString& Item);

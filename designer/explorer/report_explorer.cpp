@@ -458,6 +458,15 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   on(tvReportStructure, &QTreeWidget::currentItemChanged, [this] { tvReportStructureChange(); });
   on(tvDataSources, &QTreeWidget::currentItemChanged, [this] { tvDataSourcesChange(); });
   on(tvVariables, &QTreeWidget::currentItemChanged, [this] { tvVariablesChange(); });
+  // The buttons follow the selection also where the current node stays: a node deleted leaves
+  // its neighbour current but unselected, and a refill empties the tree with its signals held.
+  for (QTreeWidget* tree : {tvDataSources, tvVariables}) {
+    const auto follow = [this, tree] {
+      tree == tvVariables ? tvVariablesChange() : tvDataSourcesChange();
+    };
+    on(tree, &QTreeWidget::itemSelectionChanged, follow);
+    on(tree->model(), &QAbstractItemModel::modelReset, follow);
+  }
   on(btnDSAdd, &QPushButton::clicked, [this] { btnDSEditClick(0); });
   on(btnDSEdit, &QPushButton::clicked, [this] { btnDSEditClick(1); });
   on(btnDSDelete, &QPushButton::clicked, [this] { btnDSDeleteClick(); });

@@ -28,6 +28,12 @@ QStringList VariableNames(const TCollection* Variables, const TObject* Except) {
   return names;
 }
 
+// The current node when the user sees it selected; null otherwise.
+QTreeWidgetItem* SelectedNode(const QTreeWidget* Tree) {
+  QTreeWidgetItem* node = Tree->currentItem();
+  return node && node->isSelected() ? node : nullptr;
+}
+
 bool ConfirmDelete(QWidget* Parent, int LangShift) {
   return Dialogs().Confirm(Parent, GetString(LangShift, 1757), QString());
 }
@@ -58,7 +64,7 @@ void TfrmLXRExplorer::AddDS(TDataSet* DataSet, int Number) {
 }
 
 void TfrmLXRExplorer::tvDataSourcesChange() {
-  const bool editable = DataSourceNodeEditable(tvDataSources->currentItem());
+  const bool editable = DataSourceNodeEditable(SelectedNode(tvDataSources));
   btnDSEdit->setEnabled(editable);
   btnDSDelete->setEnabled(editable);
 }
@@ -128,7 +134,7 @@ void TfrmLXRExplorer::btnDSDeleteClick() {
 // --- Variables and parameters ---------------------------------------------------------------
 
 void TfrmLXRExplorer::tvVariablesChange() {
-  const bool editable = VariableNodeEditable(tvVariables->currentItem());
+  const bool editable = VariableNodeEditable(SelectedNode(tvVariables));
   btnVarEdit->setEnabled(editable);
   btnVarDelete->setEnabled(editable);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "designer/model/object_hint.h"
 #include "designer/widgets/component_guard.h"
 #include "engine/band.h"
 #include "platform/graphics/qt_canvas.h"
@@ -64,7 +65,7 @@ class TBandSurface::TControlItem : public TWindowlessItem {
     if (TMouseEvent handler = FControl->OnMouseUp)
       handler(FControl, Button, Shift, Pos.x(), Pos.y());
   }
-  QString ItemHint() const override { return FControl->Hint(); }
+  QString ItemHint() const override { return DesignerHint(*FControl); }
   bool ItemContextMenu(QPoint, QPoint GlobalPos) override {
     auto handler = FSurface->OnContextMenu;
     if (!handler) return false;

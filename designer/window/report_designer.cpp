@@ -48,6 +48,19 @@ QLabel* StatusPanel(QWidget* parent, const char* name, int width) {
   return panel;
 }
 
+// The long part of a hint: what follows the first "|", or the whole text.
+QString LongHint(const QString& Hint) {
+  const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+  return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+// The window names the template it edits before the product: "orders.lxr - LXReport ...".
+void ShowCaption(QWidget* Window, const TLXReport& Report) {
+  const QString name = QFileInfo(Report.FileName()).fileName();
+  Window->setWindowTitle(name.isEmpty() ? Report.ProductVersion()
+                                        : name + QStringLiteral(" - ") + Report.ProductVersion());
+}
+
 }  // namespace
 
 TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
@@ -90,6 +103,10 @@ TfrmReportDesigner::TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent)
   FUi.ScrollBox = new TDesignerPageView(Designer, this);
   // The page view, the tool windows and the tool bars follow every change of the report.
   WireViews();
+  // A new report or another template renames the window.
+  FDocument->Subscribe([this](TDesignChange Kind, TObject*) {
+    if (Kind == TDesignChange::Structure && FInitialized && Report()) ShowCaption(this, *Report());
+  });
   // The page view's editor carries out the editing handlers.
   FEditor = new TPageEditor(*FUi.ScrollBox, *FDocument);
   FActions = std::make_unique<TDesignerActions>(*this, *FDocument, *FUi.ScrollBox, *FEditor);
@@ -219,7 +236,7 @@ void TfrmReportDesigner::FillStringsFromRes() {
   const int shift = report ? report->GetLanguageShift() : LangShift;
   LangShift = shift;
   if (report) {
-    setWindowTitle(report->ProductVersion());
+    ShowCaption(this, *report);
     FUi.lblLogo1->setText(report->ProductVersion());
   }
   FUi.lblLogo2->setText(FUi.lblLogo1->text());
@@ -357,12 +374,7 @@ void TfrmReportDesigner::FormShow() {
   // The report as first shown is the saved one: the page view's own placing of the bands is no
   // edit of the user's.
   if (FSavedText.isNull()) SetModified(false);
-  if (!FLXRDesigner) return;
-  // The explorer's button hides a shown explorer; showing the window again keeps it shown.
-  if (FLXRDesigner->Options()->ShowExplorer() &&
-      !(FUi.frmLXRExplorer && FUi.frmLXRExplorer->isVisible()))
-    btnLXRExplorerClick();
-  if (FLXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+  // The tool windows the options ask for come once the window is mapped (event, ShowToParent).
 }
 
 int TfrmReportDesigner::Perform(int Msg, int WParam, int LParam) {
@@ -449,6 +461,7 @@ bool TfrmReportDesigner::btnSaveToFileClick() {
     withoutBackup = WriteBackup(name);
   FDocument->SaveReport(name);
   SetModified(false);
+  ShowCaption(this, *report);
   if (!withoutBackup.isEmpty()) ShowMessageBox(this, withoutBackup, QString(), mbiWarning);
   return true;
 }
@@ -523,6 +536,12 @@ void TfrmReportDesigner::FormActivate() {
 
 void TfrmReportDesigner::SaveLayout() {
   if (!FLXRDesigner) return;
+  // The tool windows open next time as the user left them; a window never shown leaves the
+  // options as they are. (Closing the window hides them with it, not on purpose.)
+  if (FInitialized) {
+    FLXRDesigner->Options()->SetShowExplorer(FUi.frmLXRExplorer && !FUi.frmLXRExplorer->isHidden());
+    FLXRDesigner->Options()->SetShowInspector(FUi.frmLXROI && !FUi.frmLXROI->isHidden());
+  }
   const QString version = Report() ? Report()->ProductVersion() : QString();
   SaveDesignerLayout(*FLXRDesigner->Options(), version, MovableBars());
 }
@@ -556,6 +575,19 @@ bool TfrmReportDesigner::event(QEvent* e) {
   if (e->type() == QEvent::StatusTip) {
     DisplayHint(static_cast<QStatusTipEvent*>(e)->tip());
     return true;
+  }
+  if (e->type() == QEvent::ShowToParent && FLXRDesigner) {
+    const bool handled = TLXForm::event(e);
+    // After the window's own mapping, not in FormShow before it: a window manager keeps a tool
+    // window above its owner only when the owner was there before it. The explorer's button
+    // hides a shown explorer; showing the window again keeps it shown.
+    RunGuarded(this, [this] {
+      if (FLXRDesigner->Options()->ShowExplorer() &&
+          !(FUi.frmLXRExplorer && FUi.frmLXRExplorer->isVisible()))
+        btnLXRExplorerClick();
+      if (FLXRDesigner->Options()->ShowInspector()) btnLXRObjectInspectorClick(nullptr);
+    });
+    return handled;
   }
   if (e->type() == QEvent::WindowActivate) {
     const bool handled = TLXForm::event(e);

@@ -1,7 +1,8 @@
-// Every text of the designer's dialogs fits its control in each of the nine languages. The
-// dialogs with tests of their own check it there (the common object dialog and the band, label,
-// expression, image and shape dialogs, the groups, report settings, options and wizard dialogs);
-// this table holds the others. The tool windows (explorer, inspector) are sized by the user.
+// Every text of the designer's dialogs fits its control in each of the nine languages, tab
+// captions included (a tab row that needs scroll arrows counts as cut). The dialogs with tests of
+// their own check it there (the common object dialog and the band, label, expression, image and
+// shape dialogs, the groups, options and wizard dialogs); this table holds the others. The tool
+// windows (explorer, inspector) are sized by the user.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include "designer/dialogs/pen_size_dialogs.h"
 #include "designer/dialogs/picture_dialog.h"
 #include "designer/dialogs/print_when_dialog.h"
+#include "designer/dialogs/report_settings_dialog.h"
 #include "tests/designer/dialog_layout.h"
 #include "tests/platform/qstring_printer.h"
 
@@ -41,6 +43,7 @@ TEST(DialogCaptions, NoTextIsCutInAnyLanguage) {
       {"picture editor", Make<TfrmPicEdit>()},
       {"expression builder", Make<TfrmExpBuilder>()},
       {"dataset", Make<TfrmEditDS>()},
+      {"report settings", Make<TfrmReportSet>()},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.Name);

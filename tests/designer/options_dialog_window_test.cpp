@@ -183,7 +183,8 @@ TEST_F(OptionsInDesignerWindow, WhatOkStoredIsSavedWithTheLayoutAndReadBackByThe
   entered.SaveOnExit = true;
   entered.Toolbars = TLXRDToolbars{rtFont, rtElement};
   entered.Flat = false;
-  Designer.Options()->SetShowExplorer(true);
+  // The explorer left open is saved as open.
+  Window->btnLXRExplorer()->click();
   ASSERT_TRUE(EditAndApply(entered, mrOk));
   Window->SaveLayout();
 

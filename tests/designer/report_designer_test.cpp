@@ -192,6 +192,30 @@ TEST_F(ReportDesignerTest, HintsAndTitleComeFromTheStringTableInTheReportsLangua
   EXPECT_NE(QString::fromUtf8(cases[0].Close), QString::fromUtf8(cases[1].Close));
 }
 
+TEST_F(ReportDesignerTest, TheTitleNamesTheTemplateBeforeTheProduct) {
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("orders.lxr"));
+  const QString other = dir.filePath(QStringLiteral("labels.lxr"));
+  const QString copy = dir.filePath(QStringLiteral("orders copy.lxr"));
+  Report->SaveReport(first);
+  {
+    TLXReport report(nullptr);
+    report.NewReport();
+    report.SaveReport(other);
+  }
+  const QString product = Report->ProductVersion();
+  auto form = OpenWindow();
+  EXPECT_EQ(form->windowTitle(), "orders.lxr - " + product);
+  TDialogRecorder dialogs;
+  dialogs.FileNames = {other};
+  Child<QToolButton>(form.get(), "btnOpenReport")->click();
+  EXPECT_EQ(form->windowTitle(), "labels.lxr - " + product) << "another template";
+  dialogs.FileNames = {copy};
+  Child<QToolButton>(form.get(), "btnSaveToFile")->click();
+  ASSERT_TRUE(QFile::exists(copy));
+  EXPECT_EQ(form->windowTitle(), "orders copy.lxr - " + product) << "saved under a new name";
+}
+
 TEST_F(ReportDesignerTest, TheStatusLineShowsTheLongHintOfWhatTheMouseIsOver) {
   auto form = OpenWindow();
   QStatusTipEvent tip(QStringLiteral("Short|The long part"));
@@ -527,6 +551,43 @@ TEST_F(ReportDesignerTest, WithAutoSaveTheLayoutIsWrittenOnCloseAndReadOnTheNext
   EXPECT_EQ(height, 90);
   EXPECT_EQ(fresh.Options()->GridSizeX(), 16);
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
+}
+
+TEST_F(ReportDesignerTest, TheToolWindowsAreSavedAsTheUserLeftThem) {
+  TConfigHome home;
+  const struct {
+    const char* Case;
+    bool ExplorerClicked, InspectorClicked;
+    int Explorer, Inspector;
+  } cases[] = {
+      {"untouched: the inspector opens with the window", false, false, 0, 1},
+      {"the explorer opened, the inspector closed", true, true, 1, 0},
+      {"both as they were now: the explorer open, the inspector closed", false, false, 1, 0},
+      {"both buttons again", true, true, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TModalRunnerScope runner([&](QDialog* form) {
+      auto* designer = static_cast<TfrmReportDesigner*>(form);
+      designer->show();
+      if (c.ExplorerClicked) designer->btnLXRExplorer()->click();
+      if (c.InspectorClicked) designer->btnLXRObjectInspector()->click();
+      // Closing hides the tool windows with the window.
+      designer->hide();
+      return mrCancel;
+    });
+    DesignReport(Report.get());
+    QSettings ini(home.File(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+    EXPECT_EQ(ini.value(QStringLiteral("ShowExplorer")).toInt(), c.Explorer);
+    EXPECT_EQ(ini.value(QStringLiteral("ShowInspector")).toInt(), c.Inspector);
+  }
+  // A window never shown (a picture taken, a form answered unseen) keeps what was saved.
+  TModalRunnerScope runner([](QDialog*) { return mrCancel; });
+  DesignReport(Report.get());
+  QSettings ini(home.File(), QSettings::IniFormat);
+  ini.beginGroup(QStringLiteral("SOFTWARE/Varnholt/LXReport/Designer"));
+  EXPECT_EQ(ini.value(QStringLiteral("ShowInspector")).toInt(), 1);
 }
 
 TEST_F(ReportDesignerTest, AnUnreadableSavedValueKeepsItsDefaultAndTheUserIsTold) {

@@ -162,15 +162,15 @@ class ReportExplorerTest : public ::testing::Test {
       AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(0),
                       GetSysDataName(e.LangShift, TLXRSysDataType(k)), kExplorerImageVariable);
     for (int i = 0; i < Report->Variables()->Count(); ++i)
-      SetNodeObject(AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(1),
-                                    Report->Variables()->GetVariable(i)->Name(),
-                                    kExplorerImageVariable),
-                    Report->Variables()->GetVariable(i));
+      SetNodeObject(
+          AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(1),
+                          Report->Variables()->GetVariable(i)->Name(), kExplorerImageVariable),
+          Report->Variables()->GetVariable(i));
     for (int i = 0; i < Report->Parameters()->Count(); ++i)
-      SetNodeObject(AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(2),
-                                    Report->Parameters()->GetParameter(i)->Name(),
-                                    kExplorerImageVariable),
-                    Report->Parameters()->GetParameter(i));
+      SetNodeObject(
+          AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(2),
+                          Report->Parameters()->GetParameter(i)->Name(), kExplorerImageVariable),
+          Report->Parameters()->GetParameter(i));
   }
 
   // The designer's move: the object goes in at position p of the target band as the list stands
@@ -255,10 +255,10 @@ TEST_F(ReportExplorerTest, LayoutAsDesigned) {
     int Tag, Top;
     bool Enabled;
   };
-  for (const Button& b : {Button{e.btnDSAdd, 0, 8, true}, Button{e.btnDSEdit, 1, 36, false},
-                          Button{e.btnDSDelete, 0, 64, false}, Button{e.btnVarAdd, 0, 8, true},
-                          Button{e.btnVarEdit, 1, 36, false},
-                          Button{e.btnVarDelete, 0, 64, false}}) {
+  for (const Button& b :
+       {Button{e.btnDSAdd, 0, 8, true}, Button{e.btnDSEdit, 1, 36, false},
+        Button{e.btnDSDelete, 0, 64, false}, Button{e.btnVarAdd, 0, 8, true},
+        Button{e.btnVarEdit, 1, 36, false}, Button{e.btnVarDelete, 0, 64, false}}) {
     SCOPED_TRACE(b.B->objectName().toStdString());
     EXPECT_EQ(b.B->property("tag").toInt(), b.Tag);
     EXPECT_EQ(b.B->geometry().size(), QSize(75, 25));
@@ -290,11 +290,11 @@ TEST_F(ReportExplorerTest, CaptionsInTwoLanguages) {
     e.FillStringsFromRes();
     e.pmDSPopup();
     e.pmReportPopup();
-    EXPECT_EQ(QStringList({Caption(&e, "frmLXRExplorer"), e.pcExplorer->tabText(0),
-                           e.pcExplorer->tabText(1), e.pcExplorer->tabText(2),
-                           Caption(&e, "btnDSAdd"), Caption(&e, "btnDSEdit"),
-                           Caption(&e, "btnDSDelete")}),
-              c.Texts);
+    EXPECT_EQ(
+        QStringList({Caption(&e, "frmLXRExplorer"), e.pcExplorer->tabText(0),
+                     e.pcExplorer->tabText(1), e.pcExplorer->tabText(2), Caption(&e, "btnDSAdd"),
+                     Caption(&e, "btnDSEdit"), Caption(&e, "btnDSDelete")}),
+        c.Texts);
     EXPECT_EQ(QStringList({Caption(&e, "btnVarAdd"), Caption(&e, "btnVarEdit"),
                            Caption(&e, "btnVarDelete")}),
               c.Texts.mid(4));
@@ -308,9 +308,14 @@ TEST_F(ReportExplorerTest, CaptionsInTwoLanguages) {
 // --- Pure parts
 
 TEST(ReportExplorerNodes, DataSetImagesAndVariableActions) {
-  for (const auto& [name, image] : std::initializer_list<std::pair<const char*, int>>{
-           {"TTable", 0}, {"tquery", 1}, {"TSQLQuery", 1}, {"TClientDataSet", 2},
-           {"TMemDataSet", 3}, {"TDataSet", 3}, {"", 3}})
+  for (const auto& [name, image] :
+       std::initializer_list<std::pair<const char*, int>>{{"TTable", 0},
+                                                          {"tquery", 1},
+                                                          {"TSQLQuery", 1},
+                                                          {"TClientDataSet", 2},
+                                                          {"TMemDataSet", 3},
+                                                          {"TDataSet", 3},
+                                                          {"", 3}})
     EXPECT_EQ(DataSetImage(QLatin1String(name)), image) << name;
 
   QTreeWidget tree;
@@ -326,12 +331,9 @@ TEST(ReportExplorerNodes, DataSetImagesAndVariableActions) {
     bool Editable;
   };
   const Case cases[] = {
-      {nullptr, A::AddVariable, A::None, false},
-      {roots[0], A::AddVariable, A::None, false},
-      {roots[1], A::AddVariable, A::None, false},
-      {roots[2], A::AddParameter, A::None, false},
-      {sys, A::AddVariable, A::None, false},
-      {var, A::AddVariable, A::EditVariable, true},
+      {nullptr, A::AddVariable, A::None, false},      {roots[0], A::AddVariable, A::None, false},
+      {roots[1], A::AddVariable, A::None, false},     {roots[2], A::AddParameter, A::None, false},
+      {sys, A::AddVariable, A::None, false},          {var, A::AddVariable, A::EditVariable, true},
       {par, A::AddParameter, A::EditParameter, true},
   };
   for (const Case& c : cases) {
@@ -347,12 +349,13 @@ TEST(ReportExplorerNodes, DragPayloadRoundTripsAndRefusesOthers) {
   TExplorerDragNode back;
   ASSERT_TRUE(ParseExplorerDragPayload(ExplorerDragPayload(node), &back));
   EXPECT_EQ(back, node);
-  for (const char* junk :
-       {"", "[]", "{}", "not json", R"({"tree":1})",
-        R"({"tree":7,"level":1,"row":0,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})",
-        R"({"tree":1,"level":1.5,"row":0,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})",
-        R"({"tree":1,"level":1,"row":0,"data":0,"parentRow":0,"text":3,"name":"","parentText":"","dataset":""})",
-        R"({"tree":1,"level":1,"row":1e300,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})"}) {
+  for (
+      const char* junk :
+      {"", "[]", "{}", "not json", R"({"tree":1})",
+       R"({"tree":7,"level":1,"row":0,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})",
+       R"({"tree":1,"level":1.5,"row":0,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})",
+       R"({"tree":1,"level":1,"row":0,"data":0,"parentRow":0,"text":3,"name":"","parentText":"","dataset":""})",
+       R"({"tree":1,"level":1,"row":1e300,"data":0,"parentRow":0,"text":"","name":"","parentText":"","dataset":""})"}) {
     TExplorerDragNode untouched = node;
     EXPECT_FALSE(ParseExplorerDragPayload(QByteArray(junk), &untouched)) << junk;
     EXPECT_EQ(untouched, node);
@@ -483,8 +486,7 @@ TEST_F(ReportExplorerTest, ARightClickSelectsThenOpensTheMenu) {
   e.pcExplorer->setCurrentIndex(1);
   e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
   QTreeWidgetItem* stock = e.tvDataSources->topLevelItem(2);
-  emit e.tvDataSources->customContextMenuRequested(
-      e.tvDataSources->visualItemRect(stock).center());
+  emit e.tvDataSources->customContextMenuRequested(e.tvDataSources->visualItemRect(stock).center());
   EXPECT_EQ(e.tvDataSources->currentItem(), stock);
   ASSERT_EQ(e.pmDS->actions().size(), 3);
   EXPECT_EQ(e.pmDS->actions()[1], e.miDSEdit);
@@ -638,8 +640,8 @@ TEST_F(ReportExplorerTest, ABandIsFoundOutOfView) {
   EXPECT_EQ(e.FindBandNode(nullptr), nullptr);
   e.SelectComponent(last);
   EXPECT_EQ(e.tvReportStructure->currentItem(), node);
-  EXPECT_TRUE(e.tvReportStructure->visualItemRect(node).intersects(
-      e.tvReportStructure->viewport()->rect()))
+  EXPECT_TRUE(
+      e.tvReportStructure->visualItemRect(node).intersects(e.tvReportStructure->viewport()->rect()))
       << "scrolled into view";
 }
 
@@ -675,8 +677,15 @@ TEST_F(ReportExplorerTest, MovesLandWhereTheTreeShowsThem) {
   const Case cases[] = {
       {"onto an empty band", 0, 1, 2, -1, {0x2B12, 1, 2000}, {"A0", "A2"}, {"B0"}, {"A1"}},
       {"onto a band with objects", 0, 0, 1, -1, {0x2B12, 0, 1001}, {"A1", "A2"}, {"B0", "A0"}, {}},
-      {"onto an object of another band", 1, 0, 0, 1, {0x2B12, 1000, 1}, {"A0", "B0", "A1", "A2"},
-       {}, {}},
+      {"onto an object of another band",
+       1,
+       0,
+       0,
+       1,
+       {0x2B12, 1000, 1},
+       {"A0", "B0", "A1", "A2"},
+       {},
+       {}},
       {"forward in its band", 0, 0, 0, 2, {0x2B12, 0, 2}, {"A1", "A0", "A2"}, {"B0"}, {}},
       {"backward in its band", 0, 2, 0, 0, {0x2B12, 2, 0}, {"A2", "A0", "A1"}, {"B0"}, {}},
       {"to the end of its band", 0, 0, 0, -1, {0x2B12, 0, 3}, {"A1", "A2", "A0"}, {"B0"}, {}},
@@ -781,6 +790,42 @@ TEST_F(ReportExplorerTest, AddOpensTheDialogTheSelectionCallsFor) {
   }
   EXPECT_EQ(Report->Variables()->Count(), 2) << "Cancel adds nothing";
   EXPECT_EQ(Report->Parameters()->Count(), 2);
+}
+
+TEST_F(ReportExplorerTest, EditAndDeleteFollowTheSelectionWhateverEndsIt) {
+  TfrmLXRExplorer& e = *Explorer;
+  struct Page {
+    QTreeWidget* Tree;
+    QPushButton *Edit, *Delete;
+    QTreeWidgetItem* (*Editable)(TfrmLXRExplorer&);
+  };
+  const Page pages[] = {
+      {e.tvVariables, e.btnVarEdit, e.btnVarDelete,
+       [](TfrmLXRExplorer& x) { return x.tvVariables->topLevelItem(1)->child(0); }},
+      {e.tvDataSources, e.btnDSEdit, e.btnDSDelete,
+       [](TfrmLXRExplorer& x) { return x.tvDataSources->topLevelItem(0); }},
+  };
+  const auto enabled = [](const Page& p) { return p.Edit->isEnabled() || p.Delete->isEnabled(); };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.Tree->objectName().toStdString());
+    p.Tree->setCurrentItem(p.Editable(e));
+    ASSERT_TRUE(p.Edit->isEnabled() && p.Delete->isEnabled());
+    // The user's click beside the nodes (or Ctrl+click on the node) unselects it.
+    p.Tree->clearSelection();
+    EXPECT_NE(p.Tree->currentItem(), nullptr);
+    EXPECT_FALSE(enabled(p));
+    // The designer refills the trees with their signals held: the node chosen is gone.
+    p.Tree->setCurrentItem(p.Editable(e));
+    {
+      const QSignalBlocker tree(p.Tree), selection(p.Tree->selectionModel());
+      Fill();
+    }
+    EXPECT_TRUE(p.Tree->selectedItems().isEmpty());
+    EXPECT_FALSE(enabled(p));
+    // Chosen again, it can be edited again.
+    p.Tree->setCurrentItem(p.Editable(e));
+    EXPECT_TRUE(p.Edit->isEnabled() && p.Delete->isEnabled());
+  }
 }
 
 TEST_F(ReportExplorerTest, VariableDialogListsGroupsAndOtherVariables) {
@@ -913,9 +958,8 @@ TEST_F(ReportExplorerTest, VariablesAndParametersRoundTripThroughATemplate) {
 TEST_F(ReportExplorerTest, DialogErrorsAreShownNotPassedOn) {
   TfrmLXRExplorer& e = *Explorer;
   TDialogRecorder recorder;
-  TModalRunnerScope runner([](QDialog*) -> TModalResult {
-    throw EInvalidOperation("The dialog failed");
-  });
+  TModalRunnerScope runner(
+      [](QDialog*) -> TModalResult { throw EInvalidOperation("The dialog failed"); });
   e.tvVariables->setCurrentItem(VariablesNode(2));
   e.btnVarAdd->click();
   ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);

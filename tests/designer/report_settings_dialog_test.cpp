@@ -152,7 +152,7 @@ TEST(ReportSettingsState, EditNumbersAreDigitsOnly) {
 }
 
 TEST(ReportSettingsState, PaperItemsHaveTheirFixedLayout) {
-  const QStringList items = PaperItems(0, 1234, 56789);
+  const QStringList items = PaperItems(0, QSize(2159, 2794), QSize(1234, 56789));
   ASSERT_EQ(items.size(), 31);
   for (int i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);
@@ -165,7 +165,14 @@ TEST(ReportSettingsState, PaperItemsHaveTheirFixedLayout) {
   EXPECT_EQ(items[psA4].mid(220, 20), QString(16, ' ') + "2970");
   EXPECT_EQ(PaperItemWidthText(items[psLetter]), "2159");
   EXPECT_EQ(PaperItemHeightText(items[psLetter]), "2794");
-  EXPECT_EQ(PaperItemWidthText(items[psDefault]), "0");
+  // The default item carries the printer's sheet; without one it shows no numbers.
+  EXPECT_TRUE(items[psDefault].startsWith("Default size "));
+  EXPECT_EQ(PaperItemWidthText(items[psDefault]), "2159");
+  EXPECT_EQ(PaperItemHeightText(items[psDefault]), "2794");
+  const QString unknown = PaperItems(0, QSize(), QSize(1, 2))[psDefault];
+  EXPECT_EQ(unknown.size(), 240);
+  EXPECT_EQ(PaperItemWidthText(unknown), "");
+  EXPECT_EQ(PaperItemHeightText(unknown), "");
   EXPECT_TRUE(items[psCustom].startsWith("Custom Size "));
   EXPECT_EQ(PaperItemWidthText(items[psCustom]), "1234");
   EXPECT_EQ(PaperItemHeightText(items[psCustom]), "56789");
@@ -229,6 +236,45 @@ TEST_F(ReportSettings, StateOfAReportShowsEveryField) {
   EXPECT_TRUE(s.TwoPass);
   EXPECT_EQ(s.BandPresent, (std::array<bool, 4>{true, true, true, false}));
   EXPECT_EQ(s.BandNewPage, (std::array<bool, 4>{true, false, true, false}));
+}
+
+TEST_F(ReportSettings, TheDefaultPaperShowsThePrintersSheet) {
+  // The demo templates keep the default paper on an A4 page (the virtual printer's sheet), as
+  // fed whatever way the page lies; a page of no named paper shows its own size.
+  const struct {
+    const char* Case;
+    TLXRPrinterOrientation Orientation;
+    int PageWidth, PageHeight;
+    int SheetWidth, SheetHeight;
+  } cases[] = {{"portrait", spoDefault, 793, 1122, 2100, 2970},
+               {"landscape", spoLandscape, 1122, 793, 2100, 2970},
+               {"letter", spoDefault, 816, 1056, 2159, 2794},
+               {"no paper's", spoDefault, 500, 700, 1323, 1853}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TLXReport report(nullptr);
+    TLXRPrinter& printer = *report.PrinterSetting();
+    printer.SetPaperSize(psDefault);
+    printer.SetOrientation(c.Orientation);
+    printer.SetPaperSizeWidth(c.PageWidth);
+    printer.SetPaperSizeHeight(c.PageHeight);
+    const TReportSettingsState s = ReportSettingsOf(report, {});
+    EXPECT_EQ(s.PaperSize, psDefault);
+    EXPECT_EQ(s.DefaultSheet, QSize(c.SheetWidth, c.SheetHeight));
+    EXPECT_EQ(s.PaperWidth, c.SheetWidth);
+    EXPECT_EQ(s.PaperHeight, c.SheetHeight);
+    EXPECT_FALSE(ApplyReportSettings(report, s, {})) << "shown, nothing changed";
+  }
+  // The dialog on a demo template: the list and the edits show the sheet, not 0 x 0.
+  Report.LoadReport(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"));
+  Edit([](TfrmReportSet& f) {
+    EXPECT_EQ(f.cbPaperSize->currentIndex(), int(psDefault));
+    EXPECT_EQ(PaperItemWidthText(f.cbPaperSize->currentText()), "2100");
+    EXPECT_EQ(PaperItemHeightText(f.cbPaperSize->currentText()), "2970");
+    EXPECT_EQ(f.edPageWidth->text(), "2100");
+    EXPECT_EQ(f.edPageHeight->text(), "2970");
+    return mrCancel;
+  });
 }
 
 TEST_F(ReportSettings, ApplyingTheStateOfAReportChangesNothing) {
@@ -876,6 +922,16 @@ TEST_F(ReportSettings, Screenshot) {
       if (shot.Inner) f.pcPageSetup->setCurrentWidget(shot.Inner);
       EXPECT_TRUE(f.grab().save(folder + "/" + shot.File));
     }
+    // The languages with the longest page-setup captions: the tab rows show them whole.
+    f.pcLayout->setCurrentWidget(f.tsPageSetup);
+    for (const auto& [lang, file] : {std::pair{lnFrench, "report-settings-paper-fr.png"},
+                                     std::pair{lnRussian, "report-settings-paper-ru.png"}}) {
+      f.LangShift = int(lang);
+      f.FillStringsFromRes();
+      EXPECT_TRUE(f.grab().save(folder + "/" + file));
+    }
+    f.LangShift = 0;
+    f.FillStringsFromRes();
     // The paper list shows the names only, however long its items are.
     f.pcPageSetup->setCurrentWidget(f.tsPaperSize);
     f.cbPaperSize->showPopup();
