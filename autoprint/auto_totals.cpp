@@ -185,7 +185,11 @@ bool TLXPrintData::TakesPart(const TLXRACalculation& c, TTotalsRow row) const {
   return false;
 }
 
-QString TLXPrintData::TotalText(const TLXRACalculation& c, int column) const {
+namespace {
+
+// What a total prints under a column: under its value column the value, after its caption when
+// that goes to the same column; under its caption column alone the caption.
+QString TotalTextIn(const TLXRACalculation& c, int column) {
   if (column == c.FieldColNum()) {
     const QString value = GetValueStr(c.CurValue, QString());
     return c.CaptionColNum() == column ? c.Caption() + value : value;
@@ -193,28 +197,62 @@ QString TLXPrintData::TotalText(const TLXRACalculation& c, int column) const {
   return c.Caption();
 }
 
-int TLXPrintData::GetGroupsMaxSize(TTotalsRow row) {
-  TCanvas& canvas = *MFCanvas();
-  const int offset = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
-  bool any = false;
-  int result = 0;
-  for (int col = 0; col < int(FPosition.size()); ++col) {
-    const TColumnInfo& info = *FPosition[col];
-    const TRect r{offset + info.Position, Cursor().CurHeight, offset + info.Position + info.Width,
-                  Cursor().MaxPageHeight};
-    for (int i = 0; i < FCalculations->Count(); ++i) {
-      const TLXRACalculation& c = *FCalculations->GetCalculation(i);
+// The totals a totals row shows, column by column: Cells[col] lists the calculations printed
+// under that column in collection order. Each gets a line of its own in the cell, so several
+// totals of one column (a sum and a highest, a caption and a value) stand one under another.
+struct TTotalsLayout {
+  std::vector<std::vector<int>> Cells;
+  std::vector<int> Lines;  // the height of each line: its tallest cell
+  int Height() const {
+    int h = 0;
+    for (int line : Lines) h += line;
+    return h;
+  }
+};
+
+// Lays the row out over every column of the table (not only those of the bar, so the lines
+// stand at the same heights on every bar); Takes(i) says whether calculation i takes part.
+template <class TTakes>
+TTotalsLayout LayOutTotals(TLXPrintData& printer, TCanvas& canvas, TTakes&& Takes) {
+  const TLXRACalculations& calculations = *printer.Calculations();
+  const auto& columns = printer.Columns();
+  const TPageInfo* page = printer.CurrentPage();
+  const int offset = page ? page->OffsetLeft : 0;
+  TTotalsLayout layout;
+  layout.Cells.resize(columns.size());
+  for (int col = 0; col < int(columns.size()); ++col) {
+    const TColumnInfo& info = *columns[size_t(col)];
+    const TRect r{offset + info.Position, printer.Cursor().CurHeight,
+                  offset + info.Position + info.Width, printer.Cursor().MaxPageHeight};
+    std::vector<int>& cell = layout.Cells[size_t(col)];
+    for (int i = 0; i < calculations.Count(); ++i) {
+      const TLXRACalculation& c = *calculations.GetCalculation(i);
       if (col != c.FieldColNum() && col != c.CaptionColNum()) continue;
-      if (!TakesPart(c, row)) continue;
-      any = true;
+      if (!Takes(i)) continue;
       canvas.SetFont(c.Font());
-      result = std::max(result,
-                        LXRDrawText(canvas, TotalText(c, col), r,
-                                    AutoPrintTextFlags(c.Alignment(), c.WordWrap()) | DT_CALCRECT));
-      result = std::max(result, canvas.TextHeight(QStringLiteral("Wg")));
+      const int height = std::max(
+          printer.LXRDrawText(canvas, TotalTextIn(c, col), r,
+                              AutoPrintTextFlags(c.Alignment(), c.WordWrap()) | DT_CALCRECT),
+          canvas.TextHeight(QStringLiteral("Wg")));
+      const size_t line = cell.size();
+      cell.push_back(i);
+      if (layout.Lines.size() <= line) layout.Lines.push_back(0);
+      layout.Lines[line] = std::max(layout.Lines[line], height);
     }
   }
-  return any ? result + 2 * FGapVertical : 0;
+  return layout;
+}
+
+}  // namespace
+
+QString TLXPrintData::TotalText(const TLXRACalculation& c, int column) const {
+  return TotalTextIn(c, column);
+}
+
+int TLXPrintData::GetGroupsMaxSize(TTotalsRow row) {
+  const TTotalsLayout layout = LayOutTotals(
+      *this, *MFCanvas(), [&](int i) { return TakesPart(*FCalculations->GetCalculation(i), row); });
+  return layout.Lines.empty() ? 0 : layout.Height() + 2 * FGapVertical;
 }
 
 int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
@@ -226,17 +264,22 @@ int TLXPrintData::PrintGroups(int Width, int Height, TTotalsRow row) {
   std::vector<char> parts(FCalculations->Count());
   for (int i = 0; i < FCalculations->Count(); ++i)
     parts[i] = TakesPart(*FCalculations->GetCalculation(i), row);
+  const TTotalsLayout layout =
+      LayOutTotals(*this, canvas, [&](int i) { return parts[size_t(i)] != 0; });
+  const int bottom = Cursor().CurHeight + Height - FGapVertical;
   for (int col = 0; col < int(FPosition.size()); ++col) {
     if (FLefts[col] < 0) continue;
-    const TRect r{FLefts[col], Cursor().CurHeight + FGapVertical,
-                  FLefts[col] + FPosition[col]->Width, Cursor().CurHeight + Height - FGapVertical};
-    for (int i = 0; i < FCalculations->Count(); ++i) {
-      TLXRACalculation& c = *FCalculations->GetCalculation(i);
-      if (col != c.FieldColNum() && col != c.CaptionColNum()) continue;
-      if (!parts[i]) continue;
+    int top = Cursor().CurHeight + FGapVertical;
+    const std::vector<int>& cell = layout.Cells[size_t(col)];
+    for (size_t line = 0; line < cell.size(); ++line) {
+      TLXRACalculation& c = *FCalculations->GetCalculation(cell[line]);
+      // The last line of a cell may use what is left of the row.
+      const int lineBottom = line + 1 == cell.size() ? bottom : top + layout.Lines[line];
+      const TRect r{FLefts[col], top, FLefts[col] + FPosition[col]->Width, lineBottom};
       canvas.SetFont(c.Font());
       LXRDrawText(canvas, TotalText(c, col), r, AutoPrintTextFlags(c.Alignment(), c.WordWrap()));
       if (col == c.FieldColNum()) c.PrevValue = c.CurValue;
+      top += layout.Lines[line];
     }
   }
   Cursor().CurHeight += Height;

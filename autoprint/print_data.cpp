@@ -243,6 +243,9 @@ void TLXPrintData::FillColumnInfo() {
         return columns && columns->Count() > 0;
       }()))
     for (TField* f : fields) FPosition.push_back(FieldColumn(f, widths[f->Index()]));
+  WidenToTitles(FPosition, canvas, FWordWrapHeader, [&](const TColumnInfo& c) {
+    return FColumnSource == csDBGrid && c.Field ? c.TitleFont.get() : Font();
+  });
 
   if (FPosition.size() < 2) return;
   PlaceColumns(FPosition, FGapHorizontal, GetAutoFitCoef(), FAutoFit, PrintableWidth());

@@ -59,12 +59,14 @@ double TLXPrintCustomGrid::GetAutoFitCoef() {
 }
 
 void TLXPrintCustomGrid::FillColumnInfo() {
+  FFixed = FixedColumns(FPosition);
   if (FPosition.size() < 2) return;
   PlaceColumns(FPosition, FGapHorizontal, GetAutoFitCoef(), FAutoFit, PrintableWidth());
 }
 
 int TLXPrintCustomGrid::GetMaxSize(bool bWidth, int ARow, int StartCol, int EndCol) {
-  if (bWidth) return ColumnsWidth(FPosition, FGapHorizontal, PrintableWidth(), StartCol, EndCol);
+  if (bWidth)
+    return ColumnsWidth(FPosition, FFixed, FGapHorizontal, PrintableWidth(), StartCol, EndCol);
   TCanvas& canvas = *MFCanvas();
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
   // Without highlights or a drawing handler a text of one line in the row's font is exactly one
@@ -90,7 +92,27 @@ int TLXPrintCustomGrid::GetMaxSize(bool bWidth, int ARow, int StartCol, int EndC
 }
 
 int TLXPrintCustomGrid::GetMaxColumn(int StartCol, int Width) {
-  return LastColumnOnBar(FPosition, FGapHorizontal, StartCol, Width);
+  return LastColumnOnBar(FPosition, FFixed, FGapHorizontal, StartCol, Width);
+}
+
+int TLXPrintCustomGrid::RowHeight(int ARow) {
+  // A row's height takes in every column, so it is the same on every bar.
+  const bool same = HighLights()->Count() == 0 && !OnDrawText;
+  if (!same || ARow < 0 || ARow >= int(FRowHeights.size()))
+    return GetMaxSize(false, ARow, 0, int(FPosition.size()) - 1);
+  int& height = FRowHeights[size_t(ARow)];
+  if (height < 0) height = GetMaxSize(false, ARow, 0, int(FPosition.size()) - 1);
+  return height;
+}
+
+const std::vector<TBarColumn>& TLXPrintCustomGrid::CurrentBarColumns(int OffsetLeft) {
+  if (OffsetLeft != FBarOffset || intStartColumn != FBarStart || intEndColumn != FBarEnd) {
+    BarColumns(FPosition, FFixed, FGapHorizontal, OffsetLeft, intStartColumn, intEndColumn, FBar);
+    FBarOffset = OffsetLeft;
+    FBarStart = intStartColumn;
+    FBarEnd = intEndColumn;
+  }
+  return FBar;
 }
 
 int TLXPrintCustomGrid::PrintRow(int ARow, int Width, int Height) {
@@ -107,14 +129,13 @@ int TLXPrintCustomGrid::PrintRow(int ARow, int Width, int Height) {
     canvas.FillRect({offset, Cursor().CurHeight, offset + Width, Cursor().CurHeight + Height});
   }
   canvas.SetPen(GridLine());
-  ColumnLefts(FPosition, FGapHorizontal, offset, intStartColumn, intEndColumn, FLefts);
+  const std::vector<TBarColumn>& bar = CurrentBarColumns(offset);
   if (PrintVerticalLines())
-    DrawColumnLines(canvas, FLefts, FGapHorizontal, offset, Width, Cursor().CurHeight, Height);
-  for (int col = 0; col < int(FPosition.size()); ++col) {
-    if (FLefts[col] < 0) continue;
-    const TColumnInfo& c = *FPosition[col];
+    DrawColumnLines(canvas, bar, FGapHorizontal, offset, Width, Cursor().CurHeight, Height);
+  for (const auto& [col, left] : bar) {
+    const TColumnInfo& c = *FPosition[size_t(col)];
     canvas.SetFont(CellFont(col, ARow));
-    const TRect r{FLefts[col], Cursor().CurHeight + FGapVertical, FLefts[col] + c.Width,
+    const TRect r{left, Cursor().CurHeight + FGapVertical, left + c.Width,
                   Cursor().CurHeight + Height - FGapVertical};
     LXRDrawText(canvas, GetCellText(col, ARow), r,
                 AutoPrintTextFlags(GetCellAlignment(col, ARow), c.WordWrap));
@@ -135,8 +156,7 @@ int TLXPrintCustomGrid::PrintHeaderGrid(int Width) {
     DrawRowLine(*MFCanvas(), CurrentPage()->OffsetLeft, Cursor().CurHeight, Width);
   }
   int height = 0;
-  for (int row = 0; row < GetFixedRowCount(); ++row)
-    height += PrintRow(row, Width, GetMaxSize(false, row, 0, int(FPosition.size()) - 1));
+  for (int row = 0; row < GetFixedRowCount(); ++row) height += PrintRow(row, Width, RowHeight(row));
   boolNeedPrintHeaderGrid = false;
   return height;
 }
@@ -149,6 +169,8 @@ void TLXPrintCustomGrid::PrepareReport() {
   BeginDoc();
   NewPage(false);
   FillColumnInfo();
+  FRowHeights.assign(size_t(std::max(GetRowCount(), 0)), -1);
+  FBarOffset = FBarStart = FBarEnd = -1;
   const int last = int(FPosition.size()) - 1;
   intStartColumn = 0;
   intEndColumn = last;
@@ -167,7 +189,7 @@ void TLXPrintCustomGrid::PrepareReport() {
     for (int row = GetFixedRowCount(); !FPosition.empty() && row < GetRowCount(); ++row) {
       if (Canceled()) break;
       if (boolNeedPrintHeaderGrid) PrintHeaderGrid(intMaxPageWidth);
-      const int h = GetMaxSize(false, row, intStartColumn, intEndColumn);
+      const int h = RowHeight(row);
       if (h + Cursor().CurHeight >= Cursor().MaxPageHeight) {
         NewPage(false);
         PrintHeaderGrid(intMaxPageWidth);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autoprint/auto_print.h"
+#include "autoprint/column_layout.h"
 #include "autoprint/print_data.h"
 #include "platform/core/export_macro.h"
 
@@ -71,10 +72,20 @@ class LXR_EXPORT TLXPrintCustomGrid : public TLXAutoPrint {
   int FGapHorizontal = 2;
   int FGapVertical = 2;
   bool FAutoFit = false;
+  // The height of a row: measured once per preparation when nothing can make it differ from
+  // one bar to the next (no highlights, no drawing handler), else on every call.
+  int RowHeight(int ARow);
+  // The columns of the bar being printed, found once per bar and page offset.
+  const std::vector<TBarColumn>& CurrentBarColumns(int OffsetLeft);
+
   int intStartColumn = 0;
   int intEndColumn = 0;
   int intMaxPageWidth = 0;
-  std::vector<int> FLefts;  // reused per row
+  std::vector<int> FFixed;           // the fixed columns of the preparation
+  std::vector<int> FRowHeights;      // -1 where not measured yet
+  std::vector<TBarColumn> FBar;      // the bar's columns
+  int FBarOffset = -1;               // the page offset FBar was found for
+  int FBarStart = -1, FBarEnd = -1;  // the bar FBar was found for
 };
 
 // Prints a string grid: its cells, fixed rows as titles and fixed columns on every bar.

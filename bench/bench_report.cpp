@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/bench_db.h"
+#include "bench/bench_pdf.h"
 #include "engine/export_base.h"
 #include "engine/export_stream.h"
 #include "engine/report.h"
@@ -49,6 +50,7 @@
 
 namespace {
 
+using lxr::bench::PdfFilter;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -96,15 +98,6 @@ struct Run {
   int pages = 0;
   qint64 emfBytes = 0, storedBytes = 0, lrpBytes = 0, pdfBytes = 0;
 };
-
-// The registered PDF export filter's class, or null while it is not built.
-const lxr::TClass* PdfFilter() {
-  if (const auto* exports = lxr::LXRExports())
-    for (const lxr::TLXRRegisterExport& entry : *exports)
-      if (entry.FileExtension.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0)
-        return lxr::GetLXRExportClass(entry.ExportClassName);
-  return nullptr;
-}
 
 // Every page through the PDF export filter, as the export dialog would write them.
 void WritePdf(lxr::TLXReport& report, const QString& path) {

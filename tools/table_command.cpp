@@ -37,6 +37,25 @@ TCalcType TotalKind(const QString& text) {
       QStringLiteral("unknown total '%1' (count, sum, avg, min or max)").arg(text.trimmed())};
 }
 
+// The word a total's kind is given by on the command line, which also labels its value.
+QString TotalKindName(TCalcType kind) {
+  switch (kind) {
+    case ctCount:
+      return QStringLiteral("count");
+    case ctSum:
+      return QStringLiteral("sum");
+    case ctAverage:
+      return QStringLiteral("avg");
+    case ctLowest:
+      return QStringLiteral("min");
+    case ctHighest:
+      return QStringLiteral("max");
+    case ctNothing:
+      break;
+  }
+  return QString();
+}
+
 // Column names reach the expression engine, so only plain names are taken; anything else can
 // be given a plain name in the query (SELECT ... AS name).
 QString PlainColumn(const QString& option, const QString& name) {
@@ -195,12 +214,15 @@ int TableCommand(const QStringList& args) {
       addTotal(true, QString(), ctCount, -1, QStringLiteral("Subtotal"), groupColumn,
                taLeftJustify);
   }
+  // Each value names its kind ("sum: 12.5"): several totals of one column print one under
+  // another, and a lone one says whether it is a sum or a highest.
   for (const auto& [column, kind] : o.Totals) {
     const int index = ColumnIndex(*printer, *query, column);
     const QString expression = QStringLiteral("Data.") + column;
     const TAlignment alignment = query->FieldByName(column)->Alignment();
-    addTotal(false, expression, kind, index, QString(), -1, alignment);
-    if (groupColumn >= 0) addTotal(true, expression, kind, index, QString(), -1, alignment);
+    const QString label = TotalKindName(kind) + QStringLiteral(": ");
+    addTotal(false, expression, kind, index, label, index, alignment);
+    if (groupColumn >= 0) addTotal(true, expression, kind, index, label, index, alignment);
   }
   THeadlessProgressSink sink;
   THeadlessParameterAsker asker;

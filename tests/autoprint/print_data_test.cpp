@@ -268,9 +268,28 @@ TEST_F(PrintDataTest, AutoFitColumnWidthMeasuresTheWidestText) {
   Printer->Prepare();
   TMetafileCanvas canvas(nullptr, QString(), QString());
   canvas.SetFont(Printer->Font());
-  EXPECT_EQ(Printer->Columns()[0]->Width, std::max(canvas.TextWidth(QStringLiteral("North")),
-                                                   canvas.TextWidth(QStringLiteral("South"))));
-  EXPECT_EQ(Printer->Columns()[1]->Width, canvas.TextWidth(QStringLiteral("10")));
+  // As wide as the widest text, and never narrower than the title.
+  EXPECT_EQ(Printer->Columns()[0]->Width, std::max({canvas.TextWidth(QStringLiteral("North")),
+                                                    canvas.TextWidth(QStringLiteral("South")),
+                                                    canvas.TextWidth(QStringLiteral("Region"))}));
+  EXPECT_EQ(Printer->Columns()[1]->Width, canvas.TextWidth(QStringLiteral("Amount")));
+}
+
+// A title wider than every value widens its column to its longest word: with titles wrapping,
+// the other words go to further lines; without, the whole title fits.
+TEST_F(PrintDataTest, AColumnIsNeverNarrowerThanItsTitle) {
+  Data->FieldByName(QStringLiteral("Amount"))->SetDisplayLabel(QStringLiteral("Amount ordered"));
+  TMetafileCanvas canvas(nullptr, QString(), QString());
+  canvas.SetFont(Printer->Font());
+  for (bool wrap : {true, false}) {
+    Printer->SetWordWrapHeader(wrap);
+    Printer->SetAutoFitColumnWidth(true);
+    Printer->Prepare();
+    const int widest = wrap ? std::max(canvas.TextWidth(QStringLiteral("Amount")),
+                                       canvas.TextWidth(QStringLiteral("ordered")))
+                            : canvas.TextWidth(QStringLiteral("Amount ordered"));
+    EXPECT_EQ(Printer->Columns()[1]->Width, widest) << wrap;
+  }
 }
 
 TEST_F(PrintDataTest, BlankIfZeroBlanksNumbersButNotTexts) {

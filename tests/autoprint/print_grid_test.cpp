@@ -185,10 +185,10 @@ TEST(CsvRecords, MoreCellsThanAllowedAreRefusedWhileReading) {
     qsizetype MaxCells;
     bool Refused;
   } cases[] = {
-      {"a\nb\nc\nd", 4, false},      {"a\nb\nc\nd\ne", 4, true},
-      {"a,b\nc,d", 4, false},          {"a,b\nc\nd", 4, true},  // the short record counts 2
-      {"a\nb\nc,d,e", 4, true},       {"a,b,c,d,e", 4, true},
-      {"\"x\ny\"\n\"z\"", 2, false}, {"a\n\n\n", 2, true},  // empty records count
+      {"a\nb\nc\nd", 4, false}, {"a\nb\nc\nd\ne", 4, true}, {"a,b\nc,d", 4, false},
+      {"a,b\nc\nd", 4, true},  // the short record counts 2
+      {"a\nb\nc,d,e", 4, true}, {"a,b,c,d,e", 4, true},     {"\"x\ny\"\n\"z\"", 2, false},
+      {"a\n\n\n", 2, true},  // empty records count
       {"", 1, false},
   };
   for (const auto& c : cases) {
@@ -377,6 +377,43 @@ TEST_F(PrintGridTest, QuickRowMeasureAgreesWithLayingEveryCellOut) {
     // A drawing handler makes every cell go through the full measure.
     Printer->OnDrawText = [](TCanvas&, QString&, const TRect&, unsigned&, int&, bool&) {};
     EXPECT_EQ(quick, layout()) << wrap;
+  }
+}
+
+// Counts the cell texts the printer asks for.
+class TCountingGridPrinter : public TLXPrintStringGrid {
+ public:
+  using TLXPrintStringGrid::TLXPrintStringGrid;
+  QString GetCellText(int ACol, int ARow) const override {
+    ++Asked;
+    return TLXPrintStringGrid::GetCellText(ACol, ARow);
+  }
+  mutable long Asked = 0;
+};
+
+// A table of many bars lays each cell out a bounded number of times, not once per bar: a wide
+// CSV file used to take minutes. Measured rows print as rows measured on every bar do.
+TEST_F(PrintGridTest, AWideTableAsksForEachCellABoundedNumberOfTimes) {
+  constexpr int kCols = 240, kRows = 12;
+  Fill(kCols, kRows, 60);
+  for (int r = 1; r < kRows; r += 4) Grid->SetCells(kCols - 1, r, QStringLiteral("two\nlines"));
+  auto* printer = new TCountingGridPrinter(Owner.get());
+  printer->SetAnimatedStatus(false);
+  printer->SetStringGrid(Grid);
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap);
+    printer->SetWordWrap(wrap);
+    printer->OnDrawText = nullptr;
+    printer->Asked = 0;
+    printer->Prepare();
+    ASSERT_GT(printer->NumBars(), 15);
+    // Each cell is measured once and printed once; the title row again on every page.
+    EXPECT_LE(printer->Asked, 2L * kCols * kRows + 2L * kCols * long(printer->Pages().size()));
+    const auto measuredOnce = TextPlaces(*printer);
+    // A drawing handler has every row measured again on every bar.
+    printer->OnDrawText = [](TCanvas&, QString&, const TRect&, unsigned&, int&, bool&) {};
+    printer->Prepare();
+    EXPECT_EQ(measuredOnce, TextPlaces(*printer));
   }
 }
 

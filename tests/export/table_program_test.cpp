@@ -11,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
@@ -92,9 +94,9 @@ TEST_F(TableProgram, CsvHoldsEveryRowAndTheRightTotals) {
   EXPECT_TRUE(title);
   EXPECT_EQ(rows, 1000);
   QStringList expected;
-  for (const auto& [region, sum] : Sums) expected << QString::number(sum);
+  for (const auto& [region, sum] : Sums) expected << QStringLiteral("sum: %1").arg(sum);
   EXPECT_EQ(subtotals, expected);
-  EXPECT_EQ(total, QString::number(Grand));
+  EXPECT_EQ(total, QStringLiteral("sum: %1").arg(Grand));
 }
 
 TEST_F(TableProgram, PdfShowsTheGroupTotalsAndTheGrandTotal) {
@@ -107,11 +109,12 @@ TEST_F(TableProgram, PdfShowsTheGroupTotalsAndTheGrandTotal) {
   const QString text =
       RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
   for (const auto& [region, sum] : Sums)
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("Subtotal\\s+%1\\b").arg(sum)).match(text).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Subtotal\\s+sum: %1\\b").arg(sum))
+                    .match(text)
+                    .hasMatch())
         << region.toStdString() << " " << sum;
   EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("Total\\s+%1\\b").arg(Grand)).match(text).hasMatch());
+      QRegularExpression(QStringLiteral("Total\\s+sum: %1\\b").arg(Grand)).match(text).hasMatch());
 }
 
 // Without an output file the table opens in the preview window, pictured here offscreen.
@@ -169,6 +172,150 @@ TEST_F(TableProgram, BadCommandLinesAreRefused) {
   }
 }
 
+// A word pdftotext finds and its box on the page.
+struct TWordBox {
+  int Page = 0;
+  QString Text;
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+std::vector<TWordBox> PdfWords(const QString& pdf) {
+  const QString html =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  static const QRegularExpression item(
+      QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                     "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  std::vector<TWordBox> words;
+  int page = 0;
+  for (auto it = item.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith(QLatin1String("<page"))) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                     m.captured(3).toDouble(), m.captured(4).toDouble()});
+  }
+  return words;
+}
+
+// Every pair of words on a page whose boxes overlap (by more than a rounding error).
+QStringList OverlappingWords(const std::vector<TWordBox>& words) {
+  QStringList found;
+  for (size_t i = 0; i < words.size(); ++i)
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      const TWordBox& a = words[i];
+      const TWordBox& b = words[j];
+      const double dx = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
+      const double dy = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);
+      if (a.Page == b.Page && dx > 0.5 && dy > 0.5)
+        found << a.Text + QStringLiteral(" / ") + b.Text;
+    }
+  return found;
+}
+
+// The cells of a CSV file that hold text, line by line.
+std::vector<QStringList> CsvCells(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  std::vector<QStringList> lines;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
+    QStringList cells = line.split(QLatin1Char(';'));
+    cells.removeAll(QString());
+    if (!cells.isEmpty()) lines.push_back(cells);
+  }
+  return lines;
+}
+
+// A total's cell: the word of its kind, then its value.
+bool IsTotal(const QString& cell) {
+  static const QRegularExpression total(QStringLiteral("^(count|sum|avg|min|max): "));
+  return total.match(cell).hasMatch();
+}
+
+// Short values under long column names, a Null among the amounts, and several totals of one
+// column: nothing prints over anything else, and every total stands on a line of its own that
+// names its kind.
+class TableLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Db = Dir.filePath(QStringLiteral("t.db"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("l"));
+    db.setDatabaseName(Db);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (a TEXT, b TEXT, c REAL, g TEXT)")));
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("INSERT INTO t VALUES ('Al', 'Ro', 1, 'x'), ('Bo', 'Ba', NULL, 'x'), "
+                       "('Cy', 'Ka', -3, 'y'), ('Di', 'Li', 2.5, 'y'), ('Ed', 'Ul', 10, 'y')")));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("l"));
+  }
+  TRun Run(const QString& out, const QString& totals, const QString& group = QString()) {
+    QStringList args = {"--db",
+                        Db,
+                        "--sql",
+                        "SELECT g AS Grp, a AS CustomerName, b AS CustomerCity, c AS Amount "
+                        "FROM t ORDER BY g, a",
+                        "-o",
+                        out,
+                        "--totals",
+                        totals};
+    if (!group.isEmpty()) args << "--group" << group;
+    return Table(args);
+  }
+  QTemporaryDir Dir;
+  QString Db;
+};
+
+TEST_F(TableLayout, TitlesAndTotalsNeverPrintOverEachOther) {
+  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
+  struct Case {
+    const char* Totals;
+    const char* Group;
+  } cases[] = {
+      {"Amount=count,Amount=sum,Amount=avg,Amount=min,Amount=max", ""},
+      {"Amount=sum,Amount=max", "Grp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Totals);
+    const QString pdf = Dir.filePath(QStringLiteral("t.pdf"));
+    const TRun run = Run(pdf, QLatin1String(c.Totals), QLatin1String(c.Group));
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const std::vector<TWordBox> words = PdfWords(pdf);
+    QStringList texts;
+    for (const TWordBox& w : words) texts << w.Text;
+    for (const char* title : {"CustomerName", "CustomerCity", "Amount"})
+      EXPECT_TRUE(texts.contains(QLatin1String(title))) << title;
+    EXPECT_TRUE(texts.contains(QStringLiteral("max:"))) << texts.join(' ').toStdString();
+    EXPECT_EQ(OverlappingWords(words), QStringList());
+  }
+}
+
+// count takes every record, Null too, as a running count does; the average, lowest and highest
+// leave the Null out. Each value has its own line in the CSV file, after the word of its kind.
+TEST_F(TableLayout, EveryTotalHasALineOfItsOwnNamingItsKind) {
+  const QString csv = Dir.filePath(QStringLiteral("t.csv"));
+  TRun run = Run(csv, QStringLiteral("Amount=count,Amount=sum,Amount=avg,Amount=min,Amount=max"));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QStringList totals;
+  for (const QStringList& cells : CsvCells(csv))
+    for (const QString& cell : cells)
+      if (IsTotal(cell)) totals << cell;
+  EXPECT_EQ(totals, (QStringList{"count: 5", "sum: 10.5", "avg: 2.625", "min: -3", "max: 10"}));
+
+  run = Run(csv, QStringLiteral("Amount=sum,Amount=max"), QStringLiteral("Grp"));
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  totals.clear();
+  for (const QStringList& cells : CsvCells(csv))
+    for (const QString& cell : cells)
+      if (IsTotal(cell)) totals << cell;
+  EXPECT_EQ(totals,
+            (QStringList{"sum: 1", "max: 1", "sum: 9.5", "max: 10", "sum: 10.5", "max: 10"}));
+}
+
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -210,8 +357,8 @@ TEST_F(TableProgram, TheTimeoutBoundsTheRun) {
                     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) "
                     "SELECT count(*) AS n FROM r"});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_TRUE(
-      run.Err.contains(QLatin1String("Query: the statement did not finish within the timeout of 1 s")))
+  EXPECT_TRUE(run.Err.contains(
+      QLatin1String("Query: the statement did not finish within the timeout of 1 s")))
       << run.Err.toStdString();
   EXPECT_LT(clock.elapsed(), (1 + 5) * 1000);
 
