@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/filer.h"
 
 namespace lxr {
@@ -27,9 +28,9 @@ QList<QStringList> ReadCsvRecords(const QString& Text,
 // UTF-8): as many columns as the longest record, the first record as the fixed title row when
 // others follow, no fixed column. A file without records raises EConvertError; one with more
 // cells than a grid holds EInvalidOperation, found before the cells are read into memory.
-void LoadStringGridFromCsv(TStringGrid& Grid, QByteArrayView Bytes, const TCodePage& Ansi);
+LXR_PROGRAM_EXPORT void LoadStringGridFromCsv(TStringGrid& Grid, QByteArrayView Bytes, const TCodePage& Ansi);
 
 // Each column as wide as its widest text in the grid's font plus Margin, at most MaxWidth.
-void FitStringGridColumns(TStringGrid& Grid, int Margin, int MaxWidth);
+LXR_PROGRAM_EXPORT void FitStringGridColumns(TStringGrid& Grid, int Margin, int MaxWidth);
 
 }  // namespace lxr

@@ -7,11 +7,13 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 class TComponent;
 
-class TComponentHost : public QWidget {
+class LXR_EXPORT TComponentHost : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString componentText READ ComponentText WRITE SetComponentText)
  public:
@@ -24,6 +26,8 @@ class TComponentHost : public QWidget {
   // Reads the properties from their text form; a text that does not read leaves the component
   // as it was and says why over this block. An empty text changes nothing.
   void SetComponentText(const QString& Text);
+  // The same under the name the code uic makes from a form calls for the property.
+  void setComponentText(const QString& Text) { SetComponentText(Text); }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }

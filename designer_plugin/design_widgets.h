@@ -4,6 +4,8 @@
 // names are the components' own names (the form editor stores and looks up widgets by them),
 // so they stand outside the library's namespace: ::TLXReport hosts an lxr::TLXReport.
 // Components without a window are TComponentHost blocks; the rest are the real controls.
+// The shared library holds them and this header is installed: the code uic makes from a form
+// includes it (the plugin names it) and creates them.
 
 #include <QString>
 #include <QWidget>
@@ -17,112 +19,112 @@
 
 namespace lxr {
 // A new widget of the widget-box class ClassName; null for a class the box does not hold.
-QWidget* CreateDesignWidget(const QString& ClassName, QWidget* Parent);
+LXR_EXPORT QWidget* CreateDesignWidget(const QString& ClassName, QWidget* Parent);
 }  // namespace lxr
 
 // --- Component blocks --------------------------------------------------------------------------
 
-class TLXReport : public lxr::TComponentHost {
+class LXR_EXPORT TLXReport : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXReport(QWidget* parent = nullptr);
 };
-class TLXRDesigner : public lxr::TComponentHost {
+class LXR_EXPORT TLXRDesigner : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRDesigner(QWidget* parent = nullptr);
 };
-class TLXRDataManager : public lxr::TComponentHost {
+class LXR_EXPORT TLXRDataManager : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRDataManager(QWidget* parent = nullptr);
 };
-class TLXPrintData : public lxr::TComponentHost {
+class LXR_EXPORT TLXPrintData : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXPrintData(QWidget* parent = nullptr);
 };
-class TLXPrintStringGrid : public lxr::TComponentHost {
+class LXR_EXPORT TLXPrintStringGrid : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXPrintStringGrid(QWidget* parent = nullptr);
 };
-class TLXPrintListView : public lxr::TComponentHost {
+class LXR_EXPORT TLXPrintListView : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXPrintListView(QWidget* parent = nullptr);
 };
-class TLXPrintText : public lxr::TComponentHost {
+class LXR_EXPORT TLXPrintText : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXPrintText(QWidget* parent = nullptr);
 };
-class TLXRCompositeReport : public lxr::TComponentHost {
+class LXR_EXPORT TLXRCompositeReport : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRCompositeReport(QWidget* parent = nullptr);
 };
-class TLXRExportToText : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToText : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToText(QWidget* parent = nullptr);
 };
-class TLXRExportToCSV : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToCSV : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToCSV(QWidget* parent = nullptr);
 };
-class TLXRExportToEMF : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToEMF : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToEMF(QWidget* parent = nullptr);
 };
-class TLXRExportToWMF : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToWMF : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToWMF(QWidget* parent = nullptr);
 };
-class TLXRExportToBMP : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToBMP : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToBMP(QWidget* parent = nullptr);
 };
-class TLXRExportToHTML : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToHTML : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToHTML(QWidget* parent = nullptr);
 };
-class TLXRExportToXML : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToXML : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToXML(QWidget* parent = nullptr);
 };
-class TLXRExportToExcel : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToExcel : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToExcel(QWidget* parent = nullptr);
 };
-class TLXRExportToLotus : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToLotus : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToLotus(QWidget* parent = nullptr);
 };
-class TLXRExportToQuattroPro : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToQuattroPro : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToQuattroPro(QWidget* parent = nullptr);
 };
-class TLXRExportToRTF : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToRTF : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToRTF(QWidget* parent = nullptr);
 };
-class TLXRExportToPDF : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToPDF : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToPDF(QWidget* parent = nullptr);
 };
-class TLXRExportToTIFF : public lxr::TComponentHost {
+class LXR_EXPORT TLXRExportToTIFF : public lxr::TComponentHost {
   Q_OBJECT
  public:
   explicit TLXRExportToTIFF(QWidget* parent = nullptr);
@@ -130,43 +132,43 @@ class TLXRExportToTIFF : public lxr::TComponentHost {
 
 // --- Real controls -----------------------------------------------------------------------------
 
-class TLXRPreview : public lxr::TLXRPreview {
+class LXR_EXPORT TLXRPreview : public lxr::TLXRPreview {
   Q_OBJECT
  public:
   explicit TLXRPreview(QWidget* parent = nullptr) : lxr::TLXRPreview(parent) {}
 };
-class TLXRuler : public lxr::TLXRuler {
+class LXR_EXPORT TLXRuler : public lxr::TLXRuler {
   Q_OBJECT
  public:
   // On a form the ruler stays where it is put, rather than taking an edge of its parent.
   explicit TLXRuler(QWidget* parent = nullptr) : lxr::TLXRuler(parent) { SetAlign(lxr::lxaNone); }
 };
-class TColorButton : public lxr::TColorButton {
+class LXR_EXPORT TColorButton : public lxr::TColorButton {
   Q_OBJECT
  public:
   explicit TColorButton(QWidget* parent = nullptr) : lxr::TColorButton(parent) {}
 };
-class TLXColorsCombo : public lxr::TLXColorsCombo {
+class LXR_EXPORT TLXColorsCombo : public lxr::TLXColorsCombo {
   Q_OBJECT
  public:
   explicit TLXColorsCombo(QWidget* parent = nullptr) : lxr::TLXColorsCombo(parent) {}
 };
-class TLXFontNamesCombo : public lxr::TLXFontNamesCombo {
+class LXR_EXPORT TLXFontNamesCombo : public lxr::TLXFontNamesCombo {
   Q_OBJECT
  public:
   explicit TLXFontNamesCombo(QWidget* parent = nullptr) : lxr::TLXFontNamesCombo(parent) {}
 };
-class TLXFontSizesCombo : public lxr::TLXFontSizesCombo {
+class LXR_EXPORT TLXFontSizesCombo : public lxr::TLXFontSizesCombo {
   Q_OBJECT
  public:
   explicit TLXFontSizesCombo(QWidget* parent = nullptr) : lxr::TLXFontSizesCombo(parent) {}
 };
-class TLXBrushPenStyleCombo : public lxr::TLXBrushPenStyleCombo {
+class LXR_EXPORT TLXBrushPenStyleCombo : public lxr::TLXBrushPenStyleCombo {
   Q_OBJECT
  public:
   explicit TLXBrushPenStyleCombo(QWidget* parent = nullptr) : lxr::TLXBrushPenStyleCombo(parent) {}
 };
-class TLXNumberEdit : public lxr::TLXNumberEdit {
+class LXR_EXPORT TLXNumberEdit : public lxr::TLXNumberEdit {
   Q_OBJECT
  public:
   explicit TLXNumberEdit(QWidget* parent = nullptr) : lxr::TLXNumberEdit(parent) {}

@@ -11,6 +11,7 @@
 #include <QChar>
 #include <QString>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
@@ -78,7 +79,7 @@ inline constexpr int LXRMaxPageNumber = 100000;
 // Fills List with the page numbers of a page-range text such as "1-3,5", ascending, each once,
 // as decimal texts without blanks. Any character other than a digit or "-" ends a number;
 // "5-3" gives 3 and 5, "3-" gives 3. Never raises for odd text. Null List does nothing.
-void GetValidPages(const QString& Text, TStrings* List);
+LXR_PROGRAM_EXPORT void GetValidPages(const QString& Text, TStrings* List);
 
 // --- Files ---------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include "designer/explorer/report_explorer.h"
 #include "engine/control.h"
+#include "platform/core/export_macro.h"
 #include "platform/ui/windowless_host.h"
 
 namespace lxr {
@@ -39,7 +40,7 @@ class TBandSurface : public TWindowlessHost, public TLXRControlParent {
   ~TBandSurface() override;
 
   // The band shown: the first band on the surface; null for none.
-  TLXRBand* Band() const;
+  LXR_PROGRAM_EXPORT TLXRBand* Band() const;
 
   // --- TLXRControlParent
   // The canvas of the paint under way; null outside a paint (a repaint is asked for instead).

@@ -7,15 +7,16 @@
 #include <array>
 
 #include "designer/widgets/control_support.h"
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
 
 // The colours a palette offers, the first 16 in the palette window's row order.
-const std::array<TColor, 16>& PaletteColors();
+LXR_EXPORT const std::array<TColor, 16>& PaletteColors();
 
 // A flat button showing a colour; the base of the swatches and of the split button.
-class TLXCustomColorBtn : public QWidget {
+class LXR_EXPORT TLXCustomColorBtn : public QWidget {
  public:
   explicit TLXCustomColorBtn(QWidget* parent = nullptr);
 
@@ -54,7 +55,7 @@ class TLXCustomColorBtn : public QWidget {
 };
 
 // One swatch of the palette window; the swatch of the current colour is Selected.
-class TDropColorBtn : public TLXCustomColorBtn {
+class LXR_EXPORT TDropColorBtn : public TLXCustomColorBtn {
  public:
   explicit TDropColorBtn(QWidget* parent = nullptr);
   bool Selected() const { return FSelected; }
@@ -71,7 +72,7 @@ class TColorButton;
 
 // The pop-up palette of a colour button: 16 swatches, four a row. It never takes the focus from
 // the form, and hides after a choice or when the mouse leaves it.
-class TLXColorWin : public QWidget {
+class LXR_EXPORT TLXColorWin : public QWidget {
  public:
   explicit TLXColorWin(QWidget* owner);
   TColorButton* ColorButton() const { return FColorButton; }
@@ -92,7 +93,7 @@ class TLXColorWin : public QWidget {
 enum TDownButton { dbNone, dbColor, dbDropDown };
 enum TColorType { ctcText, ctcFill, ctcLine, ctcHighlight };
 
-class TColorButton : public TLXCustomColorBtn {
+class LXR_EXPORT TColorButton : public TLXCustomColorBtn {
  public:
   explicit TColorButton(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "designer/widgets/control_support.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/strings.h"
 #include "platform/core/typeinfo.h"
 #include "platform/graphics/color.h"
@@ -16,11 +17,11 @@
 namespace lxr {
 
 // The text height of a font on the screen, plus one: the item height of the combos.
-int GetFontTextHeight(const QFont& Font);
+LXR_EXPORT int GetFontTextHeight(const QFont& Font);
 
 // A combo box whose items (and the closed box's face) are drawn by DrawItem, at an item height
 // the combo sets from its font.
-class TLXOwnerDrawCombo : public QComboBox {
+class LXR_EXPORT TLXOwnerDrawCombo : public QComboBox {
  public:
   explicit TLXOwnerDrawCombo(QWidget* parent = nullptr);
   ~TLXOwnerDrawCombo() override;
@@ -60,7 +61,7 @@ using TColorMode = TSet<TColorModeItem>;
 constexpr int kColorSlotCount = 42;
 constexpr int kCustomColorSlot = 41;
 
-class TLXColorsCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXColorsCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXColorsCombo(QWidget* parent = nullptr);
   ~TLXColorsCombo() override;
@@ -104,7 +105,7 @@ class TLXColorsCombo : public TLXOwnerDrawCombo {
 
 // The items of a combo box as a string list, kept in the order they are added (never sorted):
 // what a value-list property editor fills for a drop-down.
-class TComboBoxItems : public TStrings {
+class LXR_EXPORT TComboBoxItems : public TStrings {
   LXR_OBJECT(TComboBoxItems, TStrings)
  public:
   explicit TComboBoxItems(QComboBox* Combo = nullptr) : FCombo(Combo) {}
@@ -123,12 +124,12 @@ class TComboBoxItems : public TStrings {
 
 // The face text in the font Face is drawn with, as a list of the installed faces shows it: Face
 // itself when installed, otherwise the face that stands in for it.
-QString DrawnFontFace(const QString& Face);
+LXR_EXPORT QString DrawnFontFace(const QString& Face);
 
 // Whether Face draws with a scalable outline font (DrawnFontFace).
-bool IsTrueTypeFace(const QString& Face);
+LXR_EXPORT bool IsTrueTypeFace(const QString& Face);
 
-class TLXFontSizesCombo : public QComboBox {
+class LXR_EXPORT TLXFontSizesCombo : public QComboBox {
  public:
   explicit TLXFontSizesCombo(QWidget* parent = nullptr);
   QString FontName() const { return FFontName; }
@@ -156,7 +157,7 @@ constexpr int kRasterFontType = 1;
 constexpr int kDeviceFontType = 2;
 constexpr int kTrueTypeFontType = 4;
 
-class TLXFontNamesCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXFontNamesCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXFontNamesCombo(QWidget* parent = nullptr);
   ~TLXFontNamesCombo() override;
@@ -195,7 +196,7 @@ class TLXFontNamesCombo : public TLXOwnerDrawCombo {
 
 enum TLXBrushPenMode { bpmBrush, bpmPen };
 
-class TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
+class LXR_EXPORT TLXBrushPenStyleCombo : public TLXOwnerDrawCombo {
  public:
   explicit TLXBrushPenStyleCombo(QWidget* parent = nullptr);
   ~TLXBrushPenStyleCombo() override;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 class QPainter;
@@ -18,22 +19,22 @@ using TControlNotifyEvent = std::function<void(QWidget* Sender)>;
 
 // The name of a colour without its "cl" prefix ("White"), or its hexadecimal form when it has
 // no name: the hint of the colour buttons and the item text of the colour combo.
-QString ColorHintText(TColor Color);
+LXR_EXPORT QString ColorHintText(TColor Color);
 
 // One-pixel edges: raised (light top and left, shadow bottom and right) or sunken (the reverse).
 enum class TEdgeStyle { Raised, Sunken };
-void DrawEdge(QPainter& Painter, const QRect& Rect, TEdgeStyle Style);
+LXR_EXPORT void DrawEdge(QPainter& Painter, const QRect& Rect, TEdgeStyle Style);
 
 // A push button's face and two-pixel frame over Rect; a pushed one looks pressed in.
-void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool Pushed);
+LXR_EXPORT void DrawPushButtonFrame(QPainter& Painter, const QRect& Rect, bool Pushed);
 
 // Fills Rect (right and bottom excluded) with a colour of the drawing model.
-void FillRect(QPainter& Painter, const QRect& Rect, TColor Color);
+LXR_EXPORT void FillRect(QPainter& Painter, const QRect& Rect, TColor Color);
 
 // The "..." button beside an edit that opens a dialog for it, its caption in bold as everywhere
 // in the designer: made by the first, an existing button given that look by the second.
-QPushButton* CreateEllipsisButton(QWidget* Parent, const char* Name, int X, int Y, int W = 24,
-                                  int H = 21);
-void MakeEllipsisButton(QPushButton* Button);
+LXR_EXPORT QPushButton* CreateEllipsisButton(QWidget* Parent, const char* Name, int X, int Y,
+                                             int W = 24, int H = 21);
+LXR_EXPORT void MakeEllipsisButton(QPushButton* Button);
 
 }  // namespace lxr

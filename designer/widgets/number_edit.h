@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "designer/widgets/control_support.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
 // A typed character on its way into the edit; setting it to QChar() drops it.
 using TKeyPressEvent = std::function<void(QWidget* Sender, QChar& Key)>;
 
-class TLXNumberEdit : public QLineEdit {
+class LXR_EXPORT TLXNumberEdit : public QLineEdit {
  public:
   explicit TLXNumberEdit(QWidget* parent = nullptr);
 

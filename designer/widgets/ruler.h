@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 
 namespace lxr {
@@ -16,14 +17,14 @@ enum TLXAlign { lxaNone, lxaTop, lxaBottom, lxaLeft, lxaRight };
 
 // The tick spacing of a unit in whole pixels at PixelsPerInch, the ticks per labelled unit and
 // the value each label adds.
-struct TLXRulerScale {
+struct LXR_EXPORT TLXRulerScale {
   int Step;
   int TicksPerLabel;
   int LabelValue;
 };
-TLXRulerScale RulerScale(TLXMeasure Measure, int PixelsPerInch);
+LXR_EXPORT TLXRulerScale RulerScale(TLXMeasure Measure, int PixelsPerInch);
 
-class TLXRuler : public QWidget {
+class LXR_EXPORT TLXRuler : public QWidget {
  public:
   explicit TLXRuler(QWidget* parent = nullptr);
   ~TLXRuler() override;

@@ -28,6 +28,7 @@
 #include "designer/pageview/page_editor.h"
 #include "designer/widgets/component_guard.h"
 #include "designer/window/designer_actions.h"
+#include "platform/core/export_macro.h"
 #include "platform/core/input_events.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/pen_brush.h"
@@ -75,7 +76,7 @@ class TToolbarGrabber : public QWidget {
   QPoint FBarStart;
 };
 
-class TfrmReportDesigner : public TLXForm {
+class LXR_PROGRAM_EXPORT TfrmReportDesigner : public TLXForm {
  public:
   // Designer is the component that opens the window; its report and options are shown.
   explicit TfrmReportDesigner(TLXRDesigner* Designer, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/export_macro.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/form.h"
@@ -46,20 +47,21 @@ using TPreviewNotifyEvent = std::function<void()>;
 
 // Whether Found matches Sought in Mode: 0 Found begins with Sought, 1 equals it, 2 contains it.
 // Other modes answer False.
-bool MatchFindText(const QString& Sought, const QString& Found, bool CaseSensitive, int Mode);
+LXR_EXPORT bool MatchFindText(const QString& Sought, const QString& Found, bool CaseSensitive,
+                              int Mode);
 
 // The rectangles (page units, each inflated by one unit) of the text records of a page that
 // match, in record order. A split text is tested record by record.
-std::vector<TRect> FindTextRects(const TMetafile& Page, const QString& Sought, bool CaseSensitive,
-                                 int Mode);
+LXR_EXPORT std::vector<TRect> FindTextRects(const TMetafile& Page, const QString& Sought,
+                                            bool CaseSensitive, int Mode);
 
 // Draws a page scaled onto Target: highlights under the drawing, margin lines and the inch
 // grid over it. The one painting routine of the page area and the thumbnails.
-void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& Page,
-                      const std::vector<TLXRPrevHighlightRect>& Highlights, bool ShowMargins,
-                      bool ShowGrid);
+LXR_EXPORT void PaintPreviewPage(QPainter& Painter, const QRect& Target, const TPageInfo& Page,
+                                 const std::vector<TLXRPrevHighlightRect>& Highlights,
+                                 bool ShowMargins, bool ShowGrid);
 
-class TfrmLXRFind : public TLXForm {
+class LXR_EXPORT TfrmLXRFind : public TLXForm {
  public:
   explicit TfrmLXRFind(QWidget* parent = nullptr);
   void FillStringsFromRes() override;
@@ -79,7 +81,7 @@ class TfrmLXRFind : public TLXForm {
   void showEvent(QShowEvent* event) override;
 };
 
-class TLXRPagePreview : public QScrollArea {
+class LXR_EXPORT TLXRPagePreview : public QScrollArea {
  public:
   explicit TLXRPagePreview(QWidget* parent = nullptr);
   ~TLXRPagePreview() override;
@@ -156,7 +158,7 @@ class TLXRPagePreview : public QScrollArea {
 class TLXRThumbnailStrip;
 
 // The page area of the preview window.
-class TLXRPreview : public TLXRPagePreview {
+class LXR_EXPORT TLXRPreview : public TLXRPagePreview {
  public:
   explicit TLXRPreview(QWidget* parent = nullptr);
   ~TLXRPreview() override;
@@ -210,7 +212,7 @@ class TLXRPreview : public TLXRPagePreview {
 
 // The thumbnails of every page of the current bar, one under the other (50 x 100 each, 5 apart,
 // the first at 5), each with its page number; only those in view are drawn.
-class TLXRThumbnailStrip : public QScrollArea {
+class LXR_EXPORT TLXRThumbnailStrip : public QScrollArea {
  public:
   explicit TLXRThumbnailStrip(TLXRPreview* owner);
   int Count() const;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "engine/ui/preview_controls.h"
+#include "platform/core/export_macro.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -19,7 +20,7 @@ namespace lxr {
 
 class TLXPrintBaseComponent;
 
-class TfrmLXPreview : public TLXForm {
+class LXR_PROGRAM_EXPORT TfrmLXPreview : public TLXForm {
  public:
   explicit TfrmLXPreview(QWidget* parent = nullptr);
   ~TfrmLXPreview() override;

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include "platform/core/datetime.h"
+#include "platform/core/export_macro.h"
 
 namespace lxr {
 
@@ -19,7 +20,7 @@ bool TryParseIsoDateTime(QStringView text, TDateTime& out);
 
 // A date or time stored as text: one of the ISO forms, or else a form StrToDateTime reads with
 // `settings` (the locale's short date, with or without a time).
-bool TryParseStoredDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings);
+LXR_PROGRAM_EXPORT bool TryParseStoredDateTime(QStringView text, TDateTime& out, const TFormatSettings& settings);
 
 // TryParseStoredDateTime for many values in a row, as a query reads a column: the current year,
 // which two-digit years and dates without a year need, is read from the clock once.

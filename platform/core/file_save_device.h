@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 
+#include "platform/core/export_macro.h"
 #include "platform/core/file_save.h"
 
 namespace lxr {
@@ -16,7 +17,7 @@ namespace lxr {
 // there) and Commit raises that error as the save raised it (EWriteError naming the file and the
 // system's reason); otherwise Commit puts the file in place. Destroyed without Commit, the old
 // file stays as it was.
-class TFileSaveDevice : public QIODevice {
+class LXR_PROGRAM_EXPORT TFileSaveDevice : public QIODevice {
  public:
   // Raises as TFileSave does (the file cannot be made, is a folder, is not writable).
   explicit TFileSaveDevice(const QString& fileName);

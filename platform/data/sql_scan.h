@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/export_macro.h"
 #include "platform/data/field.h"
 
 namespace lxr {
@@ -19,7 +20,7 @@ QString PositionalSql(const QString& sql, QStringList& order);
 // Whether a statement holds more than one command (a ';' with more after it). Quotes and
 // comments are passed over only where every dialect reads them alike; where the text could be
 // read otherwise (a backslash, a '$', a '#'), any ';' before the end counts.
-bool HoldsSeveralCommands(const QString& sql);
+LXR_PROGRAM_EXPORT bool HoldsSeveralCommands(const QString& sql);
 
 // The field type and size for a column's declared type text ("VARCHAR(40)", "DECIMAL(10,2)",
 // "DATETIME"); ftUnknown when the text names no known type. TEXT without a size gives

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 // A Windows code page of one byte per character, as a font's character set selects it for
@@ -23,7 +25,7 @@ class TCodePage {
   // The code page of a number (1252, 1251, 437, ...); null for one this table lacks.
   static const TCodePage* OfNumber(int number);
   // Windows-1252, the ANSI code page.
-  static const TCodePage& Ansi();
+  LXR_PROGRAM_EXPORT static const TCodePage& Ansi();
   // The numbers of the code pages that hold more than ASCII in one byte a character, ascending.
   static QList<int> SingleByteNumbers();
 

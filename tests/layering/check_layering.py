@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Checks that the widget-free core includes nothing of the user interface.
+"""Checks that every layer includes only its own level and the levels below it.
 
-The core is the platform's core folders, the engine's own folder (not engine/ui) and the export
-filters. A core source may include Qt's Core, Gui, PrintSupport and Sql headers but no Qt Widgets
-header, none of PrintSupport's dialogs, and of the project only the headers of its own layer or
-the layers below it:
+Each folder of the project is one layer. A source may include the project's headers of the
+layers its layer builds on, never one of a layer above it or beside it:
 
-    platform core (core, data, graphics, printing, richtext)  <-  engine/  <-  export/
+    platform core (platform/core, data, graphics, printing, richtext)
+      <- engine/ (its own files)  <- export/
+    platform/ui  <- engine/ui  <- autoprint/, designer/ (side by side)
+      <- lxreport/ (the shared library's body), designer_plugin/, tools/ (the programs)
 
-Everything else (platform/ui, engine/ui, autoprint, designer, the programs) is above the core
-and may include anything of the project.
+platform/ui and engine/ui stand on the core below them (platform/ui on the platform core,
+engine/ui on the platform core and engine/). The platform core, engine/ and export/ are the
+widget-free core: they include no Qt Widgets header and none of PrintSupport's dialogs either.
 
 The designer is built of rooms, one folder each, on levels; a room includes its own headers and
 those of the rooms on lower levels, never one beside it or above it:
@@ -33,12 +35,26 @@ import sys
 
 PLATFORM_CORE = ("platform/core", "platform/data", "platform/graphics", "platform/printing",
                  "platform/richtext")
-# Each core layer and the project folders its sources may include from.
+# Each layer: its name, its folders, the layers its sources may include from (its own among
+# them) and whether it stays widget-free. A folder inside another layer's folder (engine/ui in
+# engine/) is a layer of its own.
+CORE = ("platform core",)
+ENGINE = CORE + ("engine core",)
+WINDOWS = ENGINE + ("platform/ui", "engine/ui")
+LIBRARY = WINDOWS + ("export", "autoprint", "designer")
 LAYERS = [
-    ("platform core", PLATFORM_CORE, PLATFORM_CORE),
-    ("engine core", ("engine",), PLATFORM_CORE + ("engine",)),
-    ("export", ("export",), PLATFORM_CORE + ("engine", "export")),
+    ("platform core", PLATFORM_CORE, CORE, True),
+    ("engine core", ("engine",), ENGINE, True),
+    ("export", ("export",), ENGINE + ("export",), True),
+    ("platform/ui", ("platform/ui",), CORE + ("platform/ui",), False),
+    ("engine/ui", ("engine/ui",), WINDOWS, False),
+    ("autoprint", ("autoprint",), WINDOWS + ("autoprint",), False),
+    ("designer", ("designer",), WINDOWS + ("designer",), False),
+    ("designer_plugin", ("designer_plugin",), LIBRARY + ("designer_plugin",), False),
+    ("lxreport", ("lxreport",), LIBRARY + ("designer_plugin", "lxreport"), False),
+    ("tools", ("tools",), LIBRARY + ("tools",), False),
 ]
+FOLDER_LAYER = {folder: name for name, folders, _, _ in LAYERS for folder in folders}
 # The designer's rooms by level, lowest first.
 DESIGNER_LEVELS = [("widgets",), ("model",), ("dialogs",),
                    ("editors", "inspector", "explorer", "wizard"), ("pageview",), ("window",)]
@@ -63,40 +79,59 @@ def widget_headers(qt_dirs):
     return widgets - names("QtGui") - names("QtCore") - names("QtPrintSupport")
 
 
-def folder_of(header):
-    # The project folder a quoted include names: "engine/ui/x.h" -> engine/ui.
-    return os.path.dirname(header)
+def layer_of(path):
+    # The layer of a project path ("engine/ui/x.h" -> "engine/ui"): its deepest layer folder;
+    # None outside every layer.
+    folder = os.path.dirname(path)
+    while folder:
+        if folder in FOLDER_LAYER:
+            return FOLDER_LAYER[folder]
+        folder = os.path.dirname(folder)
+    return None
+
+
+def layer_sources(root):
+    # Every source of every layer, as (layer, path relative to the root, path).
+    for folder in sorted(FOLDER_LAYER):
+        base = os.path.join(root, folder)
+        for where, _, names in os.walk(base):
+            for name in sorted(names):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(where, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                # A file in a deeper layer's folder is checked as that layer's.
+                if layer_of(rel) == FOLDER_LAYER[folder]:
+                    yield FOLDER_LAYER[folder], rel, path
 
 
 def violations(root, widgets):
-    for layer, folders, allowed in LAYERS:
-        for folder in folders:
-            base = os.path.join(root, folder)
-            if not os.path.isdir(base):
-                continue
-            for name in sorted(os.listdir(base)):
-                if not name.endswith((".h", ".cpp")):
+    rules = {name: (set(allowed), widget_free) for name, _, allowed, widget_free in LAYERS}
+    for layer, rel, path in sorted(layer_sources(root), key=lambda source: source[1]):
+        allowed, widget_free = rules[layer]
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
                     continue
-                path = os.path.join(base, name)
-                rel = os.path.join(folder, name)
-                with open(path, encoding="utf-8", errors="replace") as source:
-                    for number, line in enumerate(source, 1):
-                        match = INCLUDE.match(line)
-                        if not match:
-                            continue
-                        kind, header = match.groups()
-                        if kind == "<":
-                            module, _, leaf = header.rpartition("/")
-                            if (module == "QtWidgets" or header == "QtWidgets" or
-                                    (not module and leaf in widgets)):
-                                yield (f"{rel}:{number}: includes <{header}>, a Qt Widgets "
-                                       f"header; the {layer} stays widget-free")
-                            elif leaf in PRINT_DIALOGS:
-                                yield (f"{rel}:{number}: includes <{header}>, a print dialog; "
-                                       f"the {layer} stays widget-free")
-                        elif "/" in header and folder_of(header) not in allowed:
-                            yield (f"{rel}:{number}: includes \"{header}\" of "
-                                   f"{folder_of(header)}, which the {layer} may not use")
+                kind, header = match.groups()
+                if kind == "<":
+                    if not widget_free:
+                        continue
+                    module, _, leaf = header.rpartition("/")
+                    if (module == "QtWidgets" or header == "QtWidgets" or
+                            (not module and leaf in widgets)):
+                        yield (f"{rel}:{number}: includes <{header}>, a Qt Widgets "
+                               f"header; the {layer} stays widget-free")
+                    elif leaf in PRINT_DIALOGS:
+                        yield (f"{rel}:{number}: includes <{header}>, a print dialog; "
+                               f"the {layer} stays widget-free")
+                elif "/" in header:
+                    target = layer_of(header)
+                    if target not in allowed:
+                        where = f"of the {target} layer" if target else "outside every layer"
+                        yield (f"{rel}:{number}: includes \"{header}\" {where}, which the "
+                               f"{layer} layer may not use")
 
 
 def quoted_includes(path):
@@ -183,9 +218,10 @@ def main():
     for line in rooms:
         print(line)
     if found:
-        print("The core includes the user interface; see docs/ARCHITECTURE.md, Layering.")
+        print("A layer includes one above it or beside it, or the core includes the user "
+              "interface; see docs/ARCHITECTURE.md, Layering.")
     else:
-        print("The core includes nothing of the user interface.")
+        print("Every layer includes only its own level and the levels below it.")
     if rooms:
         print("The designer's rooms include upward or in a cycle; see docs/ARCHITECTURE.md, "
               "The designer's rooms.")

@@ -1,0 +1,41 @@
+# Run by `cmake --install` after the binaries are in place: moves each one's debug information
+# into a file of its own, as Debian's packages do, and strips it from the binary.
+#   LXR_SPLIT_FILES  the binaries, relative to the install prefix
+#   LXR_OBJCOPY, LXR_READELF  the binutils of the toolchain
+set(lxr_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+foreach(file IN LISTS LXR_SPLIT_FILES)
+  if(IS_ABSOLUTE "${file}")
+    set(binary "$ENV{DESTDIR}${file}")
+  else()
+    set(binary "${lxr_root}/${file}")
+  endif()
+  if(NOT EXISTS "${binary}")
+    message(FATAL_ERROR "Cannot split the debug information of ${binary}: it was not installed")
+  endif()
+  execute_process(COMMAND "${LXR_READELF}" --section-headers --notes "${binary}"
+    OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${LXR_READELF} cannot read ${binary}")
+  endif()
+  # A build without debug information (Release) has nothing to split.
+  if(NOT headers MATCHES "\\.debug_info")
+    continue()
+  endif()
+  if(headers MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+    set(debug "${lxr_root}/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+  else()
+    set(debug "${binary}.debug")
+  endif()
+  get_filename_component(folder "${debug}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  message(STATUS "Debug information: ${debug}")
+  foreach(step "--only-keep-debug;${binary};${debug}"
+               "--strip-debug;--add-gnu-debuglink=${debug};${binary}")
+    execute_process(COMMAND "${LXR_OBJCOPY}" ${step} RESULT_VARIABLE status ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${LXR_OBJCOPY} ${step} failed: ${error}")
+    endif()
+  endforeach()
+  file(CHMOD "${debug}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${debug}")
+endforeach()
