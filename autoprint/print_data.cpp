@@ -113,16 +113,20 @@ void TLXPrintData::Notification(TComponent* component, TOperation operation) {
   }
 }
 
+TColumnSource TLXPrintData::SourceInUse() const {
+  return FColumnSource == csDBGrid && !FDBGrid && FDataSet ? csDataSet : FColumnSource;
+}
+
 TDataSet* TLXPrintData::PrintedDataSet() const {
-  return FColumnSource == csDataSet ? FDataSet : (FDBGrid ? GetPropAsDataSet(FDBGrid) : nullptr);
+  return SourceInUse() == csDataSet ? FDataSet : (FDBGrid ? GetPropAsDataSet(FDBGrid) : nullptr);
 }
 
 bool TLXPrintData::ShowsLines(bool vertical) const {
-  return FColumnSource == csDataSet || !FDBGrid || GridShowsLines(FDBGrid, vertical);
+  return SourceInUse() == csDataSet || !FDBGrid || GridShowsLines(FDBGrid, vertical);
 }
 
 bool TLXPrintData::ShowsTitles() const {
-  return FColumnSource == csDataSet || !FDBGrid || GridShowsTitles(FDBGrid);
+  return SourceInUse() == csDataSet || !FDBGrid || GridShowsTitles(FDBGrid);
 }
 
 // ---- Selected rows ----------------------------------------------------------------------------
@@ -190,7 +194,7 @@ bool TLXPrintData::PrintableField(const TField* Field) const {
     default:
       break;
   }
-  return FColumnSource != csDataSet || Field->Visible();
+  return SourceInUse() != csDataSet || Field->Visible();
 }
 
 // ---- Columns ----------------------------------------------------------------------------------
@@ -236,9 +240,9 @@ void TLXPrintData::FillColumnInfo() {
     ds.First();
   }
   const size_t before = FPosition.size();
-  if (FColumnSource == csDBGrid) FillGridColumns(ds, widths);
+  if (SourceInUse() == csDBGrid) FillGridColumns(ds, widths);
   // A dataset, or a column grid without columns: every printable field.
-  if (FColumnSource == csDataSet || (!FIsWWDBGrid && FPosition.size() == before && ![&] {
+  if (SourceInUse() == csDataSet || (!FIsWWDBGrid && FPosition.size() == before && ![&] {
         const auto* columns = dynamic_cast<const TCollection*>(GetPropAsColumns(FDBGrid));
         return columns && columns->Count() > 0;
       }()))
@@ -332,7 +336,7 @@ int TLXPrintData::GetMaxSize(bool bWidth, bool bRowOrData, int StartCol, int End
   const int left = CurrentPage() ? CurrentPage()->OffsetLeft : 0;
   // Without highlights or a drawing handler, a text of one line is exactly one line high, which
   // the row has anyway: only texts that may take more lines are laid out.
-  const bool gridFonts = FColumnSource == csDBGrid;
+  const bool gridFonts = SourceInUse() == csDBGrid;
   const bool plain = HighLights()->Count() == 0 && !OnDrawText && !gridFonts;
   if (bRowOrData) {
     FRowTexts.resize(FPosition.size());
@@ -434,7 +438,7 @@ int TLXPrintData::PrintHeaderGrid(int Width) {
   for (size_t i = 0; i < FPosition.size() && ShowsTitles(); ++i) {
     if (FLefts[i] < 0) continue;
     const TColumnInfo& c = *FPosition[i];
-    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.TitleFont.get() : Font());
+    if (SourceInUse() == csDBGrid) canvas.SetFont(c.Field ? c.TitleFont.get() : Font());
     const TRect r{FLefts[i], Cursor().CurHeight + FGapVertical, FLefts[i] + c.Width,
                   Cursor().CurHeight + h - FGapVertical};
     LXRDrawText(canvas, c.Caption, r, AutoPrintTextFlags(c.HeaderAlignment, FWordWrapHeader));
@@ -470,7 +474,7 @@ void TLXPrintData::PrintRecord(int Width, int Height) {
       }
       continue;
     }
-    if (FColumnSource == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
+    if (SourceInUse() == csDBGrid) canvas.SetFont(c.Field ? c.DataFont.get() : Font());
     // The texts the row was measured with (GetMaxSize ran for this record just before).
     LXRDrawText(canvas, FRowTexts[i], r, AutoPrintTextFlags(c.Alignment, c.Field && c.WordWrap));
   }
@@ -498,9 +502,9 @@ void TLXPrintData::NewPage(bool isNewBar) {
 void TLXPrintData::PrepareReport() {
   TLXAutoPrint::PrepareReport();
   const int shift = GetLanguageShift();
-  if (FColumnSource == csDataSet && !FDataSet)
+  if (SourceInUse() == csDataSet && !FDataSet)
     throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DataSet")}));
-  if (FColumnSource == csDBGrid && !FDBGrid)
+  if (SourceInUse() == csDBGrid && !FDBGrid)
     throw Exception(Format(GetString(shift, 2076), {QStringLiteral("DBGrid")}));
   TDataSet* printed = PrintedDataSet();
   if (!printed || !printed->Active()) throw Exception(GetString(shift, 2077));
@@ -531,7 +535,7 @@ void TLXPrintData::PrepareReport() {
     moreBars = moreBars && intEndColumn < last;
     ResetPrintedValues(rtEndReport, QString());
     // Only the selected rows, when a grid's selection is printed; "next" is then the next one.
-    const bool selectedOnly = FSelectedRecord && FColumnSource == csDBGrid;
+    const bool selectedOnly = FSelectedRecord && SourceInUse() == csDBGrid;
     int selected = 0;
     if (selectedOnly) {
       FDataEnded = GetSelectedCount() <= 0;

@@ -60,10 +60,18 @@ class LXR_EXPORT TLXPrintData : public TLXAutoPrint {
   bool IsTMSDBGrid() const { return FIsTMSDBGrid; }
   // The dataset being printed: DataSet, or the grid's with csDBGrid.
   TDataSet* PrintedDataSet() const;
-  // Null clears it; the printer hears when the dataset goes and forgets it.
+  // Null clears it; the printer hears when the dataset goes and forgets it. Setting a dataset
+  // is enough to print it: without a grid the printer takes its columns from the dataset's
+  // fields whatever ColumnSource says (SourceInUse).
   void SetDataSet(TDataSet* Value);
+  // Where the columns come from: the grid's columns (csDBGrid, the default, over the grid's
+  // dataset) or the dataset's fields (csDataSet). With csDBGrid and no grid, neither grid nor
+  // dataset raises "Property DBGrid wasn't specified.".
   TColumnSource ColumnSource() const { return FColumnSource; }
   void SetColumnSource(TColumnSource v) { FColumnSource = v; }
+  // The source a preparation uses: csDataSet when ColumnSource is csDBGrid but only a dataset
+  // is set, otherwise ColumnSource.
+  TColumnSource SourceInUse() const;
   TPrintRecNo PrintRecNo() const { return FPrintRecNo; }
   void SetPrintRecNo(TPrintRecNo v) { FPrintRecNo = v; }
   int GapHorizontal() const { return FGapHorizontal; }

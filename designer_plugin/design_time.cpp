@@ -91,7 +91,7 @@ QStringList CalculationFieldNames(const TLXRACalculation& Calculation) {
   const TLXPrintData* printer = calculations ? calculations->LXAReport() : nullptr;
   if (!printer) return {};
   const int shift = printer->GetLanguageShift();
-  const bool fromDataSet = printer->ColumnSource() == csDataSet;
+  const bool fromDataSet = printer->SourceInUse() == csDataSet;
   if (fromDataSet ? !printer->DataSet() : !printer->DBGrid())
     throw Exception(Format(GetString(shift, 2076),
                            {FormatArg(fromDataSet ? QStringLiteral("DataSet")

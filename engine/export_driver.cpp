@@ -1,8 +1,6 @@
 // The export driver of the print components: the export dialog's answers turned into a
 // prepared-report file or an export run, and the run of one filter over the page store.
 
-#include <QSet>
-
 #include "engine/export_base.h"
 #include "engine/export_run.h"
 #include "engine/print_base.h"
@@ -32,24 +30,16 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   const TErrorPlace place{.FileName = FName};
   TLXRExportRun::CheckFilterClass(smreFilter, FName);
   if (FPages.empty()) throw ELXRExportError(QStringLiteral("There are no pages to export"), place);
-  if (!lstValidPages)
-    throw ELXRExportError(QStringLiteral("No pages were chosen for export"), place);
+  CheckPagesWhole(FName);
 
-  QSet<QString> chosen;
-  for (int i = 0; i < lstValidPages->Count(); ++i) chosen.insert(lstValidPages->Strings(i));
-  const int numPages = NumPages();
   const int numBars = NumBars();
   // The chosen pages the store holds in at least one bar; only these take room in one file.
-  std::vector<int> pages;
-  for (int page = 0; page < numPages; ++page) {
-    if (!chosen.contains(QString::number(page + 1))) continue;
-    for (int bar = 0; bar < numBars; ++bar) {
-      if (GetPage(page, bar)) {
-        pages.push_back(page);
-        break;
-      }
-    }
-  }
+  std::vector<int> pages = ChosenPages(lstValidPages);
+  std::erase_if(pages, [&](int page) {
+    for (int bar = 0; bar < numBars; ++bar)
+      if (GetPage(page, bar)) return false;
+    return true;
+  });
   if (pages.empty())
     throw ELXRExportError(QStringLiteral("None of the pages chosen for export is in the report"),
                           place);
@@ -62,7 +52,7 @@ void TLXPrintBaseComponent::ExportTo(const QString& FName, bool IsSeparatePages,
   }
 
   TLXRExportRun run(*this, FName, IsSeparatePages, smreFilter);
-  if (FAnimatedStatus)
+  if (ReportsProgressTo(Progress))
     run.ShowProgress(int(FPages.size()), Progress ? *Progress : FRun->Progress());
   run.SetExtent(current->PageWidth(), current->PageHeight(), numBars, qint64(pages.size()));
   run.ReplayFromStore();

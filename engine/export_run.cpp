@@ -1,5 +1,6 @@
 #include "engine/export_run.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/print_base.h"
@@ -37,19 +38,21 @@ int OneFileExtent(qint64 count, int size, TOneFileAxis axis) {
 class TLXRExportRun::TProgress {
  public:
   TProgress(TProgressSink& sink, int shift, const QString& caption, int max)
-      : FSink(sink), FShift(shift) {
-    FSink.Begin({shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, max, 0});
+      : FSink(sink), FShift(shift), FMax(std::max(max, 0)) {
+    FSink.Begin({shift, caption, GetString(shift, 2074), GetString(shift, 1104), 0, FMax, 0});
   }
   ~TProgress() { FSink.End(); }
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
+  // Bars of unequal length place later steps past the store's page count: the range holds.
   void Step(int page, int bar, int position) {
-    FSink.Step(Format(GetString(FShift, 2075), {page + 1, bar + 1}), position);
+    FSink.Step(Format(GetString(FShift, 2075), {page + 1, bar + 1}), std::clamp(position, 0, FMax));
   }
 
  private:
   TProgressSink& FSink;
   int FShift;
+  int FMax;
 };
 
 void TLXRExportRun::CheckFilterClass(const TClass* FilterClass, const QString& FName) {

@@ -180,18 +180,20 @@ void ExportEveryPage(TLXPrintBaseComponent& report, const QString& fileName, boo
 
 void PrepareCancellable(TLXPrintBaseComponent& report, TRunServices services,
                         TCancelToken& ownToken) {
-  // A token of its own when none is given, so that a cancel from the progress sink is seen here.
+  // A token of its own when none is given: the second preparation of a run whose pages were
+  // dropped stops too once the first was cancelled. A cancel raises EAbort in Prepare.
   if (!services.Cancel) services.Cancel = &ownToken;
   report.Prepare(services);
-  if (services.Cancel->Canceled())
-    throw EAbort(QStringLiteral("The report was cancelled while it was being prepared"));
 }
 
 }  // namespace
 
 bool LXRCanExportWhilePreparing(const TLXPrintBaseComponent& Report, const TClass* FilterClass,
-                                bool IsSeparatePages) {
-  if (IsSeparatePages || Report.AnimatedStatus() || !FilterClass) return false;
+                                bool IsSeparatePages, const TProgressSink* Progress) {
+  // The progress dialog shows the export's own steps afterwards; a sink of the program's hears
+  // the pages as they are prepared and written.
+  const bool dialog = Report.AnimatedStatus() && (!Progress || Progress == &DialogProgressSink());
+  if (IsSeparatePages || dialog || !FilterClass) return false;
   if (!FilterClass->InheritsFrom(TLXRExport::StaticClass()) || !FilterClass->CanCreate())
     return false;
   // Asked of a filter of the class: whether it writes the same file from pages as they come.
@@ -205,7 +207,7 @@ bool LXRPrepareAndExport(TLXPrintBaseComponent& Report, const TRunServices& Serv
                          int QueuePages, TExportedPages Exported) {
   TLXRExportRun::CheckFilterClass(FilterClass, FName);
   TCancelToken ownToken;
-  if (!LXRCanExportWhilePreparing(Report, FilterClass, IsSeparatePages)) {
+  if (!LXRCanExportWhilePreparing(Report, FilterClass, IsSeparatePages, Services.Progress)) {
     PrepareCancellable(Report, Services, ownToken);
     ExportEveryPage(Report, FName, IsSeparatePages, FilterClass, Services.Progress);
     return false;

@@ -1,6 +1,5 @@
 #include "engine/prepared_file.h"
 
-#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <tuple>
@@ -233,6 +232,7 @@ class TPreparedReader {
 void TLXPrintBaseComponent::SavePreparedReportToStream(TStream& AStream) {
   if (!Prepared()) PrepareReport();
   if (!Prepared()) return;
+  CheckPagesWhole(QString());
   std::vector<int> pages(size_t(std::max(NumPages(), 0)));
   for (size_t i = 0; i < pages.size(); ++i) pages[i] = int(i);
   WritePages(AStream, *this, pages);
@@ -246,13 +246,8 @@ void TLXPrintBaseComponent::SavePreparedPages(const QString& FileName, bool IsSe
                                               const TStrings* lstValidPages) {
   if (!Prepared()) PrepareReport();
   if (!Prepared()) return;
-  QSet<QString> choice;
-  if (lstValidPages)
-    for (int i = 0; i < lstValidPages->Count(); ++i) choice.insert(lstValidPages->Strings(i));
-  std::vector<int> pages;
-  const int numPages = NumPages();
-  for (int page = 0; page < numPages; ++page)
-    if (!lstValidPages || choice.contains(QString::number(page + 1))) pages.push_back(page);
+  CheckPagesWhole(FileName);
+  const std::vector<int> pages = ChosenPages(lstValidPages);
   if (pages.empty()) return;
 
   if (!IsSeparatePages) {

@@ -1,8 +1,10 @@
 #include "engine/print_base.h"
 
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
+#include "engine/export_base.h"
 #include "engine/ui_seam.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -256,6 +258,26 @@ void TLXPrintBaseComponent::CheckPagesHeld() const {
     if (page->Dropped()) throw ELXRPageDropped(page->intNumPage + 1, page->intNumBar + 1);
 }
 
+void TLXPrintBaseComponent::CheckPagesWhole(const QString& FileName) const {
+  if (!FPreparationCanceled) return;
+  throw ELXRExportError(
+      QStringLiteral("The pages of %1 end where its preparation was cancelled; prepare it "
+                     "again to write them")
+          .arg(Name().isEmpty() ? ClassName() : Name()),
+      TErrorPlace{.FileName = FileName});
+}
+
+std::vector<int> TLXPrintBaseComponent::ChosenPages(const TStrings* lstValidPages) const {
+  QSet<QString> chosen;
+  if (lstValidPages)
+    for (int i = 0; i < lstValidPages->Count(); ++i) chosen.insert(lstValidPages->Strings(i));
+  std::vector<int> pages;
+  const int numPages = NumPages();
+  for (int page = 0; page < numPages; ++page)
+    if (!lstValidPages || chosen.contains(QString::number(page + 1))) pages.push_back(page);
+  return pages;
+}
+
 void TLXPrintBaseComponent::HoldPage(TPageInfo& page) {
   const qsizetype held = page.HeldBytes();
   if (FPageBytesHeld + held > FPageMemoryBudget && held > 0) {
@@ -272,6 +294,7 @@ void TLXPrintBaseComponent::FreePages() {
   FRecording = nullptr;
   FWaitingPages.clear();
   FPagesDropped = 0;
+  FPreparationCanceled = false;
   FPages.clear();
   FPageIndex.clear();
   FHighestPage = -1;
@@ -334,14 +357,17 @@ void TLXPrintBaseComponent::NewPage(bool isNewBar) {
     ++cursor.Page;
   }
 
-  if (FAnimatedStatus) {
+  if (run.ShowsProgress) {
     const int shift = GetLanguageShift();
     QString prefix;
     if (FTwoPass) prefix = GetString(shift, run.PassNumber > 1 ? 2067 : 2066);
     const QString status =
         prefix + Format(GetString(shift, 2051), {cursor.Page + 1, cursor.Bar + 1});
+    // Bars of unequal length would pass the store's page count: the display's range holds.
     const int position =
-        FTwoPass && run.PassNumber > 1 ? GetNumPages() * cursor.Bar + cursor.Page : 0;
+        FTwoPass && run.PassNumber > 1
+            ? std::clamp(GetNumPages() * cursor.Bar + cursor.Page, 0, run.ProgressMax)
+            : 0;
     run.Progress().Step(status, position);
   }
 
@@ -515,6 +541,10 @@ void TLXPrintBaseComponent::RestorePrinter() {
   FPrinterSaved = false;
 }
 
+bool TLXPrintBaseComponent::ReportsProgressTo(const TProgressSink* Sink) const {
+  return (Sink && Sink != &FIdleRun->Progress()) || FAnimatedStatus;
+}
+
 TRunServices TLXPrintBaseComponent::RunServices() const {
   return {&FRun->Progress(), &FRun->Asker(), &FRun->CancelToken()};
 }
@@ -522,11 +552,12 @@ TRunServices TLXPrintBaseComponent::RunServices() const {
 void TLXPrintBaseComponent::PrepareStart() {
   TRunContext& run = *FRun;
   run.Progress().Busy(true);
-  if (FAnimatedStatus) {
+  if (run.ShowsProgress) {
     const int shift = GetLanguageShift();
-    const int max = FTwoPass && run.PassNumber > 1 ? int(FPages.size()) : 0;
-    run.Progress().Begin(
-        {shift, ProgressCaption(), GetString(shift, 2054), GetString(shift, 1104), 0, max, 100});
+    // The bar counts the pages of the first pass in the second one; otherwise there is none.
+    run.ProgressMax = FTwoPass && run.PassNumber > 1 ? int(FPages.size()) : 0;
+    run.Progress().Begin({shift, ProgressCaption(), GetString(shift, 2054), GetString(shift, 1104),
+                          0, run.ProgressMax, 0});
   }
   FOutlines->Clear();
   if (run.PassNumber <= 1) {
@@ -541,7 +572,7 @@ void TLXPrintBaseComponent::PrepareStart() {
 
 void TLXPrintBaseComponent::PrepareEnd() {
   RestorePrinter();
-  if (FAnimatedStatus) FRun->Progress().End();
+  if (FRun->ShowsProgress) FRun->Progress().End();
   FRun->Progress().Busy(false);
 }
 
@@ -571,10 +602,14 @@ class TActiveRun {
 }  // namespace
 
 void TLXPrintBaseComponent::Prepare() {
-  Prepare(TRunServices{});
+  RunPreparation(TRunServices{}, false);
 }
 
 void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
+  RunPreparation(services, true);
+}
+
+void TLXPrintBaseComponent::RunPreparation(const TRunServices& services, bool RaiseOnCancel) {
   if (Preparing())
     throw EInvalidOperation(QStringLiteral("%1 is being prepared already")
                                 .arg(Name().isEmpty() ? ClassName() : Name()));
@@ -582,6 +617,7 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
                   services.Asker ? *services.Asker : FIdleRun->Asker(), services.Cancel);
   TActiveRun active(FRun, *FIdleRun, run);
   TRunContext::TCurrentScope current(run);
+  run.ShowsProgress = ReportsProgressTo(services.Progress);
   run.PassNumber = 1;
   // The first of two passes only needs to know where the pages break: it measures them
   // without recording, and the second pass records them.
@@ -591,7 +627,7 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
   try {
     PrepareStart();
     measuringStarted = run.Measuring;
-    if (FAnimatedStatus)
+    if (run.ShowsProgress)
       run.Progress().Run([this] { PrepareReport(); });
     else
       PrepareReport();
@@ -607,7 +643,7 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
       run.MeasuredBars = GetNumBars();
       run.MeasuredPages = GetNumPages();
       run.PassNumber = 2;
-      if (FAnimatedStatus) run.Progress().End();
+      if (run.ShowsProgress) run.Progress().End();
       PrepareStart();
       run.Progress().Busy(false);  // the second PrepareStart showed the busy run once more
       PrepareReport();
@@ -631,7 +667,15 @@ void TLXPrintBaseComponent::Prepare(const TRunServices& services) {
     PrepareEnd();
     throw;
   }
+  // A cancel asked at any moment of the run counts, also one that came after the last record:
+  // the pages cannot pass for those of a whole run.
+  const bool canceled = !run.Abandoned && run.CancelToken().Canceled();
+  if (!run.Abandoned) FPreparationCanceled = canceled;
   PrepareEnd();
+  if (canceled && RaiseOnCancel)
+    throw EAbort(QStringLiteral("%1 was cancelled while it was being prepared; its pages end "
+                                "where it stopped")
+                     .arg(Name().isEmpty() ? ClassName() : Name()));
 }
 
 void TLXPrintBaseComponent::PrintStart() {
@@ -714,7 +758,8 @@ void TLXRCompositeReport::PrepareReport() {
       if (!report) continue;
       // The parts run with this run's sink, asker and token: a cancel stops the whole.
       if (Canceled()) break;
-      report->Prepare(RunServices());
+      // A part cut short keeps its pages as the whole does; the composite reports the cancel.
+      report->RunPreparation(RunServices(), false);
       const int n = report->NumPages();
       // The composite lists its own page objects sharing the sub-report's drawings, so the
       // sub-report keeps its numbering and may be prepared again or freed.

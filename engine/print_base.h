@@ -202,6 +202,17 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   bool Prepared() const { return FPrepared; }
   void SetPrepared(bool v) { FPrepared = v; }
   TStatus Status() const { return FStatus; }
+  // The pages in the store are those of a preparation that was cancelled: they end where it
+  // stopped (a "Page N of M" on them counts only those), though Prepared() is true and the
+  // preview shows them. No export or prepared-report file is written from them (ELXRExportError
+  // naming the file); the next preparation or a loaded prepared report clears it.
+  bool PreparationCanceled() const { return FPreparationCanceled; }
+  // Raises ELXRExportError naming FileName when the pages are those of a cancelled preparation.
+  void CheckPagesWhole(const QString& FileName) const;
+  // The pages (from 0) a page choice names, in ascending order: the decimal page numbers counted
+  // from 1 in lstValidPages, every page of the store when it is null. The rule of every export
+  // and prepared-report file.
+  std::vector<int> ChosenPages(const TStrings* lstValidPages) const;
 
   // --- Prepared-report files
   // The page store with the document properties, prepared first when it is not (engine/
@@ -240,10 +251,22 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
 
   // --- Preparation cycle
   // Prepares the pages: printer settings applied, one or two passes of PrepareReport in a run
-  // of their own, everything restored afterwards (also when the work fails). Without services
-  // the progress dialog shows the run and the parameter dialog asks; a worker thread passes a
-  // headless sink and asker (engine/run_context.h). A component is prepared by one run at a
-  // time: a second Prepare while its run goes on raises EInvalidOperation.
+  // of their own, everything restored afterwards (also when the work fails). A component is
+  // prepared by one run at a time: a second Prepare while its run goes on raises
+  // EInvalidOperation.
+  //
+  // Prepare() is the road of a program with windows: the progress dialog shows the run (with
+  // AnimatedStatus) and the parameter dialog asks. The dialog's Cancel stops the record loop,
+  // and Prepare returns normally with the pages made so far, Prepared() true, so the preview
+  // shows them; PreparationCanceled() then tells the run was cut short, and exports refuse its
+  // pages.
+  //
+  // Prepare(services) is the road of a program that gives the run its own sink, asker and
+  // cancel token (a worker thread: a headless sink and asker, engine/run_context.h). The sink
+  // hears the run's progress whether or not AnimatedStatus is set. A cancel (the token, or the
+  // sink's CancelRequested) raises EAbort once the run has ended and everything is restored;
+  // the pages made so far stay in the store, marked as PreparationCanceled(), so an export of
+  // them is refused too.
   void Prepare();
   void Prepare(const TRunServices& services);
   // The active run; between runs the component's idle one, whose cursor keeps the page and bar
@@ -283,11 +306,12 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
   void SavePagesAs(int FormatIndex, const QString& FileName, bool IsSeparatePages,
                    const TStrings* lstValidPages);
   // Runs a filter (a class descending from TLXRExport) over the chosen pages, page by page and
-  // bar by bar, into one file or one file per page and bar. Pages the store does not hold are
-  // left out. Raises ELXRExportError on an empty store, a choice naming no page of the store
-  // and a class that is not a filter; an error of the filter passes on after it was freed.
-  // With AnimatedStatus the run reports to Progress (null: the component's own sink, the
-  // progress dialog where the program installed one).
+  // bar by bar, into one file or one file per page and bar. A null choice is every page, as for
+  // SavePreparedPages (ChosenPages). Pages the store does not hold are left out. Raises
+  // ELXRExportError on an empty store, a choice naming no page of the store, pages of a
+  // cancelled preparation (PreparationCanceled) and a class that is not a filter; an error of
+  // the filter passes on after it was freed. The run reports its steps to Progress when one is
+  // given, and to the progress dialog with AnimatedStatus otherwise.
   void ExportTo(const QString& FName, bool IsSeparatePages, const TStrings* lstValidPages,
                 const TClass* smreFilter, TProgressSink* Progress = nullptr);
 
@@ -346,7 +370,12 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
 
   TNotifyEvent OnBeginDoc;
   TNotifyEvent OnEndDoc;
+  // Fired as each page opens, after its frame is drawn (page from 1, bar from 0).
   TPageEvent OnBeginPage;
+  // Fired for the page being closed when the next one opens (NewPage), never for the last page
+  // of a run: EndDoc closes that one and fires OnEndDoc instead. A program that counts every
+  // page takes the last one from OnEndDoc (CurrentPage is still the last page there, its
+  // drawing already closed); to draw on every page, draw in OnBeginPage.
   TPageEvent OnEndPage;
   TNotifyEvent OnBeforePreview;
   TNotifyEvent OnPreview;
@@ -358,13 +387,20 @@ class LXR_EXPORT TLXPrintBaseComponent : public TComponent {
  protected:
   void ClosePageCanvas();
   QString ProgressCaption() const;
+  // Whether a run or an export reports to Sink: a sink of the program's own always, the
+  // component's own (the progress dialog), given as null, with AnimatedStatus.
+  bool ReportsProgressTo(const TProgressSink* Sink) const;
   friend class TLXRExportRun;
+  friend class TLXRCompositeReport;
   // The services of a run inside this one (the parts of a composite): the same sink, asker and
   // cancel token.
   TRunServices RunServices() const;
 
  private:
+  // Prepare with its services; a cancel raises EAbort when RaiseOnCancel is set.
+  void RunPreparation(const TRunServices& services, bool RaiseOnCancel);
   bool FPrepared = false;
+  bool FPreparationCanceled = false;
   TStatus FStatus = stIdle;
   std::vector<std::unique_ptr<TPageInfo>> FPages;
   // Keeps a finished page packed, or spilled once the pages held reach the budget.

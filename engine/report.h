@@ -36,6 +36,10 @@ inline constexpr const char* LXRTemplateDefaultName = "Report.lxr";
 class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   LXR_OBJECT(TLXReport, TLXPrintComponent)
  public:
+  // A new report is not empty: it already holds a page header, a detail band and a page footer
+  // (NewReport), each without objects. A program building a report in code adds its objects to
+  // these bands (GetBand(GetIndexBand(btDetail))) or calls DeleteAllBands first; AddBand adds
+  // a further band of the type.
   explicit TLXReport(TComponent* AOwner);
   ~TLXReport() override;
   static void DeclareProperties(TPropertyTable& table);
@@ -105,7 +109,15 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   void BandReOrder();
   // Inserts a band by its type: after the bands of its type (boolAppend) or before them. A
   // summary band always goes last. Answers its index.
+  //
+  // Every detail band moves the report's dataset on by one record once it has printed (or the
+  // last sub-detail band after it does): two detail bands over one dataset print alternate
+  // records, each half of them, and the group bands and totals see the records as they pass.
+  // To print several lines per record, put them in one detail band, or follow the detail band
+  // by sub-detail bands (which print the same record).
   int AppendBand(TLXRBand* Band, bool boolAppend);
+  // A new band of the type, made by the report (page headers and footers with NewPage set, so
+  // they print on the first page too); see AppendBand for detail bands.
   int AddBand(TBandType bt, bool boolAppend);
   void DeleteBand(int i);
   void DeleteAllBands();
@@ -118,7 +130,8 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   TLXRControl* GetFirstSelected() const;
   void AssignGroups(bool boolClear, TStrings* sl) const;
   void AssignDataSets(TStrings* sl);
-  // A page header, a detail band and a page footer.
+  // Deletes every band and leaves a page header, a detail band and a page footer, as a new
+  // report has.
   void NewReport();
 
   // --- Generation
@@ -129,6 +142,10 @@ class LXR_EXPORT TLXReport : public TLXPrintComponent, public TLXRReportLink {
   // controls are enabled again and ReportState is rsNone.
   void PrepareReport() override;
   // The next column, page, or first page of the next bar, with its title, headers and footers.
+  // Column header and column footer bands print only when ColumnNumber is more than 1: a
+  // one-column report prints nothing of them (its page header is the band for captions).
+  // A group header with ReprintHeader is drawn again at the top of every page and column its
+  // group goes on to, also when the group began at the foot of the page before.
   void NewPage(bool isNewBar) override;
 
   // --- Values during preparation

@@ -143,7 +143,13 @@ void TLXReport::NewPage(bool isNewBar) {
   cursor.WasNewPage = true;
   RestartPageTotals();
 
-  // Groups still open carry their headers over to the new page or column.
+  // Groups still open carry their headers over to the new page or column. A group is open when
+  // its header has printed for the value it holds (its PrevValue took it) and its footer has
+  // not seen another group: the footer holds the same value, or none yet when the group's first
+  // row is the one that starts the page (the footer takes each record only once the detail has
+  // moved on, and was cleared when the group before ended). A header that starts the page
+  // itself has not printed yet and is not drawn twice; a footer of an ending group that starts
+  // the page holds the next group's value.
   if (cursor.Column != 0 || cursor.Page != 0) {
     for (TLXRBand* band : FBands) {
       if (band->BandType() != btGroupHeader || !band->ReprintHeader()) continue;
@@ -151,7 +157,9 @@ void TLXReport::NewPage(bool isNewBar) {
       if (!footer || footer->BandType() != btGroupFooter) continue;
       bool open = false;
       try {
-        open = band->CurValue() == footer->CurValue();
+        const Variant& seen = footer->CurValue();
+        open =
+            !band->ValueChanged() && (seen.IsEmpty() || seen.IsNull() || band->CurValue() == seen);
       } catch (const Exception&) {
         // Values that cannot be compared belong to different groups.
       }

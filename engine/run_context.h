@@ -206,6 +206,11 @@ class LXR_EXPORT TRunContext {
   bool Measuring = false;
   // PrepareReport left the page store as it was (its parameters were not answered).
   bool Abandoned = false;
+  // The run tells its sink how it goes: the component's AnimatedStatus asks for the progress
+  // dialog, and a sink the program gave the run always hears it.
+  bool ShowsProgress = false;
+  // The highest position of the display begun last: steps never pass it.
+  int ProgressMax = 0;
 
  private:
   TLayoutCursor FCursor;

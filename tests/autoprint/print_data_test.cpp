@@ -569,6 +569,30 @@ TEST_F(PrintDataTest, MissingOrClosedDatasetIsReported) {
   }
 }
 
+// Setting a dataset is enough: without a grid, the default column source prints the dataset's
+// fields as csDataSet does. Without either, the missing grid is named.
+TEST_F(PrintDataTest, ADatasetAloneIsPrintedWithoutChoosingItsColumnSource) {
+  Printer->Prepare();
+  const QStringList chosen = AllTexts();
+  ASSERT_TRUE(chosen.contains(QStringLiteral("South")));
+
+  Printer->SetColumnSource(csDBGrid);
+  EXPECT_EQ(Printer->SourceInUse(), csDataSet);
+  EXPECT_EQ(Printer->PrintedDataSet(), Data);
+  Printer->Prepare();
+  EXPECT_EQ(AllTexts(), chosen);
+  EXPECT_EQ(Printer->Columns().size(), 2u);
+
+  Printer->SetDataSet(nullptr);
+  EXPECT_EQ(Printer->SourceInUse(), csDBGrid);
+  try {
+    Printer->Prepare();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Property DBGrid wasn't specified."));
+  }
+}
+
 TEST_F(PrintDataTest, AFreedDatasetIsForgotten) {
   delete Data;
   EXPECT_EQ(Printer->DataSet(), nullptr);

@@ -219,6 +219,15 @@ TEST_F(ExportDriver, AStoreWithoutTheCurrentPageTakesTheSizeOfTheFirstExportedPa
 TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
   auto p = Prepared({2});
   TPages empty({});
+  // Two pages as whole as any, but their run was cancelled.
+  TPages cut({2});
+  cut.SetName(QStringLiteral("Cut"));
+  TCancelToken token;
+  token.Cancel();
+  THeadlessProgressSink sink;
+  THeadlessParameterAsker asker;
+  EXPECT_THROW(cut.Prepare({&sink, &asker, &token}), EAbort);
+  ASSERT_EQ(cut.Pages().size(), 2u);
   auto none = Choice(QString());
   auto late = Choice(QStringLiteral("7-9"));
   auto first = Choice(QStringLiteral("1"));
@@ -230,7 +239,9 @@ TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
     const char* message;
   } cases[] = {
       {"empty store", &empty, first.get(), Filter, "There are no pages to export"},
-      {"no choice", p.get(), nullptr, Filter, "No pages were chosen for export"},
+      {"a cancelled run", &cut, nullptr, Filter,
+       "The pages of Cut end where its preparation was cancelled; prepare it again to write "
+       "them"},
       {"empty choice", p.get(), none.get(), Filter,
        "None of the pages chosen for export is in the report"},
       {"pages past the end", p.get(), late.get(), Filter,
@@ -250,6 +261,19 @@ TEST_F(ExportDriver, RunsThatCannotStartRaiseAClearErrorAndMakeNoFilter) {
     }
     EXPECT_TRUE(Log().empty());
   }
+}
+
+// No choice is every page, as for prepared-report files.
+TEST_F(ExportDriver, NoChoiceExportsEveryPage) {
+  auto p = Prepared({3, 2});
+  p->ExportTo(QStringLiteral("out"), false, Choice(QStringLiteral("1-3")).get(), Filter);
+  const std::vector<QString> chosen = Log();
+  ResetRecordingExport();
+  p->ExportTo(QStringLiteral("out"), false, nullptr, Filter);
+  EXPECT_EQ(Log(), chosen);
+  EXPECT_EQ(std::count_if(chosen.begin(), chosen.end(),
+                          [](const QString& e) { return e.startsWith(QLatin1String("NewPage")); }),
+            5);
 }
 
 TEST_F(ExportDriver, AFilterFailingMidwayIsFreedAndItsErrorReachesTheCaller) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <map>
 
+#include "engine/export_base.h"
 #include "engine/text_objects.h"
 #include "engine/ui/progress_dialog.h"
 #include "platform/core/exceptions.h"
@@ -208,6 +209,51 @@ TEST_F(Generation, AnOpenGroupReprintsItsHeaderOnTheNextPage) {
   EXPECT_EQ(Run(), (Log{"PH p1 y16", "PF p1 y1066", "GH p1 y66", "D:3 p1 y116", "D:4 p1 y366",
                         "GF p1 y616", "GH p1 y666", "D:5 p1 y716", "PH p2 y16", "PF p2 y1066",
                         "GH p2 y66", "D:6 p2 y116", "D:7 p2 y366", "GF p2 y616"}));
+}
+
+// A group whose header fits at the foot of a page and whose first row does not: the row opens
+// the next page under the header drawn again, for the first group as for later ones. A header
+// that itself starts the page is drawn there once.
+TEST_F(Generation, AGroupWhoseFirstRowStartsAPageGetsItsHeaderThere) {
+  struct Case {
+    const char* name;
+    int title;  // height of a title pushing the first group down
+    int detail;
+    Log log;
+  };
+  const Case cases[] = {
+      {"a later group",
+       0,
+       300,
+       {"PH p1 y16", "PF p1 y1066", "GH p1 y66", "D:3 p1 y116", "D:4 p1 y416", "GF p1 y716",
+        "GH p1 y766", "PH p2 y16", "PF p2 y1066", "GH p2 y66", "D:5 p2 y116", "D:6 p2 y416",
+        "D:7 p2 y716", "GF p2 y1016"}},
+      {"the first group",
+       900,
+       300,
+       {"T p1 y16", "PH p1 y916", "PF p1 y1066", "GH p1 y966", "PH p2 y16", "PF p2 y1066",
+        "GH p2 y66", "D:3 p2 y116", "D:4 p2 y416", "GF p2 y716", "GH p2 y766", "PH p3 y16",
+        "PF p3 y1066", "GH p3 y66", "D:5 p3 y116", "D:6 p3 y416", "D:7 p3 y716", "GF p3 y1016"}},
+      {"a header that starts the page",
+       0,
+       440,
+       {"PH p1 y16", "PF p1 y1066", "GH p1 y66", "D:3 p1 y116", "D:4 p1 y556", "GF p1 y996",
+        "PH p2 y16", "PF p2 y1066", "GH p2 y66", "D:5 p2 y116", "D:6 p2 y556", "PH p3 y16",
+        "PF p3 y1066", "GH p3 y66", "D:7 p3 y116", "GF p3 y556"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.title) Add(btReportTitle, c.title, "T");
+    Furniture();
+    TLXRBand* header = Add(btGroupHeader, 50, "GH");
+    header->SetExpression(QStringLiteral("Region"));
+    header->SetReprintHeader(true);
+    Add(btGroupFooter, 50, "GF")->SetExpression(QStringLiteral("Region"));
+    Add(btDetail, c.detail, "D");
+    EXPECT_EQ(Run(), c.log);
+  }
 }
 
 TEST_F(Generation, ABandThatDoesNotFitKeepsTheHeightMeasuredBeforeTheBreak) {
@@ -490,6 +536,16 @@ TEST_F(Generation, ACancelStopsTheRecordsButEveryBarStillGetsItsFirstPageAndSumm
   EXPECT_TRUE(Report->Prepared());
   EXPECT_EQ(Report->ReportState(), rsNone);
   EXPECT_EQ(ProgressDlg(), nullptr);
+  // The preview may show the pages, but they pass for no whole report: no file is made of them.
+  EXPECT_TRUE(Report->PreparationCanceled());
+  QTemporaryDir dir;
+  EXPECT_THROW(Report->SavePreparedReport(dir.filePath(QStringLiteral("cut.lrp"))),
+               ELXRExportError);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cut.lrp"))));
+  // A run that is not cancelled clears the mark.
+  Report->BeforeBandPrint = nullptr;
+  Run();
+  EXPECT_FALSE(Report->PreparationCanceled());
 }
 
 // Parameters are asked once per preparation, also with two passes, and only when one must be;

@@ -182,11 +182,22 @@ TEST(RunContext, ThePartsOfACompositeShareItsRunAndACancelStopsTheRest) {
   EXPECT_EQ(composite.NumPages(), 2);
 
   first->CancelHere = true;
-  composite.Prepare({&sink, &asker, &token});
+  // The whole reports the cancel once, keeping the pages made so far, marked as cut short.
+  EXPECT_THROW(composite.Prepare({&sink, &asker, &token}), EAbort);
   EXPECT_TRUE(token.Canceled());
   EXPECT_EQ(first->Runs, 2);
   EXPECT_EQ(second->Runs, 1) << "the part after the cancel is not prepared";
   EXPECT_EQ(composite.NumPages(), 1);
+  EXPECT_TRUE(composite.PreparationCanceled());
+  EXPECT_TRUE(first->PreparationCanceled());
+
+  // The next run that is not cancelled makes whole pages again.
+  token.Reset();
+  first->CancelHere = false;
+  composite.Prepare({&sink, &asker, &token});
+  EXPECT_FALSE(composite.PreparationCanceled());
+  EXPECT_FALSE(first->PreparationCanceled());
+  EXPECT_EQ(composite.NumPages(), 2);
 }
 
 }  // namespace

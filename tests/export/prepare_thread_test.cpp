@@ -1,6 +1,7 @@
 // The standard orders report prepared and exported on a worker thread while the application
 // thread keeps running its events: the pages are those the application thread makes, the PDF
-// reads back, and a cancel from the application thread stops the run cleanly.
+// reads back, a cancel from the application thread stops the run cleanly and is reported as a
+// cancel, and the pages of a cancelled run are never exported.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,8 +11,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 
+#include "engine/export_base.h"
 #include "engine/export_stream.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
@@ -21,6 +24,7 @@
 #include "platform/data/sql_query.h"
 #include "tests/export/orders_db.h"
 #include "tests/outside_tools.h"
+#include "tests/platform/qstring_printer.h"
 
 namespace lxr::test {
 namespace {
@@ -44,27 +48,51 @@ struct TOrdersRun {
     report.LoadReport(kTemplate);
     report.SetDataSet(&orders);
     if (OnPage) report.OnBeginPage = [&](TObject*, int page, int) { OnPage(page); };
+    if (OnBand) report.BeforeBandPrint = [&](TObject*, TLXRControl*, bool) { OnBand(); };
     THeadlessProgressSink sink;
     THeadlessParameterAsker asker;
-    report.Prepare({&sink, &asker, Cancel});
+    try {
+      report.Prepare({&sink, &asker, Cancel});
+    } catch (const EAbort&) {
+      Aborted = true;
+    }
     Prepared = report.Prepared();
+    CutShort = report.PreparationCanceled();
     for (const auto& page : report.Pages()) Pages.push_back(page->Data()->Data());
     if (!Pdf.isEmpty()) {
       TStringList all;
       for (int i = 1; i <= report.NumPages(); ++i) all.Add(QString::number(i));
-      report.ExportTo(Pdf, false, &all, &TLXRExportToPDF::StaticClass());
+      try {
+        report.ExportTo(Pdf, false, &all, &TLXRExportToPDF::StaticClass());
+      } catch (const ELXRExportError& e) {
+        ExportRefused = e.Message();
+      }
+    }
+    if (!Lrp.isEmpty()) {
+      try {
+        report.SavePreparedReport(Lrp);
+      } catch (const ELXRExportError& e) {
+        SaveRefused = e.Message();
+      }
     }
   }
 
   TSQLConnection connection{nullptr};
   TSQLQuery orders{nullptr};
   TCancelToken* Cancel;
-  // Called on the preparing thread as each page begins.
+  // Called on the preparing thread as each page begins, and before each band is measured or
+  // drawn.
   std::function<void(int page)> OnPage;
+  std::function<void()> OnBand;
   QString Pdf;  // exported here when set
-  // What the run left: each page's drawing, and whether it finished.
+  QString Lrp;  // saved as a prepared report here when set
+  // What the run left: each page's drawing, whether it finished, whether Prepare reported a
+  // cancel (EAbort) and the store says so, and why the export was refused.
   std::vector<QByteArray> Pages;
   bool Prepared = false;
+  bool Aborted = false;
+  bool CutShort = false;
+  QString ExportRefused, SaveRefused;
 };
 
 // Runs `work` on a worker thread while this thread keeps processing events; `idle` is called
@@ -106,6 +134,9 @@ TEST_F(PrepareOnAWorker, MakesThePagesOfTheApplicationThreadAndExportsThem) {
   worker.Pdf = File("orders.pdf");
   OnWorker([&] { worker.Run(); });
   EXPECT_TRUE(worker.Prepared);
+  EXPECT_FALSE(worker.Aborted);
+  EXPECT_FALSE(worker.CutShort);
+  EXPECT_EQ(worker.ExportRefused, QString());
   ASSERT_EQ(worker.Pages.size(), here.Pages.size());
   for (size_t i = 0; i < here.Pages.size(); ++i)
     EXPECT_TRUE(worker.Pages[i] == here.Pages[i]) << "page " << i + 1 << " differs";
@@ -147,31 +178,84 @@ TEST_F(PrepareOnAWorker, ACancelFromTheApplicationThreadStopsItCleanly) {
            });
   EXPECT_TRUE(canceled);
   EXPECT_TRUE(token.Canceled());
-  // A cancelled run keeps the pages made so far, as a cancelled single pass does: the third
-  // page, on which it stopped, is the last.
-  EXPECT_TRUE(run.Prepared);
+  // Prepare reports the cancel; the run keeps the pages made so far, as a cancelled single pass
+  // does (the third page, on which it stopped, is the last), marked as cut short.
+  EXPECT_TRUE(run.Aborted) << "a cancelled run returned as if it had finished";
+  EXPECT_TRUE(run.CutShort);
   ASSERT_EQ(run.Pages.size(), 3u);
   for (const QByteArray& page : run.Pages) EXPECT_FALSE(page.isEmpty());
-  if (!HaveTools({"pdftotext"})) FAIL() << "pdftotext is not installed";
-  const QString text = RunTool(QStringLiteral("pdftotext"), {run.Pdf, QStringLiteral("-")});
-  EXPECT_EQ(text.count(QChar(u'\f')), 3);
+  // Its footers count its own pages only: no file is written from them.
+  EXPECT_TRUE(run.ExportRefused.contains(QStringLiteral("cancelled"))) << run.ExportRefused.toStdString();
+  EXPECT_FALSE(QFile::exists(run.Pdf));
 }
 
-// What a progress display would have been told, on the thread that told it.
+// Wherever a cancel falls (either pass, any band of any page), Prepare reports it and the pages
+// it leaves are refused by every export: the PDF and the prepared-report file.
+TEST_F(PrepareOnAWorker, ACancelAtAnyMomentIsReportedAndItsPagesAreNeverExported) {
+  MakeOrders(File("orders.db"), 1200);
+  int bands = 0;
+  TOrdersRun whole(File("orders.db"));
+  whole.OnBand = [&] { ++bands; };
+  OnWorker([&] { whole.Run(); });
+  ASSERT_FALSE(whole.Aborted);
+  ASSERT_GT(bands, 100);
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  for (int round = 0; round < 4; ++round) {
+    const int at = std::uniform_int_distribution<int>(1, bands)(random);
+    SCOPED_TRACE(testing::Message() << "cancelled before band " << at << " of " << bands);
+    TCancelToken token;
+    TOrdersRun run(File("orders.db"), &token);
+    run.Pdf = File("cut.pdf");
+    run.Lrp = File("cut.lrp");
+    int seen = 0;
+    run.OnBand = [&] {
+      if (++seen == at) token.Cancel();
+    };
+    OnWorker([&] { run.Run(); });
+    EXPECT_TRUE(run.Aborted);
+    EXPECT_TRUE(run.CutShort);
+    EXPECT_FALSE(run.Pages.empty());
+    EXPECT_FALSE(run.ExportRefused.isEmpty());
+    EXPECT_FALSE(run.SaveRefused.isEmpty());
+    EXPECT_FALSE(QFile::exists(run.Pdf));
+    EXPECT_FALSE(QFile::exists(run.Lrp));
+  }
+}
+
+// What a progress display would have been told, on the thread that told it, and the positions
+// that left the range of the display they were shown on.
 class TRecordingSink : public TProgressSink {
  public:
   void Begin(const TProgressStart& start) override {
     Note(QStringLiteral("begin ") + start.Status);
     ++depth;
+    ranges.push_back({start.Min, start.Max});
+    widest = std::max(widest, start.Max);
+    Check(start.Status, start.Position);
   }
-  void Step(const QString& status, int) override {
+  void Step(const QString& status, int position) override {
     Note(QStringLiteral("step ") + status);
     ++steps;
+    Check(status, position);
   }
   void End() override {
     Note(QStringLiteral("end"));
     --depth;
+    if (!ranges.empty()) ranges.pop_back();
   }
+  void Check(const QString& status, int position) {
+    if (ranges.empty()) return;
+    const auto [min, max] = ranges.back();
+    if (position < min || position > max)
+      outside.push_back(
+          QStringLiteral("%1 at %2 of %3..%4").arg(status).arg(position).arg(min).arg(max));
+  }
+  std::vector<std::pair<int, int>> ranges;
+  std::vector<QString> outside;
+  int widest = 0;
   void Note(const QString& what) {
     events.push_back(what);
     if (std::this_thread::get_id() != owner) foreign = true;
@@ -182,11 +266,13 @@ class TRecordingSink : public TProgressSink {
   bool foreign = false;
 };
 
+// An export from the store (one file per page: no export while preparing) reports its steps.
 TEST_F(PrepareOnAWorker, AnExportReportsThroughTheRunsOwnSink) {
   MakeOrders(File("orders.db"), 400);
   TOrdersRun orders(File("orders.db"));
   TRecordingSink sink;
   int pages = 0, shift = 0;
+  bool streamed = true;
   OnWorker([&] {
     sink.owner = std::this_thread::get_id();
     TLXReport report(nullptr);
@@ -194,11 +280,12 @@ TEST_F(PrepareOnAWorker, AnExportReportsThroughTheRunsOwnSink) {
     report.SetDataSet(&orders.orders);
     report.SetAnimatedStatus(true);
     THeadlessParameterAsker asker;
-    LXRPrepareAndExport(report, {&sink, &asker, nullptr}, File("orders.pdf"), false,
-                        &TLXRExportToPDF::StaticClass());
+    streamed = LXRPrepareAndExport(report, {&sink, &asker, nullptr}, File("orders.pdf"), true,
+                                   &TLXRExportToPDF::StaticClass());
     pages = report.NumPages();
     shift = report.GetLanguageShift();
   });
+  EXPECT_FALSE(streamed);
   ASSERT_GE(pages, 5);
   EXPECT_FALSE(sink.foreign) << "the sink was told from another thread";
   EXPECT_EQ(sink.depth, 0) << "every display that began has ended";
@@ -209,7 +296,45 @@ TEST_F(PrepareOnAWorker, AnExportReportsThroughTheRunsOwnSink) {
   EXPECT_EQ(std::count_if(begun, sink.events.end(),
                           [](const QString& e) { return e.startsWith(QLatin1String("step")); }),
             pages);
-  EXPECT_TRUE(QFile::exists(File("orders.pdf")));
+  EXPECT_TRUE(sink.outside.empty()) << sink.outside.front().toStdString();
+  EXPECT_TRUE(QFile::exists(File("orders0_0.pdf")));
+}
+
+// A sink the program gives hears the run whether or not AnimatedStatus asks for the dialog, and
+// the export still goes on while the report is prepared (no dialog is involved); every position
+// lies in the range of the display it belongs to.
+TEST_F(PrepareOnAWorker, AProgramsSinkHearsTheExportWhilePreparingInRange) {
+  MakeOrders(File("orders.db"), 400);
+  TOrdersRun orders(File("orders.db"));
+  for (const bool animated : {false, true}) {
+    SCOPED_TRACE(animated ? "AnimatedStatus" : "no AnimatedStatus");
+    TRecordingSink sink;
+    int pages = 0, shift = 0;
+    bool streamed = false;
+    OnWorker([&] {
+      sink.owner = std::this_thread::get_id();
+      TLXReport report(nullptr);
+      report.LoadReport(kTemplate);
+      report.SetDataSet(&orders.orders);
+      report.SetAnimatedStatus(animated);
+      THeadlessParameterAsker asker;
+      streamed = LXRPrepareAndExport(report, {&sink, &asker, nullptr}, File("orders.pdf"), false,
+                                     &TLXRExportToPDF::StaticClass());
+      pages = report.NumPages();
+      shift = report.GetLanguageShift();
+    });
+    ASSERT_GE(pages, 5);
+    EXPECT_TRUE(streamed) << "the export waited for the whole report";
+    EXPECT_FALSE(sink.foreign);
+    EXPECT_EQ(sink.depth, 0);
+    // Both passes step once a page; the second pass's bar counts the pages of the first.
+    const QString second = GetString(shift, 2067);
+    EXPECT_EQ(std::count_if(sink.events.begin(), sink.events.end(),
+                            [&](const QString& e) { return e.startsWith("step " + second); }),
+              pages);
+    EXPECT_EQ(sink.widest, pages);
+    EXPECT_TRUE(sink.outside.empty()) << sink.outside.front().toStdString();
+  }
 }
 
 }  // namespace

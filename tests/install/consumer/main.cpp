@@ -160,10 +160,16 @@ int main(int argc, char** argv) {
               page ? page->Data()->RecordCount() : 0, sink.begun, sink.ended);
   if (pages.NumPages() != 1 || page->Data()->RecordCount() <= 2) return 1;
   if (sink.begun == 0 || sink.begun != sink.ended) return 1;
-  // A run cancelled before it begins ends without an error.
+  // A run cancelled before it begins is reported as cancelled, and its pages are marked so.
   token.Cancel();
-  pages.Prepare({&sink, &asker, &token});
-  std::printf("cancelled pages=%d\n", pages.NumPages());
+  bool aborted = false;
+  try {
+    pages.Prepare({&sink, &asker, &token});
+  } catch (const lxr::EAbort&) {
+    aborted = true;
+  }
+  std::printf("cancelled pages=%d aborted=%d\n", pages.NumPages(), int(aborted));
+  if (!aborted || !pages.PreparationCanceled()) return 1;
 
   // The table printer is in the library too.
   lxr::TAutoPrintScope tables;
