@@ -839,7 +839,10 @@ void TExprParser::TypeCheckArithOp(TExprNode* Node) {
     left->FDataType = rc;
     Node->FDataType = dcFloat;
   } else if (lc == dcText && IsNumericClass(rc) && left->FKind == enConst) {
+    // A text beside a number is a date moved by days ('2024-03-01' + 7); any other text is
+    // refused here, saying what it would have to be.
     left->FDataType = dcDateTime;
+    CheckDateBesideNumber(left, op);
   } else {
     TypeMismatch();
   }
@@ -894,6 +897,33 @@ void TExprParser::CheckNode(TExprNode* Node) {
       for (TExprNode* a : Node->FArgs) CheckNode(a);
       return;
   }
+}
+
+void TExprParser::CheckDateBesideNumber(TExprNode* Node, LXCANOp Op) {
+  try {
+    CheckConstant(Node);
+    return;
+  } catch (const EVariantError&) {
+  } catch (const EConvertError&) {
+  }
+  const bool addsOrSubtracts = Op == canADD || Op == canSUB;
+  // A name's value (a parameter without a kind of its own) may be meant as either.
+  if (Node->FIsName)
+    throw ENamedValueError(
+        ENamedValueError::nkName, Node->FName, VarToStr(Node->FData),
+        addsOrSubtracts ? QStringLiteral("a number or a date") : QStringLiteral("a number"));
+  // A conversion error still, as the spec of a constant's check has it, but saying what to do.
+  const QString text = VarToStr(Node->FData);
+  if (Op == canADD)
+    throw EVariantTypeCastError(
+        QStringLiteral("The text '%1' is not a date, so no number can be added to it (to join a "
+                       "text and a number, write IntToStr or FloatToStr around the number)")
+            .arg(text));
+  if (Op == canSUB)
+    throw EVariantTypeCastError(
+        QStringLiteral("The text '%1' is not a date, so no number can be subtracted from it")
+            .arg(text));
+  throw EVariantTypeCastError(QStringLiteral("The text '%1' is not a number").arg(text));
 }
 
 // Converts a constant beside a date, a Boolean or a number to that kind (see CheckNode).

@@ -271,6 +271,8 @@ class LXR_EXPORT TExprParser {
   void GetFuncResultInfo(TExprNode* Node);
   void CheckNode(TExprNode* Node);
   void CheckConstant(TExprNode* Node);
+  // A text constant beside a number must read as a date; raises saying what it is otherwise.
+  void CheckDateBesideNumber(TExprNode* Node, LXCANOp Op);
 
   Variant EvalNode(TExprNode* Node);
   Variant EvalFunc(TExprNode* Node);

@@ -17,15 +17,16 @@ LXR_IMPLEMENT_CLASS(TLXRExportToQuattroPro, TLXRExportToLotus)
 
 namespace {
 
-// A table the format cannot address is refused before anything is written.
-void CheckTableSize(const char* Format, int RowCount, int ColCount, int MaxRows, int MaxColumns) {
+// A table the format cannot address is refused before anything is written. AFormat is the
+// format's name with its article ("an Excel").
+void CheckTableSize(const char* AFormat, int RowCount, int ColCount, int MaxRows, int MaxColumns) {
   if (RowCount > MaxRows || ColCount > MaxColumns)
     throw ELXRExportError(
-        QStringLiteral("The table has %1 rows and %2 columns; an %3 worksheet holds at most %4 "
+        QStringLiteral("The table has %1 rows and %2 columns; %3 worksheet holds at most %4 "
                        "rows and %5 columns")
             .arg(RowCount)
             .arg(ColCount)
-            .arg(QLatin1String(Format))
+            .arg(QLatin1String(AFormat))
             .arg(MaxRows)
             .arg(MaxColumns));
 }
@@ -166,7 +167,7 @@ void TLXRExportToExcel::WriteFileEnd() {
 }
 
 void TLXRExportToExcel::WriteDimensions(int RowCount, int ColCount) {
-  CheckTableSize("Excel", RowCount, ColCount, kMaxRows, kMaxColumns);
+  CheckTableSize("an Excel", RowCount, ColCount, kMaxRows, kMaxColumns);
   WriteRecordHeader(0x0200, 10);
   WriteWord(0);
   WriteWord(quint16(RowCount));
@@ -243,7 +244,7 @@ void TLXRExportToLotus::WriteFileEnd() {
 }
 
 void TLXRExportToLotus::WriteDimensions(int RowCount, int ColCount) {
-  CheckTableSize(FileVersion() == 0x5120 ? "Quattro Pro" : "Lotus 1-2-3", RowCount, ColCount,
+  CheckTableSize(FileVersion() == 0x5120 ? "a Quattro Pro" : "a Lotus 1-2-3", RowCount, ColCount,
                  kMaxRows, kMaxColumns);
   WriteRange(RowCount, ColCount);
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString shown = lxr::RedactDatabaseAddress(address);
   if (!lxr::DatabaseAddressSecrets(shown).isEmpty()) std::abort();
   if (lxr::RedactDatabaseAddress(shown) != shown) std::abort();
-  lxr::ScrubSecrets(address, address, lxr::DatabaseAddressSecrets(address));
+  lxr::ScrubSecrets(address, address);
   return 0;
 }

@@ -185,6 +185,16 @@ std::unique_ptr<QTemporaryDir> PrivateRuntimeFolder() {
   return folder;
 }
 
+// Qt's messages go on as Qt writes them, but for the note of a platform without window
+// management (offscreen) each time a window gets size limits, which nobody can act on.
+QtMessageHandler gQtMessages = nullptr;
+
+void QtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  // Qt hands its own handler back when none was installed.
+  if (gQtMessages) gQtMessages(type, context, text);
+}
+
 // One line, however the message was written.
 QString OneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -236,6 +246,7 @@ int main(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::unique_ptr<QTemporaryDir> runtimeFolder = PrivateRuntimeFolder();
+  gQtMessages = qInstallMessageHandler(QtMessage);
   QApplication app(argc, argv);
   lxr::TExportScope library;
   lxr::TAutoPrintScope tablePrinters;

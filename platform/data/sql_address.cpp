@@ -70,14 +70,154 @@ const QRegularExpression& SecretPair() {
 
 QString StripBraces(QString value) {
   value = value.trimmed();
-  if (value.size() >= 2 && ((value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}')) ||
-                            (value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\''))))
+  if (value.size() >= 2 &&
+      ((value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}')) ||
+       (value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\''))))
     return value.mid(1, value.size() - 2);
   return value;
 }
 
 bool IsOdbc(const QString& scheme) {
   return scheme.compare(QLatin1String("odbc"), Qt::CaseInsensitive) == 0;
+}
+
+// The keywords of PostgreSQL's client library a keyword address may hold: what names the
+// server, the database and the user, and the settings of its encryption. The timeouts and the
+// server options are the connection's own (Timeout, ReadOnly); a service file or a password file
+// named in a template is not read.
+struct TKeyword {
+  const char* Name;
+  bool PassedOn;  // given to the driver among its options; the others are fields of the target
+};
+constexpr TKeyword kPgKeywords[] = {
+    {"host", false},
+    {"hostaddr", false},
+    {"port", false},
+    {"dbname", false},
+    {"user", false},
+    {"password", false},
+    {"sslmode", true},
+    {"sslrootcert", true},
+    {"sslcert", true},
+    {"sslkey", true},
+    {"sslpassword", true},
+    {"sslcrl", true},
+    {"sslcrldir", true},
+    {"sslsni", true},
+    {"channel_binding", true},
+    {"gssencmode", true},
+    {"application_name", true},
+    {"target_session_attrs", true},
+    {"require_auth", true},
+};
+
+const TKeyword* PgKeyword(const QString& key) {
+  for (const TKeyword& k : kPgKeywords)
+    if (key.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0) return &k;
+  return nullptr;
+}
+
+bool IsPgSecretKeyword(const QString& key) {
+  return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+         key.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0;
+}
+
+// One "key = value" pair of a keyword address: where it stands and what it says.
+struct TKeywordPair {
+  QString key, value;
+  qsizetype start = 0, end = 0;
+};
+
+// Reads the client library's keyword form: "key = value" pairs apart by blanks, a value quoted
+// with '...' (\' and \\ escaped inside) when it holds blanks. False when the text is not of that
+// form.
+bool ReadKeywordPairs(const QString& text, std::vector<TKeywordPair>& pairs) {
+  pairs.clear();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const auto skipBlanks = [&] {
+    while (i < n && text[i].isSpace()) ++i;
+  };
+  for (;;) {
+    skipBlanks();
+    if (i == n) return !pairs.empty();
+    TKeywordPair pair;
+    pair.start = i;
+    while (i < n && (text[i].isLetterOrNumber() || text[i] == QLatin1Char('_')) &&
+           text[i].unicode() < 128)
+      pair.key += text[i++];
+    if (pair.key.isEmpty() || pair.key[0].isDigit()) return false;
+    skipBlanks();
+    if (i == n || text[i] != QLatin1Char('=')) return false;
+    ++i;
+    skipBlanks();
+    if (i < n && text[i] == QLatin1Char('\'')) {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        const QChar c = text[i++];
+        if (c == QLatin1Char('\\') && i < n) {
+          pair.value += text[i++];
+        } else if (c == QLatin1Char('\'')) {
+          closed = true;
+          break;
+        } else {
+          pair.value += c;
+        }
+      }
+      if (!closed) return false;
+    } else {
+      while (i < n && !text[i].isSpace()) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < n) ++i;
+        pair.value += text[i++];
+      }
+    }
+    pair.end = i;
+    pairs.push_back(std::move(pair));
+  }
+}
+
+// Whether the address is written in the client library's keyword form ("host=db dbname=sales"):
+// it starts with a keyword of that library and '='. A file whose name starts so is written as
+// "./name" or "sqlite://name".
+bool IsKeywordAddress(const QString& address) {
+  static const QRegularExpression start(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*="));
+  const QRegularExpressionMatch m = start.match(address);
+  return m.hasMatch() && PgKeyword(m.captured(1));
+}
+
+// Where a secret keyword stands in a keyword address that cannot be read as pairs: everything
+// from there on is left out of what is shown.
+const QRegularExpression& SecretKeyword() {
+  static const QRegularExpression key(QStringLiteral("(^|\\s)(ssl)?password\\s*="),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return key;
+}
+
+QString RedactKeywordAddress(const QString& address) {
+  std::vector<TKeywordPair> pairs;
+  if (!ReadKeywordPairs(address, pairs)) {
+    const QRegularExpressionMatch m = SecretKeyword().match(address);
+    return m.hasMatch() ? address.left(m.capturedStart()).trimmed() : address;
+  }
+  // Each secret pair goes with the blanks before it; the other values stay as written.
+  QString shown = address;
+  bool any = false;
+  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+    if (IsPgSecretKeyword(it->key)) {
+      qsizetype from = it->start;
+      while (from > 0 && shown[from - 1].isSpace()) --from;
+      shown.remove(from, it->end - from);
+      any = true;
+    }
+  return any ? shown.trimmed() : address;
+}
+
+// The value as the client library reads it from its options: quoted, with ' and \ escaped.
+QString QuotedKeywordValue(QString value) {
+  value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('\''), QLatin1String("\\'"));
+  return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
 bool IsSqlite(const QString& scheme) {
@@ -89,6 +229,7 @@ bool IsSqlite(const QString& scheme) {
 
 QString RedactDatabaseAddress(const QString& address) {
   const QRegularExpressionMatch m = SchemeOf(address);
+  if (!m.hasMatch() && IsKeywordAddress(address)) return RedactKeywordAddress(address);
   if (!m.hasMatch() || IsSqlite(m.captured(1))) return address;
   const QString head = address.left(m.capturedLength());
   const QString after = address.mid(m.capturedLength());
@@ -122,6 +263,21 @@ QStringList DatabaseAddressSecrets(const QString& address) {
     if (!s.isEmpty() && !secrets.contains(s)) secrets << s;
   };
   const QRegularExpressionMatch m = SchemeOf(address);
+  if (!m.hasMatch() && IsKeywordAddress(address)) {
+    std::vector<TKeywordPair> pairs;
+    if (ReadKeywordPairs(address, pairs)) {
+      for (const TKeywordPair& pair : pairs)
+        if (IsPgSecretKeyword(pair.key)) {
+          add(pair.value);
+          add(address.mid(pair.start, pair.end - pair.start)
+                  .section(QLatin1Char('='), 1)
+                  .trimmed());
+        }
+    } else if (const QRegularExpressionMatch key = SecretKeyword().match(address); key.hasMatch()) {
+      add(address.mid(key.capturedEnd()).trimmed());
+    }
+    return secrets;
+  }
   if (!m.hasMatch() || IsSqlite(m.captured(1))) return secrets;
   const QString after = address.mid(m.capturedLength());
   if (IsOdbc(m.captured(1))) {
@@ -149,19 +305,68 @@ QStringList DatabaseAddressSecrets(const QString& address) {
   return secrets;
 }
 
-QString ScrubSecrets(QString text, const QString& address, const QStringList& secrets) {
+QString ScrubSecrets(QString text, const QString& address) {
   if (!address.isEmpty()) {
     const QString shown = RedactDatabaseAddress(address);
     if (shown != address) text.replace(address, shown);
   }
-  // The longest first, so a secret holding a shorter one goes whole.
-  QStringList ordered = secrets;
-  std::sort(ordered.begin(), ordered.end(),
-            [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (const QString& s : ordered)
-    if (!s.isEmpty()) text.replace(s, QStringLiteral("***"));
+  // A password pair the driver echoes from its options, however it quotes the value.
+  static const QRegularExpression pair(
+      QStringLiteral("\\b(pwd|password|passwd|sslpassword)(\\s*=\\s*)"
+                     "(\\{(?:[^}]|\\}\\})*\\}?|'(?:[^'\\\\]|\\\\.)*'?|[^\\s;&]*)"),
+      QRegularExpression::CaseInsensitiveOption);
+  text.replace(pair, QStringLiteral("\\1\\2***"));
   return text;
 }
+
+namespace {
+
+TDatabaseTarget ParseKeywordAddress(const QString& address) {
+  const QString shown = RedactDatabaseAddress(address);
+  std::vector<TKeywordPair> pairs;
+  if (!ReadKeywordPairs(address, pairs))
+    throw EDatabaseError(
+        QStringLiteral("The PostgreSQL connection '%1' cannot be read: each keyword needs "
+                       "'=' and a value, and a quoted value its closing quote")
+            .arg(shown));
+  TDatabaseTarget t;
+  t.driver = QStringLiteral("QPSQL");
+  for (const TKeywordPair& pair : pairs) {
+    const TKeyword* keyword = PgKeyword(pair.key);
+    if (!keyword)
+      throw EDatabaseError(
+          QStringLiteral("The PostgreSQL connection '%1' holds the keyword '%2', which is not "
+                         "read (the timeouts come from the connection's Timeout)")
+              .arg(shown, pair.key));
+    const QString key = pair.key.toLower();
+    if (keyword->PassedOn) {
+      // The driver turns every ';' of its options into a blank.
+      if (pair.value.contains(QLatin1Char(';')))
+        throw EDatabaseError(
+            QStringLiteral("The value of '%1' in the PostgreSQL connection '%2' holds a ';'")
+                .arg(pair.key, shown));
+      t.options << key + QLatin1Char('=') + QuotedKeywordValue(pair.value);
+    } else if (key == QLatin1String("host") || key == QLatin1String("hostaddr")) {
+      t.host = pair.value;
+    } else if (key == QLatin1String("port")) {
+      bool ok = false;
+      t.port = pair.value.toInt(&ok);
+      if (!ok || t.port < 1 || t.port > 65535)
+        throw EDatabaseError(
+            QStringLiteral("The port '%1' of the PostgreSQL connection '%2' is no port number")
+                .arg(pair.value, shown));
+    } else if (key == QLatin1String("dbname")) {
+      t.database = pair.value;
+    } else if (key == QLatin1String("user")) {
+      t.user = pair.value;
+    } else {
+      t.password = pair.value;
+    }
+  }
+  return t;
+}
+
+}  // namespace
 
 TDatabaseTarget ParseDatabaseAddress(const QString& address, const QString& baseFolder) {
   TDatabaseTarget t;
@@ -174,6 +379,7 @@ TDatabaseTarget ParseDatabaseAddress(const QString& address, const QString& base
     return t;
   };
   const QRegularExpressionMatch m = SchemeOf(address);
+  if (!m.hasMatch() && IsKeywordAddress(address)) return ParseKeywordAddress(address);
   if (!m.hasMatch()) return sqliteFile(address);
   const QString s = m.captured(1).toLower();
   const QString rest = address.mid(m.capturedLength());

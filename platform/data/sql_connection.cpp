@@ -1,5 +1,7 @@
 #include "platform/data/sql_connection.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-
-#include <sqlite3.h>
+#include <optional>
 
 #include "platform/core/exceptions.h"
 #include "platform/data/sql_query.h"
@@ -23,10 +24,6 @@ namespace lxr {
 
 namespace {
 
-// How much of a read-only SQLite file is mapped into memory, read from there instead of through
-// read calls: the whole of a file up to this size, the start of a larger one.
-constexpr qint64 kSqliteMapBytes = qint64(256) << 20;
-
 // The SQLite connection under an open connection of Qt's SQLite driver.
 sqlite3* SqliteHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
@@ -34,12 +31,22 @@ sqlite3* SqliteHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// A statement may not map the file into memory again (see ConfineSqlite).
+int RefuseMapping(void*, int action, const char* name, const char* value, const char*,
+                  const char*) {
+  return action == SQLITE_PRAGMA && value && name && sqlite3_stricmp(name, "mmap_size") == 0
+             ? SQLITE_DENY
+             : SQLITE_OK;
+}
+
 // What a statement of a template may not do to the program through an SQLite connection: in
 // defensive mode nothing can corrupt the file on purpose (writable_schema, raw page writes),
 // and fts3_tokenizer() gives no tokenizer's address (which would reveal where the library
-// lies) and takes none (which would call any address). A read-only file is mapped into memory.
-// Returns SQLite's message when that fails.
-QString ConfineSqlite(const QSqlDatabase& db, bool readOnly) {
+// lies) and takes none (which would call any address). The file is read through read calls,
+// never mapped into memory: a mapped page another program cuts off the file would end the
+// program with a signal, where a read gives SQLite an error it reports. Returns SQLite's
+// message when that fails.
+QString ConfineSqlite(const QSqlDatabase& db) {
   sqlite3* handle = SqliteHandle(db);
   if (!handle) return QStringLiteral("the SQLite driver gives no connection handle");
   int done = 0;
@@ -48,11 +55,11 @@ QString ConfineSqlite(const QSqlDatabase& db, bool readOnly) {
       done)
     return QStringLiteral("SQLite refused defensive mode: %1")
         .arg(QString::fromUtf8(sqlite3_errmsg(handle)));
-  if (readOnly) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kSqliteMapBytes)))
-      return SqlErrorText(q.lastError());
-  }
+  // Whatever the library was built with, and whatever a statement asks for.
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("PRAGMA mmap_size=0"))) return SqlErrorText(q.lastError());
+  if (sqlite3_set_authorizer(handle, RefuseMapping, nullptr) != SQLITE_OK)
+    return QString::fromUtf8(sqlite3_errmsg(handle));
   return QString();
 }
 
@@ -62,7 +69,8 @@ LXR_IMPLEMENT_CLASS(TSQLConnection, TComponent)
 
 void TSQLConnection::DeclareProperties(TPropertyTable& table) {
   using C = TSQLConnection;
-  table.For<C>()
+  table
+      .For<C>()
       // Written without any password it holds.
       .String("DatabaseName", &C::DisplayDatabaseName, &C::SetDatabaseName)
       .String("UserName", &C::UserName, &C::SetUserName)
@@ -125,8 +133,8 @@ void TSQLConnection::SetTimeout(int seconds) {
   FTimeout = seconds;
 }
 
-QString TSQLConnection::ConnectOptions(const QString& driver) const {
-  QStringList options;
+QString TSQLConnection::ConnectOptions(const QString& driver, const QStringList& own) const {
+  QStringList options = own;
   const QString seconds = QString::number(FTimeout);
   if (driver == QLatin1String("QSQLITE")) {
     // How long to wait for another program's lock.
@@ -139,8 +147,7 @@ QString TSQLConnection::ConnectOptions(const QString& driver) const {
     // A server whose machine or network went away is noticed within the timeout (one that
     // stops answering on a live machine is the statement watch's).
     const int idle = std::clamp(FTimeout / 2, 1, 60);
-    options << QStringLiteral("keepalives=1")
-            << QStringLiteral("keepalives_idle=%1").arg(idle)
+    options << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=%1").arg(idle)
             << QStringLiteral("keepalives_interval=%1").arg(std::clamp(FTimeout / 6, 1, 10))
             << QStringLiteral("keepalives_count=3");
     QString server = QStringLiteral("-c statement_timeout=%1").arg(qint64(FTimeout) * 1000);
@@ -192,9 +199,7 @@ QString TSQLConnection::DisplayDatabaseName() const {
 }
 
 QString TSQLConnection::Scrub(QString text) const {
-  QStringList secrets = DatabaseAddressSecrets(FDatabaseName);
-  if (!FPassword.isEmpty()) secrets << FPassword;
-  return ScrubSecrets(std::move(text), FDatabaseName, secrets);
+  return ScrubSecrets(std::move(text), FDatabaseName);
 }
 
 void TSQLConnection::SetConnected(bool value) {
@@ -244,7 +249,7 @@ void TSQLConnection::SetConnected(bool value) {
     if (t.port >= 0) db.setPort(t.port);
     if (!t.user.isEmpty()) db.setUserName(t.user);
     if (!t.password.isEmpty()) db.setPassword(t.password);
-    db.setConnectOptions(ConnectOptions(t.driver));
+    db.setConnectOptions(ConnectOptions(t.driver, t.options));
     bool opened = false;
     {
       // The driver's own connect timeout ends most waits; this ends the program's, as a last
@@ -255,7 +260,9 @@ void TSQLConnection::SetConnected(bool value) {
     if (!opened) {
       error = SqlErrorText(db.lastError());
     } else if (t.driver == QLatin1String("QSQLITE")) {
-      error = ConfineSqlite(db, FReadOnly);
+      error = ConfineSqlite(db);
+    } else if (t.driver == QLatin1String("QPSQL")) {
+      QuietServerNotices(db);
     } else if (FReadOnly && t.driver == QLatin1String("QMYSQL")) {
       QSqlQuery q(db);
       if (!q.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY")))
@@ -287,10 +294,13 @@ void TSQLConnection::ExecuteDirect(const QString& sql) {
     // Declared first, so the watch also bounds the read-only transaction's start and end.
     const TStatementWatch watch(db, FTimeout);
     TReadOnlyScope scope(db, FReadOnly, error);
+    std::optional<TLostSessionScope> lost;
     QSqlQuery q(db);
     if (error.isNull() && !q.exec(sql)) error = SqlErrorText(q.lastError());
     if (!error.isNull() && watch.Expired()) error = watch.Message();
     scope.End();
+    // After the rollback, which may be what finds the session gone.
+    if (!error.isNull() && ServerSessionLost(db)) lost.emplace();
   }
   if (!error.isNull()) throw EDatabaseError(Scrub(error), {.Object = Name()});
 }

@@ -12,7 +12,8 @@ namespace lxr {
 class TSQLQuery;
 
 // A database connection over Qt SQL. DatabaseName is an SQLite file path, or a URL naming
-// another driver: "postgresql://user@host:5432/db", "mysql://user@host/db", "odbc://DSN"
+// another driver: "postgresql://user@host:5432/db" (or PostgreSQL's keywords "host=h dbname=d"),
+// "mysql://user@host/db", "odbc://DSN"
 // ("sqlite://path" is also accepted; sql_address.h). The password is set by code only: it is
 // never streamed, logged or put into an error text, and a password written into DatabaseName,
 // in any form, is streamed and shown without it (RedactDatabaseAddress; a server's password
@@ -87,11 +88,11 @@ class LXR_EXPORT TSQLConnection : public TComponent {
   friend class TSQLQuery;
   // What DatabaseName names, with UserName and the password set by code.
   TDatabaseTarget ParseTarget() const;
-  // The driver's connection options for ReadOnly and Timeout.
-  QString ConnectOptions(const QString& driver) const;
+  // The driver's connection options for ReadOnly and Timeout, after the address's own.
+  QString ConnectOptions(const QString& driver, const QStringList& own) const;
   // Raises EDatabaseError when a read-only connection must not run the statement.
   void CheckStatement(const QString& sql) const;
-  // The text without any password of the connection (a driver may echo its options).
+  // The text with the address, where a driver echoes it, shown without its password.
   QString Scrub(QString text) const;
   void AttachQuery(TSQLQuery* query);
   void DetachQuery(TSQLQuery* query);

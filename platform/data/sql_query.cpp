@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
@@ -140,6 +141,7 @@ int TSQLQuery::ExecSQL() {
     const TStatementWatch watch(db, FConnection->Timeout());
     {
       TReadOnlyScope scope(db, FConnection->ReadOnly(), error);
+      std::optional<TLostSessionScope> lost;
       QSqlQuery q(db);
       if (error.isNull() && PrepareStatement(q, sql, order, *FParams, error)) {
         if (!q.exec())
@@ -150,6 +152,8 @@ int TSQLQuery::ExecSQL() {
       // A statement the watch ended fails for that reason, whatever the driver says of it.
       if (!error.isNull() && watch.Expired()) error = watch.Message();
       scope.End();
+      // After the rollback, which may be what finds the session gone.
+      if (!error.isNull() && ServerSessionLost(db)) lost.emplace();
     }
   }
   if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error), {.Object = Name()});
@@ -175,6 +179,7 @@ void TSQLQuery::InternalOpen() {
     const TStatementWatch watch(db, FConnection->Timeout());
     {
       TReadOnlyScope scope(db, FConnection->ReadOnly(), error);
+      std::optional<TLostSessionScope> lost;
       QSqlQuery q(db);
       q.setForwardOnly(true);
       if (error.isNull() && PrepareStatement(q, sql, order, *FParams, error)) {
@@ -220,6 +225,8 @@ void TSQLQuery::InternalOpen() {
       // A statement the watch ended fails for that reason, whatever the driver says of it.
       if (!error.isNull() && watch.Expired()) error = watch.Message();
       scope.End();
+      // After the rollback, which may be what finds the session gone.
+      if (!error.isNull() && ServerSessionLost(db)) lost.emplace();
     }
   }
   if (!error.isNull()) throw EDatabaseError(FConnection->Scrub(error), {.Object = Name()});
@@ -258,12 +265,11 @@ void TSQLQuery::InternalOpen() {
       // A text column shows as wide as its longest value or its name, whichever is wider, and
       // no wider than its declared size: short names in a VARCHAR(40) take no 40 characters.
       if (types[size_t(c)] == ftString)
-        f->SetDisplayWidth(std::clamp(std::max(longest[size_t(c)], int(f->FieldName().size())),
-                                      1, std::max(sizes[size_t(c)], 1)));
+        f->SetDisplayWidth(std::clamp(std::max(longest[size_t(c)], int(f->FieldName().size())), 1,
+                                      std::max(sizes[size_t(c)], 1)));
     }
   }
   FRows.Squeeze();
 }
-
 
 }  // namespace lxr

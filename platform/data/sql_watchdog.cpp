@@ -1,6 +1,5 @@
-#include "platform/data/sql_statement_watch.h"
-
 #include <dlfcn.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 #include <QSqlDatabase>
@@ -14,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
+#include "platform/data/sql_statement_watch.h"
 
 namespace lxr {
 
@@ -29,6 +28,10 @@ struct TLibpq {
   int (*Cancel)(void* cancel, char* error, int errorSize) = nullptr;
   void (*FreeCancel)(void* cancel) = nullptr;
   int (*Socket)(const void* conn) = nullptr;
+  using TNoticeProcessor = void (*)(void* arg, const char* message);
+  TNoticeProcessor (*SetNoticeProcessor)(void* conn, TNoticeProcessor processor,
+                                         void* arg) = nullptr;
+  int (*Status)(const void* conn) = nullptr;
 };
 
 const TLibpq* Libpq() {
@@ -44,7 +47,11 @@ const TLibpq* Libpq() {
   lib.Cancel = reinterpret_cast<int (*)(void*, char*, int)>(dlsym(handle, "PQcancel"));
   lib.FreeCancel = reinterpret_cast<void (*)(void*)>(dlsym(handle, "PQfreeCancel"));
   lib.Socket = reinterpret_cast<int (*)(const void*)>(dlsym(handle, "PQsocket"));
-  found = lib.GetCancel && lib.Cancel && lib.FreeCancel && lib.Socket;
+  lib.SetNoticeProcessor =
+      reinterpret_cast<decltype(lib.SetNoticeProcessor)>(dlsym(handle, "PQsetNoticeProcessor"));
+  lib.Status = reinterpret_cast<int (*)(const void*)>(dlsym(handle, "PQstatus"));
+  found = lib.GetCancel && lib.Cancel && lib.FreeCancel && lib.Socket && lib.SetNoticeProcessor &&
+          lib.Status;
   return found ? &lib : nullptr;
 }
 
@@ -56,7 +63,32 @@ T* DriverHandle(const QSqlDatabase& db, const char* type) {
   return *static_cast<T* const*>(handle.constData());
 }
 
+// The client library's connection under an open connection of Qt's PostgreSQL driver, which
+// names its type either way.
+void* PgConnection(const QSqlDatabase& db) {
+  void* conn = DriverHandle<void>(db, "pg_conn*");
+  return conn ? conn : DriverHandle<void>(db, "PGconn*");
+}
+
 }  // namespace
+
+void QuietServerNotices(const QSqlDatabase& db) {
+  void* conn = PgConnection(db);
+  const TLibpq* pq = conn ? Libpq() : nullptr;
+  if (pq)
+    pq->SetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+}
+
+bool ServerSessionLost(const QSqlDatabase& db) {
+  if (!db.isValid() || db.driverName() != QLatin1String("QPSQL")) return false;
+  // The driver takes itself for closed once it has seen the session end.
+  if (!db.isOpen()) return true;
+  void* conn = PgConnection(db);
+  const TLibpq* pq = conn ? Libpq() : nullptr;
+  // CONNECTION_BAD of the client library.
+  return pq && pq->Status(conn) == 1;
+}
 
 // One armed watch. The watchdog's thread reads and changes it under the watchdog's lock only;
 // the handles stay valid while it is armed.
@@ -196,8 +228,7 @@ TStatementWatch::TStatementWatch(const QSqlDatabase& db, int seconds)
   FEntry->Seconds = seconds;
   FEntry->Sqlite = DriverHandle<sqlite3>(db, "sqlite3*");
   // Qt's driver names the type by its structure ("pg_conn*") or by the library's name for it.
-  void* conn = DriverHandle<void>(db, "pg_conn*");
-  if (!conn) conn = DriverHandle<void>(db, "PGconn*");
+  void* conn = PgConnection(db);
   if (conn) {
     if (const TLibpq* lib = Libpq()) {
       FEntry->Pq = lib;

@@ -44,8 +44,15 @@ bool ReadSqliteRows(sqlite3_stmt* statement, TRowCache& rows,
       const int status = sqlite3_step(statement);
       if (status == SQLITE_DONE) return true;
       if (status != SQLITE_ROW) {
-        error = QString::fromUtf16(
-            static_cast<const char16_t*>(sqlite3_errmsg16(sqlite3_db_handle(statement))));
+        sqlite3* db = sqlite3_db_handle(statement);
+        error = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
+        // A file another program cut short or rewrote while it was read reads as damaged.
+        const int code = sqlite3_errcode(db) & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_IOERR || code == SQLITE_NOTADB)
+          error = QStringLiteral(
+                      "reading '%1' failed: %2 (the file is damaged, or was changed "
+                      "while it was read)")
+                      .arg(QString::fromUtf8(sqlite3_db_filename(db, "main")), error);
         sqlite3_reset(statement);
         return false;
       }

@@ -31,7 +31,7 @@ QString FileProblemOf(const QString& fileName) {
   if (!info.isFile()) return QStringLiteral("it is not a regular file");
   if (info.size() > TSettingsStore::kMaxFileSize)
     return QStringLiteral("it is larger than %1 bytes").arg(TSettingsStore::kMaxFileSize);
-  if (!info.isReadable()) return QStringLiteral("it cannot be read");
+  if (!info.isReadable()) return QStringLiteral("its permissions keep this user from reading it");
   return QString();
 }
 
@@ -42,16 +42,21 @@ QString StatusProblem(const QSettings& settings) {
     case QSettings::NoError:
       return QString();
     case QSettings::AccessError:
-      return QStringLiteral("it cannot be read");
+      return QStringLiteral("the system refused access to it");
     case QSettings::FormatError:
       return QStringLiteral("it is not an INI file");
   }
-  return QStringLiteral("it cannot be read");
+  return QStringLiteral("it is not an INI file");
 }
 
-bool ReadBytes(const QString& fileName, QByteArray& bytes) {
+// False with the system's reason in `why`, when given, if the file cannot be read whole.
+bool ReadBytes(const QString& fileName, QByteArray& bytes, QString* why = nullptr) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  const auto fail = [&] {
+    if (why) *why = QStringLiteral("reading it failed (%1)").arg(file.errorString());
+    return false;
+  };
+  if (!file.open(QIODevice::ReadOnly)) return fail();
   // As much as the file holds and one byte more, to see that it ends; a file that tells no size
   // (or grows) is read on in pieces. One byte past the limit is enough to refuse it.
   constexpr qint64 kLimit = TSettingsStore::kMaxFileSize;
@@ -62,7 +67,12 @@ bool ReadBytes(const QString& fileName, QByteArray& bytes) {
     if (more.isEmpty()) break;
     bytes += more;
   }
-  return file.error() == QFileDevice::NoError && bytes.size() <= kLimit;
+  if (file.error() != QFileDevice::NoError) return fail();
+  if (bytes.size() > kLimit) {
+    if (why) *why = QStringLiteral("it grew past %1 bytes while it was read").arg(kLimit);
+    return false;
+  }
+  return true;
 }
 
 bool WriteBytes(const QString& fileName, const QByteArray& bytes) {
@@ -212,10 +222,7 @@ TSettingsStore::TSettingsStore(const QString& Key, QString FileName)
   FFileProblem = FileProblemOf(FFileName);
   if (!FFileProblem.isEmpty() || !QFileInfo::exists(FFileName)) return;
   QByteArray bytes;
-  if (!ReadBytes(FFileName, bytes)) {
-    FFileProblem = QStringLiteral("it cannot be read");
-    return;
-  }
+  if (!ReadBytes(FFileName, bytes, &FFileProblem)) return;
   if (FFileProblem = ContentProblem(bytes); !FFileProblem.isEmpty()) return;
   // QSettings parses a copy of the bytes just checked, under a name it has never seen: of a name
   // it read before it keeps what it read, and reports a fault of the file only the first time.
@@ -345,8 +352,8 @@ void TSettingsStore::Flush() {
   if (!QDir().mkpath(folder))
     throw fail(QStringLiteral("its folder \"%1\" cannot be made").arg(folder));
   QByteArray old;
-  if (QFileInfo::exists(FFileName) && !ReadBytes(FFileName, old))
-    throw fail(QStringLiteral("it cannot be read"));
+  if (QString why; QFileInfo::exists(FFileName) && !ReadBytes(FFileName, old, &why))
+    throw fail(why);
   if (const QString problem = ContentProblem(old); !problem.isEmpty()) throw fail(problem);
   QString why;
   const QByteArray updated = UpdatedCopy(old, FGroup, FPending, why);

@@ -187,11 +187,32 @@ TEST_F(ExprParserTest, TextConstantBesideANumberIsReadAsADate) {
   // must read as a date.
   EXPECT_THROW(Eval(QStringLiteral("'5' + 1")), EVariantError);
   EXPECT_THROW(Eval(QStringLiteral("VT * 2")), EVariantError);
-  // A name whose value is no such text says which name and value.
+  // A literal text that is none says so, and how a text and a number are joined.
+  const ErrorCase literals[] = {
+      {"'Total ' + 5",
+       "The text 'Total ' is not a date, so no number can be added to it (to join a text and a "
+       "number, write IntToStr or FloatToStr around the number)"},
+      {"'Total ' + [Qty]",
+       "The text 'Total ' is not a date, so no number can be added to it (to join a text and a "
+       "number, write IntToStr or FloatToStr around the number)"},
+      {"'abc' - 1", "The text 'abc' is not a date, so no number can be subtracted from it"},
+      {"'abc' * 2", "The text 'abc' is not a number"},
+  };
+  for (const ErrorCase& c : literals) {
+    EXPECT_THROW(Eval(QString::fromUtf8(c.Text)), EVariantError) << c.Text;
+    EXPECT_EQ(ErrorOf(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Message)) << c.Text;
+  }
+  EXPECT_EQ(Eval(QStringLiteral("'Total ' + IntToStr(5)")).AsString(), QStringLiteral("Total 5"));
+  // A name whose value is no such text says which name and value, and what it could have been:
+  // beside "+" or "-" a number or a date, beside "*" or "/" a number.
   const struct {
     const char* Text;
     const char* Needs;
-  } named[] = {{"VT * 2", "a date and time"}, {"VT - [Day]", "a date"}};
+  } named[] = {{"VT * 2", "a number"},
+               {"VT / [Qty]", "a number"},
+               {"VT + 1", "a number or a date"},
+               {"VT - 1", "a number or a date"},
+               {"VT - [Day]", "a date"}};
   for (const auto& c : named) {
     SCOPED_TRACE(c.Text);
     try {

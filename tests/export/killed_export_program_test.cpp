@@ -55,15 +55,7 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
     SCOPED_TRACE(format);
     const QString name = QStringLiteral("out.") + QLatin1String(format);
     const QString out = folder + '/' + name;
-    const QStringList args{
-        "export",
-        QStringLiteral(LXR_EXAMPLES_DIR "/orders.lxr"),
-        "--db",
-        database,
-        "--dataset",
-        "Orders=SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id",
-        "-o",
-        out};
+    const QStringList args = OrdersExportArgs(database, out);
     auto start = [&](QProcess& p) {
       p.setProcessEnvironment(environment);
       p.start(QStringLiteral(LXR_TOOL_PATH), args);

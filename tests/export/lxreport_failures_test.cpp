@@ -206,7 +206,7 @@ TEST_F(LxreportFailures, AParameterValueOfTheWrongKindNamesTheParameterAndWhatIt
       // Without a kind of its own, the value is found wanting where the template uses it.
       {with({"From=abc"}),
        "Band 'BandDetail', object 'Street', expression 'IntToStr(Year(From + 1)) + Street': "
-       "'From' is 'abc', which is not a date and time"},
+       "'From' is 'abc', which is not a number or a date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.mid(base.size()).join(' ').toStdString());

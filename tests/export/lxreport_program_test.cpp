@@ -283,6 +283,25 @@ TEST_F(LxreportProgram, PreviewScreenshotShowsTheFirstPage) {
 }
 
 // The text of each page of a PDF file.
+// A screenshot without a window system says nothing on the side: the offscreen platform's note
+// that it passes no window's size limits on is no concern of the user's.
+TEST_F(LxreportProgram, ScreenshotsWithoutAWindowSystemPrintNothing) {
+  const QString db = QStringLiteral(LXR_DEMO_DB);
+  const QStringList runs[] = {
+      {"preview", Example("customer_labels.lxr"), "--db", db, "--dataset", kLabels},
+      {"design", Example("customer_labels.lxr"), "--db", db},
+      {"table", "--db", db, "--sql", "SELECT * FROM customers"},
+  };
+  for (const QStringList& args : runs) {
+    SCOPED_TRACE(args.first().toStdString());
+    QFile::remove(Out("quiet.png"));
+    const TRun run = Lxreport(QStringList(args) << "--screenshot" << Out("quiet.png"));
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, QString());
+    EXPECT_FALSE(QImage(Out("quiet.png")).isNull());
+  }
+}
+
 QStringList PdfPageTexts(const QString& file) {
   const QString text = RunTool("pdftotext", {"-layout", file, "-"});
   QStringList pages = text.split('\f');

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "platform/data/sql_query.h"
 
@@ -26,6 +27,19 @@ inline void MakeOrders(const QString& file, int rows) {
                      "FROM n WHERE i < %1) SELECT i, 'Customer ' || (i % 7), '2024-03-01', "
                      "'item number ' || i, i % 50 + 1, (i % 2000) + 0.25 FROM n")
           .arg(rows));
+}
+
+// `lxreport export` of the orders example over such a database into `out`.
+inline QStringList OrdersExportArgs(const QString& database, const QString& out) {
+  return {
+      "export",
+      QStringLiteral(LXR_EXAMPLES_DIR "/orders.lxr"),
+      "--db",
+      database,
+      "--dataset",
+      "Orders=SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id",
+      "-o",
+      out};
 }
 
 }  // namespace lxr::test

@@ -205,20 +205,26 @@ TEST_F(WorksheetFilter, FileBeginAndDimensionsOfATwoByThreeGrid) {
 TEST_F(WorksheetFilter, TablesBeyondTheFormatAreRefusedAndTheOldFileKept) {
   TPageBuilder page;
   for (int c = 0; c < 257; ++c) page.Text(c * 40, 10, QStringLiteral("c%1").arg(c));
-  const auto refused = [&](TLXRExport& filter, const char* name) {
+  // The message names the format with its own article.
+  const auto refused = [&](TLXRExport& filter, const char* name, const char* says) {
     QFile old(Dir.filePath(QLatin1String(name)));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    EXPECT_THROW(ExportPage(filter, page, name), ELXRExportError) << name;
+    try {
+      ExportPage(filter, page, name);
+      ADD_FAILURE() << name << " was written";
+    } catch (const ELXRExportError& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(says))) << e.what();
+    }
     EXPECT_EQ(ReadAll(Dir.filePath(QLatin1String(name))), "old");
   };
   TLXRExportToExcel excel(nullptr);
-  refused(excel, "wide.xls");
+  refused(excel, "wide.xls", "; an Excel worksheet holds at most");
   TLXRExportToLotus lotus(nullptr);
-  refused(lotus, "wide.wk1");
+  refused(lotus, "wide.wk1", "; a Lotus 1-2-3 worksheet holds at most");
   TLXRExportToQuattroPro quattro(nullptr);
-  refused(quattro, "wide.wq1");
+  refused(quattro, "wide.wq1", "; a Quattro Pro worksheet holds at most");
 }
 
 // The cells of the first sheet as xlrd reads them, one row a line, cells by "|".

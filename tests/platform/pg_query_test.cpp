@@ -9,6 +9,7 @@
 #include "tests/platform/pg_test_server.h"
 #include "tests/platform/qstring_printer.h"
 #include "tests/platform/sql_refusal.h"
+#include "tests/qt_messages.h"
 #include "tests/silent_listener.h"
 
 namespace lxr {
@@ -204,17 +205,7 @@ TEST_F(PgQueryTest, AReadOnlyConnectionChangesNothing) {
   const QString table = QStringLiteral("lxr_read_only_%1").arg(QCoreApplication::applicationPid());
   Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
   Exec(QStringLiteral("CREATE TABLE %1 (id integer)").arg(table));
-  struct TDrop {
-    TSQLConnection& Conn;
-    QString Table;
-    ~TDrop() {
-      try {
-        Conn.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Table));
-      } catch (const Exception& e) {
-        ADD_FAILURE() << e.what();
-      }
-    }
-  } drop{conn, table};
+  const PgCleanUp drop(conn, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
   Exec(QStringLiteral("INSERT INTO %1 VALUES (1), (2)").arg(table));
 
   TSQLConnection reader(nullptr);
@@ -288,14 +279,7 @@ TEST(PgTimeout, AServerThatNeverAnswersGivesAnErrorInTime) {
 // A failing statement says the server's cause in one line, and Qt warns of nothing on the way
 // (a statement freed inside the aborted transaction made it print "Unable to free statement").
 TEST_F(PgQueryTest, AnErrorIsOneLineWithTheServersCause) {
-  static QStringList warnings;
-  warnings.clear();
-  const QtMessageHandler previous = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-  struct TRestore {
-    QtMessageHandler Handler;
-    ~TRestore() { qInstallMessageHandler(Handler); }
-  } restore{previous};
+  const test::TQtMessages warnings;
   TSQLConnection reader(nullptr);
   reader.SetDatabaseName(server->Address());
   reader.SetPassword(server->password);
@@ -321,7 +305,7 @@ TEST_F(PgQueryTest, AnErrorIsOneLineWithTheServersCause) {
       EXPECT_FALSE(e.Message().contains(QLatin1String("Unable"))) << e.what();
     }
   }
-  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(warnings.Lines().isEmpty()) << warnings.Text();
 }
 
 // A server that stops answering altogether (its processes stopped, as on a machine that hangs):
@@ -346,7 +330,8 @@ TEST(PgFrozenServer, AStatementAndAConnectionEndInTime) {
     q.Open();
     ADD_FAILURE() << "a stopped server answered";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("the statement did not finish within the timeout of 2 s"));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("the statement did not finish within the timeout of 2 s"));
     EXPECT_EQ(e.Object(), QStringLiteral("Totals"));
   }
   EXPECT_LT(clock.elapsed(), (2 + 5) * 1000);

@@ -1,7 +1,12 @@
 // The throw-away PostgreSQL server the PostgreSQL tests run against (scripts/test-pg-server).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
+
+#include "platform/core/exceptions.h"
+#include "platform/data/sql_query.h"
 
 namespace lxr {
 
@@ -14,6 +19,27 @@ struct PgTestServer {
 
   // "postgresql://user@host:port/database": the password is set on the connection by code.
   QString Address(const QString& database = QStringLiteral("postgres")) const;
+};
+
+// Runs a statement on a connection when the scope ends, whatever the test's outcome: the DROP
+// of a table or role the test made on the shared server.
+class PgCleanUp {
+ public:
+  PgCleanUp(TSQLConnection& connection, QString statement)
+      : FConnection(connection), FStatement(std::move(statement)) {}
+  ~PgCleanUp() {
+    try {
+      FConnection.ExecuteDirect(FStatement);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  PgCleanUp(const PgCleanUp&) = delete;
+  PgCleanUp& operator=(const PgCleanUp&) = delete;
+
+ private:
+  TSQLConnection& FConnection;
+  QString FStatement;
 };
 
 // The server of this test run: the one `ctest` started for the PostgreSQL tests (its state file

@@ -3,11 +3,13 @@
 #include "platform/ui/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/env_scope.h"
 #include "tests/file_size_limit.h"
 
 namespace lxr {
@@ -15,28 +17,7 @@ namespace {
 
 const QString kKey = QStringLiteral("\\SOFTWARE\\Varnholt\\LXReport\\Designer");
 
-// Sets an environment variable for a scope (unset when Value is null).
-class TEnvScope {
- public:
-  TEnvScope(const char* Name, const QByteArray& Value)
-      : FName(Name), FHad(qEnvironmentVariableIsSet(Name)), FOld(qgetenv(Name)) {
-    if (Value.isNull())
-      qunsetenv(Name);
-    else
-      qputenv(Name, Value);
-  }
-  ~TEnvScope() {
-    if (FHad)
-      qputenv(FName, FOld);
-    else
-      qunsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  bool FHad;
-  QByteArray FOld;
-};
+using test::TEnvScope;
 
 class SettingsStore : public ::testing::Test {
  protected:
@@ -196,6 +177,29 @@ TEST_F(SettingsStore, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
       EXPECT_TRUE(e.Message().contains(File())) << e.Message().toStdString();
     }
     EXPECT_EQ(FileBytes(), before) << c.what;
+  }
+}
+
+// A file the system will not read says why, once: not "cannot be read: it cannot be read".
+TEST_F(SettingsStore, AFileThatCannotBeReadSaysWhy) {
+  // A file whose reading fails even for the administrator; and, for anyone else, one whose
+  // permissions keep its reader out.
+  std::vector<QString> files{QStringLiteral("/proc/self/mem")};
+  if (::geteuid() != 0) {
+    WriteFile("[Test]\na=1\n");
+    ASSERT_TRUE(QFile::setPermissions(File(), QFile::WriteOwner));
+    files.push_back(File());
+  }
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const TSettingsStore store(QStringLiteral("\\Test"), file);
+    const TSettingValue<int> a = store.ReadInteger(QStringLiteral("a"));
+    EXPECT_EQ(a.State, ssUnreadable);
+    EXPECT_TRUE(
+        a.Problem.startsWith(QStringLiteral("The setting a of \"%1\" cannot be read: ").arg(file)))
+        << a.Problem.toStdString();
+    EXPECT_EQ(a.Problem.count(QLatin1String("cannot be read")), 1) << a.Problem.toStdString();
+    EXPECT_GT(store.FileProblem().size(), 10) << store.FileProblem().toStdString();
   }
 }
 

@@ -1,5 +1,6 @@
 // What an SQLite connection bounds and refuses: a statement's time, the functions that reveal or
-// take addresses, writes to the schema; and the one-line messages of statements that fail.
+// take addresses, writes to the schema, a memory map of the file; and the one-line messages of
+// statements that fail.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -87,10 +88,15 @@ TEST_F(SqlLimits, ConnectionsRunInDefensiveMode) {
   EXPECT_EQ(Query.Fields(0)->AsString(), QStringLiteral("one"));
 }
 
-// A read-only file is read through a memory map of bounded size.
-TEST_F(SqlLimits, AReadOnlyFileIsMapped) {
+// A file is read through read calls, never through a memory map (a mapped page another program
+// cuts off would end the program with a signal), and a statement cannot map it either.
+TEST_F(SqlLimits, TheFileIsNeverMapped) {
   EXPECT_EQ(Failure(QStringLiteral("PRAGMA mmap_size")), QString());
-  EXPECT_EQ(Query.Fields(0)->AsLargeInt(), qint64(256) << 20);
+  EXPECT_EQ(Query.Fields(0)->AsLargeInt(), 0);
+  EXPECT_EQ(Failure(QStringLiteral("PRAGMA mmap_size = 268435456")),
+            QStringLiteral("not authorized"));
+  EXPECT_EQ(Failure(QStringLiteral("PRAGMA mmap_size")), QString());
+  EXPECT_EQ(Query.Fields(0)->AsLargeInt(), 0);
 }
 
 // Each failing statement says in one line what went wrong, without the driver's generic words.
