@@ -6,6 +6,7 @@
 #include "engine/print_base.h"
 #include "engine/printer_settings.h"
 #include "engine/run_context.h"
+#include "platform/core/file_save.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/metafile.h"
 
@@ -69,6 +70,13 @@ TLXRExportRun::TLXRExportRun(TLXPrintBaseComponent& Report, const QString& FName
     : FReport(Report), FName(FName), FSeparate(IsSeparatePages) {
   CheckFilterClass(FilterClass, FName);
   const TErrorPlace place{.FileName = FName};
+  // The page files are named after the output: beside a device or a pipe they would be files in
+  // /dev, or anywhere the descriptor's name leads.
+  if (IsSeparatePages && IsSpecialFile(FName))
+    throw ELXRExportError(QStringLiteral("A file per page cannot be written beside \"%1\", which "
+                                         "is not a regular file")
+                              .arg(FName),
+                          place);
   std::unique_ptr<TComponent> made(FilterClass->CreateComponent(OwnedByReport ? &Report : nullptr));
   FFilter.reset(dynamic_cast<TLXRExport*>(made.get()));
   if (!FFilter)

@@ -24,6 +24,7 @@
 #include "export/worksheet_filters.h"
 #include "platform/core/date_parse.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save.h"
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
 #include "platform/core/sysutils.h"
@@ -50,8 +51,9 @@ int TimeoutSeconds(const QString& option, const QString& value) {
   bool ok = false;
   const int seconds = value.toInt(&ok);
   if (!ok || seconds < 1 || seconds > TSQLConnection::kMaxTimeout)
-    throw TUsageError{
-        QStringLiteral("%1 expects seconds from 1 to %2").arg(option).arg(TSQLConnection::kMaxTimeout)};
+    throw TUsageError{QStringLiteral("%1 expects seconds from 1 to %2")
+                          .arg(option)
+                          .arg(TSQLConnection::kMaxTimeout)};
   return seconds;
 }
 
@@ -62,6 +64,24 @@ void EndProgramWhenDatabaseHangs() {
     std::fflush(stderr);
     std::_Exit(1);
   });
+}
+
+void ProtectRunFiles(const TReportOptions& o, TRunInputs& inputs) {
+  inputs.Add(o.Template, IsPreparedReportFile(o.Template) ? QStringLiteral("prepared report")
+                                                          : QStringLiteral("template"));
+  inputs.Add(o.Database, QStringLiteral("database"));
+  TRunInputs::CheckNotAnInput(o.Output);
+  if (o.Separate && IsSpecialFile(o.Output))
+    throw TUsageError{QStringLiteral("--separate writes a file per page beside '%1', which is a "
+                                     "device, a named pipe or the standard output: give a file "
+                                     "name")
+                          .arg(o.Output)};
+  // The database's own timeouts say which statement hung: the run's deadline comes later.
+  if (o.Timeout)
+    SetRunDeadline(o.Timeout + kRunDeadlineGrace,
+                   QStringLiteral("lxreport: the run did not end within its timeout of %1 s "
+                                  "(--timeout)")
+                       .arg(o.Timeout));
 }
 
 std::function<void(const QString&)> SayOnStderr(QTextStream& err) {
@@ -124,12 +144,17 @@ TReportOptions ParseReportOptions(const QStringList& args, TReportCommand comman
     throw TUsageError{QStringLiteral("preview takes no output file, pages or --separate")};
   if (command == rcDesign &&
       (!o.Output.isEmpty() || !o.Pages.isEmpty() || o.Separate || !o.Params.empty()))
-    throw TUsageError{QStringLiteral("design takes no output file, pages, parameters or --separate")};
+    throw TUsageError{
+        QStringLiteral("design takes no output file, pages, parameters or --separate")};
   if (command == rcPrint && o.Separate)
     throw TUsageError{QStringLiteral("print takes no --separate")};
   if (!o.Datasets.empty() && o.Database.isEmpty())
     throw TUsageError{QStringLiteral("--dataset needs a database (--db DATABASE)")};
   return o;
+}
+
+bool IsPreparedReportFile(const QString& name) {
+  return name.endsWith(QLatin1String(LXRPreparedExtension), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -143,13 +168,9 @@ QString ReportNameOfFile(const QString& file) {
   return name;
 }
 
-bool IsPreparedFile(const QString& name) {
-  return name.endsWith(QLatin1String(LXRPreparedExtension), Qt::CaseInsensitive);
-}
-
 // The registered filter whose extension the output file has; null for a prepared-report file.
 const TClass* FilterFor(const QString& output) {
-  if (IsPreparedFile(output)) return nullptr;
+  if (IsPreparedReportFile(output)) return nullptr;
   QString ext = QFileInfo(output).suffix();
   // The short form of an extension names the same format.
   if (ext.compare(QLatin1String("tif"), Qt::CaseInsensitive) == 0) ext = QStringLiteral("tiff");
@@ -284,8 +305,9 @@ QString TemplateQueryRefusal(const TSQLQuery& query) {
                                          QRegularExpression::CaseInsensitiveOption);
   const QString sql = query.SQL()->Text();
   if (select.match(sql).hasMatch() && !HoldsSeveralCommands(sql)) return {};
-  return QStringLiteral("The template's dataset %1 is not one SELECT statement; a template's "
-                        "queries only read")
+  return QStringLiteral(
+             "The template's dataset %1 is not one SELECT statement; a template's "
+             "queries only read")
       .arg(query.Name());
 }
 
@@ -296,8 +318,8 @@ QString TemplateQueryRefusal(const TSQLQuery& query) {
 // is refused, or, with `setAside`, left closed (on its connection, to be mended) with the
 // reason added there.
 void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
-                          TSQLConnection* connection, int timeout,
-                          std::vector<TSQLQuery*>& queries, QStringList* setAside) {
+                          TSQLConnection* connection, int timeout, std::vector<TSQLQuery*>& queries,
+                          QStringList* setAside) {
   std::vector<TSQLQuery*> own;
   for (TDataSet* set : report.OwnedDatasets())
     if (auto* q = dynamic_cast<TSQLQuery*>(set)) own.push_back(q);
@@ -321,8 +343,9 @@ void BindTemplateDatasets(TLXReport& report, const QString& templateFile,
     if (!setAside)
       throw ELXRExportError(
           refusal + QStringLiteral(" (give other SQL with --dataset %1=SQL)").arg(q->Name()));
-    *setAside << refusal + QStringLiteral(". It stays closed: its SQL can be mended in the "
-                                          "explorer's data sources.");
+    *setAside << refusal + QStringLiteral(
+                               ". It stays closed: its SQL can be mended in the "
+                               "explorer's data sources.");
     closed.push_back(q);
   }
   std::erase(queries, nullptr);
@@ -437,9 +460,10 @@ TLXReport* LoadTemplateWithData(const TReportOptions& o, TComponent& owner, QTex
     if (!blankWhenMissing) report->SetAnimatedStatus(false);
   };
   quiet();
-  if (IsPreparedFile(o.Template)) {
+  if (IsPreparedReportFile(o.Template)) {
     if (blankWhenMissing)
-      throw TUsageError{QStringLiteral("'%1' is a prepared report, not a template").arg(o.Template)};
+      throw TUsageError{
+          QStringLiteral("'%1' is a prepared report, not a template").arg(o.Template)};
     if (!o.Datasets.empty() || !o.Params.empty())
       throw TUsageError{QStringLiteral("a prepared-report file takes no datasets or parameters")};
     progress.Say(QStringLiteral("reading %1").arg(o.Template));
@@ -504,7 +528,7 @@ TLXReport* LoadReportAndPrepare(const TReportOptions& o, TComponent& owner, QTex
                                 const TPrepare& prepare) {
   TProgress progress(err);
   TLXReport* report = LoadTemplateWithData(o, owner, err, false);
-  if (!IsPreparedFile(o.Template)) {
+  if (!IsPreparedReportFile(o.Template)) {
     if (!report->DataSet())
       throw ELXRExportError(
           QStringLiteral("The template's dataset was not given; give it with --dataset NAME=SQL"));
@@ -561,6 +585,8 @@ void ChoosePages(const TReportOptions& o, const TLXReport& report, TStringList& 
 
 int ExportCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcExport);
+  TRunInputs inputs;
+  ProtectRunFiles(o, inputs);
   EndProgramWhenDatabaseHangs();
   TProgress progress(err);
   // Before any work: an unknown format fails fast.
@@ -597,7 +623,7 @@ int ExportCommand(const QStringList& args, QTextStream& err) {
     ~TFileOutputPrinter() { SetDefaultPrinterBackends(QString()); }
   } fileOutputPrinter;
   TComponent owner(nullptr);
-  if (filter && o.Pages.isEmpty() && !IsPreparedFile(o.Template)) {
+  if (filter && o.Pages.isEmpty() && !IsPreparedReportFile(o.Template)) {
     // Every page of a template: the pages are exported while the report is being prepared,
     // where the filter and the report allow it. Nothing reads them again, so the store lets go
     // of each page once it is handed to the export instead of packing it.

@@ -10,6 +10,7 @@
 
 namespace lxr {
 class TComponent;
+class TRunInputs;
 class TLXReport;
 class TStringList;
 }  // namespace lxr
@@ -44,6 +45,18 @@ struct TReportOptions {
   int CodePage = 0;    // export: the code page of the 8-bit formats; 0 = the filters' default
   int Timeout = 0;     // export, print: --timeout; 0 = each connection's own (30 s for --db)
 };
+
+// Seconds the run's deadline gives beyond --timeout, for a database's own timeout to be the one
+// that says what hung.
+constexpr int kRunDeadlineGrace = 2;
+
+// Whether a file is a prepared report (by its extension) rather than a template.
+bool IsPreparedReportFile(const QString& name);
+// Before a command's work: its template (or prepared report) and database become inputs no save
+// may write; an output that is one of them is refused (EFCreateError), and so is --separate
+// onto a device, a named pipe or the standard output (TUsageError). With --timeout the whole
+// run gets a deadline (SetRunDeadline), kRunDeadlineGrace seconds beyond it.
+void ProtectRunFiles(const TReportOptions& o, TRunInputs& inputs);
 
 // The seconds of a --timeout option; raises TUsageError for a value outside 1 s to a day.
 int TimeoutSeconds(const QString& option, const QString& value);

@@ -38,6 +38,7 @@
 #include "export/picture_filters.h"
 #include "export/startup.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save.h"
 #include "tools/design_command.h"
 #include "tools/dump_command.h"
 #include "tools/export_command.h"
@@ -238,6 +239,30 @@ QString Activity(const QStringList& args) {
   return QStringLiteral("running '%1'").arg(command);
 }
 
+// The first argument whose bytes are no text in the system's encoding (UTF-8), from 1; 0 when
+// all are. Qt reads arguments and writes file names through that encoding, so such a name would
+// come back with other bytes: a file read or written would not be the one named.
+int ArgumentNotInEncoding(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray bytes(argv[i]);
+    if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) return i;
+  }
+  return 0;
+}
+
+// The argument as printable text: bytes that are no text as \xHH.
+QString ShownBytes(const QByteArray& bytes) {
+  QString shown;
+  for (const char c : bytes) {
+    const uchar u = uchar(c);
+    if (u >= 0x20 && u < 0x7f)
+      shown += QLatin1Char(c);
+    else
+      shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+  }
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +279,20 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   const QStringList args = app.arguments();
   const QString command = args.size() > 1 ? args[1] : QString();
+  if (const int bad = ArgumentNotInEncoding(argc, argv)) {
+    err << "lxreport: the argument '" << ShownBytes(argv[bad])
+        << "' is not UTF-8 text; file names are used byte for byte and such a name cannot be "
+           "passed on unchanged: rename the file\n";
+    return 2;
+  }
+  // A signal or the deadline ends a run leaving no temporary file and no output half-replaced.
+  lxr::EndRunsCleanlyOnSignals();
+  // The table printer's database and files are inputs no output may replace.
+  lxr::TRunInputs tableInputs;
+  if (command == QLatin1String("table"))
+    for (qsizetype i = 2; i + 1 < args.size(); ++i)
+      if (args[i] == QLatin1String("--db"))
+        tableInputs.Add(args[i + 1], QStringLiteral("database"));
   // Help is what was asked for, so it goes to stdout and is no failure.
   if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
       command == QLatin1String("help")) {

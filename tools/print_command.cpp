@@ -12,6 +12,7 @@
 #include "engine/report.h"
 #include "engine/ui/preview_window.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save.h"
 #include "platform/core/file_save_device.h"
 #include "platform/core/strings.h"
 #include "platform/printing/printer.h"
@@ -58,6 +59,8 @@ void RequireDisplay(const QString& command, const QString& instead) {
 
 int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPrint);
+  TRunInputs inputs;
+  ProtectRunFiles(o, inputs);
   EndProgramWhenDatabaseHangs();
   TPrinter* printer = Printer();
   if (!o.Printer.isEmpty() && !printer->Printers().contains(o.Printer))
@@ -100,6 +103,10 @@ int PrintCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int PreviewCommand(const QStringList& args, QTextStream& err) {
   const TReportOptions o = ParseReportOptions(args, rcPreview);
+  // The screenshot is an output too.
+  TRunInputs inputs;
+  ProtectRunFiles(o, inputs);
+  TRunInputs::CheckNotAnInput(o.Screenshot);
   if (o.Screenshot.isEmpty())
     RequireDisplay(QStringLiteral("preview"), QStringLiteral("--screenshot OUT.png"));
   TComponent owner(nullptr);

@@ -4,6 +4,7 @@
 #include "autoprint/print_grid_csv.h"
 #include "autoprint/print_text.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_save.h"
 #include "platform/graphics/code_pages.h"
 #include "platform/ui/string_grid.h"
 #include "tools/export_command.h"
@@ -63,6 +64,11 @@ bool TableFromFile(const QStringList& args) {
 
 int TableFileCommand(const QStringList& args) {
   const TFileTableOptions o = ParseFileTableOptions(args);
+  TRunInputs inputs;
+  inputs.Add(o.Text, QStringLiteral("text file"));
+  inputs.Add(o.Csv, QStringLiteral("CSV file"));
+  TRunInputs::CheckNotAnInput(o.Output.File);
+  TRunInputs::CheckNotAnInput(o.Output.Screenshot);
   const TClass* filter = TableOutputFilter(o.Output);
 
   TComponent owner(nullptr);

@@ -1,20 +1,25 @@
 #include "platform/core/file_save.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/file_errors.h"
+#include "platform/core/file_save_end.h"
 #include "platform/core/stream.h"
 
 namespace lxr {
@@ -23,6 +28,8 @@ using detail::CreateError;
 using detail::FileWriteError;
 using detail::IsUsableFileName;
 using detail::NotRegularFileText;
+using detail::TEndDeferral;
+using detail::TScratchFolder;
 
 namespace {
 
@@ -52,6 +59,17 @@ bool IsDescriptorAlias(const QByteArray& path) {
          QByteArray(folder).append('/').startsWith("/proc/");
 }
 
+// The system's own rule for opening through links (protected symlinks), which a save that
+// follows links itself must keep: in a sticky folder that others may write (as /tmp), a link
+// is followed only when it belongs to the follower or to the folder's owner. Anyone may plant a
+// link there pointing at a file of the caller's.
+bool IsForeignLinkInSharedFolder(const TSaveTarget& link) {
+  struct stat folder;
+  if (::stat(FolderOf(link.Path).constData(), &folder) != 0) return false;
+  if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH)) return false;
+  return link.Status.st_uid != ::geteuid() && link.Status.st_uid != folder.st_uid;
+}
+
 TSaveTarget FollowLinks(const QString& fileName) {
   TSaveTarget target;
   target.Path = QFile::encodeName(fileName);
@@ -73,6 +91,10 @@ TSaveTarget FollowLinks(const QString& fileName) {
     if (S_ISLNK(mode)) {
       // The link stays a link: its target's content is replaced, beside the target.
       if (hop >= 40) CreateError(fileName, qt_error_string(ELOOP));
+      if (IsForeignLinkInSharedFolder(target))
+        CreateError(fileName, QStringLiteral("It is a symbolic link of another user in a shared "
+                                             "folder (sticky and writable by others), which a save "
+                                             "does not follow"));
       QByteArray link(qMax<qint64>(target.Status.st_size, 256) + 1, Qt::Uninitialized);
       const ssize_t n = ::readlink(target.Path.constData(), link.data(), link.size());
       if (n < 0) CreateError(fileName, qt_error_string(errno));
@@ -124,6 +146,48 @@ TSaveTarget ResolveSaveTarget(const QString& fileName) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The run's inputs
+
+struct TInputFile {
+  quint64 Id = 0;
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  QByteArray AbsolutePath;  // while it does not exist
+  QString Name, What;
+};
+std::mutex gInputsMutex;
+std::vector<TInputFile> gInputs;
+quint64 gLastInputId = 0;
+
+// `path` made absolute, its folder with links resolved, for a file that does not exist.
+QByteArray AbsoluteName(const QByteArray& path) {
+  char folder[PATH_MAX];
+  if (!::realpath(FolderOf(path).constData(), folder)) return path;
+  return QByteArray(folder) + '/' + path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The input that `path` is (links followed), if any.
+const TInputFile* InputAt(const QByteArray& path) {
+  struct stat st;
+  const bool exists = ::stat(path.constData(), &st) == 0;
+  const QByteArray absolute = exists ? QByteArray() : AbsoluteName(path);
+  for (const TInputFile& input : gInputs) {
+    if (exists && input.Exists && input.Device == st.st_dev && input.Inode == st.st_ino)
+      return &input;
+    if (!exists && !input.Exists && input.AbsolutePath == absolute) return &input;
+  }
+  return nullptr;
+}
+
+void CheckNotAnInputPath(const QByteArray& path, const QString& fileName) {
+  const std::lock_guard lock(gInputsMutex);
+  if (const TInputFile* input = InputAt(path))
+    CreateError(fileName, QStringLiteral("It is the run's %1 \"%2\", which no output replaces")
+                              .arg(input->What, input->Name));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The new file
 
 // A name beside `path` that nobody is likely to have, hidden and recognisably a temporary one:
@@ -149,57 +213,66 @@ void SyncFolder(const QByteArray& folder) {
   ::close(handle);
 }
 
+// The permissions a new file gets, and those of the file it replaces (and its owner, where
+// allowed) when there is one; never the set-user-ID and set-group-ID bits: new contents run as
+// nobody's program.
+void TakeOverPermissions(int handle, const TSaveTarget& target) {
+  if (target.Kind != TSaveTarget::Regular) return;
+  const struct stat& old = target.Status;
+  const mode_t mode = old.st_mode & 01777;
+  ::fchmod(handle, mode);
+  struct stat now;
+  if (::fstat(handle, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+    if (::fchown(handle, old.st_uid, old.st_gid) == 0) ::fchmod(handle, mode);
+}
+
+// Where a new file gets a name before its commit when it must (see TScratchFolder): made when
+// first asked for.
+using TScratchSource = std::function<std::shared_ptr<TScratchFolder>()>;
+
 // The file a save writes, in the target's folder, on its way to the target's place. It has no
 // name while the file system allows (O_TMPFILE), so a killed process leaves nothing behind;
-// elsewhere it has a hidden name from the start. Destroyed before it is placed, it is gone.
+// elsewhere it is made in a hidden scratch folder beside the target, which a signal that ends
+// the run removes. Destroyed before it is placed, it is gone.
 class TNewFile {
  public:
-  TNewFile(const TSaveTarget& target, const QString& fileName);
+  TNewFile(const TSaveTarget& target, const QString& fileName, TScratchSource scratch);
   ~TNewFile();
   TNewFile(const TNewFile&) = delete;
   TNewFile& operator=(const TNewFile&) = delete;
 
   TFileStream& Stream() { return *FStream; }
   bool IsOpen() const { return FStream != nullptr; }
-  // Names the file (when it has no name yet), brings it to the disk and closes it, each step
+  // Names the file (when it has no name yet: a hidden name beside the target, or, with
+  // `intoScratch`, one in the scratch folder), brings it to the disk and closes it, each step
   // checked.
-  void Finish();
-  // Finishes it and renames it over the target; afterwards it is the target.
+  void Finish(bool intoScratch = false);
+  // Finishes it and renames it over the target; afterwards it is the target. Called while the
+  // run's end is deferred (TEndDeferral): a name beside the target lives only there.
   void Place();
 
  private:
   QString FFileName;   // the save's name, for messages
   QByteArray FTarget;  // the file it replaces
-  QByteArray FName;    // its hidden name; empty while it has none
+  QByteArray FName;    // its name; empty while it has none
+  TScratchSource FScratchSource;
+  std::shared_ptr<TScratchFolder> FScratch;  // holds FName, when the file was named there
   std::unique_ptr<TFileStream> FStream;
 };
 
-// The permissions a new file gets, and those of the file it replaces (and its owner, where
-// allowed) when there is one.
-void TakeOverPermissions(int handle, const TSaveTarget& target) {
-  if (target.Kind != TSaveTarget::Regular) return;
-  const struct stat& old = target.Status;
-  ::fchmod(handle, old.st_mode & 07777);
-  struct stat now;
-  if (::fstat(handle, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-    if (::fchown(handle, old.st_uid, old.st_gid) == 0) ::fchmod(handle, old.st_mode & 07777);
-}
-
-TNewFile::TNewFile(const TSaveTarget& target, const QString& fileName)
-    : FFileName(fileName), FTarget(target.Path) {
+TNewFile::TNewFile(const TSaveTarget& target, const QString& fileName, TScratchSource scratch)
+    : FFileName(fileName), FTarget(target.Path), FScratchSource(std::move(scratch)) {
   int handle = -1;
   if (CanNameUnnamedFiles())
     handle = ::open(FolderOf(FTarget).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   // A file system without unnamed files (or refusing one for a reason of its own, which the
   // named file then gives).
-  for (int attempt = 0; handle < 0; ++attempt) {
-    if (attempt == 100) CreateError(fileName, qt_error_string(EEXIST));
-    const QByteArray name = HiddenNameBeside(FTarget);
+  if (handle < 0) {
+    FScratch = FScratchSource();
+    const QByteArray name = FScratch->NextName();
     handle = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle >= 0)
-      FName = name;
-    else if (errno != EEXIST)
-      CreateError(fileName, qt_error_string(errno));
+    if (handle < 0) CreateError(fileName, qt_error_string(errno));
+    FName = name;
   }
   FStream = std::make_unique<TFileStream>(handle, fileName);  // named as the target in messages
   TakeOverPermissions(handle, target);
@@ -210,16 +283,17 @@ TNewFile::~TNewFile() {
   if (!FName.isEmpty()) ::unlink(FName.constData());
 }
 
-void TNewFile::Finish() {
+void TNewFile::Finish(bool intoScratch) {
   if (!FStream) return;
   // The slow part, bringing the bytes to the disk, is done while the file has no name: a process
   // killed then leaves nothing behind. From its naming to its rename the file takes moments.
   FStream->Sync();
   if (FName.isEmpty()) {
     const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(FStream->Handle());
+    if (intoScratch) FScratch = FScratchSource();
     for (int attempt = 0; FName.isEmpty(); ++attempt) {
       if (attempt == 100) FileWriteError(FFileName, EEXIST);
-      const QByteArray name = HiddenNameBeside(FTarget);
+      const QByteArray name = intoScratch ? FScratch->NextName() : HiddenNameBeside(FTarget);
       if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(),
                    AT_SYMLINK_FOLLOW) == 0)
         FName = name;
@@ -239,9 +313,14 @@ void TNewFile::Place() {
 
 // Writes bytes into a device or a pipe; appending, so a file behind a redirected descriptor
 // keeps what it held before ("2>> log").
-void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
-  const int handle = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+// A named pipe with no reader makes the open wait for one: `mayWait` false refuses it at once
+// (inside a commit, which nothing may hold up); otherwise the run's deadline bounds the wait.
+void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes,
+                   bool mayWait) {
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (mayWait ? 0 : O_NONBLOCK);
+  const int handle = ::open(path.constData(), flags);
   if (handle < 0) CreateError(fileName, qt_error_string(errno));
+  if (!mayWait) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
   TFileStream stream(handle, fileName);
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.Close();
@@ -252,9 +331,26 @@ void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteA
 
 thread_local TFileSaveBatch* gSaveBatch = nullptr;
 
-// Unnamed files of a batch wait open for their commit; past this many, the oldest get their
-// names, so that a batch of thousands of pages stays well within the descriptors a process has.
-constexpr int kMaxOpenBatchFiles = 64;
+// Unnamed files of a batch wait open for their commit, a descriptor each: the batch raises the
+// process's limit as far as it may go and keeps this many descriptors for everything else.
+// Beyond what is left, the oldest are named in a scratch folder (which a signal that ends the
+// run removes, but a process killed outright leaves).
+constexpr rlim_t kDescriptorsKept = 256;
+constexpr rlim_t kMinOpenBatchFiles = 16;
+
+qsizetype OpenBatchFilesLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMinOpenBatchFiles;
+  if (limit.rlim_cur < limit.rlim_max) {
+    struct rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  // select() and friends need not be minded: nothing here waits on these descriptors.
+  const rlim_t room = std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 24);
+  return qsizetype(std::max(
+      kMinOpenBatchFiles, room > kDescriptorsKept ? room - kDescriptorsKept : kMinOpenBatchFiles));
+}
 
 // The old file at `path` kept under a second, hidden name beside it while a batch replaces it,
 // so that it can be put back: a second link to it, or (where the file system has no links) the
@@ -313,20 +409,39 @@ struct TFileSaveBatch::TState {
     QString Name;
     QByteArray Bytes;
   };
+  // One scratch folder a target folder, made when a file there must be named early.
+  QHash<QByteArray, std::shared_ptr<TScratchFolder>> Scratch;
   std::vector<TPending> Pending;
+  qsizetype OpenLimit = 0;
+  qsizetype Open = 0;     // pending files still open
+  size_t OldestOpen = 0;  // no pending file before it is open
   bool Joined = false;
+
+  TScratchSource ScratchFor(const QByteArray& target, const QString& fileName) {
+    return [this, folder = FolderOf(target), fileName] {
+      std::shared_ptr<TScratchFolder>& scratch = Scratch[folder];
+      if (!scratch) scratch = std::make_shared<TScratchFolder>(folder, fileName);
+      return scratch;
+    };
+  }
 
   void Add(TPending pending) {
     // The same file saved twice: the later save is the one that counts.
     for (auto it = Pending.begin(); it != Pending.end(); ++it) {
       if (it->Target != pending.Target) continue;
+      if (it->File && it->File->IsOpen()) --Open;
+      if (size_t(it - Pending.begin()) < OldestOpen) --OldestOpen;
       Pending.erase(it);
       break;
     }
+    if (pending.File && pending.File->IsOpen()) ++Open;
     Pending.push_back(std::move(pending));
-    int open = 0;
-    for (auto it = Pending.rbegin(); it != Pending.rend(); ++it)
-      if (it->File && it->File->IsOpen() && ++open > kMaxOpenBatchFiles) it->File->Finish();
+    for (; Open > OpenLimit && OldestOpen < Pending.size(); ++OldestOpen) {
+      TNewFile* file = Pending[OldestOpen].File.get();
+      if (!file || !file->IsOpen()) continue;
+      file->Finish(true);
+      --Open;
+    }
   }
 };
 
@@ -344,12 +459,19 @@ TFileSave::TFileSave(const QString& fileName) : F(std::make_unique<TState>()) {
   if (!IsUsableFileName(fileName)) CreateError(fileName, qt_error_string(EINVAL));
   F->FileName = fileName;
   F->Target = ResolveSaveTarget(fileName);
+  CheckNotAnInputPath(QFile::encodeName(fileName), fileName);
   // A device or a pipe cannot take a file's place; it gets the bytes once they are complete, so
   // a writer that fails sends nothing and a writer that seeks back works as on a file.
   if (F->Target.Kind == TSaveTarget::Direct)
     F->Bytes = std::make_unique<TMemoryStream>();
+  else if (gSaveBatch)
+    F->File = std::make_unique<TNewFile>(F->Target, fileName,
+                                         gSaveBatch->F->ScratchFor(F->Target.Path, fileName));
   else
-    F->File = std::make_unique<TNewFile>(F->Target, fileName);
+    F->File = std::make_unique<TNewFile>(
+        F->Target, fileName, [folder = FolderOf(F->Target.Path), fileName] {
+          return std::make_shared<TScratchFolder>(folder, fileName);
+        });
 }
 
 TFileSave::~TFileSave() = default;
@@ -368,10 +490,12 @@ void TFileSave::Commit() {
     return;
   }
   if (!F->File) {
-    WriteDirectly(F->Target.Path, F->FileName, bytes);
+    WriteDirectly(F->Target.Path, F->FileName, bytes, true);
     return;
   }
   const std::unique_ptr<TNewFile> file = std::move(F->File);
+  file->Stream().Sync();  // the slow part, while the file has no name
+  const TEndDeferral deferral;
   file->Place();
   SyncFolder(FolderOf(F->Target.Path));
 }
@@ -397,11 +521,57 @@ void CheckExistingFileWritable(const QString& fileName) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TRunInputs
+
+TRunInputs::~TRunInputs() {
+  const std::lock_guard lock(gInputsMutex);
+  std::erase_if(gInputs, [this](const TInputFile& input) {
+    return std::find(FIds.begin(), FIds.end(), input.Id) != FIds.end();
+  });
+}
+
+void TRunInputs::Add(const QString& fileName, const QString& what) {
+  if (fileName.isEmpty() || !IsUsableFileName(fileName)) return;
+  const QByteArray path = QFile::encodeName(fileName);
+  TInputFile input;
+  input.Name = fileName;
+  input.What = what;
+  struct stat st;
+  if (::stat(path.constData(), &st) == 0) {
+    input.Exists = true;
+    input.Device = st.st_dev;
+    input.Inode = st.st_ino;
+  } else {
+    input.AbsolutePath = AbsoluteName(path);
+  }
+  const std::lock_guard lock(gInputsMutex);
+  input.Id = ++gLastInputId;
+  FIds.push_back(input.Id);
+  gInputs.push_back(std::move(input));
+}
+
+void TRunInputs::CheckNotAnInput(const QString& output) {
+  if (!IsUsableFileName(output) || output.isEmpty()) return;
+  CheckNotAnInputPath(QFile::encodeName(output), output);
+}
+
+bool IsSpecialFile(const QString& fileName) {
+  if (!IsUsableFileName(fileName) || fileName.isEmpty()) return false;
+  try {
+    return FollowLinks(fileName).Kind == TSaveTarget::Direct;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // TFileSaveBatch
 
 TFileSaveBatch::TFileSaveBatch() : F(std::make_unique<TState>()) {
   F->Joined = gSaveBatch != nullptr;
-  if (!F->Joined) gSaveBatch = this;
+  if (F->Joined) return;
+  gSaveBatch = this;
+  F->OpenLimit = OpenBatchFilesLimit();
 }
 
 TFileSaveBatch::~TFileSaveBatch() {
@@ -415,6 +585,12 @@ void TFileSaveBatch::Commit() {
   std::vector<TState::TPending> pending = std::move(F->Pending);
   F->Pending.clear();
   std::vector<TKeptFile> kept(pending.size());
+  // Bringing the files to the disk takes the time; they have no names meanwhile.
+  for (TState::TPending& p : pending)
+    if (p.File && p.File->IsOpen()) p.File->Stream().Sync();
+  // From the first name given to the last file in place, a signal that ends the run waits: the
+  // batch is put in place, or back, before the process ends.
+  const TEndDeferral deferral;
   try {
     for (TState::TPending& p : pending)
       if (p.File) p.File->Finish();
@@ -428,7 +604,7 @@ void TFileSaveBatch::Commit() {
       kept[i].Replaced = true;
     }
     for (const TState::TPending& p : pending)
-      if (!p.File) WriteDirectly(p.Target, p.Name, p.Bytes);
+      if (!p.File) WriteDirectly(p.Target, p.Name, p.Bytes, false);
   } catch (...) {
     for (size_t i = pending.size(); i-- > 0;)
       if (pending[i].File) PutBack(pending[i].Target, kept[i]);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/export_macro.h"
 
@@ -24,6 +25,42 @@ LXR_EXPORT bool ExistingFileIsWritable(const QString& fileName);
 // Raises EFCreateError "Existing file "NAME" is not writable" (FileName() is the name) when
 // ExistingFileIsWritable says no.
 LXR_EXPORT void CheckExistingFileWritable(const QString& fileName);
+
+// The files a run reads (its template, its database, its data files). While a TRunInputs that
+// holds one lives, no save writes it, whatever name the save is given: the same file is found
+// by device and inode through links (by its absolute name while it does not exist). Such a save
+// raises EFCreateError "Cannot create file "OUT". It is the run's template "T.lxr", which no
+// output replaces" (FileName() is OUT).
+class LXR_EXPORT TRunInputs {
+ public:
+  TRunInputs() = default;
+  ~TRunInputs();
+  TRunInputs(const TRunInputs&) = delete;
+  TRunInputs& operator=(const TRunInputs&) = delete;
+
+  // `what` is what the file is to the run, as the message says it ("template", "database").
+  void Add(const QString& fileName, const QString& what);
+  // Raises the error above when `output` is an input of a live TRunInputs; a command asks before
+  // its work, the saving road again when it saves.
+  static void CheckNotAnInput(const QString& output);
+
+ private:
+  std::vector<quint64> FIds;
+};
+
+// Whether `fileName` names something a save writes into rather than replaces: a device, a named
+// pipe, a socket, or an open descriptor (/dev/stdout, /dev/fd/N). False for a regular file, a
+// folder and a name that does not exist.
+LXR_EXPORT bool IsSpecialFile(const QString& fileName);
+
+// For a program: SIGTERM, SIGINT and SIGHUP end the process as they would, but first every
+// temporary file of the saving road is removed, and a commit under way (a single file's rename,
+// a batch) completes first, so no output is left half-replaced.
+LXR_EXPORT void EndRunsCleanlyOnSignals();
+// For a program: after `seconds` the process ends with exit status 1 and `message` on stderr,
+// the way a signal ends it (above), however it is waiting (a database, a named pipe no one
+// reads).
+LXR_EXPORT void SetRunDeadline(int seconds, const QString& message);
 
 // One save in progress, for a writer that writes over more than one call (the printer's PDF):
 // - a regular file (or one that does not exist yet) gets a new file in its folder, unnamed where

@@ -53,6 +53,8 @@ namespace {
 
 // Largest single read(2)/write(2) request; the kernel caps them below 2 GiB anyway.
 constexpr qint64 kMaxIoChunk = qint64(1) << 30;
+// A file stream's write buffer: writes smaller than this are gathered into one system call.
+constexpr qint64 kWriteBuffer = 256 * 1024;
 
 }  // namespace
 
@@ -321,6 +323,7 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
       ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
     }
   }
+  FBuffered = !readOnly;
   if (error) {
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
@@ -331,13 +334,37 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
 }
 
 TFileStream::TFileStream(int handle, const QString& fileName)
-    : FFileName(fileName), FHandle(handle) {}
+    : FFileName(fileName), FHandle(handle) {
+  FBuffered = (::fcntl(handle, F_GETFL) & O_ACCMODE) != O_RDONLY;
+}
 
 TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (FHandle < 0) return;
+  // A writer that wanted to hear of a failure closed the stream itself.
+  try {
+    Flush();
+  } catch (const Exception&) {
+  }
+  ::close(FHandle);
+}
+
+int TFileStream::Handle() {
+  if (FHandle >= 0) Flush();
+  return FHandle;
+}
+
+void TFileStream::Flush() {
+  if (FBuffer.isEmpty()) return;
+  qint64 written = 0;
+  const int error = WriteAll(FHandle, FBuffer.constData(), FBuffer.size(), &written);
+  // What did not reach the file stays buffered, so a failure leaves the stream where it was.
+  FBuffer.remove(0, written);
+  FBufferAt = FBuffer.isEmpty() ? -1 : FBufferAt + written;
+  if (error) FileWriteError(FFileName, error);
 }
 
 qint64 TFileStream::Read(void* buffer, qint64 count) {
+  Flush();
   qint64 done = 0;
   while (done < count) {
     const ssize_t n =
@@ -354,12 +381,26 @@ qint64 TFileStream::Read(void* buffer, qint64 count) {
 
 qint64 TFileStream::Write(const void* buffer, qint64 count) {
   if (count <= 0) return 0;
-  if (const int error = WriteAll(FHandle, static_cast<const char*>(buffer), count))
-    FileWriteError(FFileName, error);
+  const char* data = static_cast<const char*>(buffer);
+  if (FBuffer.size() + count > kWriteBuffer) Flush();
+  if (count >= kWriteBuffer || !FBuffered) {
+    if (const int error = WriteAll(FHandle, data, count)) FileWriteError(FFileName, error);
+    return count;
+  }
+  if (FBuffer.isEmpty()) {
+    // The file's position is where the buffered bytes belong.
+    FBufferAt = ::lseek(FHandle, 0, SEEK_CUR);
+    if (FBuffer.capacity() < kWriteBuffer) FBuffer.reserve(kWriteBuffer);
+  }
+  FBuffer.append(data, count);
   return count;
 }
 
 qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+  // Asking where the stream is (as Position does) neither writes nor moves anything.
+  if (origin == soFromCurrent && offset == 0 && !FBuffer.isEmpty() && FBufferAt >= 0)
+    return FBufferAt + FBuffer.size();
+  Flush();
   const qint64 current = origin == soFromCurrent ? ::lseek(FHandle, 0, SEEK_CUR) : 0;
   const qint64 size = origin == soFromEnd ? Size() : 0;
   const qint64 target = SeekTarget(offset, origin, current, size);
@@ -371,23 +412,36 @@ qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
 qint64 TFileStream::Size() const {
   struct stat st;
   if (::fstat(FHandle, &st) != 0) return 0;
+  if (!FBuffer.isEmpty() && FBufferAt >= 0)
+    return std::max<qint64>(st.st_size, FBufferAt + FBuffer.size());
   return st.st_size;
 }
 
 void TFileStream::SetSize(qint64 size) {
   if (size < 0) InvalidPosition(size);
+  Flush();
   if (::ftruncate(FHandle, size) != 0) FileWriteError(FFileName, errno);
   if (Position() > size) Seek(size, soFromBeginning);
 }
 
 void TFileStream::Sync() {
   if (FHandle < 0) return;
+  Flush();
   if (const int error = SyncToDisk(FHandle)) FileWriteError(FFileName, error);
 }
 
 void TFileStream::Close() {
   if (FHandle < 0) return;
-  const int error = SyncToDisk(FHandle);
+  int error = 0;
+  try {
+    Flush();
+  } catch (const Exception&) {
+    FBuffer.clear();
+    ::close(FHandle);
+    FHandle = -1;
+    throw;
+  }
+  error = SyncToDisk(FHandle);
   const int closed = ::close(FHandle);
   const int closeError = closed != 0 && errno != EINTR ? errno : 0;
   FHandle = -1;

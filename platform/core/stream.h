@@ -151,7 +151,9 @@ class LXR_EXPORT TStringStream : public TMemoryStream {
 // reason; opened for reading, anything but a regular file (a folder, a named pipe, a device) is
 // refused saying what it is. Failed reads and writes raise EReadError "Cannot read file "%s". %s"
 // / EWriteError "Cannot write file "%s". %s" with the system's reason ("No space left on
-// device") rather than passing for the end of the file or a short write.
+// device") rather than passing for the end of the file or a short write. Writes are gathered in
+// a buffer and reach the file in large pieces (a writer may write field by field); anything that
+// reads, seeks away, sizes, syncs or closes the file writes the buffer first.
 class LXR_EXPORT TFileStream : public TStream {
   LXR_OBJECT(TFileStream, TStream)
  public:
@@ -177,11 +179,18 @@ class LXR_EXPORT TFileStream : public TStream {
   void Close();
 
   const QString& FileName() const { return FFileName; }
-  int Handle() const { return FHandle; }
+  // The descriptor, with every buffered byte written into it.
+  int Handle();
 
  private:
+  // Writes the buffered bytes into the file; raises EWriteError naming it when that fails.
+  void Flush();
+
   QString FFileName;
   int FHandle = -1;
+  QByteArray FBuffer;     // bytes written but not yet in the file
+  qint64 FBufferAt = -1;  // the file position the buffer starts at; -1 while it is empty
+  bool FBuffered = true;  // false for a file open for reading only: a write fails at once
 };
 
 }  // namespace lxr

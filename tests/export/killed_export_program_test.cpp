@@ -1,6 +1,9 @@
 // An export killed (kill -9) at any moment leaves the old output as it was, or the new one whole,
 // and nothing beside it: the file being written has no name until it takes the old one's place.
+// A run of a file per page, killed or ended by a signal, leaves the earlier run's pages or all
+// the new ones, and nothing else.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -103,6 +106,90 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
           << QFileInfo(out).size() << " bytes";
     }
     QFile::remove(out);
+  }
+}
+
+// Thousands of page files wait unnamed for their commit; SIGTERM and SIGINT end the run cleanly
+// (a commit under way completes first), SIGKILL can only leave unnamed files, which go with the
+// process.
+TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString database = dir.filePath(QStringLiteral("orders.db"));
+  MakeOrders(database, 100000);
+  const QString folder = QFileInfo(dir.filePath(QStringLiteral("pages"))).absoluteFilePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  if (!HasUnnamedFiles(folder)) GTEST_SKIP() << "the file system has no unnamed files";
+  const quint32 seed = QRandomGenerator::global()->generate();
+  SCOPED_TRACE(testing::Message() << "random seed " << seed);
+  QRandomGenerator random(seed);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QStringList args{
+      "export",
+      QStringLiteral(LXR_EXAMPLES_DIR "/orders.lxr"),
+      "--db",
+      database,
+      "--dataset",
+      "Orders=SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id",
+      "--separate",
+      "-o",
+      folder + QStringLiteral("/p.txt")};
+  auto entries = [&] {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                  QDir::NoDotAndDotDot);
+  };
+  auto start = [&](QProcess& p) {
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(LXR_TOOL_PATH), args);
+    EXPECT_TRUE(p.waitForStarted());
+  };
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QProcess whole;
+    start(whole);
+    ASSERT_TRUE(whole.waitForFinished(600000));
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+  }
+  const qint64 runMs = std::max<qint64>(clock.elapsed(), 1);
+  const qsizetype newPages = entries().size();
+  ASSERT_GT(newPages, 1000);
+  const QByteArray newFirst = ReadAll(folder + QStringLiteral("/p0_0.txt"));
+  const QByteArray newLast = ReadAll(folder + QStringLiteral("/p%1_0.txt").arg(newPages - 1));
+
+  const int signals[] = {SIGKILL, SIGTERM, SIGINT};
+  for (int round = 0; round < 9; ++round) {
+    const int sig = signals[round % 3];
+    SCOPED_TRACE(testing::Message() << "round " << round << ", signal " << sig);
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+    QStringList old;
+    for (int i = 0; i < 5; ++i) {
+      old << QStringLiteral("p%1_0.txt").arg(i);
+      QFile f(folder + '/' + old.back());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("old page " + QByteArray::number(i));
+    }
+    QProcess p;
+    start(p);
+    // At a moment chosen at random, the commit's moment (the run's end) included.
+    p.waitForFinished(int(random.bounded(runMs + runMs / 10)));
+    if (p.state() != QProcess::NotRunning) {
+      ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
+      ASSERT_TRUE(p.waitForFinished(60000));
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+      EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList left = entries();
+    if (left.size() == newPages) {
+      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p0_0.txt")), newFirst);
+      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p4_0.txt")).startsWith("old page"), false);
+      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p%1_0.txt").arg(newPages - 1)), newLast);
+    } else {
+      EXPECT_EQ(left.join(' ').toStdString(), old.join(' ').toStdString());
+      for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ReadAll(folder + '/' + old[i]), "old page " + QByteArray::number(i));
+    }
   }
 }
 

@@ -4,7 +4,10 @@
 #include "platform/core/file_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -175,17 +178,22 @@ TEST_F(FileSaveTest, ABatchThatCannotBeCommittedPutsEveryOldFileBack) {
   }
 }
 
-// A batch of more pages than it keeps open (the oldest get their names on the way) is all or
-// nothing as well.
+// A batch of many pages is all or nothing as well, and its files have no names until the
+// commit.
 TEST_F(FileSaveTest, ABatchOfManyFilesIsAllOrNothing) {
   constexpr int kPages = 150;
   auto page = [&](int i) { return Path(QStringLiteral("p%1.txt").arg(i)); };
   WriteFile(page(0), "old");
+  QStringList during;
   try {
     TFileSaveBatch batch;
     for (int i = 0; i < kPages; ++i) Save(page(i), QByteArray::number(i));
+    during = Entries();
     throw EWriteError(QStringLiteral("the last page failed"));
   } catch (const EWriteError&) {
+  }
+  if (HasUnnamedFiles(Dir.path())) {
+    EXPECT_EQ(during, QStringList{QStringLiteral("p0.txt")});
   }
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("p0.txt")});
   EXPECT_EQ(ReadFile(page(0)), QByteArray("old"));
@@ -196,6 +204,76 @@ TEST_F(FileSaveTest, ABatchOfManyFilesIsAllOrNothing) {
   }
   EXPECT_EQ(Entries().size(), kPages);
   for (int i = 0; i < kPages; i += 37) EXPECT_EQ(ReadFile(page(i)), QByteArray::number(i));
+}
+
+// With fewer descriptors than pages (a limit the process cannot raise), the files beyond them
+// wait named in one hidden folder, which goes however the batch ends. In a child process: a
+// lowered hard limit cannot be raised again.
+TEST_F(FileSaveTest, ABatchOfMorePagesThanDescriptorsWaitsInOneHiddenFolder) {
+  constexpr int kPages = 600;
+  auto page = [&](int i) { return Path(QStringLiteral("p%1.txt").arg(i)); };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit = {400, 400};
+    int failures = ::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? 0 : 100;
+    auto expect = [&](bool ok) { failures += ok ? 0 : 1; };
+    for (const bool commit : {false, true}) {
+      try {
+        TFileSaveBatch batch;
+        for (int i = 0; i < kPages; ++i) Save(page(i), QByteArray::number(i));
+        const QStringList during = Entries();
+        expect(during.size() == 1 && during.front().startsWith(QStringLiteral(".lxr-save.")));
+        expect(QDir(Path(during.value(0))).count() > 2);
+        if (commit) batch.Commit();
+      } catch (const Exception&) {
+        expect(false);
+      }
+      expect(Entries().size() == (commit ? kPages : 0));
+    }
+    expect(ReadFile(page(7)) == "7" &&
+           ReadFile(page(kPages - 1)) == QByteArray::number(kPages - 1));
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child";
+  EXPECT_EQ(Entries().size(), kPages);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run's inputs
+
+TEST_F(FileSaveTest, NoSaveWritesAnInputOfTheRun) {
+  const QString input = Path(QStringLiteral("orders.db"));
+  WriteFile(input, "the data");
+  ASSERT_TRUE(QFile::link(input, Path(QStringLiteral("link.csv"))));
+  const QString later = Path(QStringLiteral("made.db"));  // does not exist yet
+  {
+    TRunInputs inputs;
+    inputs.Add(input, QStringLiteral("database"));
+    inputs.Add(later, QStringLiteral("database"));
+    for (const QString& name :
+         {input, Path(QStringLiteral("link.csv")), Path(QStringLiteral("./orders.db")), later}) {
+      SCOPED_TRACE(name.toStdString());
+      const auto error = Raised<EFCreateError>([&] { Save(name, "an export"); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->FileName(), name);
+      const QString& shown = name == later ? later : input;
+      EXPECT_EQ(error->Message(),
+                QStringLiteral("Cannot create file \"%1\". It is the run's database \"%2\", "
+                               "which no output replaces")
+                    .arg(name, shown));
+      EXPECT_THROW(TRunInputs::CheckNotAnInput(name), EFCreateError);
+    }
+    Save(Path(QStringLiteral("other.csv")), "an export");
+  }
+  EXPECT_EQ(ReadFile(input), QByteArray("the data"));
+  EXPECT_FALSE(QFile::exists(later));
+  // Once the run is over, they are files as any other.
+  Save(input, "new data");
+  EXPECT_EQ(ReadFile(input), QByteArray("new data"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -368,15 +368,56 @@ TEST_F(FileStreamTest, AWriteThatFailsIsAnErrorNamingTheFileAndTheOldFileStays) 
   }
 }
 
+// The replaced file's permissions, but never its set-user-ID or set-group-ID bit: the new
+// contents are nobody's program.
 TEST_F(FileStreamTest, ASaveKeepsTheReplacedFilesPermissions) {
   const QString path = Path("private.lrp");
-  WriteFile(path, "old");
-  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-  SaveToFileAtomically(path, [](TStream& stream) { stream.WriteBytes("new"); });
-  EXPECT_EQ(ReadFile(path), QByteArray("new"));
-  struct stat st;
-  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  for (const auto& [before, after] :
+       {std::pair<mode_t, mode_t>{0640, 0640}, {04755, 0755}, {02750, 0750}, {06711, 0711}}) {
+    SCOPED_TRACE(before);
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), before), 0);
+    SaveToFileAtomically(path, [](TStream& stream) { stream.WriteBytes("new"); });
+    EXPECT_EQ(ReadFile(path), QByteArray("new"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, after);
+  }
+}
+
+// Writes are gathered before they reach the file; seeking back, asking the size or the
+// position, reading and closing all see every byte written, in its place.
+TEST_F(FileStreamTest, BufferedWritesLandWhereTheyWereWritten) {
+  const QString path = Path("buffered.bin");
+  {
+    TFileStream stream(path, fmCreate);
+    for (int i = 0; i < 1000; ++i) stream.WriteUInt32(quint32(i));
+    EXPECT_EQ(stream.Position(), 4000);
+    EXPECT_EQ(stream.Size(), 4000);
+    stream.Seek(8, soFromBeginning);
+    stream.WriteUInt32(0xdeadbeef);  // over the third number
+    EXPECT_EQ(stream.Position(), 12);
+    stream.Seek(0, soFromEnd);
+    stream.WriteBytes(Pattern(300000));  // larger than the buffer: written at once
+    stream.WriteUInt8(7);
+    EXPECT_EQ(stream.Size(), 304001);
+    stream.Seek(4, soFromBeginning);
+    EXPECT_EQ(stream.ReadUInt32(), 1u);
+    EXPECT_EQ(stream.ReadUInt32(), 0xdeadbeefu);
+    stream.Seek(-1, soFromEnd);
+    EXPECT_EQ(stream.ReadUInt8(), 7);
+    stream.Close();
+  }
+  const QByteArray bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), 304001);
+  EXPECT_EQ(bytes.mid(3996, 4), QByteArray("\xe7\x03\x00\x00", 4));
+  EXPECT_EQ(bytes.mid(4000, 300000), Pattern(300000));
+  // A stream destroyed without Close still writes what it holds.
+  {
+    TFileStream stream(path, fmCreate);
+    stream.WriteBytes("kept");
+  }
+  EXPECT_EQ(ReadFile(path), QByteArray("kept"));
 }
 
 TEST_F(FileStreamTest, ASymbolicLinkStaysALinkAndItsTargetIsReplacedBesideIt) {
@@ -450,8 +491,8 @@ TEST_F(FileStreamTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
   struct stat st;
   ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                       QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("pipe")});
 
   // A folder is refused, named as what it is.
