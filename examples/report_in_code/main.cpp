@@ -49,10 +49,8 @@ lxr::TLXRExpression* Amount(lxr::TLXRBand* band, int left, const QString& expres
 }
 
 // Every page of a prepared report, as ExportTo takes the pages chosen ("1", "2", ...).
-lxr::TStringList AllPages(const lxr::TLXPrintBaseComponent& component) {
-  lxr::TStringList pages;
+void AllPages(const lxr::TLXPrintBaseComponent& component, lxr::TStringList& pages) {
   for (int page = 1; page <= component.NumPages(); ++page) pages.Add(QString::number(page));
-  return pages;
 }
 
 void BuildReport(lxr::TLXReport& report) {
@@ -118,7 +116,8 @@ int Run(const QDir& out) {
   BuildReport(*report);
   report->Prepare();
   report->SaveReport(out.filePath(QStringLiteral("sales.lxr")));  // the template, for the designer
-  const lxr::TStringList pages = AllPages(*report);
+  lxr::TStringList pages;
+  AllPages(*report, pages);
   report->ExportTo(out.filePath(QStringLiteral("sales.pdf")), false, &pages,
                    &lxr::TLXRExportToPDF::StaticClass());
   report->ExportTo(out.filePath(QStringLiteral("sales.csv")), false, &pages,
@@ -143,7 +142,8 @@ int Run(const QDir& out) {
   total->SetFieldName(QStringLiteral("Amount"));
   total->Calculation()->SetCalcType(lxr::ctSum);
   table->Prepare();
-  const lxr::TStringList tablePages = AllPages(*table);
+  lxr::TStringList tablePages;
+  AllPages(*table, tablePages);
   table->ExportTo(out.filePath(QStringLiteral("table.pdf")), false, &tablePages,
                   &lxr::TLXRExportToPDF::StaticClass());
   std::printf("table: %d page(s)\n", table->NumPages());

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   // The host's component is the library's own class, named as the form names it, with the
   // properties and bands the form stored.
   auto* report = dynamic_cast<lxr::TLXReport*>(form.LXReport1->Component());
-  auto* preview = qobject_cast<lxr::TLXRPreview*>(form.LXRPreview1);
+  auto* preview = dynamic_cast<lxr::TLXRPreview*>(form.LXRPreview1);
   if (!Check(report, "the form's report is no lxr::TLXReport") ||
       !Check(preview, "the form's preview is no lxr::TLXRPreview") ||
       !Check(report->Name() == QStringLiteral("LXReport1"),
