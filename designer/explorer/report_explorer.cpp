@@ -490,6 +490,8 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
 TfrmLXRExplorer::~TfrmLXRExplorer() {
   // No message may reach the designer from a window going away.
   OnOwnerMessage = nullptr;
+  // The trees empty their models as they go: no handler of this half-gone window may run then.
+  for (QTreeWidget* tree : {tvDataSources, tvVariables}) tree->model()->disconnect(this);
 }
 
 int TfrmLXRExplorer::Send(int Msg, int WParam, int LParam) {
