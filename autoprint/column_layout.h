@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "autoprint/print_data.h"
+#include "autoprint/print_grid.h"
 
 namespace lxr {
 
@@ -57,12 +57,9 @@ void PlaceColumns(TColumnList& Columns, int Gap, double Coef, bool AutoFit, int 
 void ColumnLefts(const TColumnList& Columns, int Gap, int OffsetLeft, int StartCol, int EndCol,
                  std::vector<int>& Lefts);
 
-// The columns printed on the bar StartCol..EndCol, in column order, with their left edges as
-// ColumnLefts gives them; walks the fixed columns (FixedColumns) and the bar's own only.
-struct TBarColumn {
-  int Index;
-  int Left;
-};
+// The columns printed on the bar StartCol..EndCol (TBarColumn), in column order, with their
+// left edges as ColumnLefts gives them; walks the fixed columns (FixedColumns) and the bar's own
+// only.
 void BarColumns(const TColumnList& Columns, const std::vector<int>& Fixed, int Gap, int OffsetLeft,
                 int StartCol, int EndCol, std::vector<TBarColumn>& Bar);
 

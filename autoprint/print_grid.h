@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "autoprint/auto_print.h"
-#include "autoprint/column_layout.h"
 #include "autoprint/print_data.h"
 #include "platform/core/export_macro.h"
 
@@ -17,6 +16,12 @@ namespace lxr {
 
 class TStringGrid;
 class TListView;
+
+// A column printed on a bar and the left edge of its cell.
+struct TBarColumn {
+  int Index;
+  int Left;
+};
 
 class LXR_EXPORT TLXPrintCustomGrid : public TLXAutoPrint {
   LXR_OBJECT(TLXPrintCustomGrid, TLXAutoPrint)
