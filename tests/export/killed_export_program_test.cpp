@@ -158,9 +158,9 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
   const QByteArray newFirst = ReadAll(folder + QStringLiteral("/p0_0.txt"));
   const QByteArray newLast = ReadAll(folder + QStringLiteral("/p%1_0.txt").arg(newPages - 1));
 
-  const int signals[] = {SIGKILL, SIGTERM, SIGINT};
+  const int kSignals[] = {SIGKILL, SIGTERM, SIGINT};
   for (int round = 0; round < 9; ++round) {
-    const int sig = signals[round % 3];
+    const int sig = kSignals[round % 3];
     SCOPED_TRACE(testing::Message() << "round " << round << ", signal " << sig);
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
     QStringList old;
@@ -178,8 +178,9 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
       ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
       ASSERT_TRUE(p.waitForFinished(60000));
     }
-    if (p.exitStatus() == QProcess::NormalExit)
+    if (p.exitStatus() == QProcess::NormalExit) {
       EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
     const QStringList left = entries();
     if (left.size() == newPages) {
       EXPECT_EQ(ReadAll(folder + QStringLiteral("/p0_0.txt")), newFirst);
