@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "designer/model/object_hint.h"
 #include "designer/model/selection_state.h"
 #include "designer/pageview/page_view.h"
 #include "engine/control.h"
@@ -30,7 +31,7 @@ void TDesignerStatusLine::FollowChange(TDesignChange Kind, TObject*) {
   FBounds->setText(SelectionToolState(report ? report->GetFirstSelected() : nullptr).Bounds);
   // A dialog or the inspector may have given the object under the mouse another hint.
   if (Kind != TDesignChange::Selection)
-    if (const TLXRControl* hovered = FView.HintControl()) ShowHint(hovered->Hint());
+    if (const TLXRControl* hovered = FView.HintControl()) ShowHint(DesignerHint(*hovered));
 }
 
 void TDesignerStatusLine::ShowHint(const QString& Hint) {

@@ -48,12 +48,6 @@ QLabel* StatusPanel(QWidget* parent, const char* name, int width) {
   return panel;
 }
 
-// The long part of a hint: what follows the first "|", or the whole text.
-QString LongHint(const QString& Hint) {
-  const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
-  return bar < 0 ? Hint : Hint.mid(bar + 1);
-}
-
 // The window names the template it edits before the product: "orders.lxr - LXReport ...".
 void ShowCaption(QWidget* Window, const TLXReport& Report) {
   const QString name = QFileInfo(Report.FileName()).fileName();
