@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/core/export_macro.h"
+
 namespace lxr {
 
 class TComponent;
@@ -17,7 +19,7 @@ class TStrings;
 
 // Whether the component is a data grid; IsWW and IsTMS say which kind. Both flags are set for
 // every kind, so a grid of one kind never leaves the flags of another behind.
-bool PropIsDBGrid(const TComponent* AComponent, bool& IsWW, bool& IsTMS);
+LXR_PROGRAM_EXPORT bool PropIsDBGrid(const TComponent* AComponent, bool& IsWW, bool& IsTMS);
 // The dataset of the grid's data source; null when there is none.
 TDataSet* GetPropAsDataSet(const TComponent* AComponent);
 // The object in "Columns" or, for a grid without that property, in "Fields".
@@ -30,7 +32,7 @@ TObject* GetPropAsSelectedList(const TComponent* AComponent);
 // with CheckVisible, when the column is hidden.
 TField* GetColumnField(const TComponent* Grid, int Index, bool CheckVisible);
 // Appends the names of the grids AComponent owns, searching into owned controls.
-void FillGridList(const TComponent* AComponent, TStrings* List);
+LXR_PROGRAM_EXPORT void FillGridList(const TComponent* AComponent, TStrings* List);
 // Options of the platform's data grid; every other grid shows lines and titles.
 bool GridShowsLines(const TComponent* Grid, bool Vertical);
 bool GridShowsTitles(const TComponent* Grid);
