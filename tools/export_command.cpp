@@ -76,12 +76,15 @@ void ProtectRunFiles(const TReportOptions& o, TRunInputs& inputs) {
                                      "device, a named pipe or the standard output: give a file "
                                      "name")
                           .arg(o.Output)};
+  if (o.Timeout) BoundRunByTimeout(o.Timeout);
+}
+
+void BoundRunByTimeout(int seconds) {
   // The database's own timeouts say which statement hung: the run's deadline comes later.
-  if (o.Timeout)
-    SetRunDeadline(o.Timeout + kRunDeadlineGrace,
-                   QStringLiteral("lxreport: the run did not end within its timeout of %1 s "
-                                  "(--timeout)")
-                       .arg(o.Timeout));
+  SetRunDeadline(seconds + kRunDeadlineGrace,
+                 QStringLiteral("lxreport: the run did not end within its timeout of %1 s "
+                                "(--timeout)")
+                     .arg(seconds));
 }
 
 std::function<void(const QString&)> SayOnStderr(QTextStream& err) {

@@ -58,6 +58,10 @@ bool IsPreparedReportFile(const QString& name);
 // run gets a deadline (SetRunDeadline), kRunDeadlineGrace seconds beyond it.
 void ProtectRunFiles(const TReportOptions& o, TRunInputs& inputs);
 
+// The whole run ends, one line on stderr and status 1, kRunDeadlineGrace seconds after a --timeout
+// of `seconds`, whatever it waits for (SetRunDeadline).
+void BoundRunByTimeout(int seconds);
+
 // The seconds of a --timeout option; raises TUsageError for a value outside 1 s to a day.
 int TimeoutSeconds(const QString& option, const QString& value);
 // From here on, a database wait that the statement watch interrupted (platform/data/

@@ -24,6 +24,7 @@ struct TTableOptions {
   std::vector<std::pair<QString, TCalcType>> Totals;
   QString Group;
   int Timeout = TSQLConnection::kDefaultTimeout;
+  bool TimeoutGiven = false;  // --timeout also bounds the whole run
 };
 
 TCalcType TotalKind(const QString& text) {
@@ -86,6 +87,7 @@ TTableOptions ParseTableOptions(const QStringList& args) {
       o.Title = value();
     } else if (a == QLatin1String("--timeout")) {
       o.Timeout = TimeoutSeconds(a, value());
+      o.TimeoutGiven = true;
     } else if (a == QLatin1String("--group")) {
       o.Group = PlainColumn(a, value());
     } else if (a == QLatin1String("--totals")) {
@@ -163,6 +165,7 @@ int TableCommand(const QStringList& args) {
   if (TableFromFile(args)) return TableFileCommand(args);
   const TTableOptions o = ParseTableOptions(args);
   const TClass* filter = TableOutputFilter(o.Output);
+  if (o.TimeoutGiven) BoundRunByTimeout(o.Timeout);
 
   TComponent owner(nullptr);
   auto* connection = new TSQLConnection(&owner);

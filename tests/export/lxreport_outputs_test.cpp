@@ -145,16 +145,24 @@ TEST_F(LxreportOutputs, SeparateFilesBesideADeviceOrAPipeAreRefused) {
 TEST_F(LxreportOutputs, APipeNobodyReadsEndsTheRunAtItsTimeout) {
   const QString fifo = Out("out.csv");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  QElapsedTimer clock;
-  clock.start();
-  const TRun run = Lxreport({"export", Example("customer_labels.lxr"), "-o", fifo, "--timeout", "3",
-                             "--db", QStringLiteral(LXR_DEMO_DB), "--dataset", kLabels});
-  EXPECT_LT(clock.elapsed(), 8000);
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_TRUE(run.Err.contains("the run did not end within its timeout of 3 s"))
-      << run.Err.toStdString();
-  EXPECT_EQ(Entries(), QStringList{"out.csv"});
-  EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+  const QStringList commands[] = {
+      {"export", Example("customer_labels.lxr"), "-o", fifo, "--timeout", "3", "--db",
+       QStringLiteral(LXR_DEMO_DB), "--dataset", kLabels},
+      {"table", "--db", QStringLiteral(LXR_DEMO_DB), "--sql", "SELECT name FROM customers", "-o",
+       fifo, "--timeout", "3"},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.front().toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    const TRun run = Lxreport(command);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.contains("the run did not end within its timeout of 3 s"))
+        << run.Err.toStdString();
+    EXPECT_EQ(Entries(), QStringList{"out.csv"});
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+  }
 }
 
 // Arguments reach the program as bytes; one that is no UTF-8 text would be read or written
