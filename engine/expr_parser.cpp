@@ -912,7 +912,7 @@ void TExprParser::CheckDateBesideNumber(TExprNode* Node, LXCANOp Op) {
     throw ENamedValueError(
         ENamedValueError::nkName, Node->FName, VarToStr(Node->FData),
         addsOrSubtracts ? QStringLiteral("a number or a date") : QStringLiteral("a number"));
-  // A conversion error still, as the spec of a constant's check has it, but saying what to do.
+  // A conversion error still, as a constant's check raises elsewhere, but saying what to do.
   const QString text = VarToStr(Node->FData);
   if (Op == canADD)
     throw EVariantTypeCastError(

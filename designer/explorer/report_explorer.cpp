@@ -603,8 +603,8 @@ void TfrmLXRExplorer::tvReportStructureDragDrop(QTreeWidgetItem* Target) {
   // The position the tree will show: after the band's last object, or in front of the target
   // object, counted in the list as it stands before the move (as the designer counts it).
   const int position = ontoBand ? targetBand->childCount() : NodeRow(Target);
-  const int source = NodeRow(sourceBand) * 1000 + NodeRow(dragged);
-  const int target = NodeRow(targetBand) * 1000 + position;
+  const int source = NodeRow(sourceBand) * kBandFactor + NodeRow(dragged);
+  const int target = NodeRow(targetBand) * kBandFactor + position;
   // Without a designer nothing moved, so the tree stays as well.
   if (!OnOwnerMessage || Send(WM_MOVEDCONTROL, source, target) != 0) return;
 
@@ -618,7 +618,7 @@ void TfrmLXRExplorer::tvReportStructureDragDrop(QTreeWidgetItem* Target) {
   for (QTreeWidgetItem* band : {sourceBand, targetBand}) {
     const int bandIndex = NodeRow(band);
     for (int i = 0; i < band->childCount(); ++i)
-      SetNodeNumber(band->child(i), bandIndex * 1000 + i);
+      SetNodeNumber(band->child(i), bandIndex * kBandFactor + i);
   }
   tvReportStructure->setCurrentItem(dragged);
   FSelecting = false;

@@ -20,8 +20,6 @@ namespace lxr {
 
 namespace {
 
-// Object numbers of the designer messages: band index * 1000 + object index.
-constexpr int kBandFactor = 1000;
 constexpr int kSystemVariablesText = 1754;
 constexpr int kCustomVariablesText = 1755;
 constexpr int kParametersText = 1758;

@@ -12,9 +12,6 @@ namespace lxr {
 
 namespace {
 
-// Object numbers of the designer messages: band index * 1000 + object index.
-constexpr int kBandFactor = 1000;
-
 constexpr TDesignChange kDeliveryOrder[] = {TDesignChange::Structure, TDesignChange::Geometry,
                                             TDesignChange::Property, TDesignChange::Selection};
 

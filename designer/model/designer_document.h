@@ -20,6 +20,10 @@ class TLXRDesigner;
 class TLXReport;
 class TObject;
 
+// Object numbers of the designer messages and the explorer's nodes: band index * 1000 + object
+// index.
+constexpr int kBandFactor = 1000;
+
 // What changed. Releasing comes before the report's bands, objects and collections are replaced
 // as a whole (a load, a new report, the wizard): a view lets go of everything it holds of the
 // report and waits for the Structure change that follows, also when the replacement failed.

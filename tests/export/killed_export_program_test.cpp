@@ -40,6 +40,26 @@ QByteArray ReadAll(const QString& name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The program started on `args`, with no display.
+void StartTool(QProcess& p, const QStringList& args) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(environment);
+  p.start(QStringLiteral(LXR_TOOL_PATH), args);
+  EXPECT_TRUE(p.waitForStarted());
+}
+
+// A whole run on `args`, which must succeed, and how long it takes here and now (`ms`).
+void RunWhole(const QStringList& args, qint64* ms) {
+  QElapsedTimer clock;
+  clock.start();
+  QProcess whole;
+  StartTool(whole, args);
+  ASSERT_TRUE(whole.waitForFinished(600000));
+  ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+  *ms = std::max<qint64>(clock.elapsed(), 1);
+}
+
 TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -51,29 +71,15 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
   const quint32 seed = QRandomGenerator::global()->generate();
   SCOPED_TRACE(testing::Message() << "random seed " << seed);
   QRandomGenerator random(seed);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   for (const char* format : {"csv", "lrp", "pdf"}) {
     SCOPED_TRACE(format);
     const QString name = QStringLiteral("out.") + QLatin1String(format);
     const QString out = folder + '/' + name;
     const QStringList args = OrdersExportArgs(database, out);
-    auto start = [&](QProcess& p) {
-      p.setProcessEnvironment(environment);
-      p.start(QStringLiteral(LXR_TOOL_PATH), args);
-      EXPECT_TRUE(p.waitForStarted());
-    };
     // A whole run: the new output, and how long a run takes here and now.
-    QElapsedTimer clock;
-    clock.start();
-    {
-      QProcess whole;
-      start(whole);
-      ASSERT_TRUE(whole.waitForFinished(600000));
-      ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
-    }
-    const qint64 runMs = std::max<qint64>(clock.elapsed(), 1);
+    qint64 runMs = 0;
+    ASSERT_NO_FATAL_FAILURE(RunWhole(args, &runMs));
     const qint64 newSize = QFileInfo(out).size();
     ASSERT_GT(newSize, 1000000);
 
@@ -85,7 +91,7 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
       old.write("the old export");
       old.close();
       QProcess p;
-      start(p);
+      StartTool(p, args);
       if (kill % 2 == 0) {
         // At a moment of the run chosen at random (or at its end).
         p.waitForFinished(int(random.bounded(runMs)));
@@ -123,36 +129,14 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
   const quint32 seed = QRandomGenerator::global()->generate();
   SCOPED_TRACE(testing::Message() << "random seed " << seed);
   QRandomGenerator random(seed);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  const QStringList args{
-      "export",
-      QStringLiteral(LXR_EXAMPLES_DIR "/orders.lxr"),
-      "--db",
-      database,
-      "--dataset",
-      "Orders=SELECT id, customer, ordered, item, qty, amount FROM orders ORDER BY customer, id",
-      "--separate",
-      "-o",
-      folder + QStringLiteral("/p.txt")};
+  const QStringList args = OrdersExportArgs(database, folder + QStringLiteral("/p.txt"))
+                           << QStringLiteral("--separate");
   auto entries = [&] {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                   QDir::NoDotAndDotDot);
   };
-  auto start = [&](QProcess& p) {
-    p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(LXR_TOOL_PATH), args);
-    EXPECT_TRUE(p.waitForStarted());
-  };
-  QElapsedTimer clock;
-  clock.start();
-  {
-    QProcess whole;
-    start(whole);
-    ASSERT_TRUE(whole.waitForFinished(600000));
-    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
-  }
-  const qint64 runMs = std::max<qint64>(clock.elapsed(), 1);
+  qint64 runMs = 0;
+  ASSERT_NO_FATAL_FAILURE(RunWhole(args, &runMs));
   const qsizetype newPages = entries().size();
   ASSERT_GT(newPages, 1000);
   const QByteArray newFirst = ReadAll(folder + QStringLiteral("/p0_0.txt"));
@@ -171,7 +155,7 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
       f.write("old page " + QByteArray::number(i));
     }
     QProcess p;
-    start(p);
+    StartTool(p, args);
     // At a moment chosen at random, the commit's moment (the run's end) included.
     p.waitForFinished(int(random.bounded(runMs + runMs / 10)));
     if (p.state() != QProcess::NotRunning) {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "tests/export/program_run.h"
+#include "tests/platform/file_contents.h"
 
 namespace lxr::test {
 namespace {
@@ -25,17 +26,6 @@ const QString kLabels = QStringLiteral(
 
 QString Example(const char* name) {
   return QDir(QStringLiteral(LXR_EXAMPLES_DIR)).filePath(QLatin1String(name));
-}
-
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 class LxreportOutputs : public ::testing::Test {
@@ -62,8 +52,8 @@ TEST_F(LxreportOutputs, AnOutputThatIsOneOfTheInputsIsRefused) {
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
   ASSERT_TRUE(QFile::copy(db, Out("demo")));
   ASSERT_TRUE(QFile::copy(db, Out("demo.csv")));
-  WriteAll(Out("names.csv"), "name;city\r\nAda;Oslo\r\n");
-  WriteAll(Out("notes.txt"), "a text file\n");
+  WriteFile(Out("names.csv"), "name;city\r\nAda;Oslo\r\n");
+  WriteFile(Out("notes.txt"), "a text file\n");
   ASSERT_TRUE(QFile::link(Out("labels.lxr"), Out("link.pdf")));
   struct Case {
     const char* what;
@@ -111,12 +101,12 @@ TEST_F(LxreportOutputs, AnOutputThatIsOneOfTheInputsIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QStringList before = Entries();
-    const QByteArray bytes = ReadAll(c.input);
+    const QByteArray bytes = ReadFile(c.input);
     run = Lxreport(c.args);
     EXPECT_NE(run.Status, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("It is the run's %1").arg(c.named)))
         << run.Err.toStdString();
-    EXPECT_EQ(ReadAll(c.input), bytes);
+    EXPECT_EQ(ReadFile(c.input), bytes);
     EXPECT_EQ(Entries(), before);
   }
 }
@@ -168,7 +158,7 @@ TEST_F(LxreportOutputs, APipeNobodyReadsEndsTheRunAtItsTimeout) {
 // Arguments reach the program as bytes; one that is no UTF-8 text would be read or written
 // under other bytes than the ones given, so it is refused saying why.
 TEST_F(LxreportOutputs, ANameThatIsNoTextIsRefusedNotChanged) {
-  WriteAll(Out(QStringLiteral("caf\u00e9.lxr")), "not this one");
+  WriteFile(Out(QStringLiteral("caf\u00e9.lxr")), "not this one");
   for (const char* args : {"export \"$LABELS\" -o \"$DIR/caf$(printf '\\351').pdf\" --db \"$DB\"",
                            "export \"$DIR/caf$(printf '\\351').lxr\" -o \"$DIR/out.pdf\""}) {
     SCOPED_TRACE(args);
@@ -196,7 +186,7 @@ TEST_F(LxreportOutputs, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   ASSERT_TRUE(QDir().mkdir(shared));
   ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
   const QString victim = Out("precious.txt");
-  WriteAll(victim, "someone's precious file");
+  WriteFile(victim, "someone's precious file");
   const QString link = shared + QStringLiteral("/report.csv");
   ASSERT_TRUE(QFile::link(victim, link));
   if (::lchown(QFile::encodeName(link).constData(), 4242, 4242) != 0)
@@ -207,13 +197,13 @@ TEST_F(LxreportOutputs, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_TRUE(run.Err.contains("symbolic link of another user in a shared folder"))
       << run.Err.toStdString();
-  EXPECT_EQ(ReadAll(victim), QByteArray("someone's precious file"));
+  EXPECT_EQ(ReadFile(victim), QByteArray("someone's precious file"));
   EXPECT_EQ(Entries(shared), QStringList{"report.csv"});
 
   ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), ::geteuid(), ::getegid()), 0);
   run = Lxreport(args);
   EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-  EXPECT_TRUE(ReadAll(victim).startsWith("Ada Andersen"));
+  EXPECT_TRUE(ReadFile(victim).startsWith("Ada Andersen"));
 }
 
 // Every writer writes through a buffer: the spreadsheet and web formats, which write field by
@@ -235,19 +225,19 @@ TEST_F(LxreportOutputs, WritersWriteInLargePieces) {
              Example("orders_by_category.lxr"), "--db", QStringLiteral(LXR_DEMO_DB), "-o",
              folder + QStringLiteral("/out.") + QLatin1String(format)});
     ASSERT_TRUE(p.waitForFinished(300000));
-    if (p.exitCode() != 0 && ReadAll(log).contains("PTRACE"))
+    if (p.exitCode() != 0 && ReadFile(log).contains("PTRACE"))
       GTEST_SKIP() << "strace may not trace here";
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     qint64 bytes = 0;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) bytes += file.size();
     // The summary's "total" line: % time, seconds, usecs/call, calls, ...
     qint64 calls = 0;
-    for (const QString& line : QString::fromUtf8(ReadAll(log)).split('\n')) {
+    for (const QString& line : QString::fromUtf8(ReadFile(log)).split('\n')) {
       const QStringList columns = line.simplified().split(' ');
       if (columns.size() >= 4 && columns.last() == QLatin1String("total"))
         calls = columns[3].toLongLong();
     }
-    ASSERT_GT(calls, 0) << ReadAll(log).toStdString();
+    ASSERT_GT(calls, 0) << ReadFile(log).toStdString();
     EXPECT_GE(bytes / calls, 1024) << bytes << " bytes in " << calls << " write calls";
   }
 }
