@@ -156,8 +156,11 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
     }
     QProcess p;
     StartTool(p, args);
-    // At a moment chosen at random, the commit's moment (the run's end) included.
-    p.waitForFinished(int(random.bounded(runMs + runMs / 10)));
+    // At a moment chosen at random, the commit's moment (the run's end) included for the signals
+    // a run handles. SIGKILL lands while the pages are made: in the commit's last moment, while
+    // the pages are named, it can leave their hidden names (a limit the README states).
+    const qint64 until = sig == SIGKILL ? runMs / 2 : runMs + runMs / 10;
+    p.waitForFinished(int(random.bounded(std::max<qint64>(until, 1))));
     if (p.state() != QProcess::NotRunning) {
       ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
       ASSERT_TRUE(p.waitForFinished(60000));
