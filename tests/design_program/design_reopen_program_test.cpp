@@ -1,8 +1,8 @@
 // Templates opened in a designer session reach its data: `lxreport design` on one demo template
 // with --db, another opened by File > Open on a real X server driven by xdotool previews its
-// records as it would opened first. A template whose own database file is missing opens all the
-// same, with one line naming the file. The pictures stay in build/tests/screenshots for a
-// person to look at.
+// records as it would opened first, under a window manager as a user has it. A template whose own
+// database file is missing opens all the same, with one line naming the file. The pictures stay in
+// build/tests/screenshots for a person to look at.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,8 +22,9 @@ QByteArray Contents(const QString& name) {
 }
 
 TEST(DesignReopenProgram, ATemplateOpenedLaterPreviewsTheSessionsData) {
-  ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "import", "comm"}))
-      << "xvfb-run (xvfb), xdotool, import (imagemagick) or comm is missing";
+  ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "xprop", "openbox", "import", "comm"}))
+      << "xvfb-run (xvfb), xdotool, xprop (x11-utils), openbox, import (imagemagick) or comm is "
+         "missing";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // Neither carries a connection: both run on the one the session was given.
@@ -32,17 +33,18 @@ TEST(DesignReopenProgram, ATemplateOpenedLaterPreviewsTheSessionsData) {
                             dir.filePath(QLatin1String(name))));
   const QString opened = Shot("design-reopen-opened.png");
   const QString preview = Shot("design-reopen-preview.png");
-  // The standard bar's Open is at (71, 15), Preview at (146, 15). The open dialog offers the
-  // session's template: its name is replaced by the other one's.
-  const QString script = QString::fromUtf8(R"sh(
+  // Under a window manager. The standard bar's Open is at (71, 15) in the window, Preview at
+  // (146, 15). The open dialog offers the session's template: its name is replaced by the other
+  // one's.
+  const QString script =
+      WindowManagerScript() + QString::fromUtf8(R"sh(
 cd "%1"
 "$LXREPORT" design customer_labels.lxr --db "%2" &
 pid=$!
 win=$(main_window)
-eval "$(still_geometry "$win")"
-wx=$X; wy=$Y
+settled
 before=$(windows)
-xdotool mousemove --sync $((wx + 71)) $((wy + 15)) click 1
+xdotool mousemove --window "$win" --sync 71 15 click 1
 dlg=$(new_window "$before")
 focused "$dlg"
 xdotool key ctrl+a
@@ -51,7 +53,7 @@ xdotool key Return
 new_windows_gone "$before"
 settled
 import -window root "%3"
-xdotool mousemove --sync $((wx + 146)) $((wy + 15)) click 1
+xdotool mousemove --window "$win" --sync 146 15 click 1
 if ! WAIT_LIMIT=120 wait_shown "the preview of the opened template" \
     xdotool search --onlyvisible --name " / Orders by category\$"; then
   import -window root "%4"
@@ -63,7 +65,7 @@ import -window root "%4"
 kill $pid
 wait $pid || true
 )sh")
-                             .arg(dir.path(), QStringLiteral(LXR_DEMO_DB), opened, preview);
+                                  .arg(dir.path(), QStringLiteral(LXR_DEMO_DB), opened, preview);
   const TRun run = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
   for (const QString& shot : {opened, preview})
@@ -71,6 +73,8 @@ wait $pid || true
 }
 
 TEST(DesignReopenProgram, ATemplateWhoseDatabaseIsMissingOpensWithAWarning) {
+  ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "xprop", "openbox", "import"}))
+      << "xvfb-run (xvfb), xdotool, xprop (x11-utils), openbox or import (imagemagick) is missing";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // The labels with a connection of their own, to a file that is not there.
@@ -88,6 +92,7 @@ TEST(DesignReopenProgram, ATemplateWhoseDatabaseIsMissingOpensWithAWarning) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
   }
+  // For a picture the warning is the one line on stderr.
   const QString shot = Shot("design-reopen-missing-database.png");
   const TRun run = Lxreport({"design", file, "--screenshot", shot});
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
@@ -96,6 +101,31 @@ TEST(DesignReopenProgram, ATemplateWhoseDatabaseIsMissingOpensWithAWarning) {
   EXPECT_TRUE(lines[0].contains(dir.filePath(QStringLiteral("gone.db")))) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains("Connection1")) << lines[0].toStdString();
   EXPECT_FALSE(QImage(shot).isNull());
+
+  // On a screen, under a window manager as a user has it, the warning is a message box that
+  // has the keyboard; once it is answered the designer's window opens on the template.
+  const QString warned = Shot("design-reopen-missing-database-warning.png");
+  const QString opened = Shot("design-reopen-missing-database-opened.png");
+  const QString script = WindowManagerScript() + QString::fromUtf8(R"sh(
+"$LXREPORT" design "%1" &
+pid=$!
+box=$(new_window "")
+focused "$box"
+settled
+import -window root "%2"
+xdotool key Return
+win=$(main_window)
+wait_shown "the template's title" xdotool search --onlyvisible --name "^labels.lxr - "
+settled
+import -window root "%3"
+kill $pid
+wait $pid || true
+)sh")
+                                                     .arg(file, warned, opened);
+  const TRun shown = RunScriptUnderX(script, dir.filePath(QStringLiteral("config")));
+  ASSERT_EQ(shown.Status, 0) << shown.Err.toStdString() << shown.Out.toStdString();
+  for (const QString& picture : {warned, opened})
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone.db"))));
 }
 

@@ -17,16 +17,11 @@
 namespace lxr::test {
 namespace {
 
-// The window manager started and waited for; the designer started on %1 with the database %2 as
+// After WindowManagerScript: the designer started on %1 with the database %2 as
 // $pid with its window $win and its two tool windows $oi and $ex, the screen settled. order
 // prints the places of the three in the window manager's stacking list, bottom first, as
 // "designer=N inspector=N explorer=N" (-1 for a window the list lacks).
 const char* const kStart = R"sh(
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for "the window manager" managed
 "$LXREPORT" design "%1" --db "%2" &
 pid=$!
 win=$(main_window)
@@ -90,8 +85,9 @@ TEST(DesignWindowsProgram, ToolWindowsShownAtTheStartStandAboveTheDesignerAndAre
   const QString copy = dir.filePath(QStringLiteral("orders.lxr"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"), copy));
   QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-  const QString script =
-      QString::fromUtf8(kStart).arg(copy, QStringLiteral(LXR_DEMO_DB)) + QString::fromUtf8(R"sh(
+  const QString script = WindowManagerScript() +
+                         QString::fromUtf8(kStart).arg(copy, QStringLiteral(LXR_DEMO_DB)) +
+                         QString::fromUtf8(R"sh(
 import -window root "%1"
 echo "start $(order)"
 drawn_after xdotool mousemove --window "$win" --sync 400 400 click 1
@@ -107,7 +103,7 @@ xdotool mousemove --window "$win" --sync 544 15 click 1
 if ! process_ended $pid; then echo "the window did not close" >&2; kill $pid; exit 1; fi
 wait $pid
 )sh")
-                                                                             .arg(start, clicked);
+                             .arg(start, clicked);
   const TRun run = RunScriptUnderX(script, config);
   ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
 

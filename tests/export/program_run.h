@@ -76,6 +76,19 @@ inline TRun RunScriptUnderX(const QString& script, const QString& configHome) {
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The start of a script that runs a window manager (openbox) on the virtual X server, waited for
+// and ended with the script. Under it windows get frames: places are given inside a window
+// (xdotool's --window), never from the window's geometry.
+inline QString WindowManagerScript() {
+  return QString::fromUtf8(R"sh(
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for "the window manager" managed
+)sh");
+}
+
 // A fresh name for a picture named Name in the tests' screenshot folder, for a person to look at.
 inline QString Shot(const char* name) {
   QDir().mkpath(QStringLiteral(LXR_TEST_SCREENSHOT_DIR));
