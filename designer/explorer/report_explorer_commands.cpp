@@ -49,30 +49,30 @@ void TfrmLXRExplorer::AddDS(TDataSet* DataSet, int Number) {
   const QString text = entry ? entry->Caption() : DataSet->Name();
   QTreeWidgetItem* node = nullptr;
   if (Number >= 10000) {
-    node = tvDataSources->currentItem();
+    node = FUi.tvDataSources->currentItem();
     if (!node) return;
     node->setText(0, text);
   } else {
-    node = AddExplorerNode(tvDataSources, nullptr, text, DataSetImage(DataSet->ClassName()));
+    node = AddExplorerNode(FUi.tvDataSources, nullptr, text, DataSetImage(DataSet->ClassName()));
     SetNodeNumber(node, Number);
     SetNodeBold(node);
   }
   for (int i = 0; i < GetFieldCount(DataSet); ++i)
-    SetNodeNumber(
-        AddExplorerNode(tvDataSources, node, GetFieldDescription(DataSet, i), kExplorerImageField),
-        i);
+    SetNodeNumber(AddExplorerNode(FUi.tvDataSources, node, GetFieldDescription(DataSet, i),
+                                  kExplorerImageField),
+                  i);
 }
 
 void TfrmLXRExplorer::tvDataSourcesChange() {
-  const bool editable = DataSourceNodeEditable(SelectedNode(tvDataSources));
-  btnDSEdit->setEnabled(editable);
-  btnDSDelete->setEnabled(editable);
+  const bool editable = DataSourceNodeEditable(SelectedNode(FUi.tvDataSources));
+  FUi.btnDSEdit->setEnabled(editable);
+  FUi.btnDSDelete->setEnabled(editable);
 }
 
 void TfrmLXRExplorer::btnDSEditClick(int Tag) {
   if (!DataManager) return;
   TLXRDatasets* list = DataManager->Datasets();
-  QTreeWidgetItem* node = tvDataSources->currentItem();
+  QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   const bool edit = Tag == 1;
   if (edit && !DataSourceNodeEditable(node)) return;
   const int index = edit ? NodeNumber(node) : -1;
@@ -113,18 +113,18 @@ void TfrmLXRExplorer::QueryBuilderOpen(QWidget* Sender) {
 void TfrmLXRExplorer::btnDSDeleteClick() {
   if (!DataManager) return;
   TLXRDatasets* list = DataManager->Datasets();
-  QTreeWidgetItem* node = tvDataSources->currentItem();
+  QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   if (!DataSourceNodeEditable(node)) return;
   const int index = NodeNumber(node);
   if (index < 0 || index >= list->Count()) return;
   if (!ConfirmDelete(this, LangShift)) return;
   // The entry goes; the dataset component stays with its owner.
   list->Delete(index);
-  const int row = tvDataSources->indexOfTopLevelItem(node);
+  const int row = FUi.tvDataSources->indexOfTopLevelItem(node);
   delete node;
   // Every following node keeps the index of its entry.
-  for (int i = row; i < tvDataSources->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* next = tvDataSources->topLevelItem(i);
+  for (int i = row; i < FUi.tvDataSources->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* next = FUi.tvDataSources->topLevelItem(i);
     if (NodeNumber(next) > index) SetNodeNumber(next, NodeNumber(next) - 1);
   }
   tvDataSourcesChange();
@@ -134,13 +134,13 @@ void TfrmLXRExplorer::btnDSDeleteClick() {
 // --- Variables and parameters ---------------------------------------------------------------
 
 void TfrmLXRExplorer::tvVariablesChange() {
-  const bool editable = VariableNodeEditable(SelectedNode(tvVariables));
-  btnVarEdit->setEnabled(editable);
-  btnVarDelete->setEnabled(editable);
+  const bool editable = VariableNodeEditable(SelectedNode(FUi.tvVariables));
+  FUi.btnVarEdit->setEnabled(editable);
+  FUi.btnVarDelete->setEnabled(editable);
 }
 
 void TfrmLXRExplorer::btnVarAddClick(int Tag) {
-  QTreeWidgetItem* node = tvVariables->currentItem();
+  QTreeWidgetItem* node = FUi.tvVariables->currentItem();
   switch (VariableActionFor(Tag, node)) {
     case TVariableAction::AddParameter:
       EditParameter(nullptr, true);
@@ -163,8 +163,8 @@ void TfrmLXRExplorer::ShowStored(QTreeWidgetItem* Node, int Root, TObject* Item,
                                  const QString& Name) {
   if (Node) {
     Node->setText(0, Name);
-  } else if (QTreeWidgetItem* root = tvVariables->topLevelItem(Root)) {
-    SetNodeObject(AddExplorerNode(tvVariables, root, Name, kExplorerImageVariable), Item);
+  } else if (QTreeWidgetItem* root = FUi.tvVariables->topLevelItem(Root)) {
+    SetNodeObject(AddExplorerNode(FUi.tvVariables, root, Name, kExplorerImageVariable), Item);
   }
 }
 
@@ -216,7 +216,7 @@ void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
 }
 
 void TfrmLXRExplorer::btnVarDeleteClick() {
-  QTreeWidgetItem* node = tvVariables->currentItem();
+  QTreeWidgetItem* node = FUi.tvVariables->currentItem();
   if (!VariableNodeEditable(node)) return;
   auto* item = dynamic_cast<TCollectionItem*>(NodeObject(node));
   if (!item) return;

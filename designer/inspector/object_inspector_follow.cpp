@@ -28,8 +28,22 @@ void TfrmLXROI::Refresh() {
   Clear();
   if (!report) return;
   AddComponent(report);
-  cbOI->setCurrentIndex(IndexOf(report));
+  FUi.cbOI->setCurrentIndex(IndexOf(report));
   cbOIChange();
+}
+
+void TfrmLXROI::ShowReport() {
+  Refresh();
+  show();
+}
+
+void TfrmLXROI::ShowFirstSelected() {
+  if (TLXReport* report = FDocument ? FDocument->Report() : nullptr)
+    if (TLXRControl* first = report->GetFirstSelected()) SelectComponent(first);
+}
+
+void TfrmLXROI::FollowRebuild() {
+  if (isVisible()) Refresh();
 }
 
 void TfrmLXROI::FollowChange(TDesignChange Kind, TObject* Object) {

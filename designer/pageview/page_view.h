@@ -88,9 +88,11 @@ class TDesignerPageView : public QScrollArea {
   // The bands' grid handler: silver dots every grid step over R on the band's canvas.
   void DrawGrid(TObject* Sender, const TRect& R);
 
-  TLXRuler* RulerUp() const { return FRulerUp; }
-  QTabWidget* Container() const { return FContainer; }
-  QWidget* Sheet() const { return FSheet; }
+  // --- The page view's controls, by their names
+  // The ruler over the page, the page's container and the sheet the strips are stacked on.
+  TLXRuler* LXRulerUp() const { return FRulerUp; }
+  QTabWidget* pcContainer() const { return FContainer; }
+  QWidget* tsPage1() const { return FSheet; }
   // The strips of the last build, from the top.
   const std::vector<TStrip>& Strips() const { return FStrips; }
   // The strip showing Band; null for none.

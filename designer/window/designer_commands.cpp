@@ -93,13 +93,13 @@ void TDesignerActions::btnLayoutClick() {
   TLXRDesigner* designer = FDocument.Designer();
   if (!designer) return;
   TLXReport* report = FDocument.Report();
-  TLXMeasure ruler = FView.RulerUp()->Measure();
+  TLXMeasure ruler = FView.LXRulerUp()->Measure();
   if (!EditDesignerOptions(*designer->Options(), ruler,
                            report ? report->GetLanguageShift() : FWindow.LangShift))
     return;
   FWindow.UpdateFlat();
   FWindow.UpdateToolbars();
-  FView.RulerUp()->SetMeasure(ruler);
+  FView.LXRulerUp()->SetMeasure(ruler);
   for (const TDesignerPageView::TStrip& strip : FView.Strips()) strip.Ruler->SetMeasure(ruler);
   FWindow.ApplyColorToRuller();
   // The grid and the band titles follow the options.

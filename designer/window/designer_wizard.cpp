@@ -23,7 +23,7 @@ void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View
     if (!choices) return;
     // The sheet is as wide as the printable width of the page (the margins are already off),
     // measured before the views let go.
-    const TWizardPage page{View.PageWidth(), View.Container()->contentsRect().width()};
+    const TWizardPage page{View.PageWidth(), View.pcContainer()->contentsRect().width()};
     Document.Replace(
         [&](TLXReport& Report) { BuildWizardReport(Report, *choices, page, Measure); });
   });
