@@ -68,8 +68,8 @@ class TExplorerItemDelegate : public QStyledItemDelegate {
     const QVariant image = index.data(kImageRole);
     if (image.isValid()) {
       const int i = image.toInt();
-      if (i >= 0 && i < int(FExplorer->ImgLstLXR.size())) {
-        option->icon = FExplorer->ImgLstLXR[size_t(i)];
+      if (i >= 0 && i < int(FExplorer->ImgLstLXR().size())) {
+        option->icon = FExplorer->ImgLstLXR()[size_t(i)];
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(16, 16);
       }
@@ -109,10 +109,10 @@ class TExplorerTree : public QTreeWidget {
     QTreeWidgetItem* node = currentItem();
     if (!node) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(ExplorerMimeData(ExplorerDragNode(node, FTag, FExplorer->DataManager)));
+    drag->setMimeData(ExplorerMimeData(ExplorerDragNode(node, FTag, FExplorer->DataManager())));
     const int image = NodeImage(node);
-    if (image >= 0 && image < int(FExplorer->ImgLstLXR.size()))
-      drag->setPixmap(FExplorer->ImgLstLXR[size_t(image)].pixmap(16, 16));
+    if (image >= 0 && image < int(FExplorer->ImgLstLXR().size()))
+      drag->setPixmap(FExplorer->ImgLstLXR()[size_t(image)].pixmap(16, 16));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
   }
 
@@ -400,7 +400,7 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   setObjectName(QStringLiteral("frmLXRExplorer"));
   setSizeGripEnabled(false);
   resize(267, 230);
-  ImgLstLXR = ExplorerImages();
+  FRead.ImgLstLXR = ExplorerImages();
 
   FUi.pcExplorer = new QTabWidget(this);
   FUi.pcExplorer->setObjectName(QStringLiteral("pcExplorer"));

@@ -182,13 +182,13 @@ class TfrmLXRExplorer : public TLXForm {
   explicit TfrmLXRExplorer(QWidget* parent = nullptr);
   ~TfrmLXRExplorer() override;
 
-  // What Refill read from the document's report (tests without a document set them).
-  TLXRDataManager* DataManager = nullptr;
-  TCollection* lstVariables = nullptr;
-  TCollection* lstParameters = nullptr;
-  TComponent* repComponent = nullptr;
-  // The report's group names, read again by every Refill.
-  QStringList lstGroups;
+  // What the last Refill read from the document's report: its data manager, variables,
+  // parameters, the report itself and its group names (null and empty without a report).
+  TLXRDataManager* DataManager() const { return FRead.DataManager; }
+  TCollection* lstVariables() const { return FRead.lstVariables; }
+  TCollection* lstParameters() const { return FRead.lstParameters; }
+  TComponent* repComponent() const { return FRead.repComponent; }
+  const QStringList& lstGroups() const { return FRead.lstGroups; }
 
   // Sends a designer message to the window that owns the explorer and answers its result
   // (0x2B12 move, 0x2B13 shown/hidden, 0x2B14 command, 0x2B15 select); the designer sets it.
@@ -198,7 +198,7 @@ class TfrmLXRExplorer : public TLXForm {
   std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
   // The image list: the explorer's own 18 pictures, then the designer's palette glyphs.
-  std::vector<QIcon> ImgLstLXR;
+  const std::vector<QIcon>& ImgLstLXR() const { return FRead.ImgLstLXR; }
   // The palette's glyphs, one per registered printable-object class; the designer sets it.
   std::function<std::vector<QIcon>()> PaletteGlyphs;
 
@@ -312,6 +312,15 @@ class TfrmLXRExplorer : public TLXForm {
     QAction *miVarAdd = nullptr, *miVarEdit = nullptr, *miVarDelete = nullptr;
   };
   TControls FUi;
+  struct TReportRead {
+    TLXRDataManager* DataManager = nullptr;
+    TCollection* lstVariables = nullptr;
+    TCollection* lstParameters = nullptr;
+    TComponent* repComponent = nullptr;
+    QStringList lstGroups;
+    std::vector<QIcon> ImgLstLXR;
+  };
+  TReportRead FRead;
   int Send(int Msg, int WParam, int LParam);
   // The structure node's selection message; nothing for no node.
   void SendSelection(const QTreeWidgetItem* Node);

@@ -45,7 +45,7 @@ bool ConfirmDelete(QWidget* Parent, int LangShift) {
 void TfrmLXRExplorer::AddDS(TDataSet* DataSet, int Number) {
   if (!DataSet) return;
   const TLXRDataset* entry =
-      DataManager ? DataManager->Datasets()->ItemByDataset(DataSet) : nullptr;
+      FRead.DataManager ? FRead.DataManager->Datasets()->ItemByDataset(DataSet) : nullptr;
   const QString text = entry ? entry->Caption() : DataSet->Name();
   QTreeWidgetItem* node = nullptr;
   if (Number >= 10000) {
@@ -70,8 +70,8 @@ void TfrmLXRExplorer::tvDataSourcesChange() {
 }
 
 void TfrmLXRExplorer::btnDSEditClick(int Tag) {
-  if (!DataManager) return;
-  TLXRDatasets* list = DataManager->Datasets();
+  if (!FRead.DataManager) return;
+  TLXRDatasets* list = FRead.DataManager->Datasets();
   QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   const bool edit = Tag == 1;
   if (edit && !DataSourceNodeEditable(node)) return;
@@ -80,9 +80,9 @@ void TfrmLXRExplorer::btnDSEditClick(int Tag) {
 
   auto dialog = std::make_unique<TfrmEditDS>(this);
   TfrmEditDS* dlg = dialog.get();
-  if (DataManager->OnQueryBuilder)
+  if (FRead.DataManager->OnQueryBuilder)
     dlg->OnQueryBuilder = [this, dlg] { QueryBuilderOpen(dlg->btnQueryBuilder); };
-  dlg->repComponent = repComponent;
+  dlg->repComponent = FRead.repComponent;
   if (edit) dlg->SetDS(list->GetDataset(index)->Dataset());
   if (dlg->ShowModal() != mrOk || !dlg->DS()) return;
   if (edit) {
@@ -102,17 +102,17 @@ void TfrmLXRExplorer::Changed(TDesignChange Kind, TObject* Object) {
 }
 
 void TfrmLXRExplorer::QueryBuilderOpen(QWidget* Sender) {
-  if (!DataManager || !DataManager->OnQueryBuilder || !Sender) return;
+  if (!FRead.DataManager || !FRead.DataManager->OnQueryBuilder || !Sender) return;
   auto* dlg = dynamic_cast<TfrmEditDS*>(Sender->window());
   if (!dlg) return;
   QString sql = dlg->memoSQL->toPlainText();
-  DataManager->OnQueryBuilder(DataManager, sql);
+  FRead.DataManager->OnQueryBuilder(FRead.DataManager, sql);
   dlg->memoSQL->setPlainText(sql);
 }
 
 void TfrmLXRExplorer::btnDSDeleteClick() {
-  if (!DataManager) return;
-  TLXRDatasets* list = DataManager->Datasets();
+  if (!FRead.DataManager) return;
+  TLXRDatasets* list = FRead.DataManager->Datasets();
   QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   if (!DataSourceNodeEditable(node)) return;
   const int index = NodeNumber(node);
@@ -169,7 +169,7 @@ void TfrmLXRExplorer::ShowStored(QTreeWidgetItem* Node, int Root, TObject* Item,
 }
 
 void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
-  if (!lstParameters) return;
+  if (!FRead.lstParameters) return;
   auto* param = Add ? nullptr : dynamic_cast<TLXRParameter*>(NodeObject(Node));
   if (!Add && !param) return;
   auto dlg = std::make_unique<TfrmLXRParam>(this);
@@ -181,7 +181,7 @@ void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
     dlg->ShowFields(TParameterFields());
   if (dlg->ShowModal() != mrOk) return;
   if (Add) {
-    param = dynamic_cast<TLXRParameter*>(lstParameters->Add());
+    param = dynamic_cast<TLXRParameter*>(FRead.lstParameters->Add());
     if (!param) return;
   }
   // An empty value text stores Null, so the parameter counts as undefined.
@@ -191,23 +191,23 @@ void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
 }
 
 void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
-  if (!lstVariables) return;
+  if (!FRead.lstVariables) return;
   auto* var = Add ? nullptr : dynamic_cast<TLXRVariable*>(NodeObject(Node));
   if (!Add && !var) return;
   auto dlg = std::make_unique<TfrmLXRVariable>(this);
-  dlg->FDataManager = DataManager;
-  dlg->lstVariables = lstVariables;
-  dlg->lstParameters = lstParameters;
+  dlg->FDataManager = FRead.DataManager;
+  dlg->lstVariables = FRead.lstVariables;
+  dlg->lstParameters = FRead.lstParameters;
   dlg->LangShift = LangShift;
   dlg->UpdateStrings();
-  dlg->AssignChoices(lstGroups, VariableNames(lstVariables, var));
+  dlg->AssignChoices(FRead.lstGroups, VariableNames(FRead.lstVariables, var));
   if (var)
     dlg->LoadVariable(var);
   else
     dlg->cbResetType->setCurrentIndex(kResetEndReport);
   if (dlg->ShowModal() != mrOk) return;
   if (Add) {
-    var = dynamic_cast<TLXRVariable*>(lstVariables->Add());
+    var = dynamic_cast<TLXRVariable*>(FRead.lstVariables->Add());
     if (!var) return;
   }
   dlg->StoreVariable(var);

@@ -45,8 +45,8 @@ void AddNodes(TfrmLXRExplorer& Explorer, QTreeWidget* Tree, QTreeWidgetItem* Par
               const std::vector<TExplorerNodeState>& Nodes) {
   for (const TExplorerNodeState& n : Nodes) {
     QTreeWidgetItem* node = AddExplorerNode(Tree, Parent, n.Text, n.Image);
-    if (n.Image >= 0 && size_t(n.Image) < Explorer.ImgLstLXR.size())
-      node->setIcon(0, Explorer.ImgLstLXR[size_t(n.Image)]);
+    if (n.Image >= 0 && size_t(n.Image) < Explorer.ImgLstLXR().size())
+      node->setIcon(0, Explorer.ImgLstLXR()[size_t(n.Image)]);
     if (n.Object)
       SetNodeObject(node, n.Object);
     else if (n.Number >= 0)
@@ -201,14 +201,14 @@ TLXReport* TfrmLXRExplorer::DocumentReport() const {
 
 void TfrmLXRExplorer::Refill() {
   TLXReport* report = DocumentReport();
-  repComponent = report;
-  DataManager = report ? report->GetDataManager() : nullptr;
-  lstVariables = report ? report->Variables() : nullptr;
-  lstParameters = report ? report->Parameters() : nullptr;
+  FRead.repComponent = report;
+  FRead.DataManager = report ? report->GetDataManager() : nullptr;
+  FRead.lstVariables = report ? report->Variables() : nullptr;
+  FRead.lstParameters = report ? report->Parameters() : nullptr;
   TStringList groups;
   if (report) report->AssignGroups(true, &groups);
-  lstGroups = groups.ToStringList();
-  AppendPaletteImages(ImgLstLXR, PaletteGlyphs ? PaletteGlyphs() : std::vector<QIcon>{});
+  FRead.lstGroups = groups.ToStringList();
+  AppendPaletteImages(FRead.ImgLstLXR, PaletteGlyphs ? PaletteGlyphs() : std::vector<QIcon>{});
   if (report) LangShift = report->GetLanguageShift();
   FillStringsFromRes();
   FRefillPosted = false;

@@ -19,6 +19,7 @@
 #include "designer/widgets/designer_icons.h"
 #include "engine/band.h"
 #include "engine/control.h"
+#include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
@@ -163,7 +164,9 @@ TfrmLXROI::~TfrmLXROI() {
 }
 
 TLXRPropertyEditContext TfrmLXROI::EditContext() {
-  return {this, LangShift, DataManager, lstVariables, lstParameters};
+  TLXReport* report = FDocument ? FDocument->Report() : nullptr;
+  if (!report) return {this, LangShift, nullptr, nullptr, nullptr};
+  return {this, LangShift, report->GetDataManager(), report->Variables(), report->Parameters()};
 }
 
 TfrmLXROI::TRef* TfrmLXROI::NewRef(TComponent* Target, std::vector<std::unique_ptr<TRef>>& Into) {

@@ -87,11 +87,9 @@ class TfrmLXROI : public TLXForm {
   explicit TfrmLXROI(QWidget* parent = nullptr);
   ~TfrmLXROI() override;
 
-  TLXRDataManager* DataManager = nullptr;
-  TCollection* lstVariables = nullptr;
-  TCollection* lstParameters = nullptr;
   // What a property editor's dialog opened from here gets: the inspector as its parent, its
-  // language, data manager, variables and parameters.
+  // language, and the data manager, variables and parameters of the document's report (none
+  // without one).
   TLXRPropertyEditContext EditContext();
 
   // Sends a designer message to the window that owns the inspector (object chosen 0x2B15,

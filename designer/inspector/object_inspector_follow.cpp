@@ -20,9 +20,6 @@ void TfrmLXROI::FollowDocument(TDesignerDocument& Document) {
 void TfrmLXROI::Refresh() {
   TLXReport* report = FDocument ? FDocument->Report() : nullptr;
   if (report) LangShift = report->GetLanguageShift();
-  DataManager = report ? report->GetDataManager() : nullptr;
-  lstVariables = report ? report->Variables() : nullptr;
-  lstParameters = report ? report->Parameters() : nullptr;
   // A value still being typed belongs to the object it was typed for, which lives on here.
   RunGuarded(this, [this] { CommitPending(); });
   Clear();

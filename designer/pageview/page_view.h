@@ -4,13 +4,16 @@
 // per band of the report (band panel with vertical ruler, title and inner panel, then a splitter).
 // The strips borrow the report's own bands and objects and give them back when rebuilt or closed.
 
+#include <QCursor>
 #include <QPoint>
 #include <QScrollArea>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "designer/model/designer_document.h"
 #include "designer/widgets/component_guard.h"
+#include "designer/widgets/ruler.h"
 #include "engine/control.h"
 #include "platform/core/input_events.h"
 #include "platform/graphics/color.h"
@@ -80,6 +83,12 @@ class TDesignerPageView : public QScrollArea {
   void ApplyColors();
   // The ruler takes the designer colour; its margins and position line the inverse of it.
   void ApplyColorToRuller(TLXRuler* Ruler) const;
+  // The rulers' unit: the top ruler's; SetRulerMeasure gives it to every ruler.
+  TLXMeasure RulerMeasure() const;
+  void SetRulerMeasure(TLXMeasure Measure);
+  // Cursor (an object tool's) over every strip, a grip's cursor over a selected object giving way
+  // to it; without one the strips' own cursors come back.
+  void ShowToolCursor(const std::optional<QCursor>& Cursor);
 
   // Attaches an object to a band's inner panel with the page view's handlers, or (Clear)
   // detaches it: no parent, no handlers.

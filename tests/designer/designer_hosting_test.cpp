@@ -284,22 +284,22 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_EQ(NodeObject(titleNode), Report->Bands()[0]);
   EXPECT_EQ(NodeImage(titleNode), 7 + int(btReportTitle));
   EXPECT_EQ(NodeImage(titleNode->child(0)), LabelImage());
-  EXPECT_GE(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size());
+  EXPECT_GE(explorer->ImgLstLXR().size(), size_t(18) + LXRControls()->size());
   EXPECT_FALSE(titleNode->child(0)->icon(0).isNull()) << "the label's palette glyph";
   EXPECT_EQ(explorer->tvVariables()->topLevelItemCount(), 3);
   EXPECT_EQ(explorer->tvVariables()->topLevelItem(0)->childCount(), 15);
   // One data-source node per entry of the data manager, holding its index, with its fields.
   ASSERT_EQ(explorer->tvDataSources()->topLevelItemCount(), 2);
-  EXPECT_EQ(explorer->DataManager, manager);
+  EXPECT_EQ(explorer->DataManager(), manager);
   for (int i = 0; i < 2; ++i) {
     const QTreeWidgetItem* node = explorer->tvDataSources()->topLevelItem(i);
     EXPECT_EQ(node->text(0), i == 0 ? "Stock" : "Prices");
     EXPECT_EQ(NodeNumber(node), i);
     EXPECT_EQ(node->childCount(), 1);
   }
-  EXPECT_EQ(explorer->repComponent, Report.get());
-  EXPECT_EQ(explorer->lstVariables, Report->Variables());
-  EXPECT_EQ(explorer->lstParameters, Report->Parameters());
+  EXPECT_EQ(explorer->repComponent(), Report.get());
+  EXPECT_EQ(explorer->lstVariables(), Report->Variables());
+  EXPECT_EQ(explorer->lstParameters(), Report->Parameters());
 
   window->btnLXRExplorer()->click();
   EXPECT_FALSE(explorer->isVisible());
@@ -315,12 +315,12 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_TRUE(explorer->isVisible());
   EXPECT_TRUE(
       TreeTexts(explorer->tvReportStructure()).contains(group->DisplayName() + ": Category"));
-  EXPECT_EQ(explorer->lstGroups, QStringList{"Category"});
+  EXPECT_EQ(explorer->lstGroups(), QStringList{"Category"});
   EXPECT_EQ(explorer->tvVariables()->topLevelItem(2)->child(0)->text(0), "Year");
   ASSERT_EQ(explorer->tvDataSources()->topLevelItemCount(), 1);
   EXPECT_EQ(explorer->tvDataSources()->topLevelItem(0)->text(0), "Prices");
   EXPECT_EQ(NodeNumber(explorer->tvDataSources()->topLevelItem(0)), 0);
-  EXPECT_EQ(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size()) << "appended once";
+  EXPECT_EQ(explorer->ImgLstLXR().size(), size_t(18) + LXRControls()->size()) << "appended once";
 
   // The explorer's own show and hide reports set the button.
   window->Perform(WM_SHOWLXREXPLORER, 0, 0);

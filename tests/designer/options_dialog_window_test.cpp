@@ -61,7 +61,7 @@ class OptionsInDesignerWindow : public ::testing::Test {
   // with Result; after OK the window takes the options as the options command applies them.
   bool EditAndApply(const TDesignerOptionsState& State, TModalResult Result) {
     TDesignerPageView* view = Window->ScrollBox();
-    TLXMeasure ruler = view->LXRulerUp()->Measure();
+    TLXMeasure ruler = view->RulerMeasure();
     TModalRunnerScope runner([&](QDialog* form) {
       auto* f = static_cast<TfrmLayout*>(form);
       f->SetState(State);
@@ -71,8 +71,7 @@ class OptionsInDesignerWindow : public ::testing::Test {
     if (!EditDesignerOptions(*Designer.Options(), ruler, Report->GetLanguageShift())) return false;
     Window->UpdateFlat();
     Window->UpdateToolbars();
-    view->LXRulerUp()->SetMeasure(ruler);
-    for (const TDesignerPageView::TStrip& strip : view->Strips()) strip.Ruler->SetMeasure(ruler);
+    view->SetRulerMeasure(ruler);
     Window->ApplyColorToRuller();
     return true;
   }

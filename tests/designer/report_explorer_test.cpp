@@ -28,6 +28,7 @@
 
 #include "designer/dialogs/calculation_dialogs.h"
 #include "designer/dialogs/dataset_dialog.h"
+#include "designer/model/designer_component.h"
 #include "designer/widgets/designer_icons.h"
 #include "engine/band.h"
 #include "engine/control.h"
@@ -95,6 +96,7 @@ class ReportExplorerTest : public ::testing::Test {
                          static_cast<TDataSet*>(Memory)})
       Manager->Datasets()->Add()->SetDataset(ds);
     Manager->Datasets()->GetDataset(0)->SetCaption(QStringLiteral("All orders"));
+    Report->SetDataManager(Manager);
 
     auto* total = Report->Variables()->Add();
     total->SetName(QStringLiteral("Total"));
@@ -111,10 +113,13 @@ class ReportExplorerTest : public ::testing::Test {
       if (Msg == WM_MOVEDCONTROL) return Refuse ? 1 : MoveObject(WParam, LParam);
       return 0;
     };
-    Explorer->DataManager = Manager;
-    Explorer->lstVariables = Report->Variables();
-    Explorer->lstParameters = Report->Parameters();
-    Explorer->repComponent = Report.get();
+    // The designer gives the palette's glyphs: the label class is registered first here.
+    Explorer->PaletteGlyphs = [] { return std::vector<QIcon>{PaletteGlyph("TLXRLabel")}; };
+    Designer.SetReport(Report.get());
+    Document = std::make_unique<TDesignerDocument>(&Designer);
+    Explorer->FollowDocument(*Document);
+    // The data manager, variables, parameters and groups read from the report.
+    Explorer->Refill();
     Explorer->show();
     Fill();
     Sent.clear();
@@ -122,6 +127,8 @@ class ReportExplorerTest : public ::testing::Test {
 
   void TearDown() override {
     Explorer.reset();
+    Document.reset();
+    Designer.SetReport(nullptr);
     Report.reset();
     ResetPrinterBackends();
   }
@@ -139,8 +146,6 @@ class ReportExplorerTest : public ::testing::Test {
     e.tvReportStructure()->clear();
     e.tvDataSources()->clear();
     e.tvVariables()->clear();
-    // The designer appends its palette glyphs: the label class is registered first here.
-    if (e.ImgLstLXR.size() < 19) e.ImgLstLXR.push_back(PaletteGlyph("TLXRLabel"));
     for (int b = 0; b < Report->BandCount(); ++b) {
       TLXRBand* band = Report->GetBand(b);
       QTreeWidgetItem* node = AddExplorerNode(e.tvReportStructure(), nullptr, band->GetBandName(),
@@ -223,6 +228,8 @@ class ReportExplorerTest : public ::testing::Test {
   TSQLQuery* Orders = nullptr;
   TSQLQuery* Customers = nullptr;
   TMemDataSet* Memory = nullptr;
+  TLXRDesigner Designer;
+  std::unique_ptr<TDesignerDocument> Document;
   std::unique_ptr<TfrmLXRExplorer> Explorer;
   std::vector<TSent> Sent;
   bool Refuse = false;
@@ -852,11 +859,16 @@ TEST_F(ReportExplorerTest, VariableDialogListsGroupsAndOtherVariables) {
   EXPECT_FALSE(seen.GroupChoice);
   EXPECT_EQ(seen.Variables, QStringList({"Count"})) << "all but the one edited";
 
-  e.lstGroups = QStringList({"Customer", "Month"});
+  // Group headers give the groups, read by the next refill.
+  for (const char* expression : {"Customer", "Month"})
+    Report->Bands()[size_t(Report->AddBand(btGroupHeader, true))]->SetExpression(
+        QLatin1String(expression));
+  e.Refill();
+  ASSERT_EQ(e.lstGroups(), QStringList({"Customer", "Month"}));
   e.btnVarAddClick(0);
   EXPECT_EQ(seen.Name, "");
-  EXPECT_EQ(seen.Reset.mid(4), e.lstGroups);
-  EXPECT_EQ(seen.Groups, e.lstGroups);
+  EXPECT_EQ(seen.Reset.mid(4), e.lstGroups());
+  EXPECT_EQ(seen.Groups, e.lstGroups());
   EXPECT_TRUE(seen.GroupChoice);
   EXPECT_EQ(seen.Variables, QStringList({"Total", "Count"}));
 }
