@@ -541,6 +541,10 @@ void TDesignerPageView::ApplyColorToRuller(TLXRuler* Ruler) const {
   Ruler->SetPositionColor(inverse);
 }
 
+int TDesignerPageView::ContainerWidth() const {
+  return FContainer->contentsRect().width();
+}
+
 TLXMeasure TDesignerPageView::RulerMeasure() const {
   return FRulerUp->Measure();
 }

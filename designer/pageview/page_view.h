@@ -109,6 +109,8 @@ class TDesignerPageView : public QScrollArea {
   // The width of the page shown (the printable width of all bars) and the paper's height.
   int PageWidth() const { return FPageWidth; }
   int PageHeight() const { return FPageHeight; }
+  // The width inside the page's container, which the sheet is laid out in.
+  int ContainerWidth() const;
 
   // The band or object whose context menu was opened last; cleared by every rebuild and detach.
   TLXRControl* PopupComponent() const { return FPopupComponent.Get(); }
