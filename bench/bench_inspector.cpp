@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
       auto start = Clock::now();
       inspector.Clear();
       inspector.AddComponent(&report);
-      inspector.cbOI->setCurrentIndex(inspector.IndexOf(&report));
+      inspector.cbOI()->setCurrentIndex(inspector.IndexOf(&report));
       inspector.cbOIChange();
       fill.push_back(SecondsSince(start) * 1000);
 
       start = Clock::now();
       for (lxr::TLXRControl* label : labels) {
-        inspector.cbOI->setCurrentIndex(inspector.IndexOf(label));
+        inspector.cbOI()->setCurrentIndex(inspector.IndexOf(label));
         inspector.cbOIChange();
       }
       chooseAll.push_back(SecondsSince(start) * 1000);

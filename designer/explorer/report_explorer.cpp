@@ -68,8 +68,8 @@ class TExplorerItemDelegate : public QStyledItemDelegate {
     const QVariant image = index.data(kImageRole);
     if (image.isValid()) {
       const int i = image.toInt();
-      if (i >= 0 && i < int(FExplorer->ImgLstLXR.size())) {
-        option->icon = FExplorer->ImgLstLXR[size_t(i)];
+      if (i >= 0 && i < int(FExplorer->ImgLstLXR().size())) {
+        option->icon = FExplorer->ImgLstLXR()[size_t(i)];
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(16, 16);
       }
@@ -109,10 +109,10 @@ class TExplorerTree : public QTreeWidget {
     QTreeWidgetItem* node = currentItem();
     if (!node) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(ExplorerMimeData(ExplorerDragNode(node, FTag, FExplorer->DataManager)));
+    drag->setMimeData(ExplorerMimeData(ExplorerDragNode(node, FTag, FExplorer->DataManager())));
     const int image = NodeImage(node);
-    if (image >= 0 && image < int(FExplorer->ImgLstLXR.size()))
-      drag->setPixmap(FExplorer->ImgLstLXR[size_t(image)].pixmap(16, 16));
+    if (image >= 0 && image < int(FExplorer->ImgLstLXR().size()))
+      drag->setPixmap(FExplorer->ImgLstLXR()[size_t(image)].pixmap(16, 16));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
   }
 
@@ -400,12 +400,12 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   setObjectName(QStringLiteral("frmLXRExplorer"));
   setSizeGripEnabled(false);
   resize(267, 230);
-  ImgLstLXR = ExplorerImages();
+  FRead.ImgLstLXR = ExplorerImages();
 
-  pcExplorer = new QTabWidget(this);
-  pcExplorer->setObjectName(QStringLiteral("pcExplorer"));
+  FUi.pcExplorer = new QTabWidget(this);
+  FUi.pcExplorer->setObjectName(QStringLiteral("pcExplorer"));
   {
-    QTabBar* bar = pcExplorer->tabBar();
+    QTabBar* bar = FUi.pcExplorer->tabBar();
     auto* style = new TCompactTabStyle;
     style->setParent(bar);
     bar->setStyle(style);
@@ -416,65 +416,67 @@ TfrmLXRExplorer::TfrmLXRExplorer(QWidget* parent) : TLXForm(parent, ExplorerWind
   layout->setContentsMargins(0, 0, 0, 0);
   // The user sizes the window freely; the layout only fills it.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
-  layout->addWidget(pcExplorer);
+  layout->addWidget(FUi.pcExplorer);
   auto page = [this](const char* name) {
-    auto* w = new QWidget(pcExplorer);
+    auto* w = new QWidget(FUi.pcExplorer);
     w->setObjectName(QLatin1String(name));
     return w;
   };
-  tsReportStructure = page("tsReportStructure");
-  tsDataSources = page("tsDataSources");
-  tsVariables = page("tsVariables");
-  pcExplorer->addTab(tsReportStructure, QString());
-  pcExplorer->addTab(tsDataSources, QString());
-  pcExplorer->addTab(tsVariables, QString());
-  tvReportStructure = new TExplorerTree(this, tsReportStructure, "tvReportStructure", 0);
-  tvDataSources = new TExplorerTree(this, tsDataSources, "tvDataSources", 1);
-  tvVariables = new TExplorerTree(this, tsVariables, "tvVariables", 2);
-  CreatePage(tvReportStructure, tsReportStructure, false);
-  QWidget* dsPanel = CreatePage(tvDataSources, tsDataSources, true);
+  FUi.tsReportStructure = page("tsReportStructure");
+  FUi.tsDataSources = page("tsDataSources");
+  FUi.tsVariables = page("tsVariables");
+  FUi.pcExplorer->addTab(FUi.tsReportStructure, QString());
+  FUi.pcExplorer->addTab(FUi.tsDataSources, QString());
+  FUi.pcExplorer->addTab(FUi.tsVariables, QString());
+  FUi.tvReportStructure = new TExplorerTree(this, FUi.tsReportStructure, "tvReportStructure", 0);
+  FUi.tvDataSources = new TExplorerTree(this, FUi.tsDataSources, "tvDataSources", 1);
+  FUi.tvVariables = new TExplorerTree(this, FUi.tsVariables, "tvVariables", 2);
+  CreatePage(FUi.tvReportStructure, FUi.tsReportStructure, false);
+  QWidget* dsPanel = CreatePage(FUi.tvDataSources, FUi.tsDataSources, true);
   dsPanel->setObjectName(QStringLiteral("pnlDSButtons"));
-  QWidget* varPanel = CreatePage(tvVariables, tsVariables, true);
+  QWidget* varPanel = CreatePage(FUi.tvVariables, FUi.tsVariables, true);
   varPanel->setObjectName(QStringLiteral("pnlVarButtons"));
-  btnDSAdd = CreateButton(dsPanel, "btnDSAdd", 0, 8, true);
-  btnDSEdit = CreateButton(dsPanel, "btnDSEdit", 1, 36, false);
-  btnDSDelete = CreateButton(dsPanel, "btnDSDelete", 0, 64, false);
-  btnVarAdd = CreateButton(varPanel, "btnVarAdd", 0, 8, true);
-  btnVarEdit = CreateButton(varPanel, "btnVarEdit", 1, 36, false);
-  btnVarDelete = CreateButton(varPanel, "btnVarDelete", 0, 64, false);
+  FUi.btnDSAdd = CreateButton(dsPanel, "btnDSAdd", 0, 8, true);
+  FUi.btnDSEdit = CreateButton(dsPanel, "btnDSEdit", 1, 36, false);
+  FUi.btnDSDelete = CreateButton(dsPanel, "btnDSDelete", 0, 64, false);
+  FUi.btnVarAdd = CreateButton(varPanel, "btnVarAdd", 0, 8, true);
+  FUi.btnVarEdit = CreateButton(varPanel, "btnVarEdit", 1, 36, false);
+  FUi.btnVarDelete = CreateButton(varPanel, "btnVarDelete", 0, 64, false);
 
-  pmReport = new QMenu(this);
-  pmReport->setObjectName(QStringLiteral("pmReport"));
-  pmDS = new QMenu(this);
-  pmDS->setObjectName(QStringLiteral("pmDS"));
-  pmVariable = new QMenu(this);
-  pmVariable->setObjectName(QStringLiteral("pmVariable"));
+  FUi.pmReport = new QMenu(this);
+  FUi.pmReport->setObjectName(QStringLiteral("pmReport"));
+  FUi.pmDS = new QMenu(this);
+  FUi.pmDS->setObjectName(QStringLiteral("pmDS"));
+  FUi.pmVariable = new QMenu(this);
+  FUi.pmVariable->setObjectName(QStringLiteral("pmVariable"));
 
   // Every handler runs guarded: what a dialog or the designer raises is shown, never passed on
   // into the event loop.
   auto on = [this](auto* sender, auto signal, std::function<void()> handler) {
     connect(sender, signal, this, [this, handler] { RunGuarded(this, handler); });
   };
-  on(tvReportStructure, &QTreeWidget::currentItemChanged, [this] { tvReportStructureChange(); });
-  on(tvDataSources, &QTreeWidget::currentItemChanged, [this] { tvDataSourcesChange(); });
-  on(tvVariables, &QTreeWidget::currentItemChanged, [this] { tvVariablesChange(); });
+  on(FUi.tvReportStructure, &QTreeWidget::currentItemChanged,
+     [this] { tvReportStructureChange(); });
+  on(FUi.tvDataSources, &QTreeWidget::currentItemChanged, [this] { tvDataSourcesChange(); });
+  on(FUi.tvVariables, &QTreeWidget::currentItemChanged, [this] { tvVariablesChange(); });
   // The buttons follow the selection also where the current node stays: a node deleted leaves
   // its neighbour current but unselected, and a refill empties the tree with its signals held.
-  for (QTreeWidget* tree : {tvDataSources, tvVariables}) {
+  for (QTreeWidget* tree : {FUi.tvDataSources, FUi.tvVariables}) {
     const auto follow = [this, tree] {
-      tree == tvVariables ? tvVariablesChange() : tvDataSourcesChange();
+      tree == FUi.tvVariables ? tvVariablesChange() : tvDataSourcesChange();
     };
     on(tree, &QTreeWidget::itemSelectionChanged, follow);
     on(tree->model(), &QAbstractItemModel::modelReset, follow);
   }
-  on(btnDSAdd, &QPushButton::clicked, [this] { btnDSEditClick(0); });
-  on(btnDSEdit, &QPushButton::clicked, [this] { btnDSEditClick(1); });
-  on(btnDSDelete, &QPushButton::clicked, [this] { btnDSDeleteClick(); });
-  on(btnVarAdd, &QPushButton::clicked, [this] { btnVarAddClick(0); });
-  on(btnVarEdit, &QPushButton::clicked, [this] { btnVarAddClick(1); });
-  on(btnVarDelete, &QPushButton::clicked, [this] { btnVarDeleteClick(); });
-  const std::pair<QTreeWidget*, QMenu*> menus[] = {
-      {tvReportStructure, pmReport}, {tvDataSources, pmDS}, {tvVariables, pmVariable}};
+  on(FUi.btnDSAdd, &QPushButton::clicked, [this] { btnDSEditClick(0); });
+  on(FUi.btnDSEdit, &QPushButton::clicked, [this] { btnDSEditClick(1); });
+  on(FUi.btnDSDelete, &QPushButton::clicked, [this] { btnDSDeleteClick(); });
+  on(FUi.btnVarAdd, &QPushButton::clicked, [this] { btnVarAddClick(0); });
+  on(FUi.btnVarEdit, &QPushButton::clicked, [this] { btnVarAddClick(1); });
+  on(FUi.btnVarDelete, &QPushButton::clicked, [this] { btnVarDeleteClick(); });
+  const std::pair<QTreeWidget*, QMenu*> menus[] = {{FUi.tvReportStructure, FUi.pmReport},
+                                                   {FUi.tvDataSources, FUi.pmDS},
+                                                   {FUi.tvVariables, FUi.pmVariable}};
   for (const auto& [treeOf, menuOf] : menus) {
     // Named copies: a lambda may not capture a structured binding in every compiler.
     QTreeWidget* const tree = treeOf;
@@ -491,7 +493,7 @@ TfrmLXRExplorer::~TfrmLXRExplorer() {
   // No message may reach the designer from a window going away.
   OnOwnerMessage = nullptr;
   // The trees empty their models as they go: no handler of this half-gone window may run then.
-  for (QTreeWidget* tree : {tvDataSources, tvVariables}) tree->model()->disconnect(this);
+  for (QTreeWidget* tree : {FUi.tvDataSources, FUi.tvVariables}) tree->model()->disconnect(this);
 }
 
 int TfrmLXRExplorer::Send(int Msg, int WParam, int LParam) {
@@ -500,25 +502,27 @@ int TfrmLXRExplorer::Send(int Msg, int WParam, int LParam) {
 
 void TfrmLXRExplorer::FillStringsFromRes() {
   setWindowTitle(GetString(LangShift, 1750));
-  pcExplorer->setTabText(0, GetString(LangShift, 1751));
-  pcExplorer->setTabText(1, GetString(LangShift, 1752));
-  pcExplorer->setTabText(2, GetString(LangShift, 1753));
-  btnDSAdd->setText(GetString(LangShift, 1481));
-  btnDSEdit->setText(GetString(LangShift, 1756));
-  btnDSDelete->setText(GetString(LangShift, 1482));
-  btnVarAdd->setText(btnDSAdd->text());
-  btnVarEdit->setText(btnDSEdit->text());
-  btnVarDelete->setText(btnDSDelete->text());
+  FUi.pcExplorer->setTabText(0, GetString(LangShift, 1751));
+  FUi.pcExplorer->setTabText(1, GetString(LangShift, 1752));
+  FUi.pcExplorer->setTabText(2, GetString(LangShift, 1753));
+  FUi.btnDSAdd->setText(GetString(LangShift, 1481));
+  FUi.btnDSEdit->setText(GetString(LangShift, 1756));
+  FUi.btnDSDelete->setText(GetString(LangShift, 1482));
+  FUi.btnVarAdd->setText(FUi.btnDSAdd->text());
+  FUi.btnVarEdit->setText(FUi.btnDSEdit->text());
+  FUi.btnVarDelete->setText(FUi.btnDSDelete->text());
   // Menus built before a change of language follow it.
-  if (miRSDelete) {
-    miRSDelete->setText(GetString(LangShift, 1482));
-    miRSSelect->setText(GetString(LangShift, 1759));
+  if (FUi.miRSDelete) {
+    FUi.miRSDelete->setText(GetString(LangShift, 1482));
+    FUi.miRSSelect->setText(GetString(LangShift, 1759));
   }
-  QAction* items[] = {miDSAdd, miDSEdit, miDSDelete, miVarAdd, miVarEdit, miVarDelete};
-  QPushButton* buttons[] = {btnDSAdd, btnDSEdit, btnDSDelete, btnVarAdd, btnVarEdit, btnVarDelete};
+  QAction* items[] = {FUi.miDSAdd,  FUi.miDSEdit,  FUi.miDSDelete,
+                      FUi.miVarAdd, FUi.miVarEdit, FUi.miVarDelete};
+  QPushButton* buttons[] = {FUi.btnDSAdd,  FUi.btnDSEdit,  FUi.btnDSDelete,
+                            FUi.btnVarAdd, FUi.btnVarEdit, FUi.btnVarDelete};
   for (int i = 0; i < 6; ++i)
     if (items[i]) items[i]->setText(buttons[i]->text());
-  FitTabs(pcExplorer);
+  FitTabs(FUi.pcExplorer);
 }
 
 // --- Node state and lookup ------------------------------------------------------------------
@@ -547,7 +551,7 @@ void TfrmLXRExplorer::SetNodeNone(QTreeWidgetItem* Node) {
 
 QTreeWidgetItem* TfrmLXRExplorer::FindBandNode(const TLXRBand* Band) const {
   if (!Band) return nullptr;
-  for (QTreeWidgetItemIterator it(tvReportStructure); *it; ++it)
+  for (QTreeWidgetItemIterator it(FUi.tvReportStructure); *it; ++it)
     if (NodeObject(*it) == static_cast<const TObject*>(Band)) return *it;
   return nullptr;
 }
@@ -568,9 +572,9 @@ void TfrmLXRExplorer::SelectComponent(TComponent* Component) {
   QTreeWidgetItem* node = ComponentNode(Component);
   if (!node) return;
   FSelecting = true;
-  tvReportStructure->setCurrentItem(node);
+  FUi.tvReportStructure->setCurrentItem(node);
   FSelecting = false;
-  tvReportStructure->scrollToItem(node);
+  FUi.tvReportStructure->scrollToItem(node);
 }
 
 // --- The structure tree ---------------------------------------------------------------------
@@ -585,18 +589,18 @@ void TfrmLXRExplorer::SendSelection(const QTreeWidgetItem* Node) {
 
 void TfrmLXRExplorer::tvReportStructureChange() {
   if (FSelecting) return;
-  SendSelection(tvReportStructure->currentItem());
+  SendSelection(FUi.tvReportStructure->currentItem());
 }
 
 bool TfrmLXRExplorer::tvReportStructureDragOver(const QTreeWidgetItem* Target) const {
-  const QTreeWidgetItem* dragged = tvReportStructure->currentItem();
+  const QTreeWidgetItem* dragged = FUi.tvReportStructure->currentItem();
   return Target && dragged && Target != dragged && NodeLevel(dragged) == 1 &&
          NodeLevel(Target) <= 1;
 }
 
 void TfrmLXRExplorer::tvReportStructureDragDrop(QTreeWidgetItem* Target) {
   if (!tvReportStructureDragOver(Target)) return;
-  QTreeWidgetItem* dragged = tvReportStructure->currentItem();
+  QTreeWidgetItem* dragged = FUi.tvReportStructure->currentItem();
   QTreeWidgetItem* sourceBand = dragged->parent();
   const bool ontoBand = NodeLevel(Target) == 0;
   QTreeWidgetItem* targetBand = ontoBand ? Target : Target->parent();
@@ -620,16 +624,16 @@ void TfrmLXRExplorer::tvReportStructureDragDrop(QTreeWidgetItem* Target) {
     for (int i = 0; i < band->childCount(); ++i)
       SetNodeNumber(band->child(i), bandIndex * kBandFactor + i);
   }
-  tvReportStructure->setCurrentItem(dragged);
+  FUi.tvReportStructure->setCurrentItem(dragged);
   FSelecting = false;
 }
 
 void TfrmLXRExplorer::RSSelect() {
-  SendSelection(tvReportStructure->currentItem());
+  SendSelection(FUi.tvReportStructure->currentItem());
 }
 
 void TfrmLXRExplorer::RSDelete() {
-  if (!tvReportStructure->currentItem()) return;
+  if (!FUi.tvReportStructure->currentItem()) return;
   RSSelect();
   Send(WM_CLIPBOARD, 3, 0);
 }
@@ -639,9 +643,9 @@ void TfrmLXRExplorer::RSDelete() {
 void TfrmLXRExplorer::PopupMenu(QTreeWidget* Tree, QMenu* Menu, const QPoint& Pos) {
   // A right click selects the node under it first.
   if (QTreeWidgetItem* node = Tree->itemAt(Pos)) Tree->setCurrentItem(node);
-  if (Menu == pmReport)
+  if (Menu == FUi.pmReport)
     pmReportPopup();
-  else if (Menu == pmDS)
+  else if (Menu == FUi.pmDS)
     pmDSPopup();
   else
     pmVariablePopup();
@@ -649,35 +653,35 @@ void TfrmLXRExplorer::PopupMenu(QTreeWidget* Tree, QMenu* Menu, const QPoint& Po
 }
 
 void TfrmLXRExplorer::pmReportPopup() {
-  if (miRSDelete) return;
-  miRSDelete = pmReport->addAction(GetString(LangShift, 1482));
-  miRSDelete->setObjectName(QStringLiteral("miRSDelete"));
-  miRSSelect = pmReport->addAction(GetString(LangShift, 1759));
-  miRSSelect->setObjectName(QStringLiteral("miRSSelect"));
-  connect(miRSDelete, &QAction::triggered, this,
+  if (FUi.miRSDelete) return;
+  FUi.miRSDelete = FUi.pmReport->addAction(GetString(LangShift, 1482));
+  FUi.miRSDelete->setObjectName(QStringLiteral("miRSDelete"));
+  FUi.miRSSelect = FUi.pmReport->addAction(GetString(LangShift, 1759));
+  FUi.miRSSelect->setObjectName(QStringLiteral("miRSSelect"));
+  connect(FUi.miRSDelete, &QAction::triggered, this,
           [this] { RunGuarded(this, [this] { RSDelete(); }); });
-  connect(miRSSelect, &QAction::triggered, this,
+  connect(FUi.miRSSelect, &QAction::triggered, this,
           [this] { RunGuarded(this, [this] { RSSelect(); }); });
 }
 
 void TfrmLXRExplorer::pmDSPopup() {
-  QAction* items[] = {miDSAdd, miDSEdit, miDSDelete};
-  QPushButton* const buttons[] = {btnDSAdd, btnDSEdit, btnDSDelete};
+  QAction* items[] = {FUi.miDSAdd, FUi.miDSEdit, FUi.miDSDelete};
+  QPushButton* const buttons[] = {FUi.btnDSAdd, FUi.btnDSEdit, FUi.btnDSDelete};
   const char* const names[] = {"miDSAdd", "miDSEdit", "miDSDelete"};
-  MirrorButtons(pmDS, items, buttons, names);
-  miDSAdd = items[0];
-  miDSEdit = items[1];
-  miDSDelete = items[2];
+  MirrorButtons(FUi.pmDS, items, buttons, names);
+  FUi.miDSAdd = items[0];
+  FUi.miDSEdit = items[1];
+  FUi.miDSDelete = items[2];
 }
 
 void TfrmLXRExplorer::pmVariablePopup() {
-  QAction* items[] = {miVarAdd, miVarEdit, miVarDelete};
-  QPushButton* const buttons[] = {btnVarAdd, btnVarEdit, btnVarDelete};
+  QAction* items[] = {FUi.miVarAdd, FUi.miVarEdit, FUi.miVarDelete};
+  QPushButton* const buttons[] = {FUi.btnVarAdd, FUi.btnVarEdit, FUi.btnVarDelete};
   const char* const names[] = {"miVarAdd", "miVarEdit", "miVarDelete"};
-  MirrorButtons(pmVariable, items, buttons, names);
-  miVarAdd = items[0];
-  miVarEdit = items[1];
-  miVarDelete = items[2];
+  MirrorButtons(FUi.pmVariable, items, buttons, names);
+  FUi.miVarAdd = items[0];
+  FUi.miVarEdit = items[1];
+  FUi.miVarDelete = items[2];
 }
 
 // --- Showing and hiding ---------------------------------------------------------------------
@@ -703,7 +707,7 @@ void TfrmLXRExplorer::hideEvent(QHideEvent* event) {
 
 void TfrmLXRExplorer::resizeEvent(QResizeEvent* event) {
   TLXForm::resizeEvent(event);
-  RunGuarded(this, [this] { FitTabs(pcExplorer); });
+  RunGuarded(this, [this] { FitTabs(FUi.pcExplorer); });
 }
 
 void TfrmLXRExplorer::keyPressEvent(QKeyEvent* event) {

@@ -78,8 +78,8 @@ enum : int {
   kExplorerImageFirstClass = 18,  // + registration index of a printable-object class
 };
 
-// Node helpers shared by the explorer and the designer that fills it. A node keeps its image
-// index, so handlers can tell a table from a query or a variable from a system-data name.
+// Node helpers of the explorer's trees. A node keeps its image index, so handlers can tell a
+// table from a query or a variable from a system-data name.
 QTreeWidgetItem* AddExplorerNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text,
                                  int Image);
 int NodeImage(const QTreeWidgetItem* Node);
@@ -182,13 +182,13 @@ class TfrmLXRExplorer : public TLXForm {
   explicit TfrmLXRExplorer(QWidget* parent = nullptr);
   ~TfrmLXRExplorer() override;
 
-  // Set by the designer when it creates the explorer.
-  TLXRDataManager* DataManager = nullptr;
-  TCollection* lstVariables = nullptr;
-  TCollection* lstParameters = nullptr;
-  TComponent* repComponent = nullptr;
-  // The report's group names, refilled by the designer before each showing.
-  QStringList lstGroups;
+  // What the last Refill read from the document's report: its data manager, variables,
+  // parameters, the report itself and its group names (null and empty without a report).
+  TLXRDataManager* DataManager() const { return FRead.DataManager; }
+  TCollection* lstVariables() const { return FRead.lstVariables; }
+  TCollection* lstParameters() const { return FRead.lstParameters; }
+  TComponent* repComponent() const { return FRead.repComponent; }
+  const QStringList& lstGroups() const { return FRead.lstGroups; }
 
   // Sends a designer message to the window that owns the explorer and answers its result
   // (0x2B12 move, 0x2B13 shown/hidden, 0x2B14 command, 0x2B15 select); the designer sets it.
@@ -198,7 +198,7 @@ class TfrmLXRExplorer : public TLXForm {
   std::function<void(TDesignChange Kind, TObject* Object)> OnChanged;
 
   // The image list: the explorer's own 18 pictures, then the designer's palette glyphs.
-  std::vector<QIcon> ImgLstLXR;
+  const std::vector<QIcon>& ImgLstLXR() const { return FRead.ImgLstLXR; }
   // The palette's glyphs, one per registered printable-object class; the designer sets it.
   std::function<std::vector<QIcon>()> PaletteGlyphs;
 
@@ -209,13 +209,39 @@ class TfrmLXRExplorer : public TLXForm {
   // The data manager, variables, parameters, groups, image list, texts and three trees read
   // again from the document's report (emptied without one).
   void Refill();
+  // Refilled and shown, with the document's first selected object selected in the structure
+  // tree (a refill while hidden selects nothing).
+  void ShowReport();
 
-  QTabWidget* pcExplorer = nullptr;
-  QWidget *tsReportStructure = nullptr, *tsDataSources = nullptr, *tsVariables = nullptr;
-  QTreeWidget *tvReportStructure = nullptr, *tvDataSources = nullptr, *tvVariables = nullptr;
-  QPushButton *btnDSAdd = nullptr, *btnDSEdit = nullptr, *btnDSDelete = nullptr;
-  QPushButton *btnVarAdd = nullptr, *btnVarEdit = nullptr, *btnVarDelete = nullptr;
-  QMenu *pmReport = nullptr, *pmDS = nullptr, *pmVariable = nullptr;
+  // --- The explorer's controls, by their names
+  // The three pages and their trees.
+  QTabWidget* pcExplorer() const { return FUi.pcExplorer; }
+  QWidget* tsReportStructure() const { return FUi.tsReportStructure; }
+  QWidget* tsDataSources() const { return FUi.tsDataSources; }
+  QWidget* tsVariables() const { return FUi.tsVariables; }
+  QTreeWidget* tvReportStructure() const { return FUi.tvReportStructure; }
+  QTreeWidget* tvDataSources() const { return FUi.tvDataSources; }
+  QTreeWidget* tvVariables() const { return FUi.tvVariables; }
+  // The data-source and variables pages' buttons.
+  QPushButton* btnDSAdd() const { return FUi.btnDSAdd; }
+  QPushButton* btnDSEdit() const { return FUi.btnDSEdit; }
+  QPushButton* btnDSDelete() const { return FUi.btnDSDelete; }
+  QPushButton* btnVarAdd() const { return FUi.btnVarAdd; }
+  QPushButton* btnVarEdit() const { return FUi.btnVarEdit; }
+  QPushButton* btnVarDelete() const { return FUi.btnVarDelete; }
+  // The trees' context menus and their items, the items made on the menu's first popup (null
+  // before).
+  QMenu* pmReport() const { return FUi.pmReport; }
+  QMenu* pmDS() const { return FUi.pmDS; }
+  QMenu* pmVariable() const { return FUi.pmVariable; }
+  QAction* miRSDelete() const { return FUi.miRSDelete; }
+  QAction* miRSSelect() const { return FUi.miRSSelect; }
+  QAction* miDSAdd() const { return FUi.miDSAdd; }
+  QAction* miDSEdit() const { return FUi.miDSEdit; }
+  QAction* miDSDelete() const { return FUi.miDSDelete; }
+  QAction* miVarAdd() const { return FUi.miVarAdd; }
+  QAction* miVarEdit() const { return FUi.miVarEdit; }
+  QAction* miVarDelete() const { return FUi.miVarDelete; }
 
   // Adds (Number below 10000: a bold root with Number as data) or renames (10000 and above:
   // the selected node) the node of DataSet, then appends one child per field.
@@ -265,11 +291,6 @@ class TfrmLXRExplorer : public TLXForm {
   void FormShow();
   void FormHide();
 
-  // The context menus' items, made on their first popup.
-  QAction *miRSDelete = nullptr, *miRSSelect = nullptr;
-  QAction *miDSAdd = nullptr, *miDSEdit = nullptr, *miDSDelete = nullptr;
-  QAction *miVarAdd = nullptr, *miVarEdit = nullptr, *miVarDelete = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -278,6 +299,28 @@ class TfrmLXRExplorer : public TLXForm {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The controls, built by the constructor; the menus' items on their first popup.
+  struct TControls {
+    QTabWidget* pcExplorer = nullptr;
+    QWidget *tsReportStructure = nullptr, *tsDataSources = nullptr, *tsVariables = nullptr;
+    QTreeWidget *tvReportStructure = nullptr, *tvDataSources = nullptr, *tvVariables = nullptr;
+    QPushButton *btnDSAdd = nullptr, *btnDSEdit = nullptr, *btnDSDelete = nullptr;
+    QPushButton *btnVarAdd = nullptr, *btnVarEdit = nullptr, *btnVarDelete = nullptr;
+    QMenu *pmReport = nullptr, *pmDS = nullptr, *pmVariable = nullptr;
+    QAction *miRSDelete = nullptr, *miRSSelect = nullptr;
+    QAction *miDSAdd = nullptr, *miDSEdit = nullptr, *miDSDelete = nullptr;
+    QAction *miVarAdd = nullptr, *miVarEdit = nullptr, *miVarDelete = nullptr;
+  };
+  TControls FUi;
+  struct TReportRead {
+    TLXRDataManager* DataManager = nullptr;
+    TCollection* lstVariables = nullptr;
+    TCollection* lstParameters = nullptr;
+    TComponent* repComponent = nullptr;
+    QStringList lstGroups;
+    std::vector<QIcon> ImgLstLXR;
+  };
+  TReportRead FRead;
   int Send(int Msg, int WParam, int LParam);
   // The structure node's selection message; nothing for no node.
   void SendSelection(const QTreeWidgetItem* Node);

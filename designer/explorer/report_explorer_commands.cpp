@@ -45,34 +45,34 @@ bool ConfirmDelete(QWidget* Parent, int LangShift) {
 void TfrmLXRExplorer::AddDS(TDataSet* DataSet, int Number) {
   if (!DataSet) return;
   const TLXRDataset* entry =
-      DataManager ? DataManager->Datasets()->ItemByDataset(DataSet) : nullptr;
+      FRead.DataManager ? FRead.DataManager->Datasets()->ItemByDataset(DataSet) : nullptr;
   const QString text = entry ? entry->Caption() : DataSet->Name();
   QTreeWidgetItem* node = nullptr;
   if (Number >= 10000) {
-    node = tvDataSources->currentItem();
+    node = FUi.tvDataSources->currentItem();
     if (!node) return;
     node->setText(0, text);
   } else {
-    node = AddExplorerNode(tvDataSources, nullptr, text, DataSetImage(DataSet->ClassName()));
+    node = AddExplorerNode(FUi.tvDataSources, nullptr, text, DataSetImage(DataSet->ClassName()));
     SetNodeNumber(node, Number);
     SetNodeBold(node);
   }
   for (int i = 0; i < GetFieldCount(DataSet); ++i)
-    SetNodeNumber(
-        AddExplorerNode(tvDataSources, node, GetFieldDescription(DataSet, i), kExplorerImageField),
-        i);
+    SetNodeNumber(AddExplorerNode(FUi.tvDataSources, node, GetFieldDescription(DataSet, i),
+                                  kExplorerImageField),
+                  i);
 }
 
 void TfrmLXRExplorer::tvDataSourcesChange() {
-  const bool editable = DataSourceNodeEditable(SelectedNode(tvDataSources));
-  btnDSEdit->setEnabled(editable);
-  btnDSDelete->setEnabled(editable);
+  const bool editable = DataSourceNodeEditable(SelectedNode(FUi.tvDataSources));
+  FUi.btnDSEdit->setEnabled(editable);
+  FUi.btnDSDelete->setEnabled(editable);
 }
 
 void TfrmLXRExplorer::btnDSEditClick(int Tag) {
-  if (!DataManager) return;
-  TLXRDatasets* list = DataManager->Datasets();
-  QTreeWidgetItem* node = tvDataSources->currentItem();
+  if (!FRead.DataManager) return;
+  TLXRDatasets* list = FRead.DataManager->Datasets();
+  QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   const bool edit = Tag == 1;
   if (edit && !DataSourceNodeEditable(node)) return;
   const int index = edit ? NodeNumber(node) : -1;
@@ -80,9 +80,9 @@ void TfrmLXRExplorer::btnDSEditClick(int Tag) {
 
   auto dialog = std::make_unique<TfrmEditDS>(this);
   TfrmEditDS* dlg = dialog.get();
-  if (DataManager->OnQueryBuilder)
+  if (FRead.DataManager->OnQueryBuilder)
     dlg->OnQueryBuilder = [this, dlg] { QueryBuilderOpen(dlg->btnQueryBuilder); };
-  dlg->repComponent = repComponent;
+  dlg->repComponent = FRead.repComponent;
   if (edit) dlg->SetDS(list->GetDataset(index)->Dataset());
   if (dlg->ShowModal() != mrOk || !dlg->DS()) return;
   if (edit) {
@@ -102,29 +102,29 @@ void TfrmLXRExplorer::Changed(TDesignChange Kind, TObject* Object) {
 }
 
 void TfrmLXRExplorer::QueryBuilderOpen(QWidget* Sender) {
-  if (!DataManager || !DataManager->OnQueryBuilder || !Sender) return;
+  if (!FRead.DataManager || !FRead.DataManager->OnQueryBuilder || !Sender) return;
   auto* dlg = dynamic_cast<TfrmEditDS*>(Sender->window());
   if (!dlg) return;
   QString sql = dlg->memoSQL->toPlainText();
-  DataManager->OnQueryBuilder(DataManager, sql);
+  FRead.DataManager->OnQueryBuilder(FRead.DataManager, sql);
   dlg->memoSQL->setPlainText(sql);
 }
 
 void TfrmLXRExplorer::btnDSDeleteClick() {
-  if (!DataManager) return;
-  TLXRDatasets* list = DataManager->Datasets();
-  QTreeWidgetItem* node = tvDataSources->currentItem();
+  if (!FRead.DataManager) return;
+  TLXRDatasets* list = FRead.DataManager->Datasets();
+  QTreeWidgetItem* node = FUi.tvDataSources->currentItem();
   if (!DataSourceNodeEditable(node)) return;
   const int index = NodeNumber(node);
   if (index < 0 || index >= list->Count()) return;
   if (!ConfirmDelete(this, LangShift)) return;
   // The entry goes; the dataset component stays with its owner.
   list->Delete(index);
-  const int row = tvDataSources->indexOfTopLevelItem(node);
+  const int row = FUi.tvDataSources->indexOfTopLevelItem(node);
   delete node;
   // Every following node keeps the index of its entry.
-  for (int i = row; i < tvDataSources->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* next = tvDataSources->topLevelItem(i);
+  for (int i = row; i < FUi.tvDataSources->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* next = FUi.tvDataSources->topLevelItem(i);
     if (NodeNumber(next) > index) SetNodeNumber(next, NodeNumber(next) - 1);
   }
   tvDataSourcesChange();
@@ -134,13 +134,13 @@ void TfrmLXRExplorer::btnDSDeleteClick() {
 // --- Variables and parameters ---------------------------------------------------------------
 
 void TfrmLXRExplorer::tvVariablesChange() {
-  const bool editable = VariableNodeEditable(SelectedNode(tvVariables));
-  btnVarEdit->setEnabled(editable);
-  btnVarDelete->setEnabled(editable);
+  const bool editable = VariableNodeEditable(SelectedNode(FUi.tvVariables));
+  FUi.btnVarEdit->setEnabled(editable);
+  FUi.btnVarDelete->setEnabled(editable);
 }
 
 void TfrmLXRExplorer::btnVarAddClick(int Tag) {
-  QTreeWidgetItem* node = tvVariables->currentItem();
+  QTreeWidgetItem* node = FUi.tvVariables->currentItem();
   switch (VariableActionFor(Tag, node)) {
     case TVariableAction::AddParameter:
       EditParameter(nullptr, true);
@@ -163,13 +163,13 @@ void TfrmLXRExplorer::ShowStored(QTreeWidgetItem* Node, int Root, TObject* Item,
                                  const QString& Name) {
   if (Node) {
     Node->setText(0, Name);
-  } else if (QTreeWidgetItem* root = tvVariables->topLevelItem(Root)) {
-    SetNodeObject(AddExplorerNode(tvVariables, root, Name, kExplorerImageVariable), Item);
+  } else if (QTreeWidgetItem* root = FUi.tvVariables->topLevelItem(Root)) {
+    SetNodeObject(AddExplorerNode(FUi.tvVariables, root, Name, kExplorerImageVariable), Item);
   }
 }
 
 void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
-  if (!lstParameters) return;
+  if (!FRead.lstParameters) return;
   auto* param = Add ? nullptr : dynamic_cast<TLXRParameter*>(NodeObject(Node));
   if (!Add && !param) return;
   auto dlg = std::make_unique<TfrmLXRParam>(this);
@@ -181,7 +181,7 @@ void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
     dlg->ShowFields(TParameterFields());
   if (dlg->ShowModal() != mrOk) return;
   if (Add) {
-    param = dynamic_cast<TLXRParameter*>(lstParameters->Add());
+    param = dynamic_cast<TLXRParameter*>(FRead.lstParameters->Add());
     if (!param) return;
   }
   // An empty value text stores Null, so the parameter counts as undefined.
@@ -191,23 +191,23 @@ void TfrmLXRExplorer::EditParameter(QTreeWidgetItem* Node, bool Add) {
 }
 
 void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
-  if (!lstVariables) return;
+  if (!FRead.lstVariables) return;
   auto* var = Add ? nullptr : dynamic_cast<TLXRVariable*>(NodeObject(Node));
   if (!Add && !var) return;
   auto dlg = std::make_unique<TfrmLXRVariable>(this);
-  dlg->FDataManager = DataManager;
-  dlg->lstVariables = lstVariables;
-  dlg->lstParameters = lstParameters;
+  dlg->FDataManager = FRead.DataManager;
+  dlg->lstVariables = FRead.lstVariables;
+  dlg->lstParameters = FRead.lstParameters;
   dlg->LangShift = LangShift;
   dlg->UpdateStrings();
-  dlg->AssignChoices(lstGroups, VariableNames(lstVariables, var));
+  dlg->AssignChoices(FRead.lstGroups, VariableNames(FRead.lstVariables, var));
   if (var)
     dlg->LoadVariable(var);
   else
     dlg->cbResetType->setCurrentIndex(kResetEndReport);
   if (dlg->ShowModal() != mrOk) return;
   if (Add) {
-    var = dynamic_cast<TLXRVariable*>(lstVariables->Add());
+    var = dynamic_cast<TLXRVariable*>(FRead.lstVariables->Add());
     if (!var) return;
   }
   dlg->StoreVariable(var);
@@ -216,7 +216,7 @@ void TfrmLXRExplorer::EditVariable(QTreeWidgetItem* Node, bool Add) {
 }
 
 void TfrmLXRExplorer::btnVarDeleteClick() {
-  QTreeWidgetItem* node = tvVariables->currentItem();
+  QTreeWidgetItem* node = FUi.tvVariables->currentItem();
   if (!VariableNodeEditable(node)) return;
   auto* item = dynamic_cast<TCollectionItem*>(NodeObject(node));
   if (!item) return;

@@ -45,8 +45,8 @@ void AddNodes(TfrmLXRExplorer& Explorer, QTreeWidget* Tree, QTreeWidgetItem* Par
               const std::vector<TExplorerNodeState>& Nodes) {
   for (const TExplorerNodeState& n : Nodes) {
     QTreeWidgetItem* node = AddExplorerNode(Tree, Parent, n.Text, n.Image);
-    if (n.Image >= 0 && size_t(n.Image) < Explorer.ImgLstLXR.size())
-      node->setIcon(0, Explorer.ImgLstLXR[size_t(n.Image)]);
+    if (n.Image >= 0 && size_t(n.Image) < Explorer.ImgLstLXR().size())
+      node->setIcon(0, Explorer.ImgLstLXR()[size_t(n.Image)]);
     if (n.Object)
       SetNodeObject(node, n.Object);
     else if (n.Number >= 0)
@@ -166,7 +166,7 @@ void FillExplorerTree(TfrmLXRExplorer& Explorer, QTreeWidget* Tree,
 }
 
 void FillExplorerDataSources(TfrmLXRExplorer& Explorer, TLXReport& Report) {
-  QTreeWidget* tree = Explorer.tvDataSources;
+  QTreeWidget* tree = Explorer.tvDataSources();
   const QSignalBlocker treeSignals(tree);
   const QSignalBlocker selectionSignals(tree->selectionModel());
   const TOpenRoots open = OpenRoots(tree);
@@ -201,28 +201,35 @@ TLXReport* TfrmLXRExplorer::DocumentReport() const {
 
 void TfrmLXRExplorer::Refill() {
   TLXReport* report = DocumentReport();
-  repComponent = report;
-  DataManager = report ? report->GetDataManager() : nullptr;
-  lstVariables = report ? report->Variables() : nullptr;
-  lstParameters = report ? report->Parameters() : nullptr;
+  FRead.repComponent = report;
+  FRead.DataManager = report ? report->GetDataManager() : nullptr;
+  FRead.lstVariables = report ? report->Variables() : nullptr;
+  FRead.lstParameters = report ? report->Parameters() : nullptr;
   TStringList groups;
   if (report) report->AssignGroups(true, &groups);
-  lstGroups = groups.ToStringList();
-  AppendPaletteImages(ImgLstLXR, PaletteGlyphs ? PaletteGlyphs() : std::vector<QIcon>{});
+  FRead.lstGroups = groups.ToStringList();
+  AppendPaletteImages(FRead.ImgLstLXR, PaletteGlyphs ? PaletteGlyphs() : std::vector<QIcon>{});
   if (report) LangShift = report->GetLanguageShift();
   FillStringsFromRes();
   FRefillPosted = false;
-  FillExplorerTree(*this, tvReportStructure,
+  FillExplorerTree(*this, FUi.tvReportStructure,
                    report ? ReportStructureNodes(*report) : std::vector<TExplorerNodeState>{});
   if (report) {
     FillExplorerDataSources(*this, *report);
   } else {
-    const QSignalBlocker blocker(tvDataSources);
-    tvDataSources->clear();
+    const QSignalBlocker blocker(FUi.tvDataSources);
+    FUi.tvDataSources->clear();
   }
   FillExplorerTree(
-      *this, tvVariables,
+      *this, FUi.tvVariables,
       report ? ReportVariableNodes(*report, LangShift) : std::vector<TExplorerNodeState>{});
+}
+
+void TfrmLXRExplorer::ShowReport() {
+  Refill();
+  show();
+  if (TLXReport* report = DocumentReport())
+    if (TLXRControl* first = report->GetFirstSelected()) SelectComponent(first);
 }
 
 void TfrmLXRExplorer::PostRefill() {
@@ -245,7 +252,7 @@ void TfrmLXRExplorer::FollowChange(TDesignChange Kind, TObject* Object) {
   switch (Kind) {
     case TDesignChange::Releasing:
       // Every node that holds a band, variable or parameter goes before they may be freed.
-      for (QTreeWidget* tree : {tvReportStructure, tvDataSources, tvVariables}) {
+      for (QTreeWidget* tree : {FUi.tvReportStructure, FUi.tvDataSources, FUi.tvVariables}) {
         const QSignalBlocker treeSignals(tree);
         const QSignalBlocker selectionSignals(tree->selectionModel());
         tree->clear();
@@ -260,9 +267,9 @@ void TfrmLXRExplorer::FollowChange(TDesignChange Kind, TObject* Object) {
         return;
       }
       Refill();
-      if (QTreeWidgetItem* node = VariableNode(tvVariables, Object)) {
-        const QSignalBlocker selectionSignals(tvVariables->selectionModel());
-        tvVariables->setCurrentItem(node);
+      if (QTreeWidgetItem* node = VariableNode(FUi.tvVariables, Object)) {
+        const QSignalBlocker selectionSignals(FUi.tvVariables->selectionModel());
+        FUi.tvVariables->setCurrentItem(node);
         tvVariablesChange();
       }
       if (TLXRControl* shown = report ? ShownSelection(*report, Object) : nullptr)

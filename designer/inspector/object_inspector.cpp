@@ -19,6 +19,7 @@
 #include "designer/widgets/designer_icons.h"
 #include "engine/band.h"
 #include "engine/control.h"
+#include "engine/report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
@@ -105,64 +106,67 @@ TfrmLXROI::TfrmLXROI(QWidget* parent) : TLXForm(parent, InspectorWindowFlags()) 
   setSizeGripEnabled(false);
   resize(267, 331);
 
-  cbOI = CreateControl<QComboBox>(this, "cbOI", 1, 2, 265, 22);
-  cbOI->setEditable(false);
-  cbOI->setMaxVisibleItems(20);
-  tcOI = CreateControl<QTabBar>(this, "tcOI", 1, 25, 265, 22);
-  tcOI->setDrawBase(true);
+  FUi.cbOI = CreateControl<QComboBox>(this, "cbOI", 1, 2, 265, 22);
+  FUi.cbOI->setEditable(false);
+  FUi.cbOI->setMaxVisibleItems(20);
+  FUi.tcOI = CreateControl<QTabBar>(this, "tcOI", 1, 25, 265, 22);
+  FUi.tcOI->setDrawBase(true);
   // Properties only: events are never listed, so there is no "Events" tab.
-  tcOI->addTab(QStringLiteral("Properties"));
-  sgOI = new TInspectorGrid(this, this);
-  sgOI->setObjectName(QStringLiteral("sgOI"));
+  FUi.tcOI->addTab(QStringLiteral("Properties"));
+  FUi.sgOI = new TInspectorGrid(this, this);
+  FUi.sgOI->setObjectName(QStringLiteral("sgOI"));
 
-  pnlInplaceEditor =
+  FUi.pnlInplaceEditor =
       CreateControl<QFrame>(this, "pnlInplaceEditor", 0, 0, 100, TInspectorGrid::DefaultRowHeight);
-  pnlInplaceEditor->setFrameStyle(QFrame::NoFrame);
-  edInplaceEditor = CreateControl<QLineEdit>(pnlInplaceEditor, "edInplaceEditor", 0, 0, 80,
-                                             TInspectorGrid::DefaultRowHeight);
-  edInplaceEditor->setFrame(false);
-  btnInplaceEditor = CreateControl<QPushButton>(pnlInplaceEditor, "btnInplaceEditor", 80, 0,
-                                                kButtonWidth, TInspectorGrid::DefaultRowHeight);
-  MakeEllipsisButton(btnInplaceEditor);
-  btnInplaceEditor->setFocusPolicy(Qt::NoFocus);
+  FUi.pnlInplaceEditor->setFrameStyle(QFrame::NoFrame);
+  FUi.edInplaceEditor = CreateControl<QLineEdit>(FUi.pnlInplaceEditor, "edInplaceEditor", 0, 0, 80,
+                                                 TInspectorGrid::DefaultRowHeight);
+  FUi.edInplaceEditor->setFrame(false);
+  FUi.btnInplaceEditor = CreateControl<QPushButton>(FUi.pnlInplaceEditor, "btnInplaceEditor", 80, 0,
+                                                    kButtonWidth, TInspectorGrid::DefaultRowHeight);
+  MakeEllipsisButton(FUi.btnInplaceEditor);
+  FUi.btnInplaceEditor->setFocusPolicy(Qt::NoFocus);
   // Enter commits the row being edited; it never presses "..." as a dialog's default button.
-  btnInplaceEditor->setAutoDefault(false);
-  cbInplaceEditor = CreateControl<QComboBox>(this, "cbInplaceEditor", 0, 0, 100,
-                                             TInspectorGrid::DefaultRowHeight);
-  cbInplaceEditor->setEditable(false);
-  LXColorsCombo = CreateControl<TLXColorsCombo>(this, "LXColorsCombo", 0, 0, 100,
-                                                TInspectorGrid::DefaultRowHeight);
-  LXColorsCombo->SetColorMode({cmColor, cmName, cmStandardColors, cmSystemColors, cmCustomItem});
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{pnlInplaceEditor, cbInplaceEditor, LXColorsCombo})
+  FUi.btnInplaceEditor->setAutoDefault(false);
+  FUi.cbInplaceEditor = CreateControl<QComboBox>(this, "cbInplaceEditor", 0, 0, 100,
+                                                 TInspectorGrid::DefaultRowHeight);
+  FUi.cbInplaceEditor->setEditable(false);
+  FUi.LXColorsCombo = CreateControl<TLXColorsCombo>(this, "LXColorsCombo", 0, 0, 100,
+                                                    TInspectorGrid::DefaultRowHeight);
+  FUi.LXColorsCombo->SetColorMode(
+      {cmColor, cmName, cmStandardColors, cmSystemColors, cmCustomItem});
+  for (QWidget* w : std::initializer_list<QWidget*>{FUi.pnlInplaceEditor, FUi.cbInplaceEditor,
+                                                    FUi.LXColorsCombo})
     w->hide();
 
-  QObject::connect(cbOI, &QComboBox::activated, this,
+  QObject::connect(FUi.cbOI, &QComboBox::activated, this,
                    [this] { RunGuarded(this, [this] { cbOIChange(); }); });
-  QObject::connect(cbInplaceEditor, &QComboBox::activated, this, [this] {
-    RunGuarded(this, [this] { cbInplaceEditorChange(cbInplaceEditor); });
+  QObject::connect(FUi.cbInplaceEditor, &QComboBox::activated, this, [this] {
+    RunGuarded(this, [this] { cbInplaceEditorChange(FUi.cbInplaceEditor); });
   });
-  LXColorsCombo->OnChange = [this](QWidget*) {
+  FUi.LXColorsCombo->OnChange = [this](QWidget*) {
     // Setting the colour while placing the list commits nothing.
     if (FPlacing) return;
-    RunGuarded(this, [this] { cbInplaceEditorChange(LXColorsCombo); });
+    RunGuarded(this, [this] { cbInplaceEditorChange(FUi.LXColorsCombo); });
   };
-  QObject::connect(btnInplaceEditor, &QPushButton::clicked, this,
+  QObject::connect(FUi.btnInplaceEditor, &QPushButton::clicked, this,
                    [this] { RunGuarded(this, [this] { btnInplaceEditorClick(); }); });
-  for (QWidget* w : std::initializer_list<QWidget*>{edInplaceEditor, cbInplaceEditor, LXColorsCombo,
-                                                    pnlInplaceEditor})
+  for (QWidget* w : std::initializer_list<QWidget*>{FUi.edInplaceEditor, FUi.cbInplaceEditor,
+                                                    FUi.LXColorsCombo, FUi.pnlInplaceEditor})
     w->installEventFilter(this);
   FormResize();
 }
 
 TfrmLXROI::~TfrmLXROI() {
   // No handler may run for a form going away.
-  LXColorsCombo->OnChange = nullptr;
+  FUi.LXColorsCombo->OnChange = nullptr;
   OnOwnerMessage = nullptr;
 }
 
 TLXRPropertyEditContext TfrmLXROI::EditContext() {
-  return {this, LangShift, DataManager, lstVariables, lstParameters};
+  TLXReport* report = FDocument ? FDocument->Report() : nullptr;
+  if (!report) return {this, LangShift, nullptr, nullptr, nullptr};
+  return {this, LangShift, report->GetDataManager(), report->Variables(), report->Parameters()};
 }
 
 TfrmLXROI::TRef* TfrmLXROI::NewRef(TComponent* Target, std::vector<std::unique_ptr<TRef>>& Into) {
@@ -171,7 +175,7 @@ TfrmLXROI::TRef* TfrmLXROI::NewRef(TComponent* Target, std::vector<std::unique_p
 }
 
 void TfrmLXROI::Clear() {
-  cbOI->clear();
+  FUi.cbOI->clear();
   FItems.clear();
   ClearGrid();
   FInspected.reset();
@@ -182,21 +186,21 @@ void TfrmLXROI::AddComponent(TComponent* Root) {
   if (!Root) return;
   const QString text = ListEntryText(*Root);
   // Sorted by text, letter case aside; equal texts keep their order of adding.
-  int at = cbOI->count();
-  for (int i = 0; i < cbOI->count(); ++i)
-    if (QString::compare(cbOI->itemText(i), text, Qt::CaseInsensitive) > 0) {
+  int at = FUi.cbOI->count();
+  for (int i = 0; i < FUi.cbOI->count(); ++i)
+    if (QString::compare(FUi.cbOI->itemText(i), text, Qt::CaseInsensitive) > 0) {
       at = i;
       break;
     }
   TRef* ref = NewRef(Root, FItems);
-  cbOI->insertItem(at, text, QVariant::fromValue(quintptr(ref)));
+  FUi.cbOI->insertItem(at, text, QVariant::fromValue(quintptr(ref)));
   Root->GetChildren([this](TComponent* child) { AddComponent(child); }, Root);
 }
 
 TComponent* TfrmLXROI::SelectedComponent() const {
-  const int i = cbOI->currentIndex();
+  const int i = FUi.cbOI->currentIndex();
   if (i < 0) return nullptr;
-  auto* ref = reinterpret_cast<TRef*>(cbOI->itemData(i).value<quintptr>());
+  auto* ref = reinterpret_cast<TRef*>(FUi.cbOI->itemData(i).value<quintptr>());
   return ref ? ref->Get() : nullptr;
 }
 
@@ -206,8 +210,8 @@ TObject* TfrmLXROI::InspectedObject() const {
 
 int TfrmLXROI::IndexOf(const TComponent* comp) const {
   if (!comp) return -1;
-  for (int i = 0; i < cbOI->count(); ++i) {
-    auto* ref = reinterpret_cast<TRef*>(cbOI->itemData(i).value<quintptr>());
+  for (int i = 0; i < FUi.cbOI->count(); ++i) {
+    auto* ref = reinterpret_cast<TRef*>(FUi.cbOI->itemData(i).value<quintptr>());
     if (ref && ref->Get() == comp) return i;
   }
   return -1;
@@ -217,14 +221,14 @@ void TfrmLXROI::SelectComponent(TComponent* comp) {
   if (!comp || !isVisible()) return;
   const int i = IndexOf(comp);
   if (i < 0) return;
-  cbOI->setCurrentIndex(i);
+  FUi.cbOI->setCurrentIndex(i);
   cbOIChange();
 }
 
 void TfrmLXROI::cbOIChange() {
   CommitPending();
   TComponent* chosen = SelectedComponent();
-  ObjectInspector(chosen, sgOI, InspectedKinds());
+  ObjectInspector(chosen, FUi.sgOI, InspectedKinds());
   if (auto* control = ObjectAs<TLXRControl>(chosen); control && !control->Selected()) {
     if (control->IsBand()) {
       Send(WM_LXRECHANGESELECTED, static_cast<TLXRBand*>(control)->GetBandIndex(), -1);
@@ -233,13 +237,13 @@ void TfrmLXROI::cbOIChange() {
     }
   }
   if (isVisible()) {
-    sgOI->ResetCurrent(sgOI->NextVisibleRow(0, 1));
+    FUi.sgOI->ResetCurrent(FUi.sgOI->NextVisibleRow(0, 1));
     PlaceInplaceEditor();
   }
 }
 
 bool TfrmLXROI::ObjectInspector(TObject* Object, TInspectorGrid* Grid, TTypeKinds Kinds) {
-  if (Grid == sgOI) {
+  if (Grid == FUi.sgOI) {
     HideInplaceEditors();
     ClearGrid();
     FSpent.clear();
@@ -257,7 +261,7 @@ bool TfrmLXROI::ObjectInspector(TObject* Object, TInspectorGrid* Grid, TTypeKind
   Grid->ResetCurrent(1);
   Grid->EndUpdate();
   // A non-component object shown alone is not watched: the caller keeps it alive.
-  if (Grid == sgOI) {
+  if (Grid == FUi.sgOI) {
     if (!ObjectAs<TComponent>(Object)) FInspected.reset();
     FShown = Object;
     GuardRows();
@@ -266,13 +270,13 @@ bool TfrmLXROI::ObjectInspector(TObject* Object, TInspectorGrid* Grid, TTypeKind
 }
 
 bool TfrmLXROI::ObjectInParentRow(const TObject* Object, int Row) const {
-  return ::lxr::ObjectInParentRow(sgOI->Lines, Object, Row);
+  return ::lxr::ObjectInParentRow(FUi.sgOI->Lines, Object, Row);
 }
 
 void TfrmLXROI::GuardRows() {
   FRowRefs.clear();
   std::vector<const TObject*> seen;
-  for (const TInspectorLine& line : sgOI->Lines) {
+  for (const TInspectorLine& line : FUi.sgOI->Lines) {
     TComponent* c = ObjectAs<TComponent>(line.Row.ParentObject);
     if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
     seen.push_back(c);
@@ -283,11 +287,11 @@ void TfrmLXROI::GuardRows() {
 void TfrmLXROI::ClearGrid() {
   // What was typed is dropped, not written: the row's object may be on its way out, and hiding
   // the box would otherwise commit into it.
-  edInplaceEditor->setModified(false);
+  FUi.edInplaceEditor->setModified(false);
   HideInplaceEditors();
-  sgOI->Lines.resize(1);
-  sgOI->ResetCurrent(1);
-  sgOI->LinesChanged();
+  FUi.sgOI->Lines.resize(1);
+  FUi.sgOI->ResetCurrent(1);
+  FUi.sgOI->LinesChanged();
   FShown = nullptr;
 }
 
@@ -301,10 +305,10 @@ void TfrmLXROI::RefFreed(TRef* Ref) {
     return true;
   };
   if (take(FItems)) {
-    for (int i = 0; i < cbOI->count(); ++i)
-      if (cbOI->itemData(i).value<quintptr>() == quintptr(Ref)) {
-        const QSignalBlocker block(cbOI);
-        cbOI->removeItem(i);
+    for (int i = 0; i < FUi.cbOI->count(); ++i)
+      if (FUi.cbOI->itemData(i).value<quintptr>() == quintptr(Ref)) {
+        const QSignalBlocker block(FUi.cbOI);
+        FUi.cbOI->removeItem(i);
         break;
       }
     return;
@@ -327,7 +331,7 @@ void TfrmLXROI::RefFreed(TRef* Ref) {
         FRebuildPosted = false;
         RunGuarded(this, [this] {
           if (TObject* object = InspectedObject()) {
-            ObjectInspector(object, sgOI, InspectedKinds());
+            ObjectInspector(object, FUi.sgOI, InspectedKinds());
             if (isVisible()) PlaceInplaceEditor();
           }
         });
@@ -339,7 +343,7 @@ void TfrmLXROI::RefFreed(TRef* Ref) {
 // --- Drawing
 
 void TfrmLXROI::sgOIDrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect) {
-  const TInspectorLines& lines = sgOI->Lines;
+  const TInspectorLines& lines = FUi.sgOI->Lines;
   if (ARow < 0 || ARow >= int(lines.size()) || Rect.isEmpty()) return;
   const TInspectorLine& line = lines[size_t(ARow)];
   if (line.Height <= 0 || (ARow > 0 && !line.HasRecord)) return;
@@ -358,7 +362,7 @@ void TfrmLXROI::sgOIDrawCell(QPainter& Painter, int ACol, int ARow, const QRect&
   for (int x = Rect.left() + (Rect.left() & 1); x <= Rect.right(); x += 2)
     Painter.drawPoint(x, lineY);
 
-  QFont font = sgOI->font();
+  QFont font = FUi.sgOI->font();
   QRect text = Rect;
   QString caption;
   if (ACol == 0) {
@@ -402,15 +406,15 @@ void TfrmLXROI::sgOIDrawCell(QPainter& Painter, int ACol, int ARow, const QRect&
 // --- The in-place editor
 
 TLXRPropertyEditor* TfrmLXROI::CurrentEditor() const {
-  const int row = sgOI->Row();
-  TObject* object = RowObject(sgOI->Lines, row, FShown);
+  const int row = FUi.sgOI->Row();
+  TObject* object = RowObject(FUi.sgOI->Lines, row, FShown);
   if (!object) return nullptr;
-  return GetLXRPropertyEditor(object, sgOI->Lines[size_t(row)].Row.pi);
+  return GetLXRPropertyEditor(object, FUi.sgOI->Lines[size_t(row)].Row.pi);
 }
 
 void TfrmLXROI::HideInplaceEditors() {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{pnlInplaceEditor, cbInplaceEditor, LXColorsCombo})
+  for (QWidget* w : std::initializer_list<QWidget*>{FUi.pnlInplaceEditor, FUi.cbInplaceEditor,
+                                                    FUi.LXColorsCombo})
     w->hide();
 }
 
@@ -427,20 +431,20 @@ void TfrmLXROI::sgOITopLeftChanged() {
 }
 
 void TfrmLXROI::PlaceInplaceEditor() {
-  PlaceInplaceEditorAt(sgOI->Col(), sgOI->Row());
+  PlaceInplaceEditorAt(FUi.sgOI->Col(), FUi.sgOI->Row());
 }
 
 void TfrmLXROI::PlaceInplaceEditorAt(int ACol, int ARow) {
   HideInplaceEditors();
-  const TInspectorLines& lines = sgOI->Lines;
+  const TInspectorLines& lines = FUi.sgOI->Lines;
   TObject* object = RowObject(lines, ARow, FShown);
   if (ACol != 1 || !object) return;
-  QRect cell = sgOI->CellRect(ACol, ARow);
+  QRect cell = FUi.sgOI->CellRect(ACol, ARow);
   // Only over a cell in full view, below the fixed row.
   if (cell.isEmpty() || cell.top() < TInspectorGrid::FixedRowHeight ||
-      cell.bottom() >= sgOI->viewport()->height())
+      cell.bottom() >= FUi.sgOI->viewport()->height())
     return;
-  cell.moveTopLeft(sgOI->viewport()->mapTo(this, cell.topLeft()));
+  cell.moveTopLeft(FUi.sgOI->viewport()->mapTo(this, cell.topLeft()));
   const TInspectorLine& line = lines[size_t(ARow)];
   const TPropInfo& pi = *line.Row.pi;
   TLXRPropertyEditor* editor = GetLXRPropertyEditor(object, &pi);
@@ -451,27 +455,28 @@ void TfrmLXROI::PlaceInplaceEditorAt(int ACol, int ARow) {
     if (type == petCombobox) {
       // The editor fills the drop-down itself, which keeps the order given (an enumeration's
       // names from its lowest value up).
-      cbInplaceEditor->clear();
-      TComboBoxItems values(cbInplaceEditor);
+      FUi.cbInplaceEditor->clear();
+      TComboBoxItems values(FUi.cbInplaceEditor);
       editor->GetValues(values, pi);
-      cbInplaceEditor->setCurrentIndex(cbInplaceEditor->findText(line.Value, Qt::MatchExactly));
-      shown = cbInplaceEditor;
+      FUi.cbInplaceEditor->setCurrentIndex(
+          FUi.cbInplaceEditor->findText(line.Value, Qt::MatchExactly));
+      shown = FUi.cbInplaceEditor;
     } else if (IsColorProperty(pi)) {
       TColor color = clBlack;
-      if (CellColor(line.Value, &color)) LXColorsCombo->SetColorValue(ColorToRGB(color));
-      shown = LXColorsCombo;
+      if (CellColor(line.Value, &color)) FUi.LXColorsCombo->SetColorValue(ColorToRGB(color));
+      shown = FUi.LXColorsCombo;
     } else {
-      edInplaceEditor->setText(line.Value);
-      edInplaceEditor->setModified(false);
-      edInplaceEditor->setReadOnly(pi.Kind == tkClass);
-      btnInplaceEditor->setVisible(type == petEditButton);
-      shown = pnlInplaceEditor;
+      FUi.edInplaceEditor->setText(line.Value);
+      FUi.edInplaceEditor->setModified(false);
+      FUi.edInplaceEditor->setReadOnly(pi.Kind == tkClass);
+      FUi.btnInplaceEditor->setVisible(type == petEditButton);
+      shown = FUi.pnlInplaceEditor;
     }
     shown->setGeometry(cell);
-    if (shown == pnlInplaceEditor) pnlInplaceEditorResize();
+    if (shown == FUi.pnlInplaceEditor) pnlInplaceEditorResize();
     shown->show();
     shown->raise();
-    (shown == pnlInplaceEditor ? edInplaceEditor : shown)->setFocus();
+    (shown == FUi.pnlInplaceEditor ? FUi.edInplaceEditor : shown)->setFocus();
   } catch (...) {
     FPlacing = false;
     throw;
@@ -480,31 +485,31 @@ void TfrmLXROI::PlaceInplaceEditorAt(int ACol, int ARow) {
 }
 
 void TfrmLXROI::pnlInplaceEditorResize() {
-  const int w = pnlInplaceEditor->width(), h = pnlInplaceEditor->height();
-  if (!btnInplaceEditor->isHidden()) {
-    btnInplaceEditor->setGeometry(w - kButtonWidth, 0, kButtonWidth, h);
-    edInplaceEditor->setGeometry(0, 0, std::max(0, w - kButtonWidth - 1), h);
+  const int w = FUi.pnlInplaceEditor->width(), h = FUi.pnlInplaceEditor->height();
+  if (!FUi.btnInplaceEditor->isHidden()) {
+    FUi.btnInplaceEditor->setGeometry(w - kButtonWidth, 0, kButtonWidth, h);
+    FUi.edInplaceEditor->setGeometry(0, 0, std::max(0, w - kButtonWidth - 1), h);
   } else {
-    edInplaceEditor->setGeometry(0, 0, std::max(0, w - 2), h);
+    FUi.edInplaceEditor->setGeometry(0, 0, std::max(0, w - 2), h);
   }
 }
 
 void TfrmLXROI::Commit(const QString& ValueText, const QString& ShownText) {
-  const int row = sgOI->Row();
-  TObject* object = RowObject(sgOI->Lines, row, FShown);
+  const int row = FUi.sgOI->Row();
+  TObject* object = RowObject(FUi.sgOI->Lines, row, FShown);
   if (!object) return;
-  const TPropInfo* pi = sgOI->Lines[size_t(row)].Row.pi;
+  const TPropInfo* pi = FUi.sgOI->Lines[size_t(row)].Row.pi;
   SetPropertyFromText(object, pi->Name, ValueText);
   // A setter may change other properties too (a font's size its height): all cells are read
   // again, the committed one shows what was chosen.
   RereadValues();
-  sgOI->Lines[size_t(row)].Value = ShownText;
-  sgOI->viewport()->update();
+  FUi.sgOI->Lines[size_t(row)].Value = ShownText;
+  FUi.sgOI->viewport()->update();
   if (OnChanged) OnChanged(PropertyChangeOf(pi), SelectedComponent());
 }
 
 void TfrmLXROI::RereadValues() {
-  TInspectorLines& lines = sgOI->Lines;
+  TInspectorLines& lines = FUi.sgOI->Lines;
   for (int r = 1; r < int(lines.size()); ++r) {
     TObject* object = RowObject(lines, r, FShown);
     if (!object || !lines[size_t(r)].Row.pi) continue;
@@ -513,35 +518,35 @@ void TfrmLXROI::RereadValues() {
 }
 
 void TfrmLXROI::CommitPending() {
-  if (pnlInplaceEditor->isHidden()) return;
-  cbInplaceEditorChange(edInplaceEditor);
+  if (FUi.pnlInplaceEditor->isHidden()) return;
+  cbInplaceEditorChange(FUi.edInplaceEditor);
 }
 
 void TfrmLXROI::cbInplaceEditorChange(QWidget* Sender) {
   if (FCommitting) return;
   FCommitting = true;
   try {
-    const int row = sgOI->Row();
-    if (Sender == LXColorsCombo) {
-      const QString text = QString::number(LXColorsCombo->ColorValue());
+    const int row = FUi.sgOI->Row();
+    if (Sender == FUi.LXColorsCombo) {
+      const QString text = QString::number(FUi.LXColorsCombo->ColorValue());
       Commit(text, text);
-    } else if (Sender == cbInplaceEditor) {
-      const int index = cbInplaceEditor->currentIndex();
-      const TInspectorLines& lines = sgOI->Lines;
+    } else if (Sender == FUi.cbInplaceEditor) {
+      const int index = FUi.cbInplaceEditor->currentIndex();
+      const TInspectorLines& lines = FUi.sgOI->Lines;
       if (index >= 0 && row >= 1 && row < int(lines.size()) && lines[size_t(row)].Row.pi) {
-        const QString item = cbInplaceEditor->itemText(index);
+        const QString item = FUi.cbInplaceEditor->itemText(index);
         Commit(ValueListCommitText(*lines[size_t(row)].Row.pi, index, item), item);
       }
-    } else if (Sender == edInplaceEditor && !edInplaceEditor->isReadOnly() &&
-               edInplaceEditor->isModified()) {
-      const QString text = edInplaceEditor->text();
+    } else if (Sender == FUi.edInplaceEditor && !FUi.edInplaceEditor->isReadOnly() &&
+               FUi.edInplaceEditor->isModified()) {
+      const QString text = FUi.edInplaceEditor->text();
       try {
         Commit(text, text);
-        edInplaceEditor->setModified(false);
+        FUi.edInplaceEditor->setModified(false);
       } catch (...) {
         // The box shows the value the property kept, so leaving it again writes nothing.
-        if (row >= 1 && row < sgOI->RowCount())
-          edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
+        if (row >= 1 && row < FUi.sgOI->RowCount())
+          FUi.edInplaceEditor->setText(FUi.sgOI->Lines[size_t(row)].Value);
         throw;
       }
     }
@@ -553,21 +558,21 @@ void TfrmLXROI::cbInplaceEditorChange(QWidget* Sender) {
 }
 
 void TfrmLXROI::btnInplaceEditorClick() {
-  const int row = sgOI->Row();
-  TObject* object = RowObject(sgOI->Lines, row, FShown);
+  const int row = FUi.sgOI->Row();
+  TObject* object = RowObject(FUi.sgOI->Lines, row, FShown);
   TLXRPropertyEditor* editor = CurrentEditor();
   if (!object || !editor) return;
-  const TPropInfo* pi = sgOI->Lines[size_t(row)].Row.pi;
+  const TPropInfo* pi = FUi.sgOI->Lines[size_t(row)].Row.pi;
   editor->Edit(EditContext(), object, *pi);
   // The dialog may have freed what the grid showed.
-  if (RowObject(sgOI->Lines, row, FShown) != object) return;
+  if (RowObject(FUi.sgOI->Lines, row, FShown) != object) return;
   // It may have changed more than the row's property (a font's every part).
   RereadValues();
-  if (!pnlInplaceEditor->isHidden()) {
-    edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
-    edInplaceEditor->setModified(false);
+  if (!FUi.pnlInplaceEditor->isHidden()) {
+    FUi.edInplaceEditor->setText(FUi.sgOI->Lines[size_t(row)].Value);
+    FUi.edInplaceEditor->setModified(false);
   }
-  sgOI->viewport()->update();
+  FUi.sgOI->viewport()->update();
   if (OnChanged) OnChanged(PropertyChangeOf(pi), SelectedComponent());
 }
 
@@ -575,39 +580,39 @@ void TfrmLXROI::ShowValues() {
   // A value being committed shows what was chosen; the commit reads the others again itself.
   if (!FCommitting) RereadValues();
   // The list names each object by its display name.
-  for (int i = 0; i < cbOI->count(); ++i) {
-    auto* ref = reinterpret_cast<TRef*>(cbOI->itemData(i).value<quintptr>());
+  for (int i = 0; i < FUi.cbOI->count(); ++i) {
+    auto* ref = reinterpret_cast<TRef*>(FUi.cbOI->itemData(i).value<quintptr>());
     if (TComponent* listed = ref ? ref->Get() : nullptr) {
       const QString text = ListEntryText(*listed);
-      if (cbOI->itemText(i) != text) cbOI->setItemText(i, text);
+      if (FUi.cbOI->itemText(i) != text) FUi.cbOI->setItemText(i, text);
     }
   }
-  const int row = sgOI->Row();
-  if (!FCommitting && !pnlInplaceEditor->isHidden() && !edInplaceEditor->isModified() && row >= 1 &&
-      row < sgOI->RowCount())
-    edInplaceEditor->setText(sgOI->Lines[size_t(row)].Value);
-  sgOI->viewport()->update();
+  const int row = FUi.sgOI->Row();
+  if (!FCommitting && !FUi.pnlInplaceEditor->isHidden() && !FUi.edInplaceEditor->isModified() &&
+      row >= 1 && row < FUi.sgOI->RowCount())
+    FUi.edInplaceEditor->setText(FUi.sgOI->Lines[size_t(row)].Value);
+  FUi.sgOI->viewport()->update();
 }
 
 void TfrmLXROI::edInplaceEditorKeyPress(QKeyEvent* Event) {
   if (Event->key() != Qt::Key_Return && Event->key() != Qt::Key_Enter) return;
   Event->accept();
-  cbInplaceEditorChange(edInplaceEditor);
+  cbInplaceEditorChange(FUi.edInplaceEditor);
 }
 
 void TfrmLXROI::sgOIMouseDown(Qt::MouseButton, int X, int Y) {
-  const int row = sgOI->RowAt(Y);
-  if (row < 1 || sgOI->ColAt(X) != 0) return;
-  sgOI->BeginUpdate();
-  const bool toggled = ToggleInspectorRow(sgOI->Lines, row, TInspectorGrid::DefaultRowHeight);
-  sgOI->EndUpdate();
+  const int row = FUi.sgOI->RowAt(Y);
+  if (row < 1 || FUi.sgOI->ColAt(X) != 0) return;
+  FUi.sgOI->BeginUpdate();
+  const bool toggled = ToggleInspectorRow(FUi.sgOI->Lines, row, TInspectorGrid::DefaultRowHeight);
+  FUi.sgOI->EndUpdate();
   // The rows below moved: the editor follows its cell.
   if (toggled) PlaceInplaceEditor();
 }
 
 void TfrmLXROI::MoveRow(int Step) {
-  const int next = sgOI->NextVisibleRow(sgOI->Row(), Step);
-  if (next != sgOI->Row()) sgOI->SetCurrent(1, next);
+  const int next = FUi.sgOI->NextVisibleRow(FUi.sgOI->Row(), Step);
+  if (next != FUi.sgOI->Row()) FUi.sgOI->SetCurrent(1, next);
 }
 
 void TfrmLXROI::Send(int Msg, int WParam, int LParam) {
@@ -618,15 +623,15 @@ void TfrmLXROI::Send(int Msg, int WParam, int LParam) {
 
 void TfrmLXROI::FormResize() {
   const int w = width(), h = height();
-  cbOI->setGeometry(1, 2, std::max(0, w - 2), cbOI->height());
-  const int tabTop = cbOI->y() + cbOI->height() + 1;
-  tcOI->setGeometry(1, tabTop, std::max(0, w - 2), tcOI->sizeHint().height());
-  const int gridTop = tcOI->y() + tcOI->height() + 1;
-  sgOI->setGeometry(1, gridTop, std::max(0, w - 2), std::max(0, h - gridTop));
-  const int half = sgOI->contentsRect().width() / 2 - 10;
-  sgOI->SetColWidths(0, half);
-  sgOI->SetColWidths(1, half);
-  sgOI->LinesChanged();
+  FUi.cbOI->setGeometry(1, 2, std::max(0, w - 2), FUi.cbOI->height());
+  const int tabTop = FUi.cbOI->y() + FUi.cbOI->height() + 1;
+  FUi.tcOI->setGeometry(1, tabTop, std::max(0, w - 2), FUi.tcOI->sizeHint().height());
+  const int gridTop = FUi.tcOI->y() + FUi.tcOI->height() + 1;
+  FUi.sgOI->setGeometry(1, gridTop, std::max(0, w - 2), std::max(0, h - gridTop));
+  const int half = FUi.sgOI->contentsRect().width() / 2 - 10;
+  FUi.sgOI->SetColWidths(0, half);
+  FUi.sgOI->SetColWidths(1, half);
+  FUi.sgOI->LinesChanged();
   PlaceInplaceEditor();
 }
 
@@ -662,16 +667,16 @@ void TfrmLXROI::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfrmLXROI::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pnlInplaceEditor) {
+  if (watched == FUi.pnlInplaceEditor) {
     if (event->type() == QEvent::Resize) pnlInplaceEditorResize();
     return TLXForm::eventFilter(watched, event);
   }
-  if (event->type() == QEvent::FocusOut && watched == edInplaceEditor) {
-    RunGuarded(this, [this] { cbInplaceEditorChange(edInplaceEditor); });
+  if (event->type() == QEvent::FocusOut && watched == FUi.edInplaceEditor) {
+    RunGuarded(this, [this] { cbInplaceEditorChange(FUi.edInplaceEditor); });
   } else if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
-    if (watched == edInplaceEditor &&
+    if (watched == FUi.edInplaceEditor &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       RunGuarded(this, [&] { edInplaceEditorKeyPress(key); });
       return true;

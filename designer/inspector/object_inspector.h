@@ -87,11 +87,9 @@ class TfrmLXROI : public TLXForm {
   explicit TfrmLXROI(QWidget* parent = nullptr);
   ~TfrmLXROI() override;
 
-  TLXRDataManager* DataManager = nullptr;
-  TCollection* lstVariables = nullptr;
-  TCollection* lstParameters = nullptr;
   // What a property editor's dialog opened from here gets: the inspector as its parent, its
-  // language, data manager, variables and parameters.
+  // language, and the data manager, variables and parameters of the document's report (none
+  // without one).
   TLXRPropertyEditContext EditContext();
 
   // Sends a designer message to the window that owns the inspector (object chosen 0x2B15,
@@ -111,15 +109,25 @@ class TfrmLXROI : public TLXForm {
   // Commits what is being typed, then lists the document's report, its bands and objects and
   // shows the report's properties (empty without a report).
   void Refresh();
+  // Refreshed and shown.
+  void ShowReport();
+  // Shows the document's first selected object; nothing when none is selected.
+  void ShowFirstSelected();
+  // The page view was rebuilt, perhaps from another report: refreshed while shown.
+  void FollowRebuild();
 
-  QComboBox* cbOI;
-  QTabBar* tcOI;
-  TInspectorGrid* sgOI;
-  QFrame* pnlInplaceEditor;
-  QLineEdit* edInplaceEditor;
-  QPushButton* btnInplaceEditor;
-  QComboBox* cbInplaceEditor;
-  TLXColorsCombo* ColorsCombo() const { return LXColorsCombo; }
+  // --- The inspector's controls, by their names
+  // The object list, the tab over the grid and the grid.
+  QComboBox* cbOI() const { return FUi.cbOI; }
+  QTabBar* tcOI() const { return FUi.tcOI; }
+  TInspectorGrid* sgOI() const { return FUi.sgOI; }
+  // The in-place editors of the current row: the text box with its "..." button on their panel,
+  // the list, the colour list.
+  QFrame* pnlInplaceEditor() const { return FUi.pnlInplaceEditor; }
+  QLineEdit* edInplaceEditor() const { return FUi.edInplaceEditor; }
+  QPushButton* btnInplaceEditor() const { return FUi.btnInplaceEditor; }
+  QComboBox* cbInplaceEditor() const { return FUi.cbInplaceEditor; }
+  TLXColorsCombo* LXColorsCombo() const { return FUi.LXColorsCombo; }
 
   // Empties the object list and the grid.
   void Clear();
@@ -189,7 +197,18 @@ class TfrmLXROI : public TLXForm {
   // Moves to the next visible row above or below from an in-place control.
   void MoveRow(int Step);
 
-  TLXColorsCombo* LXColorsCombo;
+  // The controls, built by the constructor.
+  struct TControls {
+    QComboBox* cbOI = nullptr;
+    QTabBar* tcOI = nullptr;
+    TInspectorGrid* sgOI = nullptr;
+    QFrame* pnlInplaceEditor = nullptr;
+    QLineEdit* edInplaceEditor = nullptr;
+    QPushButton* btnInplaceEditor = nullptr;
+    QComboBox* cbInplaceEditor = nullptr;
+    TLXColorsCombo* LXColorsCombo = nullptr;
+  };
+  TControls FUi;
   std::vector<std::unique_ptr<TRef>> FItems;
   std::unique_ptr<TRef> FInspected;
   // The object whose rows the grid shows (watched through FInspected when a component).

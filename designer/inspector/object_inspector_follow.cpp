@@ -20,16 +20,27 @@ void TfrmLXROI::FollowDocument(TDesignerDocument& Document) {
 void TfrmLXROI::Refresh() {
   TLXReport* report = FDocument ? FDocument->Report() : nullptr;
   if (report) LangShift = report->GetLanguageShift();
-  DataManager = report ? report->GetDataManager() : nullptr;
-  lstVariables = report ? report->Variables() : nullptr;
-  lstParameters = report ? report->Parameters() : nullptr;
   // A value still being typed belongs to the object it was typed for, which lives on here.
   RunGuarded(this, [this] { CommitPending(); });
   Clear();
   if (!report) return;
   AddComponent(report);
-  cbOI->setCurrentIndex(IndexOf(report));
+  FUi.cbOI->setCurrentIndex(IndexOf(report));
   cbOIChange();
+}
+
+void TfrmLXROI::ShowReport() {
+  Refresh();
+  show();
+}
+
+void TfrmLXROI::ShowFirstSelected() {
+  if (TLXReport* report = FDocument ? FDocument->Report() : nullptr)
+    if (TLXRControl* first = report->GetFirstSelected()) SelectComponent(first);
+}
+
+void TfrmLXROI::FollowRebuild() {
+  if (isVisible()) Refresh();
 }
 
 void TfrmLXROI::FollowChange(TDesignChange Kind, TObject* Object) {

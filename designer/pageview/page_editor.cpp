@@ -369,7 +369,7 @@ void TPageEditor::BandMouseMove(TObject* Sender, TShiftState Shift, int X, int Y
       FRubberBandOutline->show();
     }
   }
-  FView.RulerUp()->SetPosition(X + FView.RulerUp()->OffsetStart());
+  FView.LXRulerUp()->SetPosition(X + FView.LXRulerUp()->OffsetStart());
   const TDesignerPageView::TStrip* own = FView.StripOf(band);
   for (const TDesignerPageView::TStrip& strip : FView.Strips())
     if (strip.Ruler && &strip != own) strip.Ruler->SetPosition(-1);

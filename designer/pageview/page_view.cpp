@@ -541,6 +541,34 @@ void TDesignerPageView::ApplyColorToRuller(TLXRuler* Ruler) const {
   Ruler->SetPositionColor(inverse);
 }
 
+int TDesignerPageView::ContainerWidth() const {
+  return FContainer->contentsRect().width();
+}
+
+TLXMeasure TDesignerPageView::RulerMeasure() const {
+  return FRulerUp->Measure();
+}
+
+void TDesignerPageView::SetRulerMeasure(TLXMeasure Measure) {
+  FRulerUp->SetMeasure(Measure);
+  for (const TStrip& strip : FStrips)
+    if (strip.Ruler) strip.Ruler->SetMeasure(Measure);
+}
+
+void TDesignerPageView::ShowToolCursor(const std::optional<QCursor>& Cursor) {
+  for (const TStrip& strip : FStrips) {
+    if (strip.Surface) strip.Surface->SetGripCursor(std::nullopt);
+    for (QWidget* w : {strip.Panel, static_cast<QWidget*>(strip.Ruler),
+                       static_cast<QWidget*>(strip.Title), static_cast<QWidget*>(strip.Surface)})
+      if (w) {
+        if (Cursor)
+          w->setCursor(*Cursor);
+        else
+          w->unsetCursor();
+      }
+  }
+}
+
 void DrawGridDots(TCanvas& Canvas, const TRect& R, int StepX, int StepY) {
   if (StepX < 1) StepX = 8;
   if (StepY < 1) StepY = 8;

@@ -4,13 +4,16 @@
 // per band of the report (band panel with vertical ruler, title and inner panel, then a splitter).
 // The strips borrow the report's own bands and objects and give them back when rebuilt or closed.
 
+#include <QCursor>
 #include <QPoint>
 #include <QScrollArea>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "designer/model/designer_document.h"
 #include "designer/widgets/component_guard.h"
+#include "designer/widgets/ruler.h"
 #include "engine/control.h"
 #include "platform/core/input_events.h"
 #include "platform/graphics/color.h"
@@ -80,6 +83,12 @@ class TDesignerPageView : public QScrollArea {
   void ApplyColors();
   // The ruler takes the designer colour; its margins and position line the inverse of it.
   void ApplyColorToRuller(TLXRuler* Ruler) const;
+  // The rulers' unit: the top ruler's; SetRulerMeasure gives it to every ruler.
+  TLXMeasure RulerMeasure() const;
+  void SetRulerMeasure(TLXMeasure Measure);
+  // Cursor (an object tool's) over every strip, a grip's cursor over a selected object giving way
+  // to it; without one the strips' own cursors come back.
+  void ShowToolCursor(const std::optional<QCursor>& Cursor);
 
   // Attaches an object to a band's inner panel with the page view's handlers, or (Clear)
   // detaches it: no parent, no handlers.
@@ -88,9 +97,11 @@ class TDesignerPageView : public QScrollArea {
   // The bands' grid handler: silver dots every grid step over R on the band's canvas.
   void DrawGrid(TObject* Sender, const TRect& R);
 
-  TLXRuler* RulerUp() const { return FRulerUp; }
-  QTabWidget* Container() const { return FContainer; }
-  QWidget* Sheet() const { return FSheet; }
+  // --- The page view's controls, by their names
+  // The ruler over the page, the page's container and the sheet the strips are stacked on.
+  TLXRuler* LXRulerUp() const { return FRulerUp; }
+  QTabWidget* pcContainer() const { return FContainer; }
+  QWidget* tsPage1() const { return FSheet; }
   // The strips of the last build, from the top.
   const std::vector<TStrip>& Strips() const { return FStrips; }
   // The strip showing Band; null for none.
@@ -98,6 +109,8 @@ class TDesignerPageView : public QScrollArea {
   // The width of the page shown (the printable width of all bars) and the paper's height.
   int PageWidth() const { return FPageWidth; }
   int PageHeight() const { return FPageHeight; }
+  // The width inside the page's container, which the sheet is laid out in.
+  int ContainerWidth() const;
 
   // The band or object whose context menu was opened last; cleared by every rebuild and detach.
   TLXRControl* PopupComponent() const { return FPopupComponent.Get(); }

@@ -11,8 +11,6 @@
 #include "designer/editors/editor_registry.h"
 #include "designer/inspector/object_inspector.h"
 #include "designer/model/designer_component.h"
-#include "designer/pageview/band_surface.h"
-#include "designer/pageview/band_title.h"
 #include "designer/pageview/page_view.h"
 #include "designer/widgets/color_button.h"
 #include "designer/widgets/combo_boxes.h"
@@ -93,14 +91,13 @@ void TDesignerActions::btnLayoutClick() {
   TLXRDesigner* designer = FDocument.Designer();
   if (!designer) return;
   TLXReport* report = FDocument.Report();
-  TLXMeasure ruler = FView.RulerUp()->Measure();
+  TLXMeasure ruler = FView.RulerMeasure();
   if (!EditDesignerOptions(*designer->Options(), ruler,
                            report ? report->GetLanguageShift() : FWindow.LangShift))
     return;
   FWindow.UpdateFlat();
   FWindow.UpdateToolbars();
-  FView.RulerUp()->SetMeasure(ruler);
-  for (const TDesignerPageView::TStrip& strip : FView.Strips()) strip.Ruler->SetMeasure(ruler);
+  FView.SetRulerMeasure(ruler);
   FWindow.ApplyColorToRuller();
   // The grid and the band titles follow the options.
   FView.ReCreateBands();
@@ -150,22 +147,15 @@ void TDesignerActions::btnTypeLineClick() {
 }
 
 void TDesignerActions::ShowPaletteCursor(int Tag) {
+  if (Tag < 2) {
+    FView.ShowToolCursor(std::nullopt);
+    return;
+  }
   QCursor cursor(Qt::ArrowCursor);
   const std::vector<TLXRRegisterControl>* controls = LXRControls();
-  if (Tag >= 2 && controls && Tag - 2 < int(controls->size()))
+  if (controls && Tag - 2 < int(controls->size()))
     if (HCURSOR own = ScreenCursors((*controls)[size_t(Tag - 2)].intCursorIndex)) cursor = *own;
-  for (const TDesignerPageView::TStrip& strip : FView.Strips()) {
-    // A grip's cursor shown over a selected object gives way to the tool's.
-    if (strip.Surface) strip.Surface->SetGripCursor(std::nullopt);
-    for (QWidget* w : {strip.Panel, static_cast<QWidget*>(strip.Ruler),
-                       static_cast<QWidget*>(strip.Title), static_cast<QWidget*>(strip.Surface)})
-      if (w) {
-        if (Tag >= 2)
-          w->setCursor(cursor);
-        else
-          w->unsetCursor();
-      }
-  }
+  FView.ShowToolCursor(cursor);
 }
 
 void TDesignerActions::WireCommands() {

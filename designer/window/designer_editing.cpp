@@ -13,6 +13,7 @@
 #include "designer/pageview/page_editor.h"
 #include "designer/pageview/page_view.h"
 #include "designer/pageview/popup_menu.h"
+#include "designer/window/designer_status_line.h"
 #include "designer/window/report_designer.h"
 #include "engine/report.h"
 #include "platform/ui/dialogs.h"
@@ -60,7 +61,7 @@ bool IsArrow(int Key) {
 
 void TfrmReportDesigner::WireEditing() {
   FEditor->OnPaletteTool = [this](int Tag) { SetPaletteTool(Tag); };
-  FEditor->OnMousePos = [this](const QString& Text) { FUi.pnlMousePos->setText(Text); };
+  FEditor->OnMousePos = [this](const QString& Text) { FStatusLine->ShowMousePos(Text); };
   FEditor->Wire(this);
   FKeyPreview = new TKeyPreview(this);
   qApp->installEventFilter(FKeyPreview);
@@ -140,9 +141,7 @@ bool TfrmReportDesigner::PreviewKey(QObject* Receiver, int Key, Qt::KeyboardModi
 bool TfrmReportDesigner::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
   if (Key == Qt::Key_F11) {
     btnLXRObjectInspectorClick(nullptr);
-    if (FUi.frmLXROI)
-      if (TLXReport* report = Report())
-        if (TLXRControl* first = report->GetFirstSelected()) FUi.frmLXROI->SelectComponent(first);
+    if (FUi.frmLXROI) FUi.frmLXROI->ShowFirstSelected();
     return true;
   }
   if (Key == Qt::Key_Escape && EditModifiers(Modifiers) == Qt::NoModifier) {

@@ -50,11 +50,7 @@ void TfrmReportDesigner::btnLXRExplorerClick() {
     FUi.frmLXRExplorer->hide();
     return;
   }
-  FUi.frmLXRExplorer->Refill();
-  FUi.frmLXRExplorer->show();
-  // A refill while it was hidden selects nothing: the designer's selection is shown now.
-  if (TLXReport* report = Report())
-    if (TLXRControl* first = report->GetFirstSelected()) FUi.frmLXRExplorer->SelectComponent(first);
+  FUi.frmLXRExplorer->ShowReport();
 }
 
 int TfrmReportDesigner::PerformFrom(QWidget* Source, int Msg, int WParam, int LParam) {

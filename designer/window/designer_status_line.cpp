@@ -15,9 +15,9 @@ QString LongHint(const QString& Hint) {
   return bar < 0 ? Hint : Hint.mid(bar + 1);
 }
 
-TDesignerStatusLine::TDesignerStatusLine(QLabel* Hint, QLabel* Bounds,
+TDesignerStatusLine::TDesignerStatusLine(QLabel* Hint, QLabel* Bounds, QLabel* MousePos,
                                          const TDesignerPageView& View, QObject* parent)
-    : QObject(parent), FHint(Hint), FBounds(Bounds), FView(View) {}
+    : QObject(parent), FHint(Hint), FBounds(Bounds), FMousePos(MousePos), FView(View) {}
 
 void TDesignerStatusLine::FollowDocument(TDesignerDocument& Document) {
   FDocument = &Document;
@@ -36,6 +36,10 @@ void TDesignerStatusLine::FollowChange(TDesignChange Kind, TObject*) {
 
 void TDesignerStatusLine::ShowHint(const QString& Hint) {
   FHint->setText(LongHint(Hint));
+}
+
+void TDesignerStatusLine::ShowMousePos(const QString& Text) {
+  FMousePos->setText(Text);
 }
 
 }  // namespace lxr

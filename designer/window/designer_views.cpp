@@ -22,7 +22,8 @@ void TfrmReportDesigner::WireViews() {
     RunGuarded(this, [&] { std::rethrow_exception(Failure); });
   };
   FUi.ScrollBox->FollowDocument(*FDocument);
-  FStatusLine = new TDesignerStatusLine(FUi.pnlStatusBar, FUi.pnlControl, *FUi.ScrollBox, this);
+  FStatusLine = new TDesignerStatusLine(FUi.pnlStatusBar, FUi.pnlControl, FUi.pnlMousePos,
+                                        *FUi.ScrollBox, this);
   FStatusLine->FollowDocument(*FDocument);
   FDocument->Subscribe(this, [this](TDesignChange Kind, TObject*) {
     if (Kind != TDesignChange::Releasing) WMChangeSelected();

@@ -1,7 +1,5 @@
 // The designer's wizard command: the wizard over the report's fields, the layout built from its
 // choices against the page view's widths, and the page view rebuilt from the new bands.
-#include <QTabWidget>
-
 #include "designer/model/designer_document.h"
 #include "designer/pageview/page_view.h"
 #include "designer/window/report_designer.h"
@@ -23,7 +21,7 @@ void RunWizardCommand(TDesignerDocument& Document, const TDesignerPageView& View
     if (!choices) return;
     // The sheet is as wide as the printable width of the page (the margins are already off),
     // measured before the views let go.
-    const TWizardPage page{View.PageWidth(), View.Container()->contentsRect().width()};
+    const TWizardPage page{View.PageWidth(), View.ContainerWidth()};
     Document.Replace(
         [&](TLXReport& Report) { BuildWizardReport(Report, *choices, page, Measure); });
   });

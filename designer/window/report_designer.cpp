@@ -387,8 +387,7 @@ void TfrmReportDesigner::btnLXRObjectInspectorClick(QObject* Sender) {
     FUi.frmLXROI->hide();
     return;
   }
-  FUi.frmLXROI->Refresh();
-  FUi.frmLXROI->show();
+  FUi.frmLXROI->ShowReport();
 }
 
 QString TfrmReportDesigner::BackupFileName(const QString& FileName) {
@@ -654,7 +653,7 @@ void TfrmReportDesigner::WirePopupMenu() {
   // Every rebuild of the page view refills a shown inspector, whatever asked for the rebuild.
   FUi.ScrollBox->OnBandsRebuilt = [this] {
     FUi.pmLXRControl->SetPopupComponent(nullptr);
-    if (FUi.frmLXROI && FUi.frmLXROI->isVisible()) FUi.frmLXROI->Refresh();
+    if (FUi.frmLXROI) FUi.frmLXROI->FollowRebuild();
   };
 }
 

@@ -1,12 +1,13 @@
 // The designer's clipboard of objects: the entry and MIME forms and their reader, copy, cut and
 // paste in the window (also from another process through the X clipboard), the $2B14 message,
 // and what the tool bars show of the selection ($2B10) without applying it.
+#include "designer/model/designer_clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QtEndian>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -16,12 +17,12 @@
 #include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <cstdio>
 #include <memory>
 
 #include "designer/explorer/report_explorer.h"
 #include "designer/inspector/object_inspector.h"
-#include "designer/model/designer_clipboard.h"
 #include "designer/model/designer_component.h"
 #include "designer/model/selection_state.h"
 #include "designer/pageview/band_surface.h"
@@ -133,8 +134,7 @@ TEST(DesignerClipboardForm, AnEntryIsTheClassNamesLengthItsUtf16AndTheComponentS
   // A payload of entries reads back as written, in order.
   const std::vector<QByteArray> entries = {
       ClipboardEntryBytes({QStringLiteral("TLXRLabel"), QByteArray("one")}),
-      ClipboardEntryBytes({QStringLiteral("TLXRShape"), QByteArray()}),
-      bytes};
+      ClipboardEntryBytes({QStringLiteral("TLXRShape"), QByteArray()}), bytes};
   const QByteArray payload = ClipboardPayload(entries);
   EXPECT_EQ(payload.left(8), QByteArray::fromHex("03000000") + QByteArray::fromHex("17000000"));
   const std::vector<TClipboardEntry> read = ParseClipboardPayload(payload);
@@ -155,7 +155,9 @@ TEST(DesignerClipboardForm, DataOutOfFormIsRefusedNamingWhereItFails) {
     qToLittleEndian(v, b.data());
     return b;
   };
-  const auto one = [&](const QByteArray& entry) { return le32(1) + le32(quint32(entry.size())) + entry; };
+  const auto one = [&](const QByteArray& entry) {
+    return le32(1) + le32(quint32(entry.size())) + entry;
+  };
   QByteArray wideChar = good;
   wideChar[3] = '\x01';  // U+0154 in the name
   const struct {
@@ -317,7 +319,8 @@ TEST_F(DesignerClipboard, AnUnregisteredClassIsLeftOutAndNamedOnceTheOthersAreIn
     window.Actions().PasteFromClipboard(Band(2));
     ADD_FAILURE() << "no error";
   } catch (const EClassNotFound& e) {
-    EXPECT_TRUE(e.Message().contains(QLatin1String("TLXRNoSuchThing"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QLatin1String("TLXRNoSuchThing")))
+        << e.Message().toStdString();
     EXPECT_EQ(e.Object(), "TLXRNoSuchThing");
   }
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|EF|AF");
@@ -325,7 +328,8 @@ TEST_F(DesignerClipboard, AnUnregisteredClassIsLeftOutAndNamedOnceTheOthersAreIn
   // Through the message the error is shown, not raised to the sender; a stream that does not
   // read is left out the same way.
   PutPayload(ClipboardPayload(
-      {ClipboardEntryBytes({QStringLiteral("TLXRLabel"), QByteArray("object TLXRLabel\n  Left = 'x'\nend\n")}),
+      {ClipboardEntryBytes(
+           {QStringLiteral("TLXRLabel"), QByteArray("object TLXRLabel\n  Left = 'x'\nend\n")}),
        ClipboardEntryBytes({QStringLiteral("TLXRNoSuchThing"), QByteArray()}), label}));
   EXPECT_EQ(window.Perform(WM_CLIPBOARD, 2, 2), 0);
   EXPECT_EQ(test::BandLayout(*Report), "ABCD|EF|AFA");
@@ -390,9 +394,9 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   const struct {
     const char* Name;
     bool Down;
-  } downs[] = {{"btnBold", false},         {"btnItalic", true},        {"btnUnderline", false},
-               {"btnLeftJustify", false},  {"btnRightJustify", true},  {"btnCenterJustify", false},
-               {"btnUpLine", false},       {"btnDownLine", true},      {"btnLeftLine", true},
+  } downs[] = {{"btnBold", false},        {"btnItalic", true},       {"btnUnderline", false},
+               {"btnLeftJustify", false}, {"btnRightJustify", true}, {"btnCenterJustify", false},
+               {"btnUpLine", false},      {"btnDownLine", true},     {"btnLeftLine", true},
                {"btnRightLine", false}};
   for (const auto& d : downs) EXPECT_EQ(button(d.Name)->isChecked(), d.Down) << d.Name;
   EXPECT_EQ(window.btnBackColor()->Color(), clLime);
@@ -400,7 +404,8 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   EXPECT_EQ(window.btnFontColor()->Color(), clMaroon);
   EXPECT_EQ(window.cbBrushStyle()->BrushStyle(), bsClear);
   EXPECT_EQ(window.cbPenStyle()->PenStyle(), psDash);
-  for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_TRUE(button(name)->isEnabled()) << name;
+  for (const char* name : {"btnCut", "btnCopy", "btnClear"})
+    EXPECT_TRUE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_FALSE(guardSeen.empty());
   for (bool seen : guardSeen) EXPECT_TRUE(seen);
@@ -409,7 +414,8 @@ TEST_F(DesignerClipboard, ChangingTheSelectionShowsTheFirstObjectAndAppliesNothi
   // Nothing selected: the panel empties and cut, copy and delete go grey; paste is left alone.
   Designer.SelectElements(lxUnSelect);
   EXPECT_TRUE(window.pnlControl()->text().isEmpty());
-  for (const char* name : {"btnCut", "btnCopy", "btnClear"}) EXPECT_FALSE(button(name)->isEnabled()) << name;
+  for (const char* name : {"btnCut", "btnCopy", "btnClear"})
+    EXPECT_FALSE(button(name)->isEnabled()) << name;
   EXPECT_FALSE(button("btnPaste")->isEnabled());
   EXPECT_EQ(ComponentToText(Report.get()), before);
 }
@@ -445,7 +451,7 @@ TEST_F(DesignerClipboard, TheExplorersTreeShowsThePastedObjects) {
   window.Perform(WM_CLIPBOARD, 2, 2);
   // The tree is rebuilt once the event under way has returned.
   QCoreApplication::processEvents();
-  const QTreeWidgetItem* summary = window.frmLXRExplorer()->tvReportStructure->topLevelItem(2);
+  const QTreeWidgetItem* summary = window.frmLXRExplorer()->tvReportStructure()->topLevelItem(2);
   ASSERT_NE(summary, nullptr);
   ASSERT_EQ(summary->childCount(), 2);
   EXPECT_EQ(summary->child(0)->text(0), "A");

@@ -86,9 +86,9 @@ struct TLook {
 };
 TLook LookOf(const TLXRControl* c) {
   const TLXRFrame* f = c->Frame();
-  return {f->DrawTop(),       f->DrawBottom(),    f->DrawLeft(),    f->DrawRight(),
-          f->Width(),         f->Style(),         f->Color(),       c->BackColor(),
-          c->Font()->Color(), c->BrushStyle(),    c->Font()->Name(), c->Font()->Size(),
+  return {f->DrawTop(),       f->DrawBottom(), f->DrawLeft(),     f->DrawRight(),
+          f->Width(),         f->Style(),      f->Color(),        c->BackColor(),
+          c->Font()->Color(), c->BrushStyle(), c->Font()->Name(), c->Font()->Size(),
           c->Font()->Style(), c->Alignment()};
 }
 
@@ -100,27 +100,54 @@ TEST_F(DesignerCommands, EveryFormattingCommandChangesTheSelectedBandsAndObjects
     T::TPropertyButtons Buttons;
     std::function<void(TLook&)> Change;
   } cases[] = {
-      {"frame type", T::psFrameType, {Null()}, {true, false, true, false},
+      {"frame type",
+       T::psFrameType,
+       {Null()},
+       {true, false, true, false},
        [](TLook& l) { l.Top = true, l.Bottom = false, l.Left = true, l.Right = false; }},
-      {"frame pen", T::psFramePen, {Variant(3), Variant(int(psDash))}, {},
+      {"frame pen",
+       T::psFramePen,
+       {Variant(3), Variant(int(psDash))},
+       {},
        [](TLook& l) { l.FrameWidth = 3, l.FrameStyle = psDash; }},
-      {"frame colour", T::psFrameColor, {Variant(int(clRed))}, {},
+      {"frame colour",
+       T::psFrameColor,
+       {Variant(int(clRed))},
+       {},
        [](TLook& l) { l.FrameColor = clRed; }},
-      {"pen style", T::psPenStyle, {Variant(int(psDot))}, {},
+      {"pen style",
+       T::psPenStyle,
+       {Variant(int(psDot))},
+       {},
        [](TLook& l) { l.FrameStyle = psDot; }},
-      {"brush", T::psBrushStyle, {Variant(int(bsCross))}, {},
-       [](TLook& l) { l.Brush = bsCross; }},
-      {"back colour", T::psBackColor, {Variant(int(clYellow))}, {},
+      {"brush", T::psBrushStyle, {Variant(int(bsCross))}, {}, [](TLook& l) { l.Brush = bsCross; }},
+      {"back colour",
+       T::psBackColor,
+       {Variant(int(clYellow))},
+       {},
        [](TLook& l) { l.BackColor = clYellow; }},
-      {"font colour", T::psFontColor, {Variant(int(clBlue))}, {},
+      {"font colour",
+       T::psFontColor,
+       {Variant(int(clBlue))},
+       {},
        [](TLook& l) { l.FontColor = clBlue; }},
-      {"font name", T::psFontName, {Variant(QStringLiteral("Courier New"))}, {},
+      {"font name",
+       T::psFontName,
+       {Variant(QStringLiteral("Courier New"))},
+       {},
        [](TLook& l) { l.FontName = "Courier New"; }},
       {"font size", T::psFontSize, {Variant(17)}, {}, [](TLook& l) { l.FontSize = 17; }},
-      {"font style drops strike-out", T::psFontStyle, {Null()},
+      {"font style drops strike-out",
+       T::psFontStyle,
+       {Null()},
        {false, false, false, false, true, false, true},
-       [](TLook& l) { l.FontStyle = TFontStyles{fsBold, fsUnderline}; }},
-      {"alignment", T::psAlignment, {Variant(int(taCenter))}, {},
+       [](TLook& l) {
+         l.FontStyle = TFontStyles{fsBold, fsUnderline};
+       }},
+      {"alignment",
+       T::psAlignment,
+       {Variant(int(taCenter))},
+       {},
        [](TLook& l) { l.Alignment = taCenter; }},
   };
   TLXRControl* chosen = Add(0, 10);
@@ -198,7 +225,9 @@ TEST_F(DesignerCommands, TheTenAlignmentCommandsOverNoneOneAndThreeObjects) {
   } cases[] = {
       {0, {{30, 5}}, {{0, 5}, {0, 20}, {0, 0}}},
       {1, {{30, 5}}, {{50, 5}, {55, 20}, {40, 0}}},
-      {2, {{(width - 20) / 2, 5}}, {{(width - 20) / 2, 5}, {(width - 10) / 2, 20}, {(width - 40) / 2, 0}}},
+      {2,
+       {{(width - 20) / 2, 5}},
+       {{(width - 20) / 2, 5}, {(width - 10) / 2, 20}, {(width - 40) / 2, 0}}},
       // Spaced equally: 40 between 0 and 100 goes to 50; one object stays.
       {3, {{30, 5}}, {{100, 5}, {50, 20}, {0, 0}}},
       {4, {{30, 5}}, {{100, 5}, {110, 20}, {80, 0}}},
@@ -477,7 +506,7 @@ TEST_F(DesignerCommands, OptionsSettingsAndGroupsRunFromTheirButtons) {
   EXPECT_EQ(Designer.Options()->GridSizeX(), 8);
   EXPECT_FALSE(Designer.Options()->Flat());
   EXPECT_FALSE(Window->btnClose()->autoRaise());
-  EXPECT_EQ(Window->ScrollBox()->RulerUp()->Measure(), lxmInch);
+  EXPECT_EQ(Window->ScrollBox()->LXRulerUp()->Measure(), lxmInch);
   for (const TDesignerPageView::TStrip& strip : Window->ScrollBox()->Strips())
     EXPECT_EQ(strip.Ruler->Measure(), lxmInch);
 
@@ -557,14 +586,13 @@ TEST_F(DesignerCommands, APaletteToolShowsItsCursorOverTheBandPanels) {
     EXPECT_FALSE(strip.Surface->testAttribute(Qt::WA_SetCursor));
 }
 
-
 TEST_F(DesignerCommands, TheFileDialogsSpeakTheReportsLanguage) {
   struct Lang {
     TLXRLangID Id;
     QString Open, Save;
-  } langs[] = {{lnEnglish, "Select a report file name", "Input report file name"},
-               {lnGerman, "Dateinamen für den Bericht auswählen",
-                "Dateinamen für den Bericht eingeben"}};
+  } langs[] = {
+      {lnEnglish, "Select a report file name", "Input report file name"},
+      {lnGerman, "Dateinamen für den Bericht auswählen", "Dateinamen für den Bericht eingeben"}};
   Open();
   for (const Lang& lang : langs) {
     Report->Language()->SetAutoDetect(false);

@@ -126,7 +126,7 @@ TEST_F(DesignerEditing, APaletteClickInsertsTheClassSelectedAloneAndTheToolTurns
     EXPECT_EQ(Designer.Options()->curPalette, 0);
     EXPECT_TRUE(w.btnArrow()->isChecked());
     EXPECT_EQ(w.frmLXROI()->SelectedComponent(), added);
-    QTreeWidgetItem* node = w.frmLXRExplorer()->tvReportStructure->currentItem();
+    QTreeWidgetItem* node = w.frmLXRExplorer()->tvReportStructure()->currentItem();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(0), added->DisplayName());
     EXPECT_EQ(NodeNumber(node), 1000 + Band(1)->GetElement(added));
@@ -278,11 +278,11 @@ TEST_F(DesignerEditing, TheRubberBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
     QPoint From, To;
     const char* Selected;
   } const cases[] = {
-      {{200, 50}, {65, 10}, "BS"},   // toward the upper left
-      {{65, 10}, {200, 50}, "BS"},   // toward the lower right
-      {{5, 50}, {300, 2}, "ABS"},    // toward the upper right, over both
-      {{200, 50}, {200, 50}, "S"},   // a plain click selects nothing in the band
-      {{200, 50}, {300, 55}, "S"},   // covering nothing
+      {{200, 50}, {65, 10}, "BS"},  // toward the upper left
+      {{65, 10}, {200, 50}, "BS"},  // toward the lower right
+      {{5, 50}, {300, 2}, "ABS"},   // toward the upper right, over both
+      {{200, 50}, {200, 50}, "S"},  // a plain click selects nothing in the band
+      {{200, 50}, {300, 55}, "S"},  // covering nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Selected);
@@ -369,7 +369,7 @@ TEST_F(DesignerEditing, DeleteFreesTheSelectionOnceWhetherOrNotTheExplorerIsOpen
     EXPECT_EQ(Layout(), "|E|S");
     if (explorer) {
       QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure->topLevelItem(0)->childCount(), 0);
+      EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure()->topLevelItem(0)->childCount(), 0);
     }
     Window.reset();
     TearDown();
@@ -530,7 +530,8 @@ TEST_F(DesignerDrops, WhatANodeStandsForIsResolvedAgainstTheReport) {
       {Node(1, 0, 0, "Id", 0, "Stock"), D{D::dkField, "Stock", "Id", "Id", 0}},
       {Node(2, kRootSystemData, 3, "Time", -1), D{D::dkSysData, "", "", "", 3}},
       {Node(2, kRootVariables, 0, "Total", 0), D{D::dkVariable, "", "Total", "[Stock.Id] * 2", 0}},
-      {Node(2, kRootParameters, 0, "Region", 0), D{D::dkParameter, "", "Region", "Sales region", 0}},
+      {Node(2, kRootParameters, 0, "Region", 0),
+       D{D::dkParameter, "", "Region", "Sales region", 0}},
       // What the report does not have (any more) resolves to nothing.
       {Node(1, 1, 3, "Cost", 3, "Price list"), std::nullopt},
       {Node(1, 1, 1, "Price", 1, "Price list"), std::nullopt},
@@ -555,7 +556,7 @@ TEST_F(DesignerDrops, AFieldOfTheSecondDatasetBecomesABoldLabelAndItsExpression)
   w.btnLXRExplorer()->click();
   Pick("A");
   // The third field of the second dataset, as the explorer drags it.
-  QTreeWidgetItem* field = w.frmLXRExplorer()->tvDataSources->topLevelItem(1)->child(2);
+  QTreeWidgetItem* field = w.frmLXRExplorer()->tvDataSources()->topLevelItem(1)->child(2);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(field->text(0).startsWith("Price")) << field->text(0).toStdString();
   const int before = Band(1)->Objects.Count();
@@ -579,7 +580,7 @@ TEST_F(DesignerDrops, AFieldOfTheSecondDatasetBecomesABoldLabelAndItsExpression)
   EXPECT_EQ(Selection(), "A") << "the selection is left as it was";
   EXPECT_EQ(label->Parent(), Surface(1)) << "shown on the band";
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure->topLevelItem(1)->childCount(), before + 2)
+  EXPECT_EQ(w.frmLXRExplorer()->tvReportStructure()->topLevelItem(1)->childCount(), before + 2)
       << "the structure tree lists them";
 }
 
@@ -628,11 +629,8 @@ TEST_F(DesignerDrops, ADropThatNamesNothingInsertsNothing) {
   TExplorerDragNode root = Node(2, -1, 1, "Custom variables", -1);
   root.Level = 0;
   QMimeData* drops[] = {
-      mime("not a payload"),
-      mime(R"({"tree":1,"level":1})"),
-      ExplorerMimeData(outOfRange),
-      ExplorerMimeData(structure),
-      ExplorerMimeData(root),
+      mime("not a payload"),       mime(R"({"tree":1,"level":1})"), ExplorerMimeData(outOfRange),
+      ExplorerMimeData(structure), ExplorerMimeData(root),
   };
   for (QMimeData* data : drops) {
     SCOPED_TRACE(data->data(QLatin1String(kExplorerNodeMimeType)).toStdString());

@@ -48,7 +48,8 @@ QStringList TreeTexts(const QTreeWidget* Tree) {
     const QTreeWidgetItem* root = Tree->topLevelItem(r);
     texts << root->text(0);
     for (int c = 0; c < root->childCount(); ++c)
-      texts << QStringLiteral("  %1 %2").arg(root->child(c)->text(0)).arg(NodeNumber(root->child(c)));
+      texts
+          << QStringLiteral("  %1 %2").arg(root->child(c)->text(0)).arg(NodeNumber(root->child(c)));
   }
   return texts;
 }
@@ -122,11 +123,15 @@ TEST_F(DesignerHosting, TheStructureTreeListsBandsAndTheirObjectsByNumber) {
     n.Number = number;
     return n;
   };
-  TExplorerNodeState first{title->DisplayName(), 7 + int(btReportTitle), true,
-                           const_cast<TLXRBand*>(title), -1,
+  TExplorerNodeState first{title->DisplayName(),
+                           7 + int(btReportTitle),
+                           true,
+                           const_cast<TLXRBand*>(title),
+                           -1,
                            {leaf("A", 0), leaf("B", 1), leaf("C", 2), leaf("D", 3)}};
-  TExplorerNodeState second{detail->DisplayName(), 7 + int(btDetail), true,
-                            const_cast<TLXRBand*>(detail), -1, {leaf("E", 1000)}};
+  TExplorerNodeState second{
+      detail->DisplayName(), 7 + int(btDetail), true, const_cast<TLXRBand*>(detail), -1,
+      {leaf("E", 1000)}};
   EXPECT_EQ(nodes[0], first);
   EXPECT_EQ(nodes[1], second);
   EXPECT_EQ(nodes[0].Text, QStringLiteral("BandReportTitle"));
@@ -221,8 +226,8 @@ TEST_F(DesignerHosting, MovingAnObjectPutsItWhereThePositionSays) {
   for (const auto& c : cases) {
     SetUp();
     SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.Source).arg(c.Target).toStdString());
-    TLXRControl* moved = c.Moved ? Report->GetBand(c.Source / 1000)->Object(c.Source % 1000)
-                                 : nullptr;
+    TLXRControl* moved =
+        c.Moved ? Report->GetBand(c.Source / 1000)->Object(c.Source % 1000) : nullptr;
     EXPECT_EQ(MoveReportObject(*Report, c.Source, c.Target), c.Moved);
     EXPECT_EQ(Layout(), c.Layout);
     if (c.Moved) {
@@ -268,32 +273,33 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   EXPECT_EQ(explorer->parentWidget(), window.get());
   EXPECT_TRUE(window->btnLXRExplorer()->isChecked());
   // Beside the window's upper right: 40 from its right edge, 40 below the page view's top.
-  EXPECT_TRUE(PlacedAt(explorer, window->mapToGlobal(QPoint(window->width() - explorer->width() - 40,
-                                                             window->ScrollBox()->y() + 40))));
-  EXPECT_EQ(TreeTexts(explorer->tvReportStructure),
+  EXPECT_TRUE(
+      PlacedAt(explorer, window->mapToGlobal(QPoint(window->width() - explorer->width() - 40,
+                                                    window->ScrollBox()->y() + 40))));
+  EXPECT_EQ(TreeTexts(explorer->tvReportStructure()),
             (QStringList{"BandReportTitle", "  A 0", "  B 1", "  C 2", "  D 3", "BandDetail",
                          "  E 1000", "BandReportSummary"}));
-  QTreeWidgetItem* titleNode = explorer->tvReportStructure->topLevelItem(0);
+  QTreeWidgetItem* titleNode = explorer->tvReportStructure()->topLevelItem(0);
   EXPECT_TRUE(titleNode->font(0).bold());
   EXPECT_EQ(NodeObject(titleNode), Report->Bands()[0]);
   EXPECT_EQ(NodeImage(titleNode), 7 + int(btReportTitle));
   EXPECT_EQ(NodeImage(titleNode->child(0)), LabelImage());
-  EXPECT_GE(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size());
+  EXPECT_GE(explorer->ImgLstLXR().size(), size_t(18) + LXRControls()->size());
   EXPECT_FALSE(titleNode->child(0)->icon(0).isNull()) << "the label's palette glyph";
-  EXPECT_EQ(explorer->tvVariables->topLevelItemCount(), 3);
-  EXPECT_EQ(explorer->tvVariables->topLevelItem(0)->childCount(), 15);
+  EXPECT_EQ(explorer->tvVariables()->topLevelItemCount(), 3);
+  EXPECT_EQ(explorer->tvVariables()->topLevelItem(0)->childCount(), 15);
   // One data-source node per entry of the data manager, holding its index, with its fields.
-  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 2);
-  EXPECT_EQ(explorer->DataManager, manager);
+  ASSERT_EQ(explorer->tvDataSources()->topLevelItemCount(), 2);
+  EXPECT_EQ(explorer->DataManager(), manager);
   for (int i = 0; i < 2; ++i) {
-    const QTreeWidgetItem* node = explorer->tvDataSources->topLevelItem(i);
+    const QTreeWidgetItem* node = explorer->tvDataSources()->topLevelItem(i);
     EXPECT_EQ(node->text(0), i == 0 ? "Stock" : "Prices");
     EXPECT_EQ(NodeNumber(node), i);
     EXPECT_EQ(node->childCount(), 1);
   }
-  EXPECT_EQ(explorer->repComponent, Report.get());
-  EXPECT_EQ(explorer->lstVariables, Report->Variables());
-  EXPECT_EQ(explorer->lstParameters, Report->Parameters());
+  EXPECT_EQ(explorer->repComponent(), Report.get());
+  EXPECT_EQ(explorer->lstVariables(), Report->Variables());
+  EXPECT_EQ(explorer->lstParameters(), Report->Parameters());
 
   window->btnLXRExplorer()->click();
   EXPECT_FALSE(explorer->isVisible());
@@ -307,13 +313,14 @@ TEST_F(DesignerHosting, TheExplorerButtonShowsHidesAndRefillsFromTheReport) {
   window->btnLXRExplorer()->click();
   EXPECT_EQ(window->frmLXRExplorer(), explorer) << "made once";
   EXPECT_TRUE(explorer->isVisible());
-  EXPECT_TRUE(TreeTexts(explorer->tvReportStructure).contains(group->DisplayName() + ": Category"));
-  EXPECT_EQ(explorer->lstGroups, QStringList{"Category"});
-  EXPECT_EQ(explorer->tvVariables->topLevelItem(2)->child(0)->text(0), "Year");
-  ASSERT_EQ(explorer->tvDataSources->topLevelItemCount(), 1);
-  EXPECT_EQ(explorer->tvDataSources->topLevelItem(0)->text(0), "Prices");
-  EXPECT_EQ(NodeNumber(explorer->tvDataSources->topLevelItem(0)), 0);
-  EXPECT_EQ(explorer->ImgLstLXR.size(), size_t(18) + LXRControls()->size()) << "appended once";
+  EXPECT_TRUE(
+      TreeTexts(explorer->tvReportStructure()).contains(group->DisplayName() + ": Category"));
+  EXPECT_EQ(explorer->lstGroups(), QStringList{"Category"});
+  EXPECT_EQ(explorer->tvVariables()->topLevelItem(2)->child(0)->text(0), "Year");
+  ASSERT_EQ(explorer->tvDataSources()->topLevelItemCount(), 1);
+  EXPECT_EQ(explorer->tvDataSources()->topLevelItem(0)->text(0), "Prices");
+  EXPECT_EQ(NodeNumber(explorer->tvDataSources()->topLevelItem(0)), 0);
+  EXPECT_EQ(explorer->ImgLstLXR().size(), size_t(18) + LXRControls()->size()) << "appended once";
 
   // The explorer's own show and hide reports set the button.
   window->Perform(WM_SHOWLXREXPLORER, 0, 0);
@@ -329,7 +336,7 @@ TEST_F(DesignerHosting, WithTheOptionTheExplorerOpensWithTheWindow) {
   ASSERT_NE(window->frmLXRExplorer(), nullptr);
   EXPECT_TRUE(window->frmLXRExplorer()->isVisible());
   EXPECT_TRUE(window->btnLXRExplorer()->isChecked());
-  EXPECT_EQ(window->frmLXRExplorer()->tvReportStructure->topLevelItemCount(), 3);
+  EXPECT_EQ(window->frmLXRExplorer()->tvReportStructure()->topLevelItemCount(), 3);
   // Shown again, the window keeps it shown.
   window->hide();
   window->show();
@@ -343,8 +350,8 @@ TEST_F(DesignerHosting, F11RefreshesTheInspectorAndKeepsItShown) {
   ASSERT_NE(inspector, nullptr);
   ASSERT_TRUE(inspector->isVisible());
   EXPECT_TRUE(PlacedAt(inspector,
-                      window->mapToGlobal(QPoint(window->width() - inspector->width() - 40,
-                                                 window->height() - inspector->height() - 40))));
+                       window->mapToGlobal(QPoint(window->width() - inspector->width() - 40,
+                                                  window->height() - inspector->height() - 40))));
   // A band the list does not know yet; the first selected object.
   TLXRBand* footer = Report->Bands()[size_t(Report->AddBand(btPageFooter, true))];
   EXPECT_EQ(inspector->IndexOf(footer), -1);
@@ -373,17 +380,29 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
     const char* Layout;
     QStringList Tree;
   } cases[] = {
-      {3, 0, 0, "DABC|E|",
+      {3,
+       0,
+       0,
+       "DABC|E|",
        {"BandReportTitle", "  D 0", "  A 1", "  B 2", "  C 3", "BandDetail", "  E 1000",
         "BandReportSummary"}},
-      {1, 1001, 0, "DBC|EA|",
+      {1,
+       1001,
+       0,
+       "DBC|EA|",
        {"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000", "  A 1001",
         "BandReportSummary"}},
-      {1001, 2000, 0, "DBC|E|A",
+      {1001,
+       2000,
+       0,
+       "DBC|E|A",
        {"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000", "BandReportSummary",
         "  A 2000"}},
       // Refused: the tree stays as it was.
-      {2001, 0, 1, "DBC|E|A",
+      {2001,
+       0,
+       1,
+       "DBC|E|A",
        {"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000", "BandReportSummary",
         "  A 2000"}},
   };
@@ -392,13 +411,13 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
     EXPECT_EQ(explorer->OnOwnerMessage(WM_MOVEDCONTROL, c.Source, c.Target), c.Result);
     EXPECT_EQ(Layout(), c.Layout);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(TreeTexts(explorer->tvReportStructure), c.Tree);
+    EXPECT_EQ(TreeTexts(explorer->tvReportStructure()), c.Tree);
   }
   // An object added to a band shown in the page view gets its node too.
   TLXRBand* detail = Report->Bands()[1];
   TLXRControl* added = detail->Object(detail->AddElement(&TLXRLabel::StaticClass()));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(TreeTexts(explorer->tvReportStructure),
+  EXPECT_EQ(TreeTexts(explorer->tvReportStructure()),
             (QStringList{"BandReportTitle", "  D 0", "  B 1", "  C 2", "BandDetail", "  E 1000",
                          "  " + added->DisplayName() + " 1001", "BandReportSummary", "  A 2000"}));
   // The page view shows the moved object on its new band's strip.
@@ -412,7 +431,7 @@ TEST_F(DesignerHosting, AMoveTheExplorerAsksForRenumbersItsTree) {
   // The inspector's choice: the explorer follows.
   window->frmLXROI()->OnOwnerMessage(WM_LXRECHANGESELECTED, 1, 0);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("E")});
-  EXPECT_EQ(NodeNumber(explorer->tvReportStructure->currentItem()), 1000);
+  EXPECT_EQ(NodeNumber(explorer->tvReportStructure()->currentItem()), 1000);
   window.reset();
 }
 
@@ -422,7 +441,7 @@ TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
   auto window = OpenWindow();
   window->btnLXRExplorer()->click();
   TfrmLXRExplorer* explorer = window->frmLXRExplorer();
-  QTreeWidget* tree = explorer->tvReportStructure;
+  QTreeWidget* tree = explorer->tvReportStructure();
   const auto node = [&](int band, int object) {
     QTreeWidgetItem* root = tree->topLevelItem(band);
     return object < 0 ? root : root->child(object);
@@ -441,9 +460,9 @@ TEST_F(DesignerHosting, TheExplorersDropAndDeleteKeepReportAndTreeInStep) {
   explorer->tvReportStructureDragDrop(node(1, 0));
   EXPECT_EQ(Layout(), "DC|BE|A");
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(TreeTexts(tree), (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandDetail",
-                                          "  B 1000", "  E 1001", "BandReportSummary",
-                                          "  A 2000"}));
+  EXPECT_EQ(TreeTexts(tree),
+            (QStringList{"BandReportTitle", "  D 0", "  C 1", "BandDetail", "  B 1000", "  E 1001",
+                         "BandReportSummary", "  A 2000"}));
   EXPECT_EQ(Object("A")->Parent(), window->ScrollBox()->StripOf(Report->Bands()[2])->Surface);
   // The context menu's Delete on the detail band: the band and its objects go.
   tree->setCurrentItem(node(1, -1));
@@ -470,11 +489,11 @@ TEST_F(DesignerHosting, DeleteRemovesTheSelectionAndItsNodesWhetherOrNotTheExplo
     window->Perform(WM_CLIPBOARD, 3, 0);
     EXPECT_EQ(Layout(), "ACD|");
     EXPECT_EQ(window->ScrollBox()->Strips().size(), 2u);
-    for (int i = 0; i < window->frmLXROI()->cbOI->count(); ++i)
-      EXPECT_FALSE(window->frmLXROI()->cbOI->itemText(i).startsWith("B:")) << "freed, not listed";
+    for (int i = 0; i < window->frmLXROI()->cbOI()->count(); ++i)
+      EXPECT_FALSE(window->frmLXROI()->cbOI()->itemText(i).startsWith("B:")) << "freed, not listed";
     if (open) {
       QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(TreeTexts(window->frmLXRExplorer()->tvReportStructure),
+      EXPECT_EQ(TreeTexts(window->frmLXRExplorer()->tvReportStructure()),
                 (QStringList{"BandReportTitle", "  A 0", "  C 1", "  D 2", "BandReportSummary"}));
     }
     // Other commands of the message are not deletes.
@@ -501,13 +520,13 @@ TEST_F(DesignerHosting, AClickOnAnObjectSelectsItAloneAndBothWindowsShowIt) {
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{c});
   EXPECT_EQ(window->frmLXROI()->SelectedComponent(), c);
   EXPECT_EQ(c->Left(), 130) << "a click neither moves nor resizes";
-  QTreeWidgetItem* node = window->frmLXRExplorer()->tvReportStructure->currentItem();
+  QTreeWidgetItem* node = window->frmLXRExplorer()->tvReportStructure()->currentItem();
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(NodeNumber(node), 2) << "the explorer shows it";
   // A band clicked is shown by both as well.
   QTest::mouseClick(strip->Surface, Qt::LeftButton, Qt::NoModifier, QPoint(700, 30));
   EXPECT_TRUE(Report->Bands()[0]->Selected());
-  EXPECT_EQ(NodeObject(window->frmLXRExplorer()->tvReportStructure->currentItem()),
+  EXPECT_EQ(NodeObject(window->frmLXRExplorer()->tvReportStructure()->currentItem()),
             Report->Bands()[0]);
   EXPECT_EQ(window->frmLXROI()->SelectedComponent(), Report->Bands()[0]);
   EXPECT_FALSE(c->Selected()) << "a click on the band's empty area unselects its objects";

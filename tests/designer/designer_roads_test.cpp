@@ -54,7 +54,7 @@ class DesignerRoads : public test::DesignerWindowTest {
   // current with its parents opened.
   void SelectRow(const QString& Path) {
     const QStringList parts = Path.split(QLatin1Char('.'));
-    TInspectorLines& lines = Inspector().sgOI->Lines;
+    TInspectorLines& lines = Inspector().sgOI()->Lines;
     int from = 1, row = -1;
     for (qsizetype level = 0; level < parts.size(); ++level) {
       row = -1;
@@ -66,18 +66,18 @@ class DesignerRoads : public test::DesignerWindowTest {
       ASSERT_GT(row, 0) << Path.toStdString();
       if (level + 1 < parts.size() && !lines[size_t(row)].Row.Expanded) {
         ToggleInspectorRow(lines, row, TInspectorGrid::DefaultRowHeight);
-        Inspector().sgOI->LinesChanged();
+        Inspector().sgOI()->LinesChanged();
       }
       from = row + 1;
     }
-    Inspector().sgOI->SetCurrent(1, row);
-    ASSERT_EQ(Inspector().sgOI->Row(), row);
+    Inspector().sgOI()->SetCurrent(1, row);
+    ASSERT_EQ(Inspector().sgOI()->Row(), row);
   }
   // Picks Item of the list of the inspector's row Path.
   void Pick(TLXRControl* Shown, const QString& Path, const QString& Item) {
     if (Shown) Click(Shown);
     SelectRow(Path);
-    QComboBox* list = Inspector().cbInplaceEditor;
+    QComboBox* list = Inspector().cbInplaceEditor();
     ASSERT_TRUE(list->isVisible()) << Path.toStdString();
     const int i = list->findText(Item);
     ASSERT_GE(i, 0) << Item.toStdString();
@@ -88,8 +88,8 @@ class DesignerRoads : public test::DesignerWindowTest {
   void Type(TLXRControl* Shown, const QString& Path, const QString& Text) {
     Click(Shown);
     SelectRow(Path);
-    Inspector().edInplaceEditor->setText(Text);
-    Inspector().edInplaceEditor->setModified(true);
+    Inspector().edInplaceEditor()->setText(Text);
+    Inspector().edInplaceEditor()->setModified(true);
     Inspector().CommitPending();
   }
   // Opens Band's dialog with a double click and confirms it with type Type.

@@ -74,50 +74,49 @@ QStringList NodesShown(const std::vector<TExplorerNodeState>& Nodes) {
   QCoreApplication::processEvents();
   if (!Window.ScrollBox()->InStep()) return ::testing::AssertionFailure() << "the page view lags";
   TfrmLXRExplorer& explorer = *Window.frmLXRExplorer();
-  if (TreeShown(explorer.tvReportStructure) != NodesShown(ReportStructureNodes(Report)))
+  if (TreeShown(explorer.tvReportStructure()) != NodesShown(ReportStructureNodes(Report)))
     return ::testing::AssertionFailure()
            << "the structure tree shows\n"
-           << TreeShown(explorer.tvReportStructure).join('\n').toStdString() << "\nnot\n"
+           << TreeShown(explorer.tvReportStructure()).join('\n').toStdString() << "\nnot\n"
            << NodesShown(ReportStructureNodes(Report)).join('\n').toStdString();
-  if (TreeShown(explorer.tvVariables) != NodesShown(ReportVariableNodes(Report, 0)))
+  if (TreeShown(explorer.tvVariables()) != NodesShown(ReportVariableNodes(Report, 0)))
     return ::testing::AssertionFailure()
            << "the variables tree shows\n"
-           << TreeShown(explorer.tvVariables).join('\n').toStdString();
+           << TreeShown(explorer.tvVariables()).join('\n').toStdString();
   // The inspector lists the report, its bands and objects, and shows every value as it is.
   TfrmLXROI& inspector = *Window.frmLXROI();
   int listed = 1;
   for (TLXRBand* band : Report.Bands()) listed += 1 + band->Objects.Count();
-  if (inspector.cbOI->count() != listed)
-    return ::testing::AssertionFailure() << "the inspector lists " << inspector.cbOI->count()
-                                         << " objects, not " << listed;
+  if (inspector.cbOI()->count() != listed)
+    return ::testing::AssertionFailure()
+           << "the inspector lists " << inspector.cbOI()->count() << " objects, not " << listed;
   for (TLXRBand* band : Report.Bands())
     for (int i = 0; i < band->Objects.Count(); ++i) {
       TLXRControl* object = band->Object(i);
       const int entry = inspector.IndexOf(object);
-      if (entry < 0 || inspector.cbOI->itemText(entry) !=
+      if (entry < 0 || inspector.cbOI()->itemText(entry) !=
                            object->DisplayName() + QStringLiteral(": ") + object->ClassName())
         return ::testing::AssertionFailure()
                << "the inspector's list does not name " << object->DisplayName().toStdString();
     }
-  const TInspectorLines& lines = inspector.sgOI->Lines;
+  const TInspectorLines& lines = inspector.sgOI()->Lines;
   for (int r = 1; r < int(lines.size()); ++r) {
     TObject* object = RowObject(lines, r, inspector.InspectedObject());
     if (!object || !lines[size_t(r)].Row.pi) continue;
     const QString name = lines[size_t(r)].Row.pi->Name;
     if (lines[size_t(r)].Value != PropertyCellText(object, name))
-      return ::testing::AssertionFailure()
-             << "the inspector shows " << name.toStdString() << " as "
-             << lines[size_t(r)].Value.toStdString() << ", not "
-             << PropertyCellText(object, name).toStdString();
+      return ::testing::AssertionFailure() << "the inspector shows " << name.toStdString() << " as "
+                                           << lines[size_t(r)].Value.toStdString() << ", not "
+                                           << PropertyCellText(object, name).toStdString();
   }
   // The tool bars and the status line show the first selected object.
   const TSelectionToolState state = SelectionToolState(Report.GetFirstSelected());
   if (Window.pnlControl()->text() != state.Bounds)
-    return ::testing::AssertionFailure() << "the status line shows "
-                                         << Window.pnlControl()->text().toStdString();
+    return ::testing::AssertionFailure()
+           << "the status line shows " << Window.pnlControl()->text().toStdString();
   if (state.HasObject && Window.cbFontSize()->currentText() != state.FontSize)
-    return ::testing::AssertionFailure() << "the size box shows "
-                                         << Window.cbFontSize()->currentText().toStdString();
+    return ::testing::AssertionFailure()
+           << "the size box shows " << Window.cbFontSize()->currentText().toStdString();
   return ::testing::AssertionSuccess();
 }
 
@@ -186,7 +185,7 @@ class DesignerViews : public ::testing::Test {
 
   // The inspector's row of property Name of the shown object itself.
   int InspectorRow(const char* Name) const {
-    const TInspectorLines& lines = Window->frmLXROI()->sgOI->Lines;
+    const TInspectorLines& lines = Window->frmLXROI()->sgOI()->Lines;
     for (int r = 1; r < int(lines.size()); ++r)
       if (lines[size_t(r)].Row.pi && lines[size_t(r)].Row.Level == 0 &&
           lines[size_t(r)].Row.pi->Name == QLatin1String(Name))
@@ -219,9 +218,9 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
          ASSERT_EQ(inspector.SelectedComponent(), Object("A"));
          const int row = InspectorRow("DisplayName");
          ASSERT_GT(row, 0);
-         inspector.sgOI->SetCurrent(1, row);
-         inspector.edInplaceEditor->setText(QStringLiteral("A1"));
-         inspector.edInplaceEditor->setModified(true);
+         inspector.sgOI()->SetCurrent(1, row);
+         inspector.edInplaceEditor()->setText(QStringLiteral("A1"));
+         inspector.edInplaceEditor()->setModified(true);
          inspector.CommitPending();
        },
        "|A1BC"},
@@ -229,7 +228,7 @@ TEST_F(DesignerViews, EveryRoadOfAnEditEndsInEveryView) {
        [&] {
          Click(Object("A1"));
          // The explorer is refilled: the band the user opened stays open.
-         QTreeWidget* tree = Window->frmLXRExplorer()->tvReportStructure;
+         QTreeWidget* tree = Window->frmLXRExplorer()->tvReportStructure();
          tree->topLevelItem(1)->setExpanded(true);
          Window->Actions().SetProperty(TDesignerActions::psFontSize, {Variant(17)});
          EXPECT_EQ(Object("A1")->Font()->Size(), 17);
@@ -355,13 +354,13 @@ TEST_F(DesignerViews, AfterALoadTheExplorerHoldsOnlyTheNewTemplatesVariables) {
   EXPECT_EQ(Report->Parameters()->Count(), 0) << "b.lxr has no parameters";
   EXPECT_TRUE(ViewsShowTheReport(*Window, *Report));
   TfrmLXRExplorer& explorer = *Window->frmLXRExplorer();
-  QTreeWidgetItem* variables = explorer.tvVariables->topLevelItem(kRootVariables);
+  QTreeWidgetItem* variables = explorer.tvVariables()->topLevelItem(kRootVariables);
   ASSERT_EQ(variables->childCount(), 1);
   EXPECT_EQ(variables->child(0)->text(0), "Second");
-  EXPECT_EQ(explorer.tvVariables->topLevelItem(kRootParameters)->childCount(), 0);
+  EXPECT_EQ(explorer.tvVariables()->topLevelItem(kRootParameters)->childCount(), 0);
 
   // Edit renames the variable the node holds.
-  explorer.tvVariables->setCurrentItem(variables->child(0));
+  explorer.tvVariables()->setCurrentItem(variables->child(0));
   {
     TModalRunnerScope runner([](QDialog* form) {
       auto* dialog = dynamic_cast<TfrmLXRVariable*>(form);
@@ -369,16 +368,16 @@ TEST_F(DesignerViews, AfterALoadTheExplorerHoldsOnlyTheNewTemplatesVariables) {
       dialog->edDisplayName->setText(QStringLiteral("Renamed"));
       return mrOk;
     });
-    explorer.btnVarEdit->click();
+    explorer.btnVarEdit()->click();
   }
   EXPECT_EQ((*Report->Variables())[0]->Name(), "Renamed");
   EXPECT_TRUE(ViewsShowTheReport(*Window, *Report));
   // Delete frees it.
-  variables = explorer.tvVariables->topLevelItem(kRootVariables);
+  variables = explorer.tvVariables()->topLevelItem(kRootVariables);
   ASSERT_EQ(variables->childCount(), 1);
-  explorer.tvVariables->setCurrentItem(variables->child(0));
+  explorer.tvVariables()->setCurrentItem(variables->child(0));
   Dialogs.Buttons = {mrYes};
-  explorer.btnVarDelete->click();
+  explorer.btnVarDelete()->click();
   EXPECT_EQ(Report->Variables()->Count(), 0);
   EXPECT_TRUE(ViewsShowTheReport(*Window, *Report));
 }
@@ -433,7 +432,8 @@ TEST(DesignerDocument, AScopeTellsEachKindOnceStructureFirst) {
 TEST(DesignerDocument, AFailingViewKeepsNoOtherFromFollowing) {
   TDesignerDocument document(nullptr);
   int heard = 0;
-  document.Subscribe([](TDesignChange, TObject*) { throw EInvalidOperation(QStringLiteral("view broke")); });
+  document.Subscribe(
+      [](TDesignChange, TObject*) { throw EInvalidOperation(QStringLiteral("view broke")); });
   document.Subscribe([&](TDesignChange, TObject*) { ++heard; });
   EXPECT_THROW(document.Changed(TDesignChange::Property), EInvalidOperation);
   EXPECT_EQ(heard, 1);

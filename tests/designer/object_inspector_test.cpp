@@ -96,8 +96,8 @@ class ObjectInspectorTest : public ::testing::Test {
     Title = Report->Bands()[0];
     Detail = Report->Bands()[1];
     for (int i = 0; i < 3; ++i) {
-      auto* label = dynamic_cast<TLXRLabel*>(
-          Detail->Object(Detail->AddElement(&TLXRLabel::StaticClass())));
+      auto* label =
+          dynamic_cast<TLXRLabel*>(Detail->Object(Detail->AddElement(&TLXRLabel::StaticClass())));
       label->SetDisplayName(QStringLiteral("Label%1").arg(i));
       Labels.push_back(label);
     }
@@ -120,13 +120,13 @@ class ObjectInspectorTest : public ::testing::Test {
   void Choose(TComponent* Object) {
     const int i = Inspector->IndexOf(Object);
     ASSERT_GE(i, 0);
-    Inspector->cbOI->setCurrentIndex(i);
-    emit Inspector->cbOI->activated(i);
+    Inspector->cbOI()->setCurrentIndex(i);
+    emit Inspector->cbOI()->activated(i);
   }
   // The grid row of a property by its path ("Left", "Font.Size"); -1 when not listed.
   int RowOf(const QString& Path) const {
     const QStringList parts = Path.split(QLatin1Char('.'));
-    const TInspectorLines& lines = Inspector->sgOI->Lines;
+    const TInspectorLines& lines = Inspector->sgOI()->Lines;
     int from = 1;
     for (qsizetype level = 0; level < parts.size(); ++level) {
       int found = -1;
@@ -147,34 +147,34 @@ class ObjectInspectorTest : public ::testing::Test {
     for (qsizetype i = 1; i < parts.size(); ++i) {
       const int parent = RowOf(parts.mid(0, i).join(QLatin1Char('.')));
       ASSERT_GT(parent, 0);
-      if (!Inspector->sgOI->Lines[size_t(parent)].Row.Expanded)
-        ToggleInspectorRow(Inspector->sgOI->Lines, parent, TInspectorGrid::DefaultRowHeight);
+      if (!Inspector->sgOI()->Lines[size_t(parent)].Row.Expanded)
+        ToggleInspectorRow(Inspector->sgOI()->Lines, parent, TInspectorGrid::DefaultRowHeight);
     }
-    Inspector->sgOI->LinesChanged();
+    Inspector->sgOI()->LinesChanged();
     const int row = RowOf(Path);
     ASSERT_GT(row, 0) << Path.toStdString();
-    Inspector->sgOI->SetCurrent(1, row);
-    ASSERT_EQ(Inspector->sgOI->Row(), row);
+    Inspector->sgOI()->SetCurrent(1, row);
+    ASSERT_EQ(Inspector->sgOI()->Row(), row);
   }
   void Type(const QString& Path, const QString& Text) {
     Select(Path);
-    ASSERT_TRUE(Inspector->edInplaceEditor->isVisible()) << Path.toStdString();
-    Inspector->edInplaceEditor->selectAll();
-    QTest::keyClicks(Inspector->edInplaceEditor, Text);
-    QTest::keyClick(Inspector->edInplaceEditor, Qt::Key_Return);
+    ASSERT_TRUE(Inspector->edInplaceEditor()->isVisible()) << Path.toStdString();
+    Inspector->edInplaceEditor()->selectAll();
+    QTest::keyClicks(Inspector->edInplaceEditor(), Text);
+    QTest::keyClick(Inspector->edInplaceEditor(), Qt::Key_Return);
   }
   void Pick(const QString& Path, const QString& Item) {
     Select(Path);
-    ASSERT_TRUE(Inspector->cbInplaceEditor->isVisible()) << Path.toStdString();
-    const int i = Inspector->cbInplaceEditor->findText(Item);
+    ASSERT_TRUE(Inspector->cbInplaceEditor()->isVisible()) << Path.toStdString();
+    const int i = Inspector->cbInplaceEditor()->findText(Item);
     ASSERT_GE(i, 0) << Item.toStdString();
-    Inspector->cbInplaceEditor->setCurrentIndex(i);
-    emit Inspector->cbInplaceEditor->activated(i);
+    Inspector->cbInplaceEditor()->setCurrentIndex(i);
+    emit Inspector->cbInplaceEditor()->activated(i);
   }
   // Ticks exactly Names in the set dialog the "..." button of Path opens, and confirms it.
   void EditSet(const QString& Path, const QStringList& Names) {
     Select(Path);
-    ASSERT_TRUE(Inspector->btnInplaceEditor->isVisible()) << Path.toStdString();
+    ASSERT_TRUE(Inspector->btnInplaceEditor()->isVisible()) << Path.toStdString();
     bool shown = false;
     TModalRunnerScope runner([&](QDialog* form) {
       auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvEditor"));
@@ -186,12 +186,12 @@ class ObjectInspectorTest : public ::testing::Test {
       }
       return mrOk;
     });
-    Inspector->btnInplaceEditor->click();
+    Inspector->btnInplaceEditor()->click();
     EXPECT_TRUE(shown);
   }
   QString Cell(const QString& Path) const {
     const int row = RowOf(Path);
-    return row > 0 ? Inspector->sgOI->Lines[size_t(row)].Value : QStringLiteral("<none>");
+    return row > 0 ? Inspector->sgOI()->Lines[size_t(row)].Value : QStringLiteral("<none>");
   }
 
   struct TSent {
@@ -217,7 +217,8 @@ TEST(InspectorRows, OpeningShowsOneLevelAndClosingHidesAllLevels) {
     int Level;
     TObject* Parent;
     bool Children;
-  } rows[] = {{0, nullptr, true}, {1, &a, true}, {2, &b, false}, {1, &a, false}, {0, nullptr, false}};
+  } rows[] = {
+      {0, nullptr, true}, {1, &a, true}, {2, &b, false}, {1, &a, false}, {0, nullptr, false}};
   for (size_t i = 0; i < std::size(rows); ++i) {
     lines[i + 1].HasRecord = true;
     lines[i + 1].Row.Level = rows[i].Level;
@@ -279,10 +280,10 @@ TEST(InspectorRows, ColourDigitsAndWhatAListWrites) {
 
 TEST_F(ObjectInspectorTest, TheListNamesTheReportItsBandsAndObjectsSorted) {
   QStringList texts;
-  for (int i = 0; i < Inspector->cbOI->count(); ++i) texts << Inspector->cbOI->itemText(i);
-  EXPECT_EQ(texts, (QStringList{"BandDetail: TLXRBand", "BandReportTitle: TLXRBand",
-                                "Label0: TLXRLabel", "Label1: TLXRLabel", "Label2: TLXRLabel",
-                                "Sales: TLXReport"}));
+  for (int i = 0; i < Inspector->cbOI()->count(); ++i) texts << Inspector->cbOI()->itemText(i);
+  EXPECT_EQ(texts,
+            (QStringList{"BandDetail: TLXRBand", "BandReportTitle: TLXRBand", "Label0: TLXRLabel",
+                         "Label1: TLXRLabel", "Label2: TLXRLabel", "Sales: TLXReport"}));
 }
 
 // Every kind of printable object lists the properties its class publishes, sorted, events left
@@ -297,10 +298,10 @@ TEST_F(ObjectInspectorTest, EachKindOfObjectListsItsPublishedProperties) {
     ASSERT_GE(index, 0);
     TLXRControl* object = Detail->Object(index);
     object->SetLeft(77);
-    ASSERT_TRUE(Inspector->ObjectInspector(object, Inspector->sgOI, InspectedKinds()));
+    ASSERT_TRUE(Inspector->ObjectInspector(object, Inspector->sgOI(), InspectedKinds()));
 
     QStringList shown, published;
-    for (const TInspectorLine& line : Inspector->sgOI->Lines)
+    for (const TInspectorLine& line : Inspector->sgOI()->Lines)
       if (line.HasRecord && line.Row.Level == 0) shown << line.Row.pi->Name;
     for (const TPropInfo* p : cls->Properties())
       if (p->Kind != tkMethod) published << p->Name;
@@ -323,14 +324,14 @@ TEST_F(ObjectInspectorTest, AFontOpensIntoItsRowsAndItsSizeWritesTheLabelsFont) 
   Choose(Labels[0]);
   const int font = RowOf(QStringLiteral("Font"));
   ASSERT_GT(font, 0);
-  const TInspectorLine& line = Inspector->sgOI->Lines[size_t(font)];
+  const TInspectorLine& line = Inspector->sgOI()->Lines[size_t(font)];
   EXPECT_EQ(line.Value, "(TFont)");
   EXPECT_TRUE(line.Row.HasChildren);
   EXPECT_FALSE(line.Row.Expanded);
-  EXPECT_EQ(Inspector->sgOI->Lines[size_t(font) + 1].Height, 0) << "collapsed";
-  EXPECT_EQ(Inspector->sgOI->Lines[size_t(font) + 1].Row.Level, 1);
+  EXPECT_EQ(Inspector->sgOI()->Lines[size_t(font) + 1].Height, 0) << "collapsed";
+  EXPECT_EQ(Inspector->sgOI()->Lines[size_t(font) + 1].Row.Level, 1);
   // String lists are not opened.
-  EXPECT_FALSE(Inspector->sgOI->Lines[size_t(RowOf(QStringLiteral("Comments")))].Row.HasChildren);
+  EXPECT_FALSE(Inspector->sgOI()->Lines[size_t(RowOf(QStringLiteral("Comments")))].Row.HasChildren);
 
   Type(QStringLiteral("Font.Size"), QStringLiteral("17"));
   EXPECT_EQ(Labels[0]->Font()->Size(), 17);
@@ -344,24 +345,24 @@ TEST_F(ObjectInspectorTest, AFontOpensIntoItsRowsAndItsSizeWritesTheLabelsFont) 
 
 TEST_F(ObjectInspectorTest, TwoPropertiesOfOneObjectOpenOnceAndAColourShowsItsSwatch) {
   TInspectorSample sample;
-  ASSERT_TRUE(Inspector->ObjectInspector(&sample, Inspector->sgOI, InspectedKinds()));
-  EXPECT_TRUE(Inspector->sgOI->Lines[size_t(RowOf(QStringLiteral("Body")))].Row.HasChildren);
-  EXPECT_FALSE(Inspector->sgOI->Lines[size_t(RowOf(QStringLiteral("Caption")))].Row.HasChildren);
+  ASSERT_TRUE(Inspector->ObjectInspector(&sample, Inspector->sgOI(), InspectedKinds()));
+  EXPECT_TRUE(Inspector->sgOI()->Lines[size_t(RowOf(QStringLiteral("Body")))].Row.HasChildren);
+  EXPECT_FALSE(Inspector->sgOI()->Lines[size_t(RowOf(QStringLiteral("Caption")))].Row.HasChildren);
   EXPECT_EQ(RowOf(QStringLiteral("Caption.Size")), -1);
   EXPECT_GT(RowOf(QStringLiteral("Body.Size")), 0);
 
   // The colour (a system colour) as a swatch of its RGB value, and the list opens on it.
   Select(QStringLiteral("Tint"));
-  ASSERT_TRUE(Inspector->ColorsCombo()->isVisible());
-  EXPECT_EQ(Inspector->ColorsCombo()->ColorValue(), ColorToRGB(clBtnFace));
-  Inspector->sgOI->viewport()->repaint();
-  const QImage shot = Inspector->sgOI->viewport()->grab().toImage();
-  const QRect cell = Inspector->sgOI->CellRect(1, RowOf(QStringLiteral("Tint")));
+  ASSERT_TRUE(Inspector->LXColorsCombo()->isVisible());
+  EXPECT_EQ(Inspector->LXColorsCombo()->ColorValue(), ColorToRGB(clBtnFace));
+  Inspector->sgOI()->viewport()->repaint();
+  const QImage shot = Inspector->sgOI()->viewport()->grab().toImage();
+  const QRect cell = Inspector->sgOI()->CellRect(1, RowOf(QStringLiteral("Tint")));
   // The list lies over the cell; the swatch of the row is drawn under it. The bold text shows
   // the value differs from the declared default.
-  Inspector->ColorsCombo()->hide();
-  Inspector->sgOI->viewport()->repaint();
-  const QImage under = Inspector->sgOI->viewport()->grab().toImage();
+  Inspector->LXColorsCombo()->hide();
+  Inspector->sgOI()->viewport()->repaint();
+  const QImage under = Inspector->sgOI()->viewport()->grab().toImage();
   EXPECT_EQ(QColor(under.pixel(cell.left() + 10, cell.top() + 8)), QColor(192, 192, 192));
   EXPECT_EQ(QColor(under.pixel(cell.left() + 2, cell.top() + 8)), QColor(Qt::black)) << "outline";
   (void)shot;
@@ -369,14 +370,14 @@ TEST_F(ObjectInspectorTest, TwoPropertiesOfOneObjectOpenOnceAndAColourShowsItsSw
 
   // Leaving a text row unchanged for the colour row writes neither.
   Select(QStringLiteral("Title"));
-  ASSERT_TRUE(Inspector->edInplaceEditor->isVisible());
+  ASSERT_TRUE(Inspector->edInplaceEditor()->isVisible());
   Select(QStringLiteral("Tint"));
   Select(QStringLiteral("Title"));
   EXPECT_TRUE(sample.Written.isEmpty()) << sample.Written.join(',').toStdString();
 
   // A colour chosen from the list is written as its number.
   Select(QStringLiteral("Tint"));
-  Inspector->ColorsCombo()->SetColorValue(clRed);
+  Inspector->LXColorsCombo()->SetColorValue(clRed);
   EXPECT_EQ(sample.Tint(), clRed);
   EXPECT_EQ(Cell(QStringLiteral("Tint")), QString::number(clRed));
 }
@@ -391,8 +392,8 @@ TEST_F(ObjectInspectorTest, ListsWriteIndexesForEnumerationsAndTheTextBoxWritesW
   // An enumeration's list names its values from the lowest up.
   Select(QStringLiteral("Alignment"));
   QStringList listed;
-  for (int i = 0; i < Inspector->cbInplaceEditor->count(); ++i)
-    listed << Inspector->cbInplaceEditor->itemText(i);
+  for (int i = 0; i < Inspector->cbInplaceEditor()->count(); ++i)
+    listed << Inspector->cbInplaceEditor()->itemText(i);
   EXPECT_EQ(listed, QStringList({"taLeftJustify", "taRightJustify", "taCenter"}));
   Pick(QStringLiteral("Alignment"), QStringLiteral("taCenter"));
   EXPECT_EQ(Labels[1]->Alignment(), taCenter);
@@ -418,7 +419,7 @@ TEST_F(ObjectInspectorTest, ListsWriteIndexesForEnumerationsAndTheTextBoxWritesW
     Type(QLatin1String(r.Path), QLatin1String(r.Typed));
     ASSERT_EQ(Dialogs.CallsOf(dkMessageBox).size(), 1);
     EXPECT_EQ(Cell(QLatin1String(r.Path)), r.Kept);
-    EXPECT_EQ(Inspector->edInplaceEditor->text(), r.Kept);
+    EXPECT_EQ(Inspector->edInplaceEditor()->text(), r.Kept);
     Select(QStringLiteral("Top"));
     EXPECT_EQ(Dialogs.CallsOf(dkMessageBox).size(), 1);
   }
@@ -434,7 +435,8 @@ TEST_F(ObjectInspectorTest, ChoosingAnUnselectedObjectTellsTheDesignerWhichOne) 
   EXPECT_TRUE(Sent.empty()) << "already selected, and the report";
   Choose(Labels[2]);
   Choose(Title);
-  EXPECT_EQ(Sent, (std::vector<TSent>{{WM_LXRECHANGESELECTED, 1, 2}, {WM_LXRECHANGESELECTED, 0, -1}}));
+  EXPECT_EQ(Sent,
+            (std::vector<TSent>{{WM_LXRECHANGESELECTED, 1, 2}, {WM_LXRECHANGESELECTED, 0, -1}}));
 
   // The designer's own choice shows the object as the list's does; hidden, nothing changes.
   Sent.clear();
@@ -445,28 +447,28 @@ TEST_F(ObjectInspectorTest, ChoosingAnUnselectedObjectTellsTheDesignerWhichOne) 
   Inspector->SelectComponent(Labels[0]);
   EXPECT_EQ(Inspector->SelectedComponent(), Labels[1]);
   Inspector->show();
-  EXPECT_EQ(Sent, (std::vector<TSent>{{WM_LXRECHANGESELECTED, 1, 1}, {WM_SHOWLXROI, 0, 0},
-                                      {WM_SHOWLXROI, 1, 0}}));
+  EXPECT_EQ(Sent, (std::vector<TSent>{
+                      {WM_LXRECHANGESELECTED, 1, 1}, {WM_SHOWLXROI, 0, 0}, {WM_SHOWLXROI, 1, 0}}));
 }
 
 TEST_F(ObjectInspectorTest, AFreedObjectLeavesTheListAndTheGrid) {
   Choose(Labels[1]);
-  const int before = Inspector->cbOI->count();
+  const int before = Inspector->cbOI()->count();
   delete Labels[1];
-  EXPECT_EQ(Inspector->cbOI->count(), before - 1);
+  EXPECT_EQ(Inspector->cbOI()->count(), before - 1);
   EXPECT_EQ(Inspector->IndexOf(Labels[1]), -1);
-  EXPECT_EQ(Inspector->sgOI->RowCount(), 1) << "only the fixed row";
+  EXPECT_EQ(Inspector->sgOI()->RowCount(), 1) << "only the fixed row";
   EXPECT_EQ(Inspector->InspectedObject(), nullptr);
-  Inspector->sgOI->viewport()->repaint();
+  Inspector->sgOI()->viewport()->repaint();
 
   // An object shown in sub-rows goes: its rows go at once, the others come back afterwards.
   auto* partner = new TInspectorSample(Report.get());
   TInspectorSample sample;
   sample.SetPartner(partner);
-  ASSERT_TRUE(Inspector->ObjectInspector(&sample, Inspector->sgOI, InspectedKinds()));
+  ASSERT_TRUE(Inspector->ObjectInspector(&sample, Inspector->sgOI(), InspectedKinds()));
   ASSERT_GT(RowOf(QStringLiteral("Partner.Title")), 0);
   delete partner;
-  EXPECT_EQ(Inspector->sgOI->RowCount(), 1);
+  EXPECT_EQ(Inspector->sgOI()->RowCount(), 1);
   QTest::qWait(1);
   EXPECT_GT(RowOf(QStringLiteral("Title")), 0);
   EXPECT_GT(RowOf(QStringLiteral("Partner")), 0);
@@ -529,8 +531,8 @@ TEST_F(ObjectInspectorTest, TheDesignerHostsTheInspectorAndSavesWhatItEdits) {
   EditSet(QStringLiteral("Font.Style"), {"fsUnderline"});
   // Typed but not yet committed: saving commits it.
   Select(QStringLiteral("Top"));
-  Inspector->edInplaceEditor->selectAll();
-  QTest::keyClicks(Inspector->edInplaceEditor, QStringLiteral("33"));
+  Inspector->edInplaceEditor()->selectAll();
+  QTest::keyClicks(Inspector->edInplaceEditor(), QStringLiteral("33"));
   Dialogs.FileNames << file;
   window->btnSaveToFile()->click();
   ASSERT_EQ(Dialogs.CallsOf(dkSaveFile).size(), 1);

@@ -61,19 +61,17 @@ class OptionsInDesignerWindow : public ::testing::Test {
   // with Result; after OK the window takes the options as the options command applies them.
   bool EditAndApply(const TDesignerOptionsState& State, TModalResult Result) {
     TDesignerPageView* view = Window->ScrollBox();
-    TLXMeasure ruler = view->RulerUp()->Measure();
+    TLXMeasure ruler = view->RulerMeasure();
     TModalRunnerScope runner([&](QDialog* form) {
       auto* f = static_cast<TfrmLayout*>(form);
       f->SetState(State);
       (Result == mrOk ? f->btnOk : f->btnCancel)->click();
       return TModalResult(f->result());
     });
-    if (!EditDesignerOptions(*Designer.Options(), ruler, Report->GetLanguageShift()))
-      return false;
+    if (!EditDesignerOptions(*Designer.Options(), ruler, Report->GetLanguageShift())) return false;
     Window->UpdateFlat();
     Window->UpdateToolbars();
-    view->RulerUp()->SetMeasure(ruler);
-    for (const TDesignerPageView::TStrip& strip : view->Strips()) strip.Ruler->SetMeasure(ruler);
+    view->SetRulerMeasure(ruler);
     Window->ApplyColorToRuller();
     return true;
   }
@@ -97,8 +95,8 @@ class OptionsInDesignerWindow : public ::testing::Test {
              {},
              {}};
     const TDesignerPageView* view = Window->ScrollBox();
-    s.Rulers.push_back(view->RulerUp()->Measure());
-    s.RulerColors.push_back(view->RulerUp()->Color());
+    s.Rulers.push_back(view->LXRulerUp()->Measure());
+    s.RulerColors.push_back(view->LXRulerUp()->Color());
     for (const TDesignerPageView::TStrip& strip : view->Strips()) {
       s.Rulers.push_back(strip.Ruler->Measure());
       s.RulerColors.push_back(strip.Ruler->Color());
@@ -115,7 +113,13 @@ class OptionsInDesignerWindow : public ::testing::Test {
 TEST_F(OptionsInDesignerWindow, OkShowsTheOptionsAtOnceAndCancelChangesNothing) {
   ASSERT_EQ(Window->ScrollBox()->Strips().size(), 2u);
   const TShown before = Shown();
-  EXPECT_EQ(before, (TShown{true, true, true, true, true, true, true,
+  EXPECT_EQ(before, (TShown{true,
+                            true,
+                            true,
+                            true,
+                            true,
+                            true,
+                            true,
                             {lxmCentimetre, lxmCentimetre, lxmCentimetre},
                             {0xDDDDDD, 0xDDDDDD, 0xDDDDDD}}));
   TDesignerOptionsState entered;
@@ -131,7 +135,13 @@ TEST_F(OptionsInDesignerWindow, OkShowsTheOptionsAtOnceAndCancelChangesNothing) 
   EXPECT_EQ(Shown(), before);
 
   ASSERT_TRUE(EditAndApply(entered, mrOk));
-  EXPECT_EQ(Shown(), (TShown{true, false, false, true, false, false, false,
+  EXPECT_EQ(Shown(), (TShown{true,
+                             false,
+                             false,
+                             true,
+                             false,
+                             false,
+                             false,
                              {lxmPixels, lxmPixels, lxmPixels},
                              {0x30C020, 0x30C020, 0x30C020}}));
   // Only the standard and alignment bars: one row.

@@ -49,7 +49,8 @@ int Silver(const QImage& Image, int Row) {
 struct PageView : ::testing::Test {
   PageView() {
     report.DeleteAllBands();
-    for (auto [type, height] : {std::pair{btReportTitle, 40}, {btDetail, 60}, {btReportSummary, 80}}) {
+    for (auto [type, height] :
+         {std::pair{btReportTitle, 40}, {btDetail, 60}, {btReportSummary, 80}}) {
       TLXRBand* band = report.GetBand(report.AddBand(type, true));
       band->SetHeight(height);
       bands.push_back(band);
@@ -75,8 +76,8 @@ struct PageView : ::testing::Test {
   void ExpectAllGivenBack() {
     for (TLXRBand* band : bands) {
       EXPECT_EQ(band->Parent(), nullptr);
-      EXPECT_FALSE(band->OnMouseDown || band->OnMouseUp || band->OnMouseMove ||
-                   band->OnDragDrop || band->OnDragOver || band->OnDrawGrid);
+      EXPECT_FALSE(band->OnMouseDown || band->OnMouseUp || band->OnMouseMove || band->OnDragDrop ||
+                   band->OnDragOver || band->OnDrawGrid);
     }
     for (TLXRControl* object : objects) {
       EXPECT_EQ(object->Parent(), nullptr);
@@ -97,10 +98,10 @@ TEST_F(PageView, NamedPartsAndAnEmptyPageOfThePapersSize) {
   objects.clear();
   view->ReCreateBands();
   EXPECT_EQ(view->objectName(), QStringLiteral("ScrollBox"));
-  EXPECT_EQ(view->findChild<TLXRuler*>(QStringLiteral("LXRulerUp")), view->RulerUp());
-  EXPECT_EQ(view->findChild<QTabWidget*>(QStringLiteral("pcContainer")), view->Container());
-  EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("tsPage1")), view->Sheet());
-  EXPECT_FALSE(view->Container()->tabBar()->isVisibleTo(view->Container()));
+  EXPECT_EQ(view->findChild<TLXRuler*>(QStringLiteral("LXRulerUp")), view->LXRulerUp());
+  EXPECT_EQ(view->findChild<QTabWidget*>(QStringLiteral("pcContainer")), view->pcContainer());
+  EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("tsPage1")), view->tsPage1());
+  EXPECT_FALSE(view->pcContainer()->tabBar()->isVisibleTo(view->pcContainer()));
   EXPECT_TRUE(view->Strips().empty());
 
   // The empty page shows against the grey of the view.
@@ -110,9 +111,9 @@ TEST_F(PageView, NamedPartsAndAnEmptyPageOfThePapersSize) {
   EXPECT_NE(shown.pixelColor(100, 100), view->viewport()->palette().color(QPalette::Dark));
   EXPECT_EQ(view->PageWidth(), BarWidth());
   EXPECT_EQ(view->PageHeight(), report.PrinterSetting()->PaperSizeHeight());
-  EXPECT_EQ(view->Sheet()->size(),
+  EXPECT_EQ(view->tsPage1()->size(),
             QSize(TDesignerPageView::RulerWidth + BarWidth(), view->PageHeight()));
-  TLXRuler* ruler = view->RulerUp();
+  TLXRuler* ruler = view->LXRulerUp();
   EXPECT_EQ(ruler->Direction(), lxdHorizontalUp);
   EXPECT_EQ(ruler->Measure(), lxmCentimetre);
   EXPECT_EQ(ruler->height(), 25);
@@ -128,7 +129,7 @@ TEST_F(PageView, NamedPartsAndAnEmptyPageOfThePapersSize) {
   report.SetBarNumber(2);
   view->ReCreateBands();
   EXPECT_EQ(view->PageWidth(), 2 * BarWidth());
-  EXPECT_EQ(view->Sheet()->width(), TDesignerPageView::RulerWidth + 2 * BarWidth());
+  EXPECT_EQ(view->tsPage1()->width(), TDesignerPageView::RulerWidth + 2 * BarWidth());
 }
 
 TEST_F(PageView, OneStripPerBandInBandOrderEachFollowedByItsSplitter) {
@@ -140,9 +141,9 @@ TEST_F(PageView, OneStripPerBandInBandOrderEachFollowedByItsSplitter) {
     EXPECT_EQ(strip.Surface->Band(), bands[i]);
     EXPECT_EQ(strip.Title->LinkedBand(), bands[i]);
     EXPECT_EQ(strip.Panel->geometry(),
-              QRect(0, y, view->Sheet()->width(), bands[i]->Height() + 21));
+              QRect(0, y, view->tsPage1()->width(), bands[i]->Height() + 21));
     y += bands[i]->Height() + 21;
-    EXPECT_EQ(strip.Splitter->geometry(), QRect(0, y, view->Sheet()->width(), 3));
+    EXPECT_EQ(strip.Splitter->geometry(), QRect(0, y, view->tsPage1()->width(), 3));
     EXPECT_EQ(strip.Splitter->cursor().shape(), Qt::SplitVCursor);
     EXPECT_EQ(strip.Splitter->toolTip(),
               GetString(0, 2059).replace(QStringLiteral("%s"), bands[i]->GetBandName()));
@@ -171,7 +172,7 @@ TEST_F(PageView, TheDesignerColourGoesToPanelsTitlesSplittersAndRulers) {
     EXPECT_EQ(strip.Ruler->MarginColor(), TColor(0xCF3FDF));
     EXPECT_EQ(strip.Ruler->PositionColor(), TColor(0xCF3FDF));
   }
-  EXPECT_EQ(view->RulerUp()->MarginColor(), TColor(0xCF3FDF));
+  EXPECT_EQ(view->LXRulerUp()->MarginColor(), TColor(0xCF3FDF));
 }
 
 TEST_F(PageView, RebuildingBorrowsTheSameBandsAgainAndLeavesOneStripEach) {
@@ -188,7 +189,7 @@ TEST_F(PageView, RebuildingBorrowsTheSameBandsAgainAndLeavesOneStripEach) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("BandSurface")).size(), 3);
   EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("BandTitle")).size(), 3);
-  EXPECT_EQ(view->Sheet()->findChildren<QWidget*>(QStringLiteral("BandSplitter")).size(), 3);
+  EXPECT_EQ(view->tsPage1()->findChildren<QWidget*>(QStringLiteral("BandSplitter")).size(), 3);
 }
 
 TEST_F(PageView, EveryBandAndObjectIsGivenBackByDetachAllAndByDestruction) {
@@ -363,7 +364,7 @@ TEST_F(PageView, MouseMenusAndMessagesOfBandsAndObjectsGoToTheWindowsHooks) {
     heard.push_back(QStringLiteral("band %1 %2,%3").arg(name(Sender)).arg(X).arg(Y));
   };
   TBandSurface* surface = view->Strips()[1].Surface;
-  Click(surface, {15, 8});   // on the first object (10, 5)
+  Click(surface, {15, 8});    // on the first object (10, 5)
   Click(surface, {300, 50});  // on the band alone
   EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("object %1 5,3").arg(objects[2]->Name()),
                                          QStringLiteral("band %1 300,50").arg(bands[1]->Name())}));
@@ -395,8 +396,7 @@ TEST_F(PageView, AHandlerMayRebuildTheViewUnderTheClickThatCalledIt) {
   };
   objects[2]->OnDblClick = [&](TObject*) { heard.push_back(QStringLiteral("dblclick")); };
   TBandSurface* surface = view->Strips()[1].Surface;
-  SendMouse(surface, QEvent::MouseButtonDblClick, {15, 8}, {15, 8}, Qt::LeftButton,
-            Qt::LeftButton);
+  SendMouse(surface, QEvent::MouseButtonDblClick, {15, 8}, {15, 8}, Qt::LeftButton, Qt::LeftButton);
   // The handlers were given back by the rebuild and set anew, so the double click is heard
   // before the press that rebuilt.
   EXPECT_EQ(heard, (std::vector<QString>{"dblclick", "double"}));
@@ -461,7 +461,7 @@ TEST_F(PageView, AStripThatCannotBeBuiltIsReportedAndTheOthersAreBuilt) {
   EXPECT_EQ(objects[2]->Parent(), nullptr);
   EXPECT_FALSE(objects[2]->OnMouseDown);
   EXPECT_EQ(failing.findChildren<QWidget*>(QStringLiteral("BandSurface")).size(), 2);
-  EXPECT_EQ(failing.Sheet()->findChildren<QWidget*>(QStringLiteral("BandSplitter")).size(), 2);
+  EXPECT_EQ(failing.tsPage1()->findChildren<QWidget*>(QStringLiteral("BandSplitter")).size(), 2);
 }
 
 }  // namespace

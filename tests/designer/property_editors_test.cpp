@@ -15,7 +15,9 @@
 
 #include "designer/dialogs/expression_builder.h"
 #include "designer/inspector/object_inspector.h"
+#include "designer/model/designer_component.h"
 #include "engine/data_manager.h"
+#include "engine/report.h"
 #include "engine/report_types.h"
 #include "engine/texts.h"
 #include "platform/core/exceptions.h"
@@ -499,17 +501,19 @@ TEST_F(PropertyEditors, FileNameEditorOffersTheInspectorsFilterAndWritesTheChoic
 }
 
 TEST_F(PropertyEditors, ExpressionEditorOpensTheBuilderInTheInspectorsContext) {
-  TLXRDataManager dataManager(nullptr);
-  TLXRVariables variables(nullptr);
-  TLXRParameters parameters(nullptr);
-  TLXRVariable* variable = variables.Add();
+  // The inspector offers what the designed report holds.
+  TLXReport report(nullptr);
+  auto* dataManager = new TLXRDataManager(&report);
+  report.SetDataManager(dataManager);
+  TLXRVariable* variable = report.Variables()->Add();
   variable->SetName("Total");
   variable->SetExpression("1 + 2");
-  parameters.Add()->SetName("Year");
+  report.Parameters()->Add()->SetName("Year");
+  TLXRDesigner designer;
+  designer.SetReport(&report);
+  TDesignerDocument document(&designer);
+  Inspector.FollowDocument(document);
   Inspector.LangShift = lnFrench;
-  Inspector.DataManager = &dataManager;
-  Inspector.lstVariables = &variables;
-  Inspector.lstParameters = &parameters;
   const TPropInfo& prop = *variable->ClassType().FindProperty("Expression");
   TLXRPropertyEditor& editor = *GetLXRPropertyEditor(variable, &prop);
   for (TModalResult answer : {mrCancel, mrOk}) {
@@ -518,7 +522,7 @@ TEST_F(PropertyEditors, ExpressionEditorOpensTheBuilderInTheInspectorsContext) {
       EXPECT_NE(builder, nullptr);
       if (!builder) return mrCancel;
       EXPECT_EQ(builder->LangShift, lnFrench);
-      EXPECT_EQ(builder->FDataManager, &dataManager);
+      EXPECT_EQ(builder->FDataManager, dataManager);
       EXPECT_EQ(builder->memoExpression->toPlainText(), "1 + 2");
       for (const char* name : {"Total", "Year"}) {
         bool accept = false;

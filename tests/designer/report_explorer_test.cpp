@@ -28,6 +28,7 @@
 
 #include "designer/dialogs/calculation_dialogs.h"
 #include "designer/dialogs/dataset_dialog.h"
+#include "designer/model/designer_component.h"
 #include "designer/widgets/designer_icons.h"
 #include "engine/band.h"
 #include "engine/control.h"
@@ -95,6 +96,7 @@ class ReportExplorerTest : public ::testing::Test {
                          static_cast<TDataSet*>(Memory)})
       Manager->Datasets()->Add()->SetDataset(ds);
     Manager->Datasets()->GetDataset(0)->SetCaption(QStringLiteral("All orders"));
+    Report->SetDataManager(Manager);
 
     auto* total = Report->Variables()->Add();
     total->SetName(QStringLiteral("Total"));
@@ -111,10 +113,13 @@ class ReportExplorerTest : public ::testing::Test {
       if (Msg == WM_MOVEDCONTROL) return Refuse ? 1 : MoveObject(WParam, LParam);
       return 0;
     };
-    Explorer->DataManager = Manager;
-    Explorer->lstVariables = Report->Variables();
-    Explorer->lstParameters = Report->Parameters();
-    Explorer->repComponent = Report.get();
+    // The designer gives the palette's glyphs: the label class is registered first here.
+    Explorer->PaletteGlyphs = [] { return std::vector<QIcon>{PaletteGlyph("TLXRLabel")}; };
+    Designer.SetReport(Report.get());
+    Document = std::make_unique<TDesignerDocument>(&Designer);
+    Explorer->FollowDocument(*Document);
+    // The data manager, variables, parameters and groups read from the report.
+    Explorer->Refill();
     Explorer->show();
     Fill();
     Sent.clear();
@@ -122,6 +127,8 @@ class ReportExplorerTest : public ::testing::Test {
 
   void TearDown() override {
     Explorer.reset();
+    Document.reset();
+    Designer.SetReport(nullptr);
     Report.reset();
     ResetPrinterBackends();
   }
@@ -136,19 +143,17 @@ class ReportExplorerTest : public ::testing::Test {
   // The trees as the designer fills them before showing the explorer.
   void Fill() {
     TfrmLXRExplorer& e = *Explorer;
-    e.tvReportStructure->clear();
-    e.tvDataSources->clear();
-    e.tvVariables->clear();
-    // The designer appends its palette glyphs: the label class is registered first here.
-    if (e.ImgLstLXR.size() < 19) e.ImgLstLXR.push_back(PaletteGlyph("TLXRLabel"));
+    e.tvReportStructure()->clear();
+    e.tvDataSources()->clear();
+    e.tvVariables()->clear();
     for (int b = 0; b < Report->BandCount(); ++b) {
       TLXRBand* band = Report->GetBand(b);
-      QTreeWidgetItem* node = AddExplorerNode(e.tvReportStructure, nullptr, band->GetBandName(),
+      QTreeWidgetItem* node = AddExplorerNode(e.tvReportStructure(), nullptr, band->GetBandName(),
                                               kExplorerImageFirstBand + int(band->BandType()));
       SetNodeObject(node, band);
       e.SetNodeBold(node);
       for (int i = 0; i < band->Objects.Count(); ++i)
-        SetNodeNumber(AddExplorerNode(e.tvReportStructure, node, band->Object(i)->DisplayName(),
+        SetNodeNumber(AddExplorerNode(e.tvReportStructure(), node, band->Object(i)->DisplayName(),
                                       kExplorerImageFirstClass),
                       b * 1000 + i);
     }
@@ -156,19 +161,19 @@ class ReportExplorerTest : public ::testing::Test {
       e.AddDS(Manager->Datasets()->GetDataset(i)->Dataset(), i);
     const int roots[] = {1754, 1755, 1758};
     for (int id : roots)
-      e.SetNodeBold(AddExplorerNode(e.tvVariables, nullptr, GetString(e.LangShift, id),
+      e.SetNodeBold(AddExplorerNode(e.tvVariables(), nullptr, GetString(e.LangShift, id),
                                     kExplorerImageVariableGroup));
     for (int k = 0; k < LXRSysDataTypeCount; ++k)
-      AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(0),
+      AddExplorerNode(e.tvVariables(), e.tvVariables()->topLevelItem(0),
                       GetSysDataName(e.LangShift, TLXRSysDataType(k)), kExplorerImageVariable);
     for (int i = 0; i < Report->Variables()->Count(); ++i)
       SetNodeObject(
-          AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(1),
+          AddExplorerNode(e.tvVariables(), e.tvVariables()->topLevelItem(1),
                           Report->Variables()->GetVariable(i)->Name(), kExplorerImageVariable),
           Report->Variables()->GetVariable(i));
     for (int i = 0; i < Report->Parameters()->Count(); ++i)
       SetNodeObject(
-          AddExplorerNode(e.tvVariables, e.tvVariables->topLevelItem(2),
+          AddExplorerNode(e.tvVariables(), e.tvVariables()->topLevelItem(2),
                           Report->Parameters()->GetParameter(i)->Name(), kExplorerImageVariable),
           Report->Parameters()->GetParameter(i));
   }
@@ -191,7 +196,7 @@ class ReportExplorerTest : public ::testing::Test {
   // Every object node names the object its data points at, and the data are its position.
   void ExpectTreeMatchesReport() {
     for (int b = 0; b < Report->BandCount(); ++b) {
-      QTreeWidgetItem* band = Explorer->tvReportStructure->topLevelItem(b);
+      QTreeWidgetItem* band = Explorer->tvReportStructure()->topLevelItem(b);
       ASSERT_EQ(band->childCount(), Report->GetBand(b)->Objects.Count()) << "band " << b;
       for (int i = 0; i < band->childCount(); ++i) {
         const int data = NodeNumber(band->child(i));
@@ -203,16 +208,16 @@ class ReportExplorerTest : public ::testing::Test {
   }
 
   QTreeWidgetItem* StructureNode(int Band, int Object = -1) {
-    QTreeWidgetItem* band = Explorer->tvReportStructure->topLevelItem(Band);
+    QTreeWidgetItem* band = Explorer->tvReportStructure()->topLevelItem(Band);
     return Object < 0 ? band : band->child(Object);
   }
   QTreeWidgetItem* VariablesNode(int Root, int Child = -1) {
-    QTreeWidgetItem* root = Explorer->tvVariables->topLevelItem(Root);
+    QTreeWidgetItem* root = Explorer->tvVariables()->topLevelItem(Root);
     return Child < 0 ? root : root->child(Child);
   }
   // Drags the selected structure node onto Target as a drop would.
   void Drop(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target) {
-    Explorer->tvReportStructure->setCurrentItem(Dragged);
+    Explorer->tvReportStructure()->setCurrentItem(Dragged);
     Sent.clear();
     ASSERT_TRUE(Explorer->tvReportStructureDragOver(Target));
     Explorer->tvReportStructureDragDrop(Target);
@@ -223,6 +228,8 @@ class ReportExplorerTest : public ::testing::Test {
   TSQLQuery* Orders = nullptr;
   TSQLQuery* Customers = nullptr;
   TMemDataSet* Memory = nullptr;
+  TLXRDesigner Designer;
+  std::unique_ptr<TDesignerDocument> Document;
   std::unique_ptr<TfrmLXRExplorer> Explorer;
   std::vector<TSent> Sent;
   bool Refuse = false;
@@ -239,26 +246,26 @@ TEST_F(ReportExplorerTest, LayoutAsDesigned) {
   for (int lang : {int(lnEnglish), int(lnGerman)}) {
     e.LangShift = lang;
     e.FillStringsFromRes();
-    EXPECT_LE(e.pcExplorer->tabBar()->sizeHint().width(), e.pcExplorer->width()) << lang;
+    EXPECT_LE(e.pcExplorer()->tabBar()->sizeHint().width(), e.pcExplorer()->width()) << lang;
   }
   const std::pair<QTreeWidget*, int> trees[] = {
-      {e.tvReportStructure, 0}, {e.tvDataSources, 1}, {e.tvVariables, 2}};
+      {e.tvReportStructure(), 0}, {e.tvDataSources(), 1}, {e.tvVariables(), 2}};
   for (const auto& [tree, tag] : trees) {
     EXPECT_EQ(tree->property("tag").toInt(), tag);
     EXPECT_EQ(tree->indentation(), 19);
     EXPECT_TRUE(tree->dragEnabled());
     EXPECT_EQ(tree->contextMenuPolicy(), Qt::CustomContextMenu);
   }
-  e.pcExplorer->setCurrentIndex(1);
+  e.pcExplorer()->setCurrentIndex(1);
   struct Button {
     QPushButton* B;
     int Tag, Top;
     bool Enabled;
   };
   for (const Button& b :
-       {Button{e.btnDSAdd, 0, 8, true}, Button{e.btnDSEdit, 1, 36, false},
-        Button{e.btnDSDelete, 0, 64, false}, Button{e.btnVarAdd, 0, 8, true},
-        Button{e.btnVarEdit, 1, 36, false}, Button{e.btnVarDelete, 0, 64, false}}) {
+       {Button{e.btnDSAdd(), 0, 8, true}, Button{e.btnDSEdit(), 1, 36, false},
+        Button{e.btnDSDelete(), 0, 64, false}, Button{e.btnVarAdd(), 0, 8, true},
+        Button{e.btnVarEdit(), 1, 36, false}, Button{e.btnVarDelete(), 0, 64, false}}) {
     SCOPED_TRACE(b.B->objectName().toStdString());
     EXPECT_EQ(b.B->property("tag").toInt(), b.Tag);
     EXPECT_EQ(b.B->geometry().size(), QSize(75, 25));
@@ -266,9 +273,9 @@ TEST_F(ReportExplorerTest, LayoutAsDesigned) {
     EXPECT_EQ(b.B->parentWidget()->width(), 82);
   }
   // The panel sits at the right edge of its page.
-  e.tsDataSources->layout()->activate();
-  QWidget* panel = e.btnDSAdd->parentWidget();
-  EXPECT_EQ(panel->geometry().right(), e.tsDataSources->width() - 1);
+  e.tsDataSources()->layout()->activate();
+  QWidget* panel = e.btnDSAdd()->parentWidget();
+  EXPECT_EQ(panel->geometry().right(), e.tsDataSources()->width() - 1);
 }
 
 TEST_F(ReportExplorerTest, CaptionsInTwoLanguages) {
@@ -290,18 +297,18 @@ TEST_F(ReportExplorerTest, CaptionsInTwoLanguages) {
     e.FillStringsFromRes();
     e.pmDSPopup();
     e.pmReportPopup();
-    EXPECT_EQ(
-        QStringList({Caption(&e, "frmLXRExplorer"), e.pcExplorer->tabText(0),
-                     e.pcExplorer->tabText(1), e.pcExplorer->tabText(2), Caption(&e, "btnDSAdd"),
-                     Caption(&e, "btnDSEdit"), Caption(&e, "btnDSDelete")}),
-        c.Texts);
+    EXPECT_EQ(QStringList({Caption(&e, "frmLXRExplorer"), e.pcExplorer()->tabText(0),
+                           e.pcExplorer()->tabText(1), e.pcExplorer()->tabText(2),
+                           Caption(&e, "btnDSAdd"), Caption(&e, "btnDSEdit"),
+                           Caption(&e, "btnDSDelete")}),
+              c.Texts);
     EXPECT_EQ(QStringList({Caption(&e, "btnVarAdd"), Caption(&e, "btnVarEdit"),
                            Caption(&e, "btnVarDelete")}),
               c.Texts.mid(4));
     // Menus made in one language follow a change to another.
-    EXPECT_EQ(e.miDSEdit->text(), c.Texts[5]);
-    EXPECT_EQ(e.miRSDelete->text(), c.Texts[6]);
-    EXPECT_EQ(e.miRSSelect->text(), GetString(c.LangShift, 1759));
+    EXPECT_EQ(e.miDSEdit()->text(), c.Texts[5]);
+    EXPECT_EQ(e.miRSDelete()->text(), c.Texts[6]);
+    EXPECT_EQ(e.miRSSelect()->text(), GetString(c.LangShift, 1759));
   }
 }
 
@@ -365,7 +372,7 @@ TEST(ReportExplorerNodes, DragPayloadRoundTripsAndRefusesOthers) {
 
 TEST_F(ReportExplorerTest, DragPayloadNamesWhatIsDragged) {
   TfrmLXRExplorer& e = *Explorer;
-  QTreeWidgetItem* field = e.tvDataSources->topLevelItem(2)->child(0);
+  QTreeWidgetItem* field = e.tvDataSources()->topLevelItem(2)->child(0);
   TExplorerDragNode d = ExplorerDragNode(field, 1, Manager);
   EXPECT_EQ(d, (TExplorerDragNode{1, 1, 0, "Name  String (20)", "Name", 0, 2, "Stock", "Stock"}));
   const std::unique_ptr<QMimeData> mime(ExplorerMimeData(d));
@@ -389,26 +396,26 @@ TEST_F(ReportExplorerTest, DragPayloadNamesWhatIsDragged) {
 
 TEST_F(ReportExplorerTest, AddDSListsEntriesWithImagesAndFields) {
   TfrmLXRExplorer& e = *Explorer;
-  EXPECT_EQ(Roots(e.tvDataSources), QStringList({"All orders", "Customers", "Stock"}));
+  EXPECT_EQ(Roots(e.tvDataSources()), QStringList({"All orders", "Customers", "Stock"}));
   const int images[] = {1, 1, 3};
   for (int i = 0; i < 3; ++i) {
-    QTreeWidgetItem* node = e.tvDataSources->topLevelItem(i);
+    QTreeWidgetItem* node = e.tvDataSources()->topLevelItem(i);
     EXPECT_EQ(NodeImage(node), images[i]);
     EXPECT_EQ(NodeNumber(node), i);
     EXPECT_EQ(NodeState(node), kNodeStateBold);
     EXPECT_TRUE(node->font(0).bold());
   }
-  QTreeWidgetItem* stock = e.tvDataSources->topLevelItem(2);
+  QTreeWidgetItem* stock = e.tvDataSources()->topLevelItem(2);
   EXPECT_EQ(Children(stock), QStringList({"Name  String (20)", "Qty  Integer"}));
   EXPECT_EQ(NodeNumber(stock->child(1)), 1);
   EXPECT_EQ(NodeImage(stock->child(1)), kExplorerImageField);
 
   // A number from 10000 renames the selected node and lists the fields under it again.
-  e.tvDataSources->setCurrentItem(stock);
+  e.tvDataSources()->setCurrentItem(stock);
   qDeleteAll(stock->takeChildren());
   Manager->Datasets()->GetDataset(2)->SetCaption("Warehouse");
   e.AddDS(Memory, 30000);
-  EXPECT_EQ(Roots(e.tvDataSources), QStringList({"All orders", "Customers", "Warehouse"}));
+  EXPECT_EQ(Roots(e.tvDataSources()), QStringList({"All orders", "Customers", "Warehouse"}));
   EXPECT_EQ(NodeNumber(stock), 2);
   EXPECT_EQ(NodeImage(stock), 3);
   EXPECT_EQ(stock->childCount(), 2);
@@ -416,7 +423,7 @@ TEST_F(ReportExplorerTest, AddDSListsEntriesWithImagesAndFields) {
   auto* loose = new TMemDataSet(Report.get());
   loose->SetName("Loose");
   e.AddDS(loose, 3);
-  EXPECT_EQ(e.tvDataSources->topLevelItem(3)->text(0), "Loose");
+  EXPECT_EQ(e.tvDataSources()->topLevelItem(3)->text(0), "Loose");
 }
 
 TEST_F(ReportExplorerTest, EditAndDeleteOnlyForTablesAndQueries) {
@@ -426,9 +433,9 @@ TEST_F(ReportExplorerTest, EditAndDeleteOnlyForTablesAndQueries) {
     QTreeWidgetItem* Node;
     bool Enabled;
   };
-  const Case cases[] = {{e.tvDataSources->topLevelItem(0), true},
-                        {e.tvDataSources->topLevelItem(0)->child(0), false},
-                        {e.tvDataSources->topLevelItem(2), false}};
+  const Case cases[] = {{e.tvDataSources()->topLevelItem(0), true},
+                        {e.tvDataSources()->topLevelItem(0)->child(0), false},
+                        {e.tvDataSources()->topLevelItem(2), false}};
   int dialogs = 0;
   TModalRunnerScope runner([&](QDialog*) {
     ++dialogs;
@@ -436,12 +443,12 @@ TEST_F(ReportExplorerTest, EditAndDeleteOnlyForTablesAndQueries) {
   });
   TDialogRecorder recorder;
   for (const Case& c : cases) {
-    e.tvDataSources->setCurrentItem(c.Node);
-    EXPECT_EQ(e.btnDSEdit->isEnabled(), c.Enabled) << c.Node->text(0).toStdString();
-    EXPECT_EQ(e.btnDSDelete->isEnabled(), c.Enabled);
-    EXPECT_TRUE(e.btnDSAdd->isEnabled());
+    e.tvDataSources()->setCurrentItem(c.Node);
+    EXPECT_EQ(e.btnDSEdit()->isEnabled(), c.Enabled) << c.Node->text(0).toStdString();
+    EXPECT_EQ(e.btnDSDelete()->isEnabled(), c.Enabled);
+    EXPECT_TRUE(e.btnDSAdd()->isEnabled());
     e.pmDSPopup();
-    EXPECT_EQ(e.miDSEdit->isEnabled(), c.Enabled);
+    EXPECT_EQ(e.miDSEdit()->isEnabled(), c.Enabled);
     // Called anyway (as a stale menu could), they do nothing on such a node.
     if (!c.Enabled) {
       e.btnDSEditClick(1);
@@ -457,7 +464,7 @@ TEST_F(ReportExplorerTest, DeleteRenumbersSoTheFirstNodeEditsTheFormerSecond) {
   TfrmLXRExplorer& e = *Explorer;
   TDialogRecorder recorder;
   recorder.Buttons = {mrNo, mrYes};
-  e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
+  e.tvDataSources()->setCurrentItem(e.tvDataSources()->topLevelItem(0));
   e.btnDSDeleteClick();
   EXPECT_EQ(Manager->Datasets()->Count(), 3) << "No keeps the entry";
   e.btnDSDeleteClick();
@@ -465,9 +472,9 @@ TEST_F(ReportExplorerTest, DeleteRenumbersSoTheFirstNodeEditsTheFormerSecond) {
   EXPECT_EQ(recorder.Calls[1].Text, "Do you really want to delete a selected item?");
   EXPECT_EQ(Manager->Datasets()->Count(), 2);
   EXPECT_EQ(Report->FindComponent("Orders"), Orders) << "the dataset itself stays";
-  EXPECT_EQ(Roots(e.tvDataSources), QStringList({"Customers", "Stock"}));
-  EXPECT_EQ(NodeNumber(e.tvDataSources->topLevelItem(0)), 0);
-  EXPECT_EQ(NodeNumber(e.tvDataSources->topLevelItem(1)), 1);
+  EXPECT_EQ(Roots(e.tvDataSources()), QStringList({"Customers", "Stock"}));
+  EXPECT_EQ(NodeNumber(e.tvDataSources()->topLevelItem(0)), 0);
+  EXPECT_EQ(NodeNumber(e.tvDataSources()->topLevelItem(1)), 1);
 
   // The context menu's Edit item edits the selected dataset: now the former second.
   TDataSet* edited = nullptr;
@@ -475,24 +482,25 @@ TEST_F(ReportExplorerTest, DeleteRenumbersSoTheFirstNodeEditsTheFormerSecond) {
     edited = dynamic_cast<TfrmEditDS*>(d)->DS();
     return mrCancel;
   });
-  e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
+  e.tvDataSources()->setCurrentItem(e.tvDataSources()->topLevelItem(0));
   e.pmDSPopup();
-  e.miDSEdit->trigger();
+  e.miDSEdit()->trigger();
   EXPECT_EQ(edited, Customers);
 }
 
 TEST_F(ReportExplorerTest, ARightClickSelectsThenOpensTheMenu) {
   TfrmLXRExplorer& e = *Explorer;
-  e.pcExplorer->setCurrentIndex(1);
-  e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
-  QTreeWidgetItem* stock = e.tvDataSources->topLevelItem(2);
-  emit e.tvDataSources->customContextMenuRequested(e.tvDataSources->visualItemRect(stock).center());
-  EXPECT_EQ(e.tvDataSources->currentItem(), stock);
-  ASSERT_EQ(e.pmDS->actions().size(), 3);
-  EXPECT_EQ(e.pmDS->actions()[1], e.miDSEdit);
-  EXPECT_FALSE(e.miDSEdit->isEnabled()) << "a memory dataset is not edited here";
-  EXPECT_TRUE(e.miDSAdd->isEnabled());
-  e.pmDS->close();
+  e.pcExplorer()->setCurrentIndex(1);
+  e.tvDataSources()->setCurrentItem(e.tvDataSources()->topLevelItem(0));
+  QTreeWidgetItem* stock = e.tvDataSources()->topLevelItem(2);
+  emit e.tvDataSources()->customContextMenuRequested(
+      e.tvDataSources()->visualItemRect(stock).center());
+  EXPECT_EQ(e.tvDataSources()->currentItem(), stock);
+  ASSERT_EQ(e.pmDS()->actions().size(), 3);
+  EXPECT_EQ(e.pmDS()->actions()[1], e.miDSEdit());
+  EXPECT_FALSE(e.miDSEdit()->isEnabled()) << "a memory dataset is not edited here";
+  EXPECT_TRUE(e.miDSAdd()->isEnabled());
+  e.pmDS()->close();
 }
 
 class ReportExplorerSqlTest : public ReportExplorerTest {
@@ -534,31 +542,31 @@ TEST_F(ReportExplorerSqlTest, AddAndEditThroughTheDatasetDialog) {
     }
     return answer;
   });
-  e.btnDSAdd->click();
+  e.btnDSAdd()->click();
   ASSERT_EQ(Manager->Datasets()->Count(), 4);
   TDataSet* added = Manager->Datasets()->GetDataset(3)->Dataset();
   ASSERT_NE(dynamic_cast<TSQLQuery*>(added), nullptr);
-  QTreeWidgetItem* node = e.tvDataSources->topLevelItem(3);
+  QTreeWidgetItem* node = e.tvDataSources()->topLevelItem(3);
   EXPECT_EQ(node->text(0), "Items");
   EXPECT_EQ(NodeNumber(node), 3);
   EXPECT_EQ(NodeImage(node), kExplorerImageQuery);
   EXPECT_EQ(Children(node), QStringList({"id  Integer", "label  String (30)"}));
 
   // Edit renames the node and lists the fields once more, not twice.
-  e.tvDataSources->setCurrentItem(node);
+  e.tvDataSources()->setCurrentItem(node);
   name = "Goods";
-  e.btnDSEdit->click();
+  e.btnDSEdit()->click();
   EXPECT_EQ(added->Name(), "Goods");
   // The node shows the entry's caption, which expressions name the dataset by.
   EXPECT_EQ(node->text(0), Manager->Datasets()->GetDataset(3)->Caption());
   EXPECT_EQ(node->childCount(), 2);
-  EXPECT_EQ(e.tvDataSources->topLevelItemCount(), 4);
+  EXPECT_EQ(e.tvDataSources()->topLevelItemCount(), 4);
 
   // Cancel adds nothing.
   answer = mrCancel;
-  e.btnDSAdd->click();
+  e.btnDSAdd()->click();
   EXPECT_EQ(Manager->Datasets()->Count(), 4);
-  EXPECT_EQ(e.tvDataSources->topLevelItemCount(), 4);
+  EXPECT_EQ(e.tvDataSources()->topLevelItemCount(), 4);
 }
 
 TEST_F(ReportExplorerSqlTest, QueryBuilderEditsTheSqlAndItsErrorsAreShown) {
@@ -583,7 +591,7 @@ TEST_F(ReportExplorerSqlTest, QueryBuilderEditsTheSqlAndItsErrorsAreShown) {
     sqlAfter = f->memoSQL->toPlainText();
     return mrCancel;
   });
-  e.btnDSAdd->click();
+  e.btnDSAdd()->click();
   EXPECT_EQ(sender, Manager);
   EXPECT_EQ(sqlAfter, "SELECT * FROM items WHERE id > 1");
   ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
@@ -596,34 +604,34 @@ TEST_F(ReportExplorerSqlTest, QueryBuilderEditsTheSqlAndItsErrorsAreShown) {
     EXPECT_FALSE(f->OnQueryBuilder);
     return mrCancel;
   });
-  e.btnDSAdd->click();
+  e.btnDSAdd()->click();
 }
 
 // --- The structure tree
 
 TEST_F(ReportExplorerTest, SelectionTellsTheDesignerAndSelectComponentDoesNot) {
   TfrmLXRExplorer& e = *Explorer;
-  e.tvReportStructure->setCurrentItem(StructureNode(1));
-  e.tvReportStructure->setCurrentItem(StructureNode(0, 2));
+  e.tvReportStructure()->setCurrentItem(StructureNode(1));
+  e.tvReportStructure()->setCurrentItem(StructureNode(0, 2));
   EXPECT_EQ(Sent, (std::vector<TSent>{{0x2B15, 1, -1}, {0x2B15, 0, 2}}));
 
   Sent.clear();
   TLXRBand* title = Report->GetBand(0);
   e.SelectComponent(title->Object(1));
-  EXPECT_EQ(e.tvReportStructure->currentItem(), StructureNode(0, 1));
+  EXPECT_EQ(e.tvReportStructure()->currentItem(), StructureNode(0, 1));
   e.SelectComponent(Report->GetBand(1));
-  EXPECT_EQ(e.tvReportStructure->currentItem(), StructureNode(1));
+  EXPECT_EQ(e.tvReportStructure()->currentItem(), StructureNode(1));
   // An object beyond its band node's children selects the band node.
   AddLabels(title, {"A3"});
   e.SelectComponent(title->Object(3));
-  EXPECT_EQ(e.tvReportStructure->currentItem(), StructureNode(0));
+  EXPECT_EQ(e.tvReportStructure()->currentItem(), StructureNode(0));
   EXPECT_TRUE(Sent.empty());
 
   // While hidden nothing is selected.
   e.hide();
   Sent.clear();
   e.SelectComponent(title->Object(0));
-  EXPECT_EQ(e.tvReportStructure->currentItem(), StructureNode(0));
+  EXPECT_EQ(e.tvReportStructure()->currentItem(), StructureNode(0));
   EXPECT_TRUE(Sent.empty());
 }
 
@@ -631,17 +639,17 @@ TEST_F(ReportExplorerTest, ABandIsFoundOutOfView) {
   TfrmLXRExplorer& e = *Explorer;
   for (int i = 0; i < 40; ++i) Report->AddBand(btDetail, true);
   Fill();
-  e.tvReportStructure->expandAll();
-  e.tvReportStructure->scrollToTop();
+  e.tvReportStructure()->expandAll();
+  e.tvReportStructure()->scrollToTop();
   TLXRBand* last = Report->GetBand(Report->BandCount() - 1);
   QTreeWidgetItem* node = e.FindBandNode(last);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(NodeObject(node), last);
   EXPECT_EQ(e.FindBandNode(nullptr), nullptr);
   e.SelectComponent(last);
-  EXPECT_EQ(e.tvReportStructure->currentItem(), node);
-  EXPECT_TRUE(
-      e.tvReportStructure->visualItemRect(node).intersects(e.tvReportStructure->viewport()->rect()))
+  EXPECT_EQ(e.tvReportStructure()->currentItem(), node);
+  EXPECT_TRUE(e.tvReportStructure()->visualItemRect(node).intersects(
+      e.tvReportStructure()->viewport()->rect()))
       << "scrolled into view";
 }
 
@@ -661,7 +669,7 @@ TEST_F(ReportExplorerTest, DragOverAcceptsOnlyObjectsOntoOtherNodes) {
       {nullptr, StructureNode(0), false},
   };
   for (const Case& c : cases) {
-    e.tvReportStructure->setCurrentItem(c.Dragged);
+    e.tvReportStructure()->setCurrentItem(c.Dragged);
     EXPECT_EQ(e.tvReportStructureDragOver(c.Target), c.Accept);
   }
 }
@@ -701,7 +709,7 @@ TEST_F(ReportExplorerTest, MovesLandWhereTheTreeShowsThem) {
     EXPECT_EQ(Children(StructureNode(0)), c.Band0);
     EXPECT_EQ(Children(StructureNode(1)), c.Band1);
     EXPECT_EQ(Children(StructureNode(2)), c.Band2);
-    EXPECT_EQ(Explorer->tvReportStructure->currentItem(), dragged);
+    EXPECT_EQ(Explorer->tvReportStructure()->currentItem(), dragged);
     ExpectTreeMatchesReport();
     // Moving the selection is not a pick by the user: no selection message follows.
     EXPECT_EQ(Sent.size(), 1u);
@@ -723,25 +731,25 @@ TEST_F(ReportExplorerTest, ARefusedMoveLeavesTheTree) {
 
 TEST_F(ReportExplorerTest, ContextMenuSelectsAndDeletes) {
   TfrmLXRExplorer& e = *Explorer;
-  EXPECT_TRUE(e.pmReport->actions().isEmpty()) << "built on the first popup";
+  EXPECT_TRUE(e.pmReport()->actions().isEmpty()) << "built on the first popup";
   e.pmReportPopup();
   e.pmReportPopup();
-  ASSERT_EQ(e.pmReport->actions().size(), 2);
-  EXPECT_EQ(e.miRSDelete->objectName(), "miRSDelete");
-  EXPECT_TRUE(e.miRSDelete->isEnabled() && e.miRSSelect->isEnabled());
+  ASSERT_EQ(e.pmReport()->actions().size(), 2);
+  EXPECT_EQ(e.miRSDelete()->objectName(), "miRSDelete");
+  EXPECT_TRUE(e.miRSDelete()->isEnabled() && e.miRSSelect()->isEnabled());
   {
     // The designer detaches the change handler while it removes nodes.
-    QSignalBlocker blocker(e.tvReportStructure);
-    e.tvReportStructure->setCurrentItem(StructureNode(0, 1));
+    QSignalBlocker blocker(e.tvReportStructure());
+    e.tvReportStructure()->setCurrentItem(StructureNode(0, 1));
   }
   EXPECT_TRUE(Sent.empty());
-  e.miRSSelect->trigger();
-  e.miRSDelete->trigger();
+  e.miRSSelect()->trigger();
+  e.miRSDelete()->trigger();
   EXPECT_EQ(Sent, (std::vector<TSent>{{0x2B15, 0, 1}, {0x2B15, 0, 1}, {0x2B14, 3, 0}}));
   Sent.clear();
-  e.tvReportStructure->setCurrentItem(nullptr);
+  e.tvReportStructure()->setCurrentItem(nullptr);
   Sent.clear();
-  e.miRSDelete->trigger();
+  e.miRSDelete()->trigger();
   EXPECT_TRUE(Sent.empty()) << "nothing selected, nothing deleted";
 }
 
@@ -778,11 +786,11 @@ TEST_F(ReportExplorerTest, AddOpensTheDialogTheSelectionCallsFor) {
   e.pmVariablePopup();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Node ? c.Node->text(0).toStdString() : "none");
-    e.tvVariables->setCurrentItem(c.Node);
-    EXPECT_EQ(e.btnVarEdit->isEnabled(), c.Editable);
-    EXPECT_EQ(e.btnVarDelete->isEnabled(), c.Editable);
+    e.tvVariables()->setCurrentItem(c.Node);
+    EXPECT_EQ(e.btnVarEdit()->isEnabled(), c.Editable);
+    EXPECT_EQ(e.btnVarDelete()->isEnabled(), c.Editable);
     e.pmVariablePopup();
-    EXPECT_EQ(e.miVarEdit->isEnabled(), c.Editable);
+    EXPECT_EQ(e.miVarEdit()->isEnabled(), c.Editable);
     opened.clear();
     e.btnVarAddClick(0);
     e.btnVarAddClick(1);
@@ -800,10 +808,10 @@ TEST_F(ReportExplorerTest, EditAndDeleteFollowTheSelectionWhateverEndsIt) {
     QTreeWidgetItem* (*Editable)(TfrmLXRExplorer&);
   };
   const Page pages[] = {
-      {e.tvVariables, e.btnVarEdit, e.btnVarDelete,
-       [](TfrmLXRExplorer& x) { return x.tvVariables->topLevelItem(1)->child(0); }},
-      {e.tvDataSources, e.btnDSEdit, e.btnDSDelete,
-       [](TfrmLXRExplorer& x) { return x.tvDataSources->topLevelItem(0); }},
+      {e.tvVariables(), e.btnVarEdit(), e.btnVarDelete(),
+       [](TfrmLXRExplorer& x) { return x.tvVariables()->topLevelItem(1)->child(0); }},
+      {e.tvDataSources(), e.btnDSEdit(), e.btnDSDelete(),
+       [](TfrmLXRExplorer& x) { return x.tvDataSources()->topLevelItem(0); }},
   };
   const auto enabled = [](const Page& p) { return p.Edit->isEnabled() || p.Delete->isEnabled(); };
   for (const Page& p : pages) {
@@ -844,18 +852,23 @@ TEST_F(ReportExplorerTest, VariableDialogListsGroupsAndOtherVariables) {
     EXPECT_EQ(f->FDataManager, Manager);
     return mrCancel;
   });
-  e.tvVariables->setCurrentItem(VariablesNode(1, 0));
+  e.tvVariables()->setCurrentItem(VariablesNode(1, 0));
   e.btnVarAddClick(1);
   EXPECT_EQ(seen.Name, "Total");
   EXPECT_EQ(seen.Reset.size(), 2) << "without groups only end of report and end of page";
   EXPECT_FALSE(seen.GroupChoice);
   EXPECT_EQ(seen.Variables, QStringList({"Count"})) << "all but the one edited";
 
-  e.lstGroups = QStringList({"Customer", "Month"});
+  // Group headers give the groups, read by the next refill.
+  for (const char* expression : {"Customer", "Month"})
+    Report->Bands()[size_t(Report->AddBand(btGroupHeader, true))]->SetExpression(
+        QLatin1String(expression));
+  e.Refill();
+  ASSERT_EQ(e.lstGroups(), QStringList({"Customer", "Month"}));
   e.btnVarAddClick(0);
   EXPECT_EQ(seen.Name, "");
-  EXPECT_EQ(seen.Reset.mid(4), e.lstGroups);
-  EXPECT_EQ(seen.Groups, e.lstGroups);
+  EXPECT_EQ(seen.Reset.mid(4), e.lstGroups());
+  EXPECT_EQ(seen.Groups, e.lstGroups());
   EXPECT_TRUE(seen.GroupChoice);
   EXPECT_EQ(seen.Variables, QStringList({"Total", "Count"}));
 }
@@ -903,16 +916,16 @@ TEST_F(ReportExplorerTest, VariablesAndParametersRoundTripThroughATemplate) {
     EXPECT_LT(step, script.size());
     return step < script.size() ? script[step++](d) : mrCancel;
   });
-  e.tvVariables->setCurrentItem(nullptr);
-  e.btnVarAdd->click();
-  e.tvVariables->setCurrentItem(VariablesNode(1, 0));
-  e.btnVarEdit->click();
-  e.tvVariables->setCurrentItem(VariablesNode(2));
-  e.btnVarAdd->click();
-  e.tvVariables->setCurrentItem(VariablesNode(2, 0));
-  e.btnVarEdit->click();
-  e.tvVariables->setCurrentItem(VariablesNode(2, 1));
-  e.btnVarEdit->click();
+  e.tvVariables()->setCurrentItem(nullptr);
+  e.btnVarAdd()->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(1, 0));
+  e.btnVarEdit()->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(2));
+  e.btnVarAdd()->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(2, 0));
+  e.btnVarEdit()->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(2, 1));
+  e.btnVarEdit()->click();
   EXPECT_EQ(step, script.size());
   EXPECT_EQ(Children(VariablesNode(1)), QStringList({"Gross", "Count", "Net"}));
   EXPECT_EQ(Children(VariablesNode(2)), QStringList({"Area", "Year", "Limit"}));
@@ -920,16 +933,16 @@ TEST_F(ReportExplorerTest, VariablesAndParametersRoundTripThroughATemplate) {
 
   // Delete "Count" (No first, then Yes) and "Year".
   recorder.Buttons = {mrNo, mrYes, mrYes};
-  e.tvVariables->setCurrentItem(VariablesNode(1, 1));
-  e.btnVarDelete->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(1, 1));
+  e.btnVarDelete()->click();
   EXPECT_EQ(Report->Variables()->Count(), 3);
-  e.btnVarDelete->click();
-  e.tvVariables->setCurrentItem(VariablesNode(2, 1));
-  e.btnVarDelete->click();
+  e.btnVarDelete()->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(2, 1));
+  e.btnVarDelete()->click();
   EXPECT_EQ(Children(VariablesNode(1)), QStringList({"Gross", "Net"}));
   EXPECT_EQ(Children(VariablesNode(2)), QStringList({"Area", "Limit"}));
   // The selection moved to a node that cannot be edited or to none: the buttons follow.
-  EXPECT_EQ(e.btnVarEdit->isEnabled(), VariableNodeEditable(e.tvVariables->currentItem()));
+  EXPECT_EQ(e.btnVarEdit()->isEnabled(), VariableNodeEditable(e.tvVariables()->currentItem()));
 
   QTemporaryDir dir;
   const QString file = dir.filePath("vars.lxr");
@@ -960,8 +973,8 @@ TEST_F(ReportExplorerTest, DialogErrorsAreShownNotPassedOn) {
   TDialogRecorder recorder;
   TModalRunnerScope runner(
       [](QDialog*) -> TModalResult { throw EInvalidOperation("The dialog failed"); });
-  e.tvVariables->setCurrentItem(VariablesNode(2));
-  e.btnVarAdd->click();
+  e.tvVariables()->setCurrentItem(VariablesNode(2));
+  e.btnVarAdd()->click();
   ASSERT_EQ(recorder.CallsOf(dkMessageBox).size(), 1);
   EXPECT_TRUE(recorder.Calls[0].Text.contains("The dialog failed"));
   EXPECT_EQ(Report->Parameters()->Count(), 2);
@@ -969,18 +982,18 @@ TEST_F(ReportExplorerTest, DialogErrorsAreShownNotPassedOn) {
 
 TEST_F(ReportExplorerTest, Screenshot) {
   TfrmLXRExplorer& e = *Explorer;
-  e.tvReportStructure->expandAll();
-  e.tvReportStructure->setCurrentItem(StructureNode(0, 1));
+  e.tvReportStructure()->expandAll();
+  e.tvReportStructure()->setCurrentItem(StructureNode(0, 1));
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(folder));
   const QStringList names = {"report_explorer_structure", "report_explorer_data_sources",
                              "report_explorer_variables"};
-  e.tvDataSources->expandAll();
-  e.tvDataSources->setCurrentItem(e.tvDataSources->topLevelItem(0));
-  e.tvVariables->topLevelItem(1)->setExpanded(true);
-  e.tvVariables->topLevelItem(2)->setExpanded(true);
+  e.tvDataSources()->expandAll();
+  e.tvDataSources()->setCurrentItem(e.tvDataSources()->topLevelItem(0));
+  e.tvVariables()->topLevelItem(1)->setExpanded(true);
+  e.tvVariables()->topLevelItem(2)->setExpanded(true);
   for (int page = 0; page < 3; ++page) {
-    e.pcExplorer->setCurrentIndex(page);
+    e.pcExplorer()->setCurrentIndex(page);
     const QImage shot = e.grab().toImage();
     EXPECT_EQ(shot.size(), e.size() * shot.devicePixelRatio());
     EXPECT_TRUE(shot.save(folder + "/" + names[page] + ".png"));

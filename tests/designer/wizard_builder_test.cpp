@@ -813,7 +813,7 @@ TEST_F(WizardCommand, TheWizardOffersTheFieldsOfADatasetAddedInTheExplorer) {
     Window->frmLXRExplorer()->btnDSEditClick(0);
   }
   ASSERT_TRUE(Dialogs.Calls.isEmpty()) << Dialogs.Calls[0].Text.toStdString();
-  ASSERT_EQ(Window->frmLXRExplorer()->tvDataSources->topLevelItemCount(), 1);
+  ASSERT_EQ(Window->frmLXRExplorer()->tvDataSources()->topLevelItemCount(), 1);
   auto* products = dynamic_cast<TSQLQuery*>(Report.FindComponent("Products"));
   ASSERT_NE(products, nullptr);
 
