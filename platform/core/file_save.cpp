@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QRandomGenerator>
-#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,6 +17,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/file_errors.h"
+#include "platform/core/file_save_commit.h"
 #include "platform/core/file_save_end.h"
 #include "platform/core/stream.h"
 
@@ -26,8 +25,12 @@ namespace lxr {
 
 using detail::CreateError;
 using detail::FileWriteError;
+using detail::FolderOf;
+using detail::HiddenNameBeside;
 using detail::IsUsableFileName;
 using detail::NotRegularFileText;
+using detail::TCommit;
+using detail::TCommitFailure;
 using detail::TEndDeferral;
 using detail::TScratchFolder;
 
@@ -41,13 +44,6 @@ struct TSaveTarget {
   QByteArray Path;  // the file that is replaced (the end of a chain of links)
   struct stat Status = {};
 };
-
-QByteArray FolderOf(const QByteArray& path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return QByteArrayLiteral(".");
-  if (slash == 0) return QByteArrayLiteral("/");
-  return path.left(slash);
-}
 
 // Links through /proc (/dev/stdout, /dev/fd/N) name an open descriptor, not a place in a folder:
 // what they stand for is written into, never replaced.
@@ -190,27 +186,11 @@ void CheckNotAnInputPath(const QByteArray& path, const QString& fileName) {
 // ---------------------------------------------------------------------------------------------
 // The new file
 
-// A name beside `path` that nobody is likely to have, hidden and recognisably a temporary one:
-// ".NAME.RANDOM.tmp".
-QByteArray HiddenNameBeside(const QByteArray& path) {
-  QByteArray base = path.mid(path.lastIndexOf('/') + 1);
-  base.truncate(200);  // room for the decoration within the longest name a folder takes
-  return FolderOf(path) + "/." + base + '.' +
-         QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 36) + ".tmp";
-}
-
 // An unnamed file gets its name through its descriptor's link in /proc, which a process without
 // /proc mounted does not have; such a process names its files from the start.
 bool CanNameUnnamedFiles() {
   static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
   return proc;
-}
-
-void SyncFolder(const QByteArray& folder) {
-  const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  ::fsync(handle);  // the rename is done; a folder that cannot be synced loses nothing more
-  ::close(handle);
 }
 
 // The permissions a new file gets, and those of the file it replaces (and its owner, where
@@ -243,6 +223,9 @@ class TNewFile {
 
   TFileStream& Stream() { return *FStream; }
   bool IsOpen() const { return FStream != nullptr; }
+  // The descriptor of the file while it is open, else -1 (it has a name then).
+  int Handle() { return FStream ? FStream->Handle() : -1; }
+  const QByteArray& Name() const { return FName; }
   // Names the file (when it has no name yet: a hidden name beside the target, or, with
   // `intoScratch`, one in the scratch folder), brings it to the disk and closes it, each step
   // checked.
@@ -250,6 +233,8 @@ class TNewFile {
   // Finishes it and renames it over the target; afterwards it is the target. Called while the
   // run's end is deferred (TEndDeferral): a name beside the target lives only there.
   void Place();
+  // A batch's commit put the file in place: it is the target now.
+  void Placed();
 
  private:
   QString FFileName;   // the save's name, for messages
@@ -311,19 +296,19 @@ void TNewFile::Place() {
   FName.clear();
 }
 
-// Writes bytes into a device or a pipe; appending, so a file behind a redirected descriptor
-// keeps what it held before ("2>> log").
-// A named pipe with no reader makes the open wait for one: `mayWait` false refuses it at once
-// (inside a commit, which nothing may hold up); otherwise the run's deadline bounds the wait.
-void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes,
-                   bool mayWait) {
-  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (mayWait ? 0 : O_NONBLOCK);
-  const int handle = ::open(path.constData(), flags);
-  if (handle < 0) CreateError(fileName, qt_error_string(errno));
-  if (!mayWait) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  TFileStream stream(handle, fileName);
-  stream.WriteBuffer(bytes.constData(), bytes.size());
-  stream.Close();
+void TNewFile::Placed() {
+  FStream.reset();  // on the disk already, and named: nothing a failure to close could lose
+  FName.clear();
+}
+
+// Writes bytes into a device or a pipe, once a writer has finished; the run's deadline bounds a
+// wait for a named pipe's reader.
+void WriteDirectly(const QByteArray& path, const QString& fileName, const QByteArray& bytes) {
+  bool opened = false;
+  const int error = detail::WriteToDevice(path.constData(), bytes.constData(), size_t(bytes.size()),
+                                          true, &opened);
+  if (!opened) CreateError(fileName, qt_error_string(error));
+  if (error) FileWriteError(fileName, error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,53 +335,6 @@ qsizetype OpenBatchFilesLimit() {
   const rlim_t room = std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 24);
   return qsizetype(std::max(
       kMinOpenBatchFiles, room > kDescriptorsKept ? room - kDescriptorsKept : kMinOpenBatchFiles));
-}
-
-// The old file at `path` kept under a second, hidden name beside it while a batch replaces it,
-// so that it can be put back: a second link to it, or (where the file system has no links) the
-// file itself moved aside.
-struct TKeptFile {
-  QByteArray Name;  // empty: there was no file
-  bool Moved = false;
-  bool Replaced = false;  // the new file is in place
-};
-
-TKeptFile KeepAside(const QByteArray& path, const QString& fileName) {
-  TKeptFile kept;
-  struct stat st;
-  if (::lstat(path.constData(), &st) != 0) {
-    if (errno == ENOENT) return kept;
-    FileWriteError(fileName, errno);
-  }
-  // Made something else since it was saved: nothing to keep, and nothing a file may replace.
-  if (!S_ISREG(st.st_mode)) FileWriteError(fileName, NotRegularFileText(st.st_mode));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = HiddenNameBeside(path);
-    if (::link(path.constData(), name.constData()) == 0) {
-      kept.Name = name;
-      return kept;
-    }
-    if (errno == EEXIST) continue;
-    // An immutable file fails here, before any file of the batch was replaced.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) FileWriteError(fileName, errno);
-    if (::lstat(name.constData(), &st) == 0) continue;
-    if (::rename(path.constData(), name.constData()) != 0) FileWriteError(fileName, errno);
-    kept.Name = name;
-    kept.Moved = true;
-    return kept;
-  }
-  FileWriteError(fileName, EEXIST);
-}
-
-// Puts `path` back as it was before the batch: the kept file in its place, or no file.
-void PutBack(const QByteArray& path, const TKeptFile& kept) {
-  if (!kept.Replaced && !kept.Moved) {
-    if (!kept.Name.isEmpty()) ::unlink(kept.Name.constData());
-  } else if (!kept.Name.isEmpty()) {
-    ::rename(kept.Name.constData(), path.constData());
-  } else {
-    ::unlink(path.constData());
-  }
 }
 
 }  // namespace
@@ -490,14 +428,14 @@ void TFileSave::Commit() {
     return;
   }
   if (!F->File) {
-    WriteDirectly(F->Target.Path, F->FileName, bytes, true);
+    WriteDirectly(F->Target.Path, F->FileName, bytes);
     return;
   }
   const std::unique_ptr<TNewFile> file = std::move(F->File);
   file->Stream().Sync();  // the slow part, while the file has no name
   const TEndDeferral deferral;
   file->Place();
-  SyncFolder(FolderOf(F->Target.Path));
+  detail::SyncFolder(FolderOf(F->Target.Path).constData());
 }
 
 void SaveToFileAtomically(const QString& fileName, const std::function<void(TStream&)>& write) {
@@ -584,39 +522,36 @@ void TFileSaveBatch::Commit() {
   gSaveBatch = nullptr;
   std::vector<TState::TPending> pending = std::move(F->Pending);
   F->Pending.clear();
-  std::vector<TKeptFile> kept(pending.size());
   // Bringing the files to the disk takes the time; they have no names meanwhile.
   for (TState::TPending& p : pending)
     if (p.File && p.File->IsOpen()) p.File->Stream().Sync();
-  // From the first name given to the last file in place, a signal that ends the run waits: the
-  // batch is put in place, or back, before the process ends.
-  const TEndDeferral deferral;
-  try {
-    for (TState::TPending& p : pending)
-      if (p.File) p.File->Finish();
-    // Every old file kept before the first is replaced: one that cannot be kept (immutable,
-    // gone) stops the batch with nothing changed.
-    for (size_t i = 0; i < pending.size(); ++i)
-      if (pending[i].File) kept[i] = KeepAside(pending[i].Target, pending[i].Name);
-    for (size_t i = 0; i < pending.size(); ++i) {
-      if (!pending[i].File) continue;
-      pending[i].File->Place();
-      kept[i].Replaced = true;
-    }
-    for (const TState::TPending& p : pending)
-      if (!p.File) WriteDirectly(p.Target, p.Name, p.Bytes, false);
-  } catch (...) {
-    for (size_t i = pending.size(); i-- > 0;)
-      if (pending[i].File) PutBack(pending[i].Target, kept[i]);
-    throw;
+  TCommit commit;
+  for (TState::TPending& p : pending) {
+    if (p.File)
+      commit.AddFile(p.Target, p.File->Handle(), p.File->Name());
+    else
+      commit.AddDevice(p.Target, p.Bytes);
   }
-  QSet<QByteArray> folders;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (!pending[i].File) continue;
-    if (!kept[i].Name.isEmpty()) ::unlink(kept[i].Name.constData());
-    folders.insert(FolderOf(pending[i].Target));
+  for (const std::shared_ptr<TScratchFolder>& scratch : std::as_const(F->Scratch))
+    commit.AddScratchFolder(scratch->Path());
+  TCommitFailure failure;
+  {
+    // While a child process puts the batch in place (or back), a signal that ends the run waits.
+    const TEndDeferral deferral;
+    failure = commit.Run();
   }
-  for (const QByteArray& folder : folders) SyncFolder(folder);
+  if (failure.Index >= 0) {
+    const QString& name = pending[size_t(failure.Index)].Name;
+    if (failure.Signal)
+      FileWriteError(name, QStringLiteral("The process putting the files in place was ended by "
+                                          "signal %1")
+                               .arg(failure.Signal));
+    if (failure.Mode) FileWriteError(name, NotRegularFileText(failure.Mode));
+    if (failure.Create) CreateError(name, qt_error_string(failure.Error));
+    FileWriteError(name, failure.Error);
+  }
+  for (TState::TPending& p : pending)
+    if (p.File) p.File->Placed();
 }
 
 }  // namespace lxr

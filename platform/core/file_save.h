@@ -110,8 +110,12 @@ class LXR_EXPORT TFileSaveBatch {
 
   // Puts every file in place: first each old file is kept under a second name beside it (a
   // target that cannot be replaced fails here, before anything changed), then the new files
-  // are renamed over them and the devices written; then the old files go. When any step fails,
+  // take their places (a file that had none takes its name at once, the others are renamed
+  // over the old ones) and the devices are written; then the old files go. When any step fails,
   // every target is put back as it was (the old file, or none) and the error names the file.
+  // A child process the program waits for carries these steps out, so that the program killed
+  // outright meanwhile (SIGKILL) leaves every target new, or as it was, with nothing beside it:
+  // the child finishes the commit. A child killed on its own is taken back, with an error.
   void Commit();
 
  private:

@@ -22,6 +22,7 @@ class TScratchFolder {
 
   // A name for one more file in it.
   QByteArray NextName();
+  const QByteArray& Path() const { return FPath; }
 
  private:
   int FSlot = -1;

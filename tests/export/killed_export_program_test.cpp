@@ -1,9 +1,11 @@
 // An export killed (kill -9) at any moment leaves the old output as it was, or the new one whole,
 // and nothing beside it: the file being written has no name until it takes the old one's place.
-// A run of a file per page, killed or ended by a signal, leaves the earlier run's pages or all
-// the new ones, and nothing else.
+// A run of a file per page, killed or ended by a signal at any moment, its commit's included,
+// leaves the earlier run's pages or all the new ones, and nothing else.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,9 +17,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <map>
 
 #include "tests/export/orders_db.h"
 #include "tests/immutable_file.h"
+#include "tests/process_group.h"
 
 namespace lxr::test {
 namespace {
@@ -40,11 +45,13 @@ QByteArray ReadAll(const QString& name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The program started on `args`, with no display.
-void StartTool(QProcess& p, const QStringList& args) {
+// The program started on `args`, with no display; with `ownGroup`, in a process group of its own
+// (the group's id is the program's).
+void StartTool(QProcess& p, const QStringList& args, bool ownGroup = false) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(environment);
+  if (ownGroup) p.setChildProcessModifier([] { ::setpgid(0, 0); });
   p.start(QStringLiteral(LXR_TOOL_PATH), args);
   EXPECT_TRUE(p.waitForStarted());
 }
@@ -115,10 +122,87 @@ TEST(KilledExport, LeavesTheOldOutputOrTheNewOneAndNothingBesideIt) {
   }
 }
 
-// Thousands of page files wait unnamed for their commit; SIGTERM and SIGINT end the run cleanly
-// (a commit under way completes first), SIGKILL can only leave unnamed files, which go with the
-// process.
-TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes) {
+// A folder's files (hidden ones too) and their contents.
+using TFolderFiles = std::map<QString, QByteArray>;
+
+TFolderFiles FilesIn(const QString& folder) {
+  TFolderFiles files;
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                    QDir::NoDotAndDotDot))
+    files[name] = ReadAll(folder + '/' + name);
+  return files;
+}
+
+// What `left` holds, against the old pages and the new ones, for a failure's message.
+std::string Described(const TFolderFiles& left, const TFolderFiles& old,
+                      const TFolderFiles& fresh) {
+  int asOld = 0, asNew = 0;
+  QStringList others;
+  for (const auto& [name, bytes] : left) {
+    if (old.count(name) && old.at(name) == bytes)
+      ++asOld;
+    else if (fresh.count(name) && fresh.at(name) == bytes)
+      ++asNew;
+    else
+      others << name;
+  }
+  return QStringLiteral("%1 files: %2 old pages, %3 new ones, and %4")
+      .arg(left.size())
+      .arg(asOld)
+      .arg(asNew)
+      .arg(others.mid(0, 10).join(' '))
+      .toStdString();
+}
+
+// The names made in a folder, as they are made.
+class TFolderWatch {
+ public:
+  explicit TFolderWatch(const QString& folder) : FHandle(::inotify_init1(IN_CLOEXEC)) {
+    EXPECT_GE(FHandle, 0);
+    EXPECT_GE(::inotify_add_watch(FHandle, QFile::encodeName(folder).constData(),
+                                  IN_CREATE | IN_MOVED_TO),
+              0);
+  }
+  ~TFolderWatch() { ::close(FHandle); }
+  TFolderWatch(const TFolderWatch&) = delete;
+  TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+  // Waits until a name is made in the folder (true), or `p` ends (false).
+  bool WaitForName(QProcess& p) {
+    while (p.state() != QProcess::NotRunning) {
+      if (Ready()) return true;
+      p.waitForFinished(0);
+    }
+    return false;
+  }
+  // Waits until `p` ends; when, on `clock`, the last name was made in the folder before.
+  qint64 LastNameBeforeTheEnd(QProcess& p, const QElapsedTimer& clock) {
+    qint64 last = clock.elapsed();
+    char events[65536];
+    while (p.state() != QProcess::NotRunning) {
+      if (Ready() && ::read(FHandle, events, sizeof events) > 0)
+        last = clock.elapsed();
+      else
+        p.waitForFinished(0);
+    }
+    return last;
+  }
+
+ private:
+  // Whether a name was made, waiting for one a little.
+  bool Ready() const {
+    struct pollfd event = {FHandle, POLLIN, 0};
+    return ::poll(&event, 1, 20) > 0;
+  }
+
+  int FHandle;
+};
+
+// Thousands of page files wait unnamed for their commit; a child process of the run puts them in
+// place, which no signal to the run stops half-way: SIGTERM and SIGINT end the run once its
+// commit is over, SIGKILL leaves the child to finish it. Some signals land at a moment of the
+// whole run chosen at random, the others while the pages are being put in place.
+TEST(KilledExport, ASignalAtAnyMomentOfARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString database = dir.filePath(QStringLiteral("orders.db"));
@@ -131,54 +215,79 @@ TEST(KilledExport, ASignalDuringARunOfPageFilesLeavesTheOldPagesOrAllTheNewOnes)
   QRandomGenerator random(seed);
   const QStringList args = OrdersExportArgs(database, folder + QStringLiteral("/p.txt"))
                            << QStringLiteral("--separate");
-  auto entries = [&] {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                  QDir::NoDotAndDotDot);
-  };
-  qint64 runMs = 0;
-  ASSERT_NO_FATAL_FAILURE(RunWhole(args, &runMs));
-  const qsizetype newPages = entries().size();
-  ASSERT_GT(newPages, 1000);
-  const QByteArray newFirst = ReadAll(folder + QStringLiteral("/p0_0.txt"));
-  const QByteArray newLast = ReadAll(folder + QStringLiteral("/p%1_0.txt").arg(newPages - 1));
+  // The processes a killed run leaves are this process's to wait for.
+  const TAdoption adoption;
 
-  const int kSignals[] = {SIGKILL, SIGTERM, SIGINT};
-  for (int round = 0; round < 9; ++round) {
-    const int sig = kSignals[round % 3];
-    SCOPED_TRACE(testing::Message() << "round " << round << ", signal " << sig);
+  // A whole run: the new pages, how long a run takes here and now, and how long its pages take
+  // to be put in place (from the first name made in the folder to the last).
+  qint64 runMs = 0, commitMs = 0;
+  {
+    QElapsedTimer clock;
+    clock.start();
+    TFolderWatch watch(folder);
+    QProcess whole;
+    StartTool(whole, args);
+    watch.WaitForName(whole);
+    const qint64 commitAt = clock.elapsed();
+    commitMs = std::max<qint64>(watch.LastNameBeforeTheEnd(whole, clock) - commitAt, 1);
+    ASSERT_EQ(whole.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+    runMs = std::max<qint64>(clock.elapsed(), 1);
+  }
+  const TFolderFiles fresh = FilesIn(folder);
+  ASSERT_GT(fresh.size(), 1000u);
+  ASSERT_TRUE(std::none_of(fresh.begin(), fresh.end(),
+                           [](const auto& file) { return file.first.startsWith('.'); }));
+  TFolderFiles old;
+  for (int i = 0; i < 5; ++i)
+    old[QStringLiteral("p%1_0.txt").arg(i)] = "old page " + QByteArray::number(i);
+
+  // Where in a run each round's signal lands: anywhere (the run's end included), or while the
+  // pages are put in place, where most SIGKILLs go.
+  const struct {
+    int sig;
+    bool inCommit;
+  } rounds[] = {{SIGKILL, false}, {SIGTERM, false}, {SIGINT, false}, {SIGKILL, false},
+                {SIGKILL, true},  {SIGKILL, true},  {SIGKILL, true}, {SIGKILL, true},
+                {SIGTERM, true},  {SIGINT, true}};
+  int killedInCommit = 0, kills = 0;
+  for (size_t round = 0; round < std::size(rounds); ++round) {
+    const auto [sig, inCommit] = rounds[round];
+    SCOPED_TRACE(testing::Message() << "round " << round << ", signal " << sig
+                                    << (inCommit ? " while the pages are put in place" : ""));
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
-    QStringList old;
-    for (int i = 0; i < 5; ++i) {
-      old << QStringLiteral("p%1_0.txt").arg(i);
-      QFile f(folder + '/' + old.back());
+    for (const auto& [name, bytes] : old) {
+      QFile f(folder + '/' + name);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("old page " + QByteArray::number(i));
+      f.write(bytes);
     }
+    TFolderWatch watch(folder);
     QProcess p;
-    StartTool(p, args);
-    // At a moment chosen at random, the commit's moment (the run's end) included for the signals
-    // a run handles. SIGKILL lands while the pages are made: in the commit's last moment, while
-    // the pages are named, it can leave their hidden names (a limit the README states).
-    const qint64 until = sig == SIGKILL ? runMs / 2 : runMs + runMs / 10;
-    p.waitForFinished(int(random.bounded(std::max<qint64>(until, 1))));
+    StartTool(p, args, true);
+    const pid_t group = pid_t(p.processId());
+    if (!inCommit)
+      p.waitForFinished(int(random.bounded(runMs + runMs / 10)));
+    else if (watch.WaitForName(p))
+      p.waitForFinished(int(random.bounded(commitMs + 1)));
     if (p.state() != QProcess::NotRunning) {
-      ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
+      ASSERT_EQ(::kill(group, sig), 0);
       ASSERT_TRUE(p.waitForFinished(60000));
+      kills += sig == SIGKILL;
     }
+    // The run is over when its commit is, wherever the signal left it.
+    const int orphans = WaitForGroup(group);
+    EXPECT_FALSE(GroupIsAlive(group));
+    killedInCommit += sig == SIGKILL && orphans > 0;
     if (p.exitStatus() == QProcess::NormalExit) {
       EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
-    const QStringList left = entries();
-    if (left.size() == newPages) {
-      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p0_0.txt")), newFirst);
-      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p4_0.txt")).startsWith("old page"), false);
-      EXPECT_EQ(ReadAll(folder + QStringLiteral("/p%1_0.txt").arg(newPages - 1)), newLast);
-    } else {
-      EXPECT_EQ(left.join(' ').toStdString(), old.join(' ').toStdString());
-      for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ReadAll(folder + '/' + old[i]), "old page " + QByteArray::number(i));
-    }
+    const TFolderFiles left = FilesIn(folder);
+    EXPECT_TRUE(left == old || left == fresh) << Described(left, old, fresh);
   }
+  std::printf(
+      "[   INFO   ] runs of %lld ms, %lld ms of them putting the pages in place; %d of "
+      "%d SIGKILLs ended a run then\n",
+      runMs, commitMs, killedInCommit, kills);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // place. The tests run as an ordinary user and as root (as CI may).
 #include "platform/core/file_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,12 +18,15 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/stream.h"
 #include "tests/immutable_file.h"
 #include "tests/platform/file_contents.h"
 #include "tests/platform/qstring_printer.h"
+#include "tests/process_group.h"
 
 namespace lxr {
 namespace {
@@ -240,6 +246,133 @@ TEST_F(FileSaveTest, ABatchOfMorePagesThanDescriptorsWaitsInOneHiddenFolder) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child";
   EXPECT_EQ(Entries().size(), kPages);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A commit cut short
+
+// Three pages that replace files of an earlier run, two new ones, and a named pipe that gets its
+// bytes last, once every page is in place: while nobody reads the pipe, the commit waits there,
+// half-way, for as long as a test needs.
+class CommitCutShortTest : public FileSaveTest {
+ protected:
+  void SetUp() override {
+    FileSaveTest::SetUp();
+    for (int i = 0; i < 3; ++i) WriteFile(Page(i), "old page " + QByteArray::number(i));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe()).constData(), 0600), 0);
+    Reader = ::open(QFile::encodeName(Pipe()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(Reader, 0);
+    Before = Entries();
+  }
+  void TearDown() override {
+    if (Reader >= 0) ::close(Reader);
+    FileSaveTest::TearDown();
+  }
+  QString Page(int i) const { return Path(QStringLiteral("p%1_0.txt").arg(i)); }
+  QString Pipe() const { return Path(QStringLiteral("pipe")); }
+
+  void SaveAll() {
+    TFileSaveBatch batch;
+    for (int i = 0; i < kPages; ++i) Save(Page(i), "new page " + QByteArray::number(i));
+    Save(Pipe(), QByteArray(kPipeBytes, 'x'));
+    batch.Commit();
+  }
+  // Waits until the commit writes into the pipe: every page is in place by then.
+  void WaitForThePipe() const {
+    struct pollfd ready = {Reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "the commit never wrote into the pipe";
+  }
+  // Reads the pipe to its end; how many bytes it held.
+  qint64 ReadThePipe() const {
+    ::fcntl(Reader, F_SETFL, ::fcntl(Reader, F_GETFL) & ~O_NONBLOCK);
+    qint64 total = 0;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(Reader, buffer, sizeof buffer)) != 0;)
+      if (n > 0)
+        total += n;
+      else if (errno != EINTR)
+        break;
+    return total;
+  }
+  void ExpectPages(bool fresh) const {
+    for (int i = 0; i < (fresh ? kPages : 3); ++i)
+      EXPECT_EQ(ReadFile(Page(i)), (fresh ? "new page " : "old page ") + QByteArray::number(i));
+    QStringList names = Before;
+    if (fresh) names << QStringLiteral("p3_0.txt") << QStringLiteral("p4_0.txt");
+    names.sort();
+    EXPECT_EQ(Entries(), names);
+  }
+
+  static constexpr int kPages = 5;
+  static constexpr int kPipeBytes = 1 << 20;  // far more than a pipe holds
+  int Reader = -1;
+  QStringList Before;
+};
+
+// The children of process `parent`, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    // "PID (NAME) STATE PPID ...", the name in parentheses of its own.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toInt() == parent) children.push_back(pid.toInt());
+  }
+  return children;
+}
+
+// The process that puts a batch in place killed half-way: the program puts every old file back
+// and says so.
+TEST_F(CommitCutShortTest, ACommitWhoseProcessIsKilledPutsEveryOldFileBack) {
+  std::optional<EWriteError> error;
+  std::thread program([&] {
+    try {
+      SaveAll();
+    } catch (const EWriteError& e) {
+      error = e;
+    }
+  });
+  WaitForThePipe();
+  EXPECT_EQ(ReadFile(Page(0)), QByteArray("new page 0"));
+  const std::vector<pid_t> children = ChildrenOf(::getpid());
+  EXPECT_EQ(children.size(), 1u);
+  for (const pid_t child : children) ::kill(child, SIGKILL);
+  program.join();
+  ASSERT_TRUE(error) << "no error";
+  EXPECT_EQ(error->Message(), QStringLiteral("Cannot write file \"%1\". The process putting the "
+                                             "files in place was ended by signal %2")
+                                  .arg(Pipe())
+                                  .arg(SIGKILL));
+  EXPECT_EQ(error->FileName(), Pipe());
+  ExpectPages(false);
+}
+
+// The program killed outright (SIGKILL) in the middle of its commit: the commit is finished all
+// the same, and leaves nothing beside the pages.
+TEST_F(CommitCutShortTest, AProgramKilledWhileCommittingLeavesAllTheNewFiles) {
+  const test::TAdoption adoption;
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::setpgid(0, 0);
+    int status = 0;
+    try {
+      SaveAll();
+    } catch (const Exception&) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  ::setpgid(program, program);  // whichever of the two comes first
+  WaitForThePipe();
+  ASSERT_EQ(::kill(program, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadThePipe(), kPipeBytes);
+  EXPECT_EQ(test::WaitForGroup(program), 1) << "the process that finishes the commit";
+  EXPECT_FALSE(test::GroupIsAlive(program));
+  ExpectPages(true);
 }
 
 // ---------------------------------------------------------------------------------------------
