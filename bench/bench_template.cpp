@@ -7,18 +7,21 @@
 // A template of N labels (named Label1..LabelN unless --unnamed) spread over B detail bands
 // (default 1) is built in memory, saved to a template stream and read back into a new report,
 // as `lxreport dump` and `export` read one. Each size prints the seconds to build, save and read
-// it and the microseconds per object. Default sizes: 5000, 20000 and 100000 objects.
+// it, the microseconds per object read, the owners' work per object read (notifications and
+// names compared, platform/core/component.h) and the seconds to destroy the report read; the
+// figures per object stay flat as the size grows. Default sizes: 5000, 20000 and 100000 objects.
 //
 // A CSV text of COLS columns and ROWS records (the first the titles) is read into a string
 // grid, its columns fitted and printed by the string-grid printer, as `lxreport table --csv`
 // does; with --pdf the pages are also exported to FOLDER/table-COLSxROWS.pdf. Default sizes:
 // 2048x2048 and 100000x2. The last line of each size is
 //
-//   objects=N build_s=X save_s=Y read_s=Z us_per_object=U
+//   objects=N build_s=X save_s=Y read_s=Z us_per_object=U work_per_object=W destroy_s=D
 //   csv=COLSxROWS cells=C read_s=X prepare_s=Y pages=P export_s=Z us_per_cell=U
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "autoprint/print_grid.h"
@@ -31,6 +34,7 @@
 #include "engine/text_objects.h"
 #include "engine/utils.h"
 #include "export/startup.h"
+#include "platform/core/component.h"
 #include "platform/core/stream.h"
 #include "platform/core/strings.h"
 #include "platform/graphics/code_pages.h"
@@ -44,7 +48,7 @@ using lxr::bench::PdfFilter;
 using lxr::bench::SecondsSince;
 
 struct TemplateRun {
-  double build = 0, save = 0, read = 0;
+  double build = 0, save = 0, read = 0, destroy = 0, work = 0;
 };
 
 // N labels in B detail bands, made as the reader makes them (created in their band, listed by
@@ -81,14 +85,21 @@ TemplateRun TimeTemplate(int objects, int bands, bool named) {
     r.save = SecondsSince(start);
   }
   lxr::TBytesStream stream(bytes);
-  lxr::TLXReport report(nullptr);
+  auto owned = std::make_unique<lxr::TLXReport>(nullptr);
+  lxr::TLXReport& report = *owned;
+  lxr::TComponentWork& work = lxr::ComponentWork();
+  const auto workBefore = work.notifications.load() + work.nameComparisons.load();
   const auto start = Clock::now();
   report.LoadReportFromStream(stream);
   r.read = SecondsSince(start);
+  r.work = double(work.notifications.load() + work.nameComparisons.load() - workBefore) / objects;
   int read = 0;
   for (int b = 0; b < report.BandCount(); ++b) read += report.GetBand(b)->Objects.Count();
   if (read != objects)
     std::fprintf(stderr, "bench_template: %d objects read back, not %d\n", read, objects);
+  const auto destroyStart = Clock::now();
+  owned.reset();
+  r.destroy = SecondsSince(destroyStart);
   return r;
 }
 
@@ -166,15 +177,21 @@ int main(int argc, char** argv) {
 
   for (int n : sizes) {
     if (n <= 0) continue;
-    std::vector<double> build, save, read;
+    std::vector<double> build, save, read, destroy;
+    double work = 0;
     for (int run = 0; run < runs; ++run) {
       const TemplateRun r = TimeTemplate(n, bands, named);
       build.push_back(r.build);
       save.push_back(r.save);
       read.push_back(r.read);
+      destroy.push_back(r.destroy);
+      work = r.work;
     }
-    std::printf("objects=%d build_s=%.3f save_s=%.3f read_s=%.3f us_per_object=%.2f\n", n,
-                Median(build), Median(save), Median(read), Median(read) * 1e6 / n);
+    std::printf(
+        "objects=%d build_s=%.3f save_s=%.3f read_s=%.3f us_per_object=%.2f "
+        "work_per_object=%.2f destroy_s=%.3f\n",
+        n, Median(build), Median(save), Median(read), Median(read) * 1e6 / n, work,
+        Median(destroy));
     std::fflush(stdout);
   }
 

@@ -6,6 +6,7 @@
 #include "engine/expr_eval.h"
 #include "engine/print_base.h"
 #include "engine/texts.h"
+#include "platform/core/filer.h"
 #include "platform/data/dataset.h"
 #include "platform/graphics/cursors.h"
 #include "platform/graphics/text_layout.h"
@@ -76,11 +77,14 @@ void TLXRControl::DeclareProperties(TPropertyTable& table) {
       .Event("OnStartDrag", &C::OnStartDrag, "TStartDragEvent");
 }
 
-TLXRControl::TLXRControl(TComponent* AOwner) : TComponent(AOwner) {
+// Bands and objects come in thousands and need not hear their siblings come and go: what one
+// references (a band's dataset) it holds through free notification.
+TLXRControl::TLXRControl(TComponent* AOwner) : TComponent(AOwner, TIgnoreSiblings{}) {
   Init(AOwner);
 }
 
-TLXRControl::TLXRControl(TComponent* AOwner, TBandTag) : TComponent(AOwner), FIsBand(true) {
+TLXRControl::TLXRControl(TComponent* AOwner, TBandTag)
+    : TComponent(AOwner, TIgnoreSiblings{}), FIsBand(true) {
   Init(AOwner);
 }
 
@@ -115,7 +119,14 @@ TLXRControl::~TLXRControl() {
 }
 
 void TLXRControl::LeaveBand() {
-  if (FParentBand) FParentBand->Objects.Remove(this);
+  if (!FParentBand) return;
+  // A band deletes its objects from the end of its list: no search for those.
+  TList& objects = FParentBand->Objects;
+  const int last = objects.Count() - 1;
+  if (last >= 0 && objects.Items(last) == this)
+    objects.Delete(last);
+  else
+    objects.Remove(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,7 +212,8 @@ bool TLXRControl::CanReadChild(const TClass& cls) const {
 void TLXRControl::ReadState(TReader& reader) {
   if (TLXRBandLink* band = ParentBand()) {
     FLXReport = band->Report();
-    if (band->Objects.IndexOf(this) < 0) band->Objects.Add(this);
+    // One the reader has just made is in no band's list yet: reading many needs no search each.
+    if (reader.CurrentCreated() || band->Objects.IndexOf(this) < 0) band->Objects.Add(this);
   }
   TComponent::ReadState(reader);
 }
@@ -297,8 +309,10 @@ void TLXRControl::SetParent(TLXRControlParent* Value) {
   if (FParent == Value) return;
   if (TLXRControlParent* old = FParent) {
     Invalidate();
+    // From the end: a band's objects leave its surface in the reverse of their coming.
     auto& list = old->FControls;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (const auto it = std::find(list.rbegin(), list.rend(), this); it != list.rend())
+      list.erase(std::next(it).base());
     FParent = nullptr;
     old->ControlRemoved(this);
   }

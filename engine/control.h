@@ -96,6 +96,8 @@ class LXR_EXPORT TLXRControlParent {
   std::vector<TLXRControl*> FControls;
 };
 
+// Bands and objects do not hear their siblings come and go (see TComponent::Notification): a
+// subclass that overrides Notification to hear them calls ListenToSiblings in its constructor.
 class LXR_EXPORT TLXRControl : public TComponent {
   LXR_OBJECT(TLXRControl, TComponent)
  public:

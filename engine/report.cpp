@@ -1,6 +1,7 @@
 #include "engine/report.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 
@@ -281,16 +282,18 @@ TLXRDataManager* TLXReport::GetDataManager() {
 }
 
 QString TLXReport::GetUniqueName(const QString& Base) {
-  const auto taken = [this](const QString& name) {
-    for (TLXRBand* band : FBands) {
-      if (band->DisplayName() == name) return true;
-      for (int i = 0; i < band->Objects.Count(); ++i)
-        if (band->Object(i)->DisplayName() == name) return true;
-    }
-    return false;
+  // The names that may be in the way are gathered in one pass: trying each number against
+  // every object made naming the next of many objects cost their number squared.
+  QSet<QString> taken;
+  const auto gather = [&](const TLXRControl& control) {
+    if (control.DisplayName().startsWith(Base)) taken.insert(control.DisplayName());
   };
+  for (TLXRBand* band : FBands) {
+    gather(*band);
+    for (int i = 0; i < band->Objects.Count(); ++i) gather(*band->Object(i));
+  }
   QString result = Base;
-  for (int counter = 1; taken(result); ++counter) result = Base + QString::number(counter);
+  for (int counter = 1; taken.contains(result); ++counter) result = Base + QString::number(counter);
   return result;
 }
 
@@ -666,7 +669,6 @@ void TLXReport::LoadReport(const QString& AFileName) {
   FFileName = AFileName;
   SetConnectionFolder(*this, AFileName);
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Object registry and start-up

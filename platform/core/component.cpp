@@ -16,7 +16,29 @@ void TComponent::DeclareProperties(TPropertyTable& table) {
       .Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }
 
+namespace {
+
+// Below this many owned components a search of the list costs less than keeping an index.
+constexpr size_t kIndexFrom = 16;
+
+// Lists are mostly emptied from their end: the search starts there.
+void EraseFromBack(std::vector<TComponent*>& list, TComponent* item) {
+  const auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+
+}  // namespace
+
+TComponentWork& ComponentWork() {
+  static TComponentWork work;
+  return work;
+}
+
 TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::TComponent(TComponent* owner, TIgnoreSiblings) : FListening(false) {
   if (owner) owner->InsertComponent(this);
 }
 
@@ -49,15 +71,61 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
+  if (FNameIndexed) return FNameIndex.value(NameKey(name), nullptr);
+  ComponentWork().nameComparisons.fetch_add(FComponents.size(), std::memory_order_relaxed);
   for (TComponent* c : FComponents)
     if (c->FName.compare(name, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
 }
 
+void TComponent::IndexNames() {
+  if (FNameIndexed || FComponents.size() < kIndexFrom) return;
+  ComponentWork().nameComparisons.fetch_add(FComponents.size(), std::memory_order_relaxed);
+  FNameIndexed = true;
+  FNameIndex.reserve(qsizetype(FComponents.size()));
+  for (TComponent* c : FComponents) IndexName(c, true);
+}
+
+void TComponent::IndexName(TComponent* component, bool last) {
+  if (!FNameIndexed || component->FName.isEmpty()) return;
+  const QString key = NameKey(component->FName);
+  const auto it = FNameIndex.constFind(key);
+  if (it == FNameIndex.cend()) {
+    FNameIndex.insert(key, component);
+    return;
+  }
+  if (it.value() == component) return;
+  // Two of one name: the first in the list is found. One coming last leaves the indexed one
+  // first; otherwise the index is built again in list order.
+  if (last)
+    FNameClash = true;
+  else
+    DropNameIndex();
+}
+
+void TComponent::UnindexName(TComponent* component, const QString& name) {
+  if (!FNameIndexed || name.isEmpty()) return;
+  const auto it = FNameIndex.constFind(NameKey(name));
+  if (it == FNameIndex.cend() || it.value() != component) return;
+  // Another component of the name may be next in line: searches find it until an insertion or
+  // rename builds the index again.
+  if (FNameClash)
+    DropNameIndex();
+  else
+    FNameIndex.erase(it);
+}
+
+void TComponent::DropNameIndex() {
+  FNameIndex.clear();
+  FNameIndexed = false;
+  FNameClash = false;
+}
+
 void TComponent::InsertComponent(TComponent* component) {
   if (!component || component->FOwner == this) return;
-  if (component->FOwner) component->FOwner->RemoveComponent(component);
+  // A name taken here leaves the component with the owner it had.
   ValidateRename(component, QString(), component->FName);
+  if (component->FOwner) component->FOwner->RemoveComponent(component);
   InsertInternal(component);
   if (FState.Contains(csDesigning)) component->SetDesigning(true);
   Notification(component, opInsert);
@@ -66,21 +134,56 @@ void TComponent::InsertComponent(TComponent* component) {
 void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->FOwner != this) return;
   Notification(component, opRemove);
+  NotifyLinked(component);
   RemoveInternal(component);
 }
 
 void TComponent::InsertInternal(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  if (FNameIndexed)
+    IndexName(component, true);
+  else
+    IndexNames();
+  component->UpdateListed();
 }
 
 void TComponent::RemoveInternal(TComponent* component) {
-  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), component),
-                    FComponents.end());
+  UnindexName(component, component->FName);
+  if (component->FListed) {
+    EraseFromBack(FListeners, component);
+    component->FListed = false;
+  }
+  EraseFromBack(FComponents, component);
   component->FOwner = nullptr;
+  UpdateListed();
+}
+
+void TComponent::UpdateListed() {
+  for (TComponent* c = this; c->FOwner; c = c->FOwner) {
+    const bool wants = c->WantsNews();
+    if (wants == c->FListed) return;
+    if (wants)
+      c->FOwner->FListeners.push_back(c);
+    else
+      EraseFromBack(c->FOwner->FListeners, c);
+    c->FListed = wants;
+  }
+}
+
+void TComponent::ListenToSiblings() {
+  FListening = true;
+  UpdateListed();
+}
+
+void TComponent::IgnoreSiblings() {
+  FListening = false;
+  UpdateListed();
 }
 
 void TComponent::DestroyComponents() {
+  // Emptied whole, the list needs no index kept on the way.
+  DropNameIndex();
   while (!FComponents.empty()) {
     TComponent* last = FComponents.back();
     RemoveInternal(last);
@@ -130,11 +233,38 @@ void TComponent::RemoveNotification(TComponent* component) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component) RemoveFreeNotification(component);
-  // Owned components hear about insertions and removals among their siblings. A copy guards
-  // against handlers that change the list.
-  const std::vector<TComponent*> children = FComponents;
-  for (TComponent* c : children)
-    if (c != component) c->Notification(component, operation);
+  if (FListeners.empty()) return;
+  // The listening owned components hear about insertions and removals among their siblings. A
+  // copy guards against handlers that change the list.
+  const std::vector<TComponent*> listeners = FListeners;
+  auto& delivered = ComponentWork().notifications;
+  for (TComponent* c : listeners) {
+    if (c == component) continue;
+    delivered.fetch_add(1, std::memory_order_relaxed);
+    c->Notification(component, operation);
+  }
+}
+
+void TComponent::NotifyLinked(TComponent* component) {
+  if (component->FFreeNotifies.empty()) return;
+  const std::vector<TComponent*> linked = component->FFreeNotifies;
+  for (TComponent* c : linked) {
+    // A listening one heard it from the broadcast; one that let go of the link meanwhile needs
+    // no telling.
+    if (c == this || c->FListening) continue;
+    const auto& still = component->FFreeNotifies;
+    if (std::find(still.begin(), still.end(), c) == still.end()) continue;
+    // Only this owner's tree hears of the removal, the removed component's own part of it not.
+    bool inTree = false;
+    for (TComponent* o = c->FOwner; o && o != component; o = o->FOwner)
+      if (o == this) {
+        inTree = true;
+        break;
+      }
+    if (!inTree) continue;
+    ComponentWork().notifications.fetch_add(1, std::memory_order_relaxed);
+    c->Notification(component, opRemove);
+  }
 }
 
 void TComponent::SetName(const QString& name) {
@@ -155,6 +285,17 @@ void TComponent::ValidateRename(TComponent* component, const QString& curName,
   TComponent* other = FindComponent(newName);
   if (other && other != component)
     throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
+}
+
+void TComponent::ChangeName(const QString& newName) {
+  if (!FOwner) {
+    FName = newName;
+    return;
+  }
+  FOwner->UnindexName(this, FName);
+  FName = newName;
+  FOwner->IndexName(this, false);
+  FOwner->IndexNames();
 }
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}

@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/core/collection.h"
@@ -183,7 +184,8 @@ class TWriter : public TFiler {
         continue;
       }
       if (!p->CanWrite()) continue;
-      const bool differs = !IsDeclaredDefaultValue(*obj, *p) || (fresh && !SameValue(*p, *obj, *fresh));
+      const bool differs =
+          !IsDeclaredDefaultValue(*obj, *p) || (fresh && !SameValue(*p, *obj, *fresh));
       if (!differs) continue;
       WriteSimple(*p, *obj, name, indent);
     }
@@ -516,6 +518,12 @@ class TParser {
     }
     const QString outer = FObject;
     FObject = obj.name.isEmpty() ? obj.className : obj.name;
+    // The properties gather in a list kept for this depth and move to the object in one piece
+    // of their size: growing each object's own list step by step made as many allocations and
+    // frees as reading the objects did, and the heap slowed down as they piled up.
+    if (FScratch.size() < size_t(FDepth)) FScratch.resize(size_t(FDepth));
+    std::vector<TFilerProperty>& props = FScratch[size_t(FDepth) - 1];
+    props.clear();
     // Properties first, then children, then `end`.
     while (true) {
       SkipSpace();
@@ -525,15 +533,23 @@ class TParser {
         break;
       }
       if (PeekKeyword("object")) {
+        if (!props.empty()) TakeProperties(obj, props);
         obj.children.push_back(ParseObject(0));
         continue;
       }
       if (!obj.children.empty()) Fail(QStringLiteral("Property after a child object"));
-      obj.properties.push_back(ParseProperty());
+      props.push_back(ParseProperty());
     }
+    if (!props.empty()) TakeProperties(obj, props);
     --FDepth;
     FObject = outer;
     return obj;
+  }
+
+  static void TakeProperties(TFilerObject& obj, std::vector<TFilerProperty>& props) {
+    obj.properties.assign(std::make_move_iterator(props.begin()),
+                          std::make_move_iterator(props.end()));
+    props.clear();
   }
 
   TFilerProperty ParseProperty() {
@@ -868,7 +884,9 @@ class TParser {
   qsizetype FLineStart = 0;  // where FLine begins in FText
   int FDepth = 0;
   QString FObject;  // the object being parsed, for errors
-  QString FField;   // the property being parsed
+  // By depth (see ParseObject); a deque, as growing it moves no list a caller holds.
+  std::deque<std::vector<TFilerProperty>> FScratch;
+  QString FField;  // the property being parsed
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -122,6 +122,9 @@ class LXR_EXPORT TReader : public TFiler {
   void ReadData(TComponent* instance);
   TComponent* Root() const { return FRoot; }
   const TFilerObject& Current() const { return *FCurrent; }
+  // Whether the component being read was created by this reader for the current object (not an
+  // existing one read into), so no list of the tree holds it unless its constructor put it there.
+  bool CurrentCreated() const { return FCurrentCreated; }
 
  private:
   // `target` is the component the stream is for; `undoable` records changes to take back.
@@ -129,7 +132,7 @@ class LXR_EXPORT TReader : public TFiler {
   bool Rehearsing() const { return FRoot != FTarget; }
   void ReadRoot(TComponent* root, const TFilerObject& node);
   void NameRoot(const TFilerObject& node);
-  void ReadComponentState(TComponent* c, const TFilerObject& node, bool record);
+  void ReadComponentState(TComponent* c, const TFilerObject& node, bool record, bool created);
   void ReadChild(TComponent* container, TComponent* owner, TComponent* parent,
                  const TFilerObject& node);
   void CheckNameOnTarget(TComponent* owner, TComponent* child, const QString& name);
@@ -175,7 +178,8 @@ class LXR_EXPORT TReader : public TFiler {
   QString FPendingName;
   bool FDefinedHandled = false;
   std::optional<TFilerValue> FDefinedOld;
-  bool FRecord = false;  // changes to the object being read are recorded
+  bool FRecord = false;          // changes to the object being read are recorded
+  bool FCurrentCreated = false;  // the object being read was created for it
   std::vector<Fixup> FFixups;
   std::vector<const TCollectionItem*> FItemPath;  // the items being read, outermost first
   std::vector<Loading> FLoaded;
@@ -198,7 +202,7 @@ LXR_EXPORT void ReadComponentText(const QByteArray& text, TComponent* instance);
 // Creates the root component named by the stream (a registered class, a descendant of
 // `baseClass` when given) owned by `owner`, and reads it. Nothing is left behind on error.
 LXR_EXPORT TComponent* CreateComponentFromText(const QByteArray& text, TComponent* owner,
-                                    const TClass* baseClass = nullptr);
+                                               const TClass* baseClass = nullptr);
 
 // Components that references in streams may name by their own name (top-level forms and
 // data modules of a program): `Form1.Query1` is looked up here.

@@ -108,7 +108,7 @@ void TReader::ReadChild(TComponent* container, TComponent* owner, TComponent* pa
       child->SetParentComponent(parent);
     }
   });
-  ReadComponentState(child, node, record);
+  ReadComponentState(child, node, record, created);
 }
 
 void TReader::CheckNameOnTarget(TComponent* owner, TComponent* child, const QString& name) {
@@ -121,11 +121,14 @@ void TReader::CheckNameOnTarget(TComponent* owner, TComponent* child, const QStr
   counterpart->ValidateRename(child, QString(), name);
 }
 
-void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool record) {
+void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool record,
+                                 bool created) {
   const TFilerObject* savedNode = FCurrent;
   const bool savedRecord = FRecord;
+  const bool savedCreated = FCurrentCreated;
   FCurrent = &node;
   FRecord = record;
+  FCurrentCreated = created;
   if (++FDepth > TFilerLimits::kMaxDepth)
     ReadFail(NodePlace(node), QStringLiteral("Objects are nested too deeply"));
   // A component the stream names twice is still loaded once.
@@ -140,6 +143,7 @@ void TReader::ReadComponentState(TComponent* c, const TFilerObject& node, bool r
   --FDepth;
   FCurrent = savedNode;
   FRecord = savedRecord;
+  FCurrentCreated = savedCreated;
 }
 
 void TReader::ReadProperties(TPersistent* instance, const std::vector<TFilerProperty>& props,
@@ -519,7 +523,7 @@ void TReader::ReadRoot(TComponent* root, const TFilerObject& node) {
   bool loading = false;
   try {
     NameRoot(node);
-    ReadComponentState(root, node, FUndoable);
+    ReadComponentState(root, node, FUndoable, false);
     ResolveFixups();
     // Loading opens files and databases: never on a rehearsal copy.
     loading = !Rehearsing();

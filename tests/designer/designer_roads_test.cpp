@@ -253,6 +253,9 @@ TEST_F(DesignerRoads, SelectAllKeepsTheComponentsListInStepOnEveryRoad) {
   Window->pmLXRControl()->SetPopupComponent(Object("A"));
   Window->pmLXRControl()->ItemClick(ptInvertSelection);
   EXPECT_EQ(Designer.SelectedList(), std::vector<TLXRControl*>{Object("B")});
+  // The handler counts into this test's stack: the selected object, freed with the report after
+  // the test, must not call it.
+  Designer.OnSelectedChange = nullptr;
 }
 
 // The status line shows the hint of the object under the mouse as its dialog left it.

@@ -87,6 +87,10 @@ TEST_F(ReportBands, UniqueNamesAreTakenByNoBandOrObject) {
       {{"T1", "T"}, "T2"},  // whatever the order the objects come in
       {{"X"}, "T"},
       {{"T", "T2"}, "T1"},
+      // Names compare exactly: another case or a leading zero is another name.
+      {{"t", "T1"}, "T"},
+      {{"T", "t1", "T01"}, "T1"},
+      {{"T", "T1", "T3", "T2x", "XT2"}, "T2"},
   };
   for (const Case& c : cases) {
     detail->DeleteAllElements();

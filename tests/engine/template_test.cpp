@@ -321,6 +321,53 @@ TEST_F(Templates, DamagedFilesRaiseAndLeaveTheReportAsItWas) {
 namespace lxr::test {
 namespace {
 
+// The owners' work (notifications, names compared) per object of reading a template and
+// destroying the report again, with `count` labels over two bands. Each band lists its objects
+// once each, in the order of the stream.
+double ReadWorkPerObject(int count) {
+  QByteArray bytes;
+  {
+    TLXReport report(nullptr);
+    report.DeleteAllBands();
+    TLXRBand* bands[] = {report.GetBand(report.AddBand(btDetail, true)),
+                         report.GetBand(report.AddBand(btSubDetail, true))};
+    for (int i = 0; i < count; ++i) {
+      TLXRBand* band = bands[i % 2];
+      auto* label = new TLXRLabel(band);
+      label->SetName(QStringLiteral("Label%1").arg(i));
+      band->Objects.Add(label);
+      label->SetDisplayName(QStringLiteral("Text %1").arg(i));
+    }
+    bytes = Save(report);
+  }
+  TComponentWork& work = ComponentWork();
+  const auto before = work.notifications.load() + work.nameComparisons.load();
+  {
+    TLXReport report(nullptr);
+    Load(report, bytes);
+    EXPECT_EQ(report.BandCount(), 2);
+    for (int b = 0; b < report.BandCount(); ++b) {
+      TLXRBand* band = report.GetBand(b);
+      EXPECT_EQ(band->Objects.Count(), count / 2);
+      bool inOrder = true;
+      for (int i = 0; i < band->Objects.Count(); ++i)
+        inOrder =
+            inOrder && band->Object(i)->DisplayName() == QStringLiteral("Text %1").arg(2 * i + b);
+      EXPECT_TRUE(inOrder) << "band " << b;
+    }
+  }
+  return double(work.notifications.load() + work.nameComparisons.load() - before) / count;
+}
+
+// Reading a template of many objects costs each the same work however many there are: an
+// object telling each of the others, or a name searched among them, would make the work per
+// object of eight times as many objects eight times as large.
+TEST(TemplateScale, EachObjectReadCostsTheSameWorkHoweverManyThereAre) {
+  const double small = ReadWorkPerObject(500), large = ReadWorkPerObject(4000);
+  EXPECT_LT(large, 1.5 * small + 2)
+      << "per object: " << small << " of 500, " << large << " of 4000";
+}
+
 TEST(TemplateReferences, DatasetsOfTheOwnerAreNamedAndFoundAgain) {
   TComponent form(nullptr);
   form.SetName(QStringLiteral("Form1"));

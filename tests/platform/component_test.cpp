@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/collection.h"
 #include "platform/core/exceptions.h"
 
@@ -14,6 +16,7 @@ class TWatcher : public TComponent {
   LXR_OBJECT(TWatcher, TComponent)
  public:
   explicit TWatcher(TComponent* owner) : TComponent(owner) {}
+  TWatcher(TComponent* owner, TIgnoreSiblings) : TComponent(owner, TIgnoreSiblings{}) {}
   void SetLink(TComponent* c) {
     if (FLink) FLink->RemoveFreeNotification(this);
     FLink = c;
@@ -33,6 +36,29 @@ class TWatcher : public TComponent {
   TComponent* FLink = nullptr;
 };
 LXR_IMPLEMENT_CLASS(TWatcher, TComponent)
+
+// A class that opted out of its siblings' news, and a subclass that wants them again.
+class TQuietWatcher : public TWatcher {
+ public:
+  explicit TQuietWatcher(TComponent* owner) : TWatcher(owner, TIgnoreSiblings{}) {}
+};
+class TListeningWatcher : public TQuietWatcher {
+ public:
+  explicit TListeningWatcher(TComponent* owner) : TQuietWatcher(owner) { ListenToSiblings(); }
+};
+
+// Takes any names for its components, so two of them may share one.
+class TLaxOwner : public TComponent {
+ public:
+  TLaxOwner() : TComponent(nullptr) {}
+
+ protected:
+  void ValidateRename(TComponent*, const QString&, const QString&) override {}
+};
+
+size_t Heard(const TWatcher& w, TComponent* c, TOperation op) {
+  return size_t(std::count(w.heard.begin(), w.heard.end(), std::make_pair(c, op)));
+}
 
 class TNumberItem : public TCollectionItem {
   LXR_OBJECT(TNumberItem, TCollectionItem)
@@ -113,6 +139,156 @@ TEST(Component, InsertAndRemoveAreBroadcastToTheOwnersComponents) {
   EXPECT_EQ(watcher->heard.back(), std::make_pair(added, opInsert));
   delete added;
   EXPECT_EQ(watcher->heard.back(), std::make_pair(added, opRemove));
+}
+
+TEST(Component, OnlyComponentsThatListenHearTheirSiblingsComeAndGo) {
+  TComponent owner(nullptr);
+  auto* loud = new TWatcher(&owner);
+  auto* quiet = new TQuietWatcher(&owner);
+  auto* again = new TListeningWatcher(&owner);
+  // A quiet component still passes the news on to the listening components it owns.
+  auto* relay = new TComponent(&owner, TComponent::TIgnoreSiblings{});
+  auto* inner = new TWatcher(relay);
+  EXPECT_FALSE(quiet->ListensToSiblings());
+  EXPECT_TRUE(again->ListensToSiblings());
+
+  auto* added = new TComponent(&owner);
+  delete added;
+  for (TOperation op : {opInsert, opRemove}) {
+    SCOPED_TRACE(int(op));
+    EXPECT_EQ(Heard(*loud, added, op), 1u);
+    EXPECT_EQ(Heard(*again, added, op), 1u);
+    EXPECT_EQ(Heard(*inner, added, op), 1u);
+    EXPECT_EQ(Heard(*quiet, added, op), 0u);
+  }
+
+  // Without a listening component of its own the relay costs the owner's news nothing: the two
+  // listening siblings are all that hear.
+  delete inner;
+  const auto before = ComponentWork().notifications.load();
+  delete new TComponent(&owner);
+  EXPECT_EQ(ComponentWork().notifications.load() - before, 4u);
+}
+
+TEST(Component, ALinkedComponentHearsTheOneItHoldsLeaveItsOwnerListeningOrNot) {
+  TComponent owner(nullptr), other(nullptr);
+  auto* sibling = new TQuietWatcher(&owner);
+  auto* relay = new TComponent(&owner, TComponent::TIgnoreSiblings{});
+  auto* nephew = new TQuietWatcher(relay);
+  auto* loud = new TWatcher(&owner);
+  auto* outsider = new TQuietWatcher(&other);
+  auto* held = new TComponent(&owner);
+  for (TWatcher* w : std::initializer_list<TWatcher*>{sibling, nephew, loud, outsider})
+    w->SetLink(held);
+
+  // Moved to another owner, not destroyed: the old owner's tree lets go of it, each once.
+  TComponent elsewhere(nullptr);
+  elsewhere.InsertComponent(held);
+  for (TWatcher* w : std::initializer_list<TWatcher*>{sibling, nephew, loud}) {
+    EXPECT_EQ(w->Link(), nullptr);
+    EXPECT_EQ(Heard(*w, held, opRemove), 1u);
+  }
+  // Outside that tree the reference stays, until the component goes.
+  EXPECT_EQ(outsider->Link(), held);
+  delete held;
+  EXPECT_EQ(outsider->Link(), nullptr);
+  EXPECT_EQ(Heard(*outsider, held, opRemove), 1u);
+}
+
+TEST(Component, FindComponentFollowsRenamesInsertsAndRemovalsAtAnyCount) {
+  // Short lists are searched, long ones indexed: both answer alike.
+  for (int count : {4, 40}) {
+    SCOPED_TRACE(count);
+    TComponent owner(nullptr);
+    std::vector<TComponent*> list;
+    for (int i = 0; i < count; ++i) {
+      list.push_back(new TComponent(&owner));
+      list.back()->SetName(QStringLiteral("C%1").arg(i));
+    }
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("c3")), list[3]);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("C3x")), nullptr);
+    list[1]->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("C1")), nullptr);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("RENAMED")), list[1]);
+    EXPECT_THROW(list[0]->SetName(QStringLiteral("renamed")), EComponentError);
+    list[1]->SetName(QString());
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Renamed")), nullptr);
+    list[0]->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("renamed")), list[0]);
+
+    delete list[2];
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("C2")), nullptr);
+    auto* fresh = new TComponent(&owner);
+    fresh->SetName(QStringLiteral("C2"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("c2")), fresh);
+
+    // One that moves in keeps its name, and stays where it was when the name is taken; one that
+    // moves out takes its name along.
+    TComponent elsewhere(nullptr);
+    auto* mover = new TComponent(&elsewhere);
+    mover->SetName(QStringLiteral("Mover"));
+    list[3]->SetName(QStringLiteral("Mover"));
+    EXPECT_THROW(owner.InsertComponent(mover), EComponentError);
+    EXPECT_EQ(mover->Owner(), &elsewhere);
+    list[3]->SetName(QString());
+    owner.InsertComponent(mover);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("MOVER")), mover);
+    EXPECT_EQ(elsewhere.FindComponent(QStringLiteral("Mover")), nullptr);
+    elsewhere.InsertComponent(mover);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Mover")), nullptr);
+  }
+}
+
+TEST(Component, OfOwnedComponentsSharingANameTheFirstIsFound) {
+  for (int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    TLaxOwner owner;
+    std::vector<TComponent*> list;
+    for (int i = 0; i < count; ++i) {
+      list.push_back(new TComponent(&owner));
+      list.back()->SetName(QStringLiteral("C%1").arg(i));
+    }
+    TComponent* first = list[0];
+    TComponent* second = list[1];
+    TComponent* last = list.back();
+    second->SetName(QStringLiteral("Dup"));
+    last->SetName(QStringLiteral("dup"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("DUP")), second);
+    // A rename ahead of it in the list takes the name first.
+    first->SetName(QStringLiteral("Dup"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dup")), first);
+    delete first;
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dup")), second);
+    second->SetName(QStringLiteral("Other"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dup")), last);
+    delete last;
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("dup")), nullptr);
+  }
+}
+
+// Components that need not hear their siblings cost their owner a fixed amount of work each,
+// however many there are: adding, naming and destroying eight times as many costs eight times
+// the work (a cost growing with their number would show as sixty-four).
+TEST(Component, AnOwnersWorkGrowsInProportionToItsQuietComponents) {
+  const auto work = [](int count) {
+    TComponentWork& w = ComponentWork();
+    const auto before = w.notifications.load() + w.nameComparisons.load();
+    {
+      TComponent owner(nullptr);
+      new TWatcher(&owner);  // listening siblings hear each one come and go
+      new TWatcher(&owner);
+      for (int i = 0; i < count; ++i) {
+        auto* c = new TComponent(&owner, TComponent::TIgnoreSiblings{});
+        c->SetName(QStringLiteral("Object%1").arg(i));
+        EXPECT_EQ(owner.FindComponent(c->Name()), c);
+      }
+      for (int i = count - 1; i >= count / 2; --i) delete owner.Components(i + 2);
+    }
+    return double(w.notifications.load() + w.nameComparisons.load() - before);
+  };
+  const double small = work(1000), large = work(8000);
+  EXPECT_GT(small, 0);
+  EXPECT_LT(large / small, 9.0);
 }
 
 TEST(Component, DesigningStateReachesOwnedComponents) {

@@ -165,6 +165,12 @@ class TGadget : public TComponent {
   void SetBlob(const QByteArray& b) { FBlob = b; }
   TNotifyEvent OnClick;
   int loadedCalls = 0;
+  // What the reader said of the last read of this gadget: 1 made for the stream, 0 read into.
+  int readCreated = -1;
+  void ReadState(TReader& reader) override {
+    readCreated = reader.CurrentCreated() ? 1 : 0;
+    TComponent::ReadState(reader);
+  }
 
  protected:
   void Notification(TComponent* c, TOperation op) override {
@@ -456,6 +462,12 @@ TEST_F(Streaming, ReadingIntoAnExistingInstanceUpdatesNamedChildren) {
   EXPECT_EQ(existing->Count(), 99);  // not in the stream: kept
   EXPECT_EQ(existing->Other().AsString(), QStringLiteral("text"));
   EXPECT_EQ(target.Name(), QStringLiteral("Root"));
+  // The reader tells a component it made for the stream from one it read into.
+  EXPECT_EQ(target.readCreated, 0);
+  EXPECT_EQ(existing->readCreated, 0);
+  auto* leaf = dynamic_cast<TGadget*>(existing->FindComponent(QStringLiteral("Leaf")));
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->readCreated, 1);
 }
 
 struct BadInput {
