@@ -11,27 +11,12 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "tests/design_program/dumped_object.h"
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
 
 namespace lxr::test {
 namespace {
-
-// The lines of a dump's label whose display name is Name, trimmed, from its "object" line to
-// its "end"; empty when there is none.
-QStringList LabelLines(const QString& dump, const QString& name) {
-  const QStringList lines = dump.split(QLatin1Char('\n'));
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i].trimmed() != QLatin1String("object TLXRLabel") ||
-        lines[i + 1].trimmed() != QStringLiteral("DisplayName = '%1'").arg(name))
-      continue;
-    const QString end = lines[i].left(lines[i].indexOf(QLatin1Char('o'))) + QStringLiteral("end");
-    QStringList own;
-    for (qsizetype k = i; k < lines.size() && lines[k] != end; ++k) own << lines[k].trimmed();
-    return own;
-  }
-  return {};
-}
 
 // The lines of A that B does not have, counting repeated lines.
 QStringList Without(const QStringList& a, const QStringList& b) {
@@ -55,7 +40,7 @@ TEST(DesignDialogProgram, ALabelEditedInItsDialogIsSavedAndReadBack) {
   const QString copy = dir.filePath(QStringLiteral("orders.lxr"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"), copy));
   const QString before = Lxreport({"dump", copy}).Out;
-  const QStringList label = LabelLines(before, QStringLiteral("Orders by category"));
+  const QStringList label = DumpedObject(before, QStringLiteral("Orders by category")).Lines;
   ASSERT_FALSE(label.isEmpty()) << before.toStdString();
 
   const QString dialogShot = Shot("design-label-dialog.png");
@@ -124,10 +109,10 @@ xdotool windowfocus --sync "$win"
   // off, and the highlight with its expression and the chosen size; nothing else of it changed.
   const TRun dumped = Lxreport({"dump", copy});
   ASSERT_EQ(dumped.Status, 0) << dumped.Err.toStdString();
-  const QStringList edited = LabelLines(dumped.Out, QStringLiteral("Orders by region"));
+  const QStringList edited = DumpedObject(dumped.Out, QStringLiteral("Orders by region")).Lines;
   ASSERT_FALSE(edited.isEmpty()) << dumped.Out.toStdString();
-  EXPECT_EQ(Without(label, edited), (QStringList{"DisplayName = 'Orders by category'",
-                                                 "Hint = 'Orders by category'"}));
+  EXPECT_EQ(Without(label, edited),
+            (QStringList{"DisplayName = 'Orders by category'", "Hint = 'Orders by category'"}));
   QStringList added = Without(edited, label);
   // The face is the one the font dialog started with, whatever the system calls it.
   added.removeIf([](const QString& line) { return line.startsWith("Font.Name = "); });

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 
+#include "tests/design_program/dumped_object.h"
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
 
@@ -32,30 +33,6 @@ QMap<QString, QRect> ObjectPlaces(const QString& file) {
   return places;
 }
 
-// Per object of a dump: its band's display name and its own lines, trimmed.
-struct TDumped {
-  QString Band;
-  QStringList Lines;
-};
-
-// The dumped object whose display name is Name; an empty band when there is none.
-TDumped DumpedObject(const QString& dump, const QString& name) {
-  const QStringList lines = dump.split(QLatin1Char('\n'));
-  QString band;
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (line == QLatin1String("object TLXRBand")) band = lines[i + 1].trimmed();
-    if (!line.startsWith(QLatin1String("object TLXR")) || line == QLatin1String("object TLXRBand") ||
-        lines[i + 1].trimmed() != QStringLiteral("DisplayName = '%1'").arg(name))
-      continue;
-    const QString end = lines[i].left(lines[i].indexOf(QLatin1Char('o'))) + QStringLiteral("end");
-    TDumped found{band, {}};
-    for (qsizetype k = i; k < lines.size() && lines[k] != end; ++k) found.Lines << lines[k].trimmed();
-    return found;
-  }
-  return {};
-}
-
 TEST(DesignEditProgram, ALabelDraggedIntoTheBandAboveAndOneResizedAreSaved) {
   ASSERT_TRUE(HaveTools({"xvfb-run", "xdotool", "import"}))
       << "xvfb-run (xvfb), xdotool or import (imagemagick) is missing";
@@ -65,7 +42,8 @@ TEST(DesignEditProgram, ALabelDraggedIntoTheBandAboveAndOneResizedAreSaved) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"), copy));
   QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
   const QString before = Lxreport({"dump", copy}).Out;
-  ASSERT_EQ(DumpedObject(before, "Qty").Band, "DisplayName = 'BandPageHeader'") << before.toStdString();
+  ASSERT_EQ(DumpedObject(before, "Qty").Band, "DisplayName = 'BandPageHeader'")
+      << before.toStdString();
   ASSERT_FALSE(DumpedObject(before, "Amount").Lines.isEmpty());
 
   const QString geometry = dir.filePath(QStringLiteral("geometry.tsv"));
@@ -131,14 +109,16 @@ import -window root "%5"
   EXPECT_EQ(amount.Band, "DisplayName = 'BandPageHeader'");
   EXPECT_TRUE(amount.Lines.contains(QStringLiteral("Width = 160")))
       << amount.Lines.join('\n').toStdString();
-  EXPECT_TRUE(amount.Lines.contains(QStringLiteral("Height = %1").arg(places["Amount"].height() + 4)))
+  EXPECT_TRUE(
+      amount.Lines.contains(QStringLiteral("Height = %1").arg(places["Amount"].height() + 4)))
       << amount.Lines.join('\n').toStdString();
   EXPECT_TRUE(amount.Lines.contains(QStringLiteral("Left = 540")));
   // Nothing else moved: the other header labels are where they were.
   for (const char* name : {"Order", "Customer", "Product"})
     EXPECT_EQ(DumpedObject(dumped.Out, name).Lines, DumpedObject(before, name).Lines) << name;
 
-  for (const QString& file : {dragShot, resizeShot}) EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+  for (const QString& file : {dragShot, resizeShot})
+    EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "engine/text_objects.h"
+#include "tests/design_program/dumped_object.h"
 #include "tests/export/program_run.h"
 #include "tests/outside_tools.h"
 
@@ -27,20 +27,9 @@ int LabelRow(const QString& Property) {
   return int(names.indexOf(Property));
 }
 
-// The lines of a dump that belong to the object whose DisplayName line is Name.
+// The lines of a dump that belong to the object whose display name is Name.
 QString ObjectDump(const QString& dump, const QString& name) {
-  const QStringList lines = dump.split(QLatin1Char('\n'));
-  const QString marker = QStringLiteral("DisplayName = '%1'").arg(name);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (lines[i].trimmed() != marker) continue;
-    const qsizetype indent = lines[i].indexOf(QLatin1Char('D'));
-    QStringList own;
-    for (qsizetype k = i; k < lines.size() && lines[k].indexOf(QRegularExpression("\\S")) >= indent;
-         ++k)
-      own << lines[k].trimmed();
-    return own.join(QLatin1Char('\n'));
-  }
-  return {};
+  return DumpedObject(dump, name).Lines.join(QLatin1Char('\n'));
 }
 
 TEST(InspectProgram, ALabelsLeftTypedIntoTheInspectorIsSavedAndReadBack) {
@@ -51,7 +40,8 @@ TEST(InspectProgram, ALabelsLeftTypedIntoTheInspectorIsSavedAndReadBack) {
   const QString copy = dir.filePath(QStringLiteral("orders.lxr"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(LXR_EXAMPLES_DIR "/orders_by_category.lxr"), copy));
   const QString before = Lxreport({"dump", copy}).Out;
-  ASSERT_TRUE(ObjectDump(before, "Orders by category").contains("Left = 0")) << before.toStdString();
+  ASSERT_TRUE(ObjectDump(before, "Orders by category").contains("Left = 0"))
+      << before.toStdString();
 
   const QString chosen = Shot("inspect-label.png");
   const QString edited = Shot("inspect-edited.png");
