@@ -55,7 +55,8 @@ LXR_EXPORT bool IsSpecialFile(const QString& fileName);
 
 // For a program: SIGTERM, SIGINT and SIGHUP end the process as they would, but first every
 // temporary file of the saving road is removed, and a commit under way (a single file's rename,
-// a batch) completes first, so no output is left half-replaced.
+// a batch) completes first, so no output is left half-replaced. A write past the file-size
+// limit (ulimit -f) is an error of its save, not a signal that ends the process.
 LXR_EXPORT void EndRunsCleanlyOnSignals();
 // For a program: after `seconds` the process ends with exit status 1 and `message` on stderr,
 // the way a signal ends it (above), however it is waiting (a database, a named pipe no one

@@ -149,6 +149,9 @@ TEndDeferral::~TEndDeferral() {
 
 void EndRunsCleanlyOnSignals() {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) detail::Handle(sig);
+  // A write past the user's file-size limit fails (EFBIG) as one onto a full disk does, and the
+  // save says so naming its file, instead of the run being killed without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void SetRunDeadline(int seconds, const QString& message) {

@@ -294,6 +294,25 @@ TEST_F(LxreportFailures, ThePdfPrinterTakesOnlyAPdfNameAndSaysWhyItCannotWrite) 
   EXPECT_EQ(ReadAll(Out("labels.pdf")), QByteArray("the old print"));
 }
 
+TEST_F(LxreportFailures, AFileSizeLimitIsAnErrorOfTheSaveNotASignal) {
+  // As a user's shell has it (ulimit -f): the limit alone, SIGXFSZ left as it comes.
+  const QString target = Out("labels.pdf");
+  WriteAll(target, "the old export");
+  const TRun run = LxreportLimited(Labels(target), [] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(ErrorLines(run),
+            QStringList{
+                QStringLiteral("lxreport: Cannot write file \"%1\". File too large").arg(target)});
+  EXPECT_EQ(ReadAll(target), QByteArray("the old export"));
+  EXPECT_EQ(Entries(), QStringList{QFileInfo(target).fileName()});
+}
+
 TEST_F(LxreportFailures, SeparateFilesAreAllOrNothing) {
   WriteAll(Out("l1_0.txt"), "an earlier run's page 2");
   WriteAll(Out("other.txt"), "another file");
